@@ -1,0 +1,78 @@
+# Helpers every folder uses to declare its targets.
+
+# Warnings are errors on our own code only; system headers are included with -isystem by CMake.
+function(ov_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-missing-field-initializers)
+  if(ORVANTA_SANITIZE)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+endfunction()
+
+# ov_module(name STATIC|SHARED SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+# A library whose public headers are included as "<folder>/<file>.h" from the repository root.
+function(ov_module name kind)
+  cmake_parse_arguments(M "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  add_library(${name} ${kind} ${M_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+  target_link_libraries(${name} PUBLIC ${M_PUBLIC_LIBS} PRIVATE ${M_PRIVATE_LIBS})
+  if(kind STREQUAL "SHARED")
+    # Private libraries find each other beside themselves, in the build and the install tree.
+    set_target_properties(${name} PROPERTIES BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "$ORIGIN/../lib")
+    install(TARGETS ${name} LIBRARY DESTINATION lib)
+  endif()
+  ov_warnings(${name})
+endfunction()
+
+# gtkmm is large; one precompiled header keeps the widget code's builds fast.
+function(ov_gtkmm_pch target)
+  target_precompile_headers(${target} PRIVATE <gtkmm.h>)
+endfunction()
+
+# ov_add_test(name SOURCES ... LIBS ... LABELS unit|ui|cloud|e2e|pdf [asan] [FIXTURES ...] [ENV ...])
+# One CTest test per executable. Tests labelled "asan" are also built and run by the sanitizer
+# build (target ov_asan_tests).
+if(NOT TARGET ov_asan_tests)
+  add_custom_target(ov_asan_tests)
+endif()
+function(ov_add_test name)
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS;FIXTURES;ENV" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
+  ov_warnings(${name})
+  add_test(NAME ${name} COMMAND ${name})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
+    ENVIRONMENT "ORVANTA_SOURCE_DIR=${CMAKE_SOURCE_DIR};ORVANTA_BUILD_DIR=${CMAKE_BINARY_DIR};ORVANTA_SHARED_DIR=${ORVANTA_SHARED_DATA};${T_ENV}")
+  if(T_FIXTURES)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${T_FIXTURES}")
+  endif()
+  if("asan" IN_LIST T_LABELS)
+    add_dependencies(ov_asan_tests ${name})
+  endif()
+endfunction()
+
+# ov_add_bench(name SOURCES ... LIBS ...)
+function(ov_add_bench name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  ov_warnings(${name})
+endfunction()
+
+# Adds every immediate subfolder that has a CMakeLists.txt, so new modules need no edit here.
+function(ov_add_subdirectories)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
