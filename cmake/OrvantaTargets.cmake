@@ -76,3 +76,11 @@ function(ov_add_subdirectories)
     endif()
   endforeach()
 endfunction()
+
+# ov_app_component(name SOURCES ... [PUBLIC_LIBS ...]) — one folder of the application library.
+# Each is a static library; app/CMakeLists.txt links every component into liborvanta_app.so.
+function(ov_app_component name)
+  cmake_parse_arguments(C "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  ov_module(${name} STATIC SOURCES ${C_SOURCES} PUBLIC_LIBS ${C_PUBLIC_LIBS} PRIVATE_LIBS ${C_PRIVATE_LIBS})
+  set_property(GLOBAL APPEND PROPERTY ORVANTA_APP_COMPONENTS ${name})
+endfunction()
