@@ -1,0 +1,160 @@
+#include "platform/settings/installation_settings.h"
+
+#include <glib.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "platform/assets/install_paths.h"
+#include "platform/settings/settings_error.h"
+
+namespace ov::settings {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Reads typed values out of the settings object; every error names the source and the key.
+class Reader {
+ public:
+  Reader(const Json& json, const std::string& source) : json_(json), source_(source) {
+    if (!json_.is_object()) {
+      throw SettingsError(source_ + ": the settings must be a JSON object");
+    }
+  }
+
+  void text(const char* key, std::string& out) const {
+    if (const Json* value = find(key)) {
+      if (!value->is_string() || value->get_ref<const std::string&>().empty()) {
+        fail(key, "must be a non-empty text");
+      }
+      out = value->get<std::string>();
+    }
+  }
+
+  void host(const char* key, std::string& out) const {
+    text(key, out);
+    if (out.find_first_of("/ \t\r\n?#@") != std::string::npos) {
+      fail(key, "must be a host name without scheme or path");
+    }
+  }
+
+  void allowList(const char* key, EmailAllowList& out) const {
+    const Json* value = find(key);
+    if (value == nullptr) {
+      return;
+    }
+    if (!value->is_array()) {
+      fail(key, "must be a list of e-mail addresses");
+    }
+    std::vector<std::string> addresses;
+    for (const auto& entry : *value) {
+      if (!entry.is_string()) {
+        fail(key, "must be a list of e-mail addresses");
+      }
+      addresses.push_back(entry.get<std::string>());
+    }
+    out = EmailAllowList(addresses);
+  }
+
+  void endpoints(const char* key, EndpointOverrides& out) const {
+    const Json* value = find(key);
+    if (value == nullptr) {
+      return;
+    }
+    if (!value->is_object()) {
+      fail(key, "must be an object of service addresses");
+    }
+    const Reader inner(*value, source_ + ": \"" + key + "\"");
+    inner.endpoint("cognitoIdp", out.cognitoIdp);
+    inner.endpoint("cognitoIdentity", out.cognitoIdentity);
+    inner.endpoint("s3", out.s3);
+  }
+
+ private:
+  const Json* find(const char* key) const {
+    const auto it = json_.find(key);
+    return it == json_.end() || it->is_null() ? nullptr : &*it;
+  }
+
+  [[noreturn]] void fail(const char* key, const std::string& problem) const {
+    throw SettingsError(source_ + ": \"" + key + "\" " + problem);
+  }
+
+  // An absolute https address; plain http only for the loopback host of a local service.
+  void endpoint(const char* key, std::optional<std::string>& out) const {
+    std::string address;
+    text(key, address);
+    if (address.empty()) {
+      return;
+    }
+    GUri* uri = g_uri_parse(address.c_str(), G_URI_FLAGS_NONE, nullptr);
+    bool valid = false;
+    if (uri != nullptr) {
+      const std::string scheme = g_uri_get_scheme(uri);
+      const char* hostName = g_uri_get_host(uri);
+      const std::string host = hostName != nullptr ? hostName : "";
+      const bool loopback = host == "127.0.0.1" || host == "localhost" || host == "::1";
+      valid = !host.empty() && (scheme == "https" || (scheme == "http" && loopback));
+      g_uri_unref(uri);
+    }
+    if (!valid) {
+      fail(key, "must be an https address (http only for a loopback host)");
+    }
+    out = address;
+  }
+
+  const Json& json_;
+  std::string source_;
+};
+
+std::unique_ptr<InstallationSettings>& current() {
+  static std::unique_ptr<InstallationSettings> settings;
+  return settings;
+}
+
+}  // namespace
+
+InstallationSettings InstallationSettings::fromJson(const Json& json, const std::string& source) {
+  const Reader reader(json, source);
+  InstallationSettings settings;
+  reader.host("webSiteHost", settings.webSiteHost_);
+  reader.host("watchLinkHost", settings.watchLinkHost_);
+  reader.text("supportAddress", settings.supportAddress_);
+  reader.text("reportsBucket", settings.reportsBucket_);
+  reader.allowList("testers", settings.testers_);
+  reader.allowList("forumTesters", settings.forumTesters_);
+  reader.allowList("watchLinkTesters", settings.watchLinkTesters_);
+  reader.allowList("reportBetaTesters", settings.reportBetaTesters_);
+  reader.endpoints("endpoints", settings.endpoints_);
+  return settings;
+}
+
+InstallationSettings InstallationSettings::load(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in.is_open()) {
+    throw SettingsError(file.string() + ": the installation settings file cannot be read");
+  }
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  Json json;
+  try {
+    json = Json::parse(text);
+  } catch (const nlohmann::json::parse_error& error) {
+    throw SettingsError(file.string() + ": not valid JSON: " + error.what());
+  }
+  return fromJson(json, file.string());
+}
+
+const InstallationSettings& InstallationSettings::instance() {
+  auto& settings = current();
+  if (!settings) {
+    settings = std::make_unique<InstallationSettings>(
+        load(ov::assets::programShareDir() / "installation.json"));
+  }
+  return *settings;
+}
+
+void InstallationSettings::setInstance(std::unique_ptr<InstallationSettings> settings) {
+  current() = std::move(settings);
+}
+
+}  // namespace ov::settings

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "platform/settings/email_allow_list.h"
+
+namespace ov::settings {
+
+// Service endpoints that replace the ones derived from the cloud region (the dev cloud).
+struct EndpointOverrides {
+  std::optional<std::string> cognitoIdp;
+  std::optional<std::string> cognitoIdentity;
+  std::optional<std::string> s3;
+};
+
+// The settings of this installation (share/orvanta/installation.json). Every value is checked
+// when the settings are read, so a value of the wrong form fails at start-up with a SettingsError
+// that names the key; an absent key takes its default.
+class InstallationSettings {
+ public:
+  // Defaults only.
+  InstallationSettings() = default;
+  // `source` names the settings in error texts.
+  static InstallationSettings fromJson(const nlohmann::ordered_json& json,
+                                       const std::string& source = "installation.json");
+  static InstallationSettings load(const std::filesystem::path& file);
+
+  // Host names of the service's web site and of the watch-link service (no scheme, no path).
+  const std::string& webSiteHost() const { return webSiteHost_; }
+  const std::string& watchLinkHost() const { return watchLinkHost_; }
+  const std::string& supportAddress() const { return supportAddress_; }
+  // Private bucket of the report files.
+  const std::string& reportsBucket() const { return reportsBucket_; }
+
+  const EmailAllowList& testers() const { return testers_; }
+  const EmailAllowList& forumTesters() const { return forumTesters_; }
+  const EmailAllowList& watchLinkTesters() const { return watchLinkTesters_; }
+  const EmailAllowList& reportBetaTesters() const { return reportBetaTesters_; }
+
+  const EndpointOverrides& endpoints() const { return endpoints_; }
+
+  // The settings of this program, read once from share/orvanta/installation.json beside it.
+  static const InstallationSettings& instance();
+  // Replaces the process-wide settings (tests); nullptr restores the default.
+  static void setInstance(std::unique_ptr<InstallationSettings> settings);
+
+ private:
+  std::string webSiteHost_ = "www.orvanta.example";
+  std::string watchLinkHost_ = "watch.orvanta.example";
+  std::string supportAddress_ = "support@orvanta.example";
+  std::string reportsBucket_ = "orvanta-reports-dev";
+  EmailAllowList testers_;
+  EmailAllowList forumTesters_;
+  EmailAllowList watchLinkTesters_;
+  EmailAllowList reportBetaTesters_;
+  EndpointOverrides endpoints_;
+};
+
+}  // namespace ov::settings

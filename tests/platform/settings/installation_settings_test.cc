@@ -1,0 +1,134 @@
+#include "platform/settings/installation_settings.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/settings/settings_error.h"
+#include "tests/support/temp_dir.h"
+
+namespace ov::settings {
+namespace {
+
+using Json = nlohmann::ordered_json;
+using ::testing::HasSubstr;
+
+TEST(InstallationSettings, AbsentKeysTakeTheirDefaults) {
+  const auto settings = InstallationSettings::fromJson(Json::object());
+  EXPECT_EQ(settings.webSiteHost(), "www.orvanta.example");
+  EXPECT_EQ(settings.watchLinkHost(), "watch.orvanta.example");
+  EXPECT_EQ(settings.supportAddress(), "support@orvanta.example");
+  EXPECT_EQ(settings.reportsBucket(), "orvanta-reports-dev");
+  EXPECT_TRUE(settings.testers().addresses().empty());
+  EXPECT_TRUE(settings.forumTesters().addresses().empty());
+  EXPECT_TRUE(settings.watchLinkTesters().addresses().empty());
+  EXPECT_TRUE(settings.reportBetaTesters().addresses().empty());
+  EXPECT_FALSE(settings.endpoints().cognitoIdp);
+  EXPECT_FALSE(settings.endpoints().cognitoIdentity);
+  EXPECT_FALSE(settings.endpoints().s3);
+}
+
+TEST(InstallationSettings, ReadsEveryValue) {
+  const auto settings = InstallationSettings::fromJson(Json::parse(R"({
+    "webSiteHost": "shop.example.org", "watchLinkHost": "watch.example.org:8443",
+    "supportAddress": "help@example.org", "reportsBucket": "reports-prod",
+    "testers": ["a@example.org"], "forumTesters": ["f@example.org"],
+    "watchLinkTesters": ["w@example.org"], "reportBetaTesters": ["r@example.org"],
+    "endpoints": {"cognitoIdp": "https://idp.example.org", "s3": "http://localhost:9000"},
+    "someFutureSetting": 3
+  })"));
+  EXPECT_EQ(settings.webSiteHost(), "shop.example.org");
+  EXPECT_EQ(settings.watchLinkHost(), "watch.example.org:8443");
+  EXPECT_EQ(settings.supportAddress(), "help@example.org");
+  EXPECT_EQ(settings.reportsBucket(), "reports-prod");
+  EXPECT_TRUE(settings.testers().contains(" A@example.org"));
+  EXPECT_FALSE(settings.testers().contains("f@example.org"));
+  EXPECT_TRUE(settings.forumTesters().contains("f@example.org"));
+  EXPECT_TRUE(settings.watchLinkTesters().contains("w@example.org"));
+  EXPECT_TRUE(settings.reportBetaTesters().contains("r@example.org"));
+  EXPECT_EQ(settings.endpoints().cognitoIdp, "https://idp.example.org");
+  EXPECT_FALSE(settings.endpoints().cognitoIdentity);
+  EXPECT_EQ(settings.endpoints().s3, "http://localhost:9000");
+}
+
+TEST(InstallationSettings, ValuesOfTheWrongFormNameTheirKey) {
+  struct Case {
+    const char* json;
+    const char* message;
+  };
+  const Case cases[] = {
+      {R"([])", "test.json: the settings must be a JSON object"},
+      {R"({"supportAddress": 5})", R"(test.json: "supportAddress" must be a non-empty text)"},
+      {R"({"reportsBucket": ""})", R"(test.json: "reportsBucket" must be a non-empty text)"},
+      {R"({"webSiteHost": "https://shop.example.org"})",
+       R"(test.json: "webSiteHost" must be a host name without scheme or path)"},
+      {R"({"watchLinkHost": "watch.example.org/v1"})",
+       R"(test.json: "watchLinkHost" must be a host name without scheme or path)"},
+      {R"({"testers": "a@example.org"})",
+       R"(test.json: "testers" must be a list of e-mail addresses)"},
+      {R"({"forumTesters": ["a@example.org", 7]})",
+       R"(test.json: "forumTesters" must be a list of e-mail addresses)"},
+      {R"({"endpoints": "http://127.0.0.1"})",
+       R"(test.json: "endpoints" must be an object of service addresses)"},
+      {R"({"endpoints": {"s3": "http://s3.example.org"}})",
+       R"(test.json: "endpoints": "s3" must be an https address (http only for a loopback host))"},
+      {R"({"endpoints": {"cognitoIdp": "idp.example.org"}})",
+       R"(test.json: "endpoints": "cognitoIdp" must be an https address (http only for a loopback host))"},
+      {R"({"endpoints": {"cognitoIdentity": true}})",
+       R"(test.json: "endpoints": "cognitoIdentity" must be a non-empty text)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    try {
+      (void)InstallationSettings::fromJson(Json::parse(c.json), "test.json");
+      ADD_FAILURE() << "no error";
+    } catch (const SettingsError& error) {
+      EXPECT_STREQ(error.what(), c.message);
+    }
+  }
+}
+
+TEST(InstallationSettings, ShippedFileHoldsTheDevCloudValues) {
+  const std::filesystem::path build = std::getenv("ORVANTA_BUILD_DIR");
+  const auto settings = InstallationSettings::load(build / "share/orvanta/installation.json");
+  EXPECT_EQ(settings.endpoints().cognitoIdp, "http://127.0.0.1:47310");
+  EXPECT_EQ(settings.endpoints().cognitoIdentity, "http://127.0.0.1:47320");
+  EXPECT_EQ(settings.endpoints().s3, "http://127.0.0.1:47340");
+
+  // The reports bucket is the dev cloud's.
+  const std::filesystem::path source = std::getenv("ORVANTA_SOURCE_DIR");
+  std::string bucket = "orvanta-reports-dev";
+  if (std::ifstream deployment(source / "devcloud/deployment.dev.json"); deployment.is_open()) {
+    bucket = Json::parse(deployment).at("reportsBucket").get<std::string>();
+  }
+  EXPECT_EQ(settings.reportsBucket(), bucket);
+}
+
+TEST(InstallationSettings, UnreadableFilesNameTheFile) {
+  ov::testing::TempDir dir;
+  const auto broken = dir.write("installation.json", "{\"testers\": [");
+  EXPECT_THAT(
+      [&] { InstallationSettings::load(broken); },
+      ::testing::ThrowsMessage<SettingsError>(HasSubstr(broken.string() + ": not valid JSON")));
+  const auto missing = dir / "missing.json";
+  EXPECT_THAT([&] { InstallationSettings::load(missing); },
+              ::testing::ThrowsMessage<SettingsError>(HasSubstr(missing.string())));
+}
+
+TEST(InstallationSettings, InstanceIsReadBesideTheProgramAndReplaceable) {
+  // Test programs live in <build>/tests/bin, where no installation file is shipped.
+  const std::filesystem::path build = std::getenv("ORVANTA_BUILD_DIR");
+  InstallationSettings::setInstance(nullptr);
+  EXPECT_THAT([] { InstallationSettings::instance(); },
+              ::testing::ThrowsMessage<SettingsError>(
+                  HasSubstr((build / "tests/share/orvanta/installation.json").string())));
+
+  InstallationSettings::setInstance(std::make_unique<InstallationSettings>(
+      InstallationSettings::fromJson(Json::parse(R"({"testers": ["x@example.org"]})"))));
+  EXPECT_TRUE(InstallationSettings::instance().testers().contains("X@example.org"));
+  InstallationSettings::setInstance(nullptr);
+}
+
+}  // namespace
+}  // namespace ov::settings
