@@ -1,0 +1,43 @@
+'use strict';
+// Control API for tests and the demo: codes, faults, account linking, the report job simulator.
+const { readBody, sendJson, createServer } = require('./http_util');
+const { log } = require('./log');
+
+function makeControl(cfg, parts) {
+  const routes = {
+    'GET /health': async () => ({ ok: true, ports: cfg.ports }),
+    'GET /deployment': async () => cfg.deployment(),
+    'GET /codes': async (q) => {
+      const entry = parts.userPool.codes.latest(q.get('email') || '');
+      if (!entry) throw Object.assign(new Error('No code for that address'), { status: 404 });
+      return entry;
+    },
+    'POST /faults': async (q, body) => parts.faults.add(body),
+    'DELETE /faults': async () => {
+      parts.faults.clear();
+      return { cleared: true };
+    },
+    'POST /accounts/link': async (q, body) => parts.api.linkAccount(body),
+    'POST /report-requests/advance': async (q, body) => parts.api.advanceReportRequest(body),
+  };
+  return createServer(async (req, res) => {
+    const url = new URL(req.url, 'http://x');
+    const route = routes[`${req.method} ${url.pathname}`];
+    if (!route) return sendJson(res, 404, { message: 'Not Found' });
+    let body = {};
+    if (req.method === 'POST') {
+      try {
+        body = JSON.parse((await readBody(req)).toString('utf8') || '{}');
+      } catch {
+        return sendJson(res, 400, { message: 'Invalid JSON' });
+      }
+    }
+    try {
+      sendJson(res, 200, await route(url.searchParams, body));
+    } catch (e) {
+      sendJson(res, e.status || 400, { message: e.message });
+    }
+  }, log);
+}
+
+module.exports = { makeControl };

@@ -1,0 +1,67 @@
+'use strict';
+// Faults that tests switch on through the control API, matched by service and operation.
+const { sendJson } = require('./http_util');
+
+const SERVICES = new Set(['userpool', 'identitypool', 'graphql', 's3']);
+
+class Faults {
+  constructor() {
+    this.rules = [];
+    this.nextId = 1;
+    this.stalled = new Set();
+  }
+
+  add(spec) {
+    if (!spec || !SERVICES.has(spec.service)) throw new Error(`service must be one of ${[...SERVICES].join(', ')}`);
+    const rule = {
+      id: this.nextId++,
+      service: spec.service,
+      operation: spec.operation || '*',
+      delayMs: Math.max(0, Number(spec.delayMs) || 0),
+      status: spec.status ? Number(spec.status) : undefined,
+      errors: Array.isArray(spec.errors) ? spec.errors : undefined,
+      nullData: !!spec.nullData,
+      doubleEncode: !!spec.doubleEncode,
+      stall: !!spec.stall,
+      times: spec.times === undefined ? Infinity : Number(spec.times),
+    };
+    if (rule.status !== undefined && !(rule.status >= 100 && rule.status <= 599)) throw new Error('status must be an HTTP status');
+    this.rules.push(rule);
+    return rule;
+  }
+
+  clear() {
+    this.rules = [];
+    for (const res of this.stalled) res.destroy();
+    this.stalled.clear();
+  }
+
+  // Takes one use of the first rule that matches, or returns null.
+  take(service, operation) {
+    const rule = this.rules.find((r) => r.service === service && (r.operation === '*' || r.operation === operation));
+    if (!rule) return null;
+    rule.times -= 1;
+    if (rule.times <= 0) this.rules = this.rules.filter((r) => r !== rule);
+    return rule;
+  }
+
+  // Delay, stall or replace the HTTP answer. Returns the rule when the answer is left to the caller
+  // (GraphQL body changes), true when the answer was given here, false when nothing applies.
+  async apply(service, operation, res) {
+    const rule = this.take(service, operation);
+    if (!rule) return false;
+    if (rule.delayMs) await new Promise((r) => setTimeout(r, rule.delayMs));
+    if (rule.stall) {
+      this.stalled.add(res);
+      res.on('close', () => this.stalled.delete(res));
+      return true;
+    }
+    if (rule.status !== undefined) {
+      sendJson(res, rule.status, { message: `Injected status ${rule.status}` });
+      return true;
+    }
+    return service === 'graphql' ? rule : false;
+  }
+}
+
+module.exports = { Faults };

@@ -1,0 +1,67 @@
+'use strict';
+// The dev cloud in one process: every service on its loopback port, stopped together on SIGTERM.
+const fs = require('node:fs');
+const path = require('node:path');
+const { loadConfig } = require('./config');
+const { TokenService } = require('./tokens');
+const { Faults } = require('./faults');
+const userpool = require('./userpool');
+const { makeControl } = require('./control');
+const { listen, closeServer } = require('./http_util');
+const { log } = require('./log');
+
+async function start(env = process.env) {
+  const started = Date.now();
+  const cfg = loadConfig(env);
+  fs.mkdirSync(cfg.dataDir, { recursive: true });
+  const marker = path.join(cfg.dataDir, 'seeded');
+  const fresh = !fs.existsSync(marker);
+  const tokens = new TokenService(cfg);
+  const faults = new Faults();
+  const parts = { cfg, tokens, faults, servers: [], closers: [] };
+
+  parts.userPool = await userpool.createUserPool(cfg, tokens);
+  if (fresh) await userpool.seedUserPool(parts.userPool, cfg);
+
+  const optional = [
+    ['./objectstore', 'startObjectStore'],
+    ['./identitypool', 'startIdentityPool'],
+    ['./api', 'startApi'],
+  ];
+  for (const [mod, fn] of optional) {
+    let m;
+    try {
+      m = require(mod);
+    } catch (e) {
+      if (e.code === 'MODULE_NOT_FOUND' && e.message.includes(mod.slice(2))) continue;
+      throw e;
+    }
+    await m[fn](parts, { fresh });
+  }
+
+  parts.servers.push(await listen(userpool.makeFront(cfg, parts.userPool, tokens, faults), cfg.ports.userPool, cfg.host));
+  parts.servers.push(await listen(makeControl(cfg, parts), cfg.ports.control, cfg.host));
+  if (fresh) fs.writeFileSync(marker, new Date().toISOString());
+  fs.writeFileSync(path.join(cfg.dataDir, 'deployment.json'), JSON.stringify(cfg.deployment(), null, 2));
+  log('main', `up in ${Date.now() - started} ms; control API http://${cfg.host}:${cfg.ports.control}`);
+
+  parts.stop = async () => {
+    faults.clear();
+    for (const c of parts.closers.reverse()) await c();
+    await Promise.all(parts.servers.map(closeServer));
+  };
+  return parts;
+}
+
+if (require.main === module) {
+  start().then((parts) => {
+    const stop = () => parts.stop().then(() => process.exit(0), () => process.exit(1));
+    process.on('SIGTERM', stop);
+    process.on('SIGINT', stop);
+  }, (err) => {
+    console.error(`[devcloud] failed to start: ${err && err.stack ? err.stack : err}`);
+    process.exit(1);
+  });
+}
+
+module.exports = { start };

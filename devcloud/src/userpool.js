@@ -1,0 +1,305 @@
+'use strict';
+// User pool: cognito-local in process behind our front. The front adds the SRP flow, verifies
+// access tokens and challenge sessions (the emulator only decodes them) and serves the pool's JWKS.
+const crypto = require('node:crypto');
+const fs = require('node:fs');
+const path = require('node:path');
+const { DateClock, TriggersService, LambdaService, MessagesService } = require('cognito-local/lib/services');
+const { CognitoServiceFactoryImpl } = require('cognito-local/lib/services/cognitoService');
+const { StormDBDataStoreFactory } = require('cognito-local/lib/services/dataStore/stormDb');
+const { MessageDeliveryService } = require('cognito-local/lib/services/messageDelivery/messageDelivery');
+const { otp } = require('cognito-local/lib/services/otp');
+const { JwtTokenGenerator } = require('cognito-local/lib/services/tokenGenerator');
+const { UserPoolServiceFactoryImpl } = require('cognito-local/lib/services/userPoolService');
+const { Router } = require('cognito-local/lib/server/Router');
+const { CognitoError, UnsupportedError } = require('cognito-local/lib/errors');
+const srp = require('./srp');
+const { readBody, sendJson, createServer } = require('./http_util');
+const { log } = require('./log');
+
+const AMZ_JSON = 'application/x-amz-json-1.1';
+const CHALLENGE_TTL_MS = 3 * 60 * 1000;
+
+// Targets that carry the user's access token; the emulator would act on any decodable token.
+const ACCESS_TOKEN_TARGETS = new Set([
+  'GetUser', 'ChangePassword', 'DeleteUser', 'DeleteUserAttributes', 'UpdateUserAttributes', 'VerifyUserAttribute',
+  'GetUserAttributeVerificationCode', 'AssociateSoftwareToken', 'VerifySoftwareToken', 'SetUserMFAPreference',
+  'GlobalSignOut',
+]);
+
+class CodeSink {
+  constructor() {
+    this.byEmail = new Map();
+  }
+  sendEmail(ctx, user, destination, message) {
+    return this.deliver(user, destination, message);
+  }
+  sendSms(ctx, user, destination, message) {
+    return this.deliver(user, destination, message);
+  }
+  deliver(user, destination, message) {
+    const email = String(destination || '').toLowerCase();
+    const entry = { code: message.__code, kind: message.emailSubject || 'code', at: new Date().toISOString() };
+    if (!this.byEmail.has(email)) this.byEmail.set(email, []);
+    this.byEmail.get(email).push(entry);
+    // Printed for a person running the demo: there is no real mail.
+    console.log(`[devcloud:user-pool] code for ${email}: ${entry.code}`);
+    return Promise.resolve();
+  }
+  latest(email) {
+    const list = this.byEmail.get(String(email).toLowerCase()) || [];
+    return list.length ? list[list.length - 1] : null;
+  }
+}
+
+function silentLogger() {
+  const noop = () => {};
+  const l = { debug: noop, info: noop, warn: noop, error: noop, trace: noop, fatal: noop };
+  l.child = () => l;
+  return l;
+}
+
+async function createUserPool(cfg, tokens) {
+  const dir = path.join(cfg.dataDir, 'cognito');
+  fs.mkdirSync(path.join(dir, 'db'), { recursive: true });
+  const ctx = { logger: silentLogger() };
+  const config = {
+    UserPoolDefaults: { UsernameAttributes: ['email'], MfaConfiguration: 'OPTIONAL' },
+    TokenConfig: { IssuerDomain: cfg.issuerDomain },
+    TriggerFunctions: {},
+  };
+  const clock = new DateClock();
+  const storeFactory = new StormDBDataStoreFactory(path.join(dir, 'db'));
+  const cognito = await new CognitoServiceFactoryImpl(
+    path.join(dir, 'db'), storeFactory, new UserPoolServiceFactoryImpl(clock, storeFactory),
+  ).create(ctx, config.UserPoolDefaults);
+  const triggers = new TriggersService(clock, cognito, new LambdaService({}, null), null);
+  const codes = new CodeSink();
+  const generator = new JwtTokenGenerator(clock, triggers, config.TokenConfig);
+  // Same claims as the emulator makes, signed with this data folder's own key.
+  const tokenGenerator = {
+    async generate(...args) {
+      const out = await generator.generate(...args);
+      const resign = async (t) => {
+        const payload = JSON.parse(Buffer.from(t.split('.')[1], 'base64url').toString('utf8'));
+        return tokens.sign(payload);
+      };
+      return {
+        AccessToken: await resign(out.AccessToken),
+        IdToken: await resign(out.IdToken),
+        RefreshToken: await resign(out.RefreshToken),
+      };
+    },
+  };
+  const services = {
+    clock, cognito, config, triggers, otp, tokenGenerator,
+    messages: new MessagesService(triggers, new MessageDeliveryService(codes)),
+  };
+  return { ctx, services, cognito, codes, route: Router(services) };
+}
+
+// Seeds the pool, its app client and the seed logins into an empty data folder.
+async function seedUserPool(pool, cfg) {
+  const { ctx, cognito } = pool;
+  let userPool;
+  try {
+    userPool = await cognito.getUserPool(ctx, cfg.userPoolId);
+  } catch {
+    await cognito.createUserPool(ctx, {
+      Id: cfg.userPoolId, Name: 'orvanta-dev', MfaConfiguration: 'OPTIONAL', UsernameAttributes: ['email'],
+      AutoVerifiedAttributes: ['email'],
+    });
+    userPool = await cognito.getUserPool(ctx, cfg.userPoolId);
+  }
+  const now = new Date();
+  await userPool.saveAppClient(ctx, {
+    ClientId: cfg.clientId, ClientName: 'orvanta-desktop', UserPoolId: cfg.userPoolId, CreationDate: now,
+    LastModifiedDate: now, ExplicitAuthFlows: ['ALLOW_USER_SRP_AUTH', 'ALLOW_USER_PASSWORD_AUTH', 'ALLOW_REFRESH_TOKEN_AUTH'],
+    TokenValidityUnits: { AccessToken: 'hours', IdToken: 'hours', RefreshToken: 'days' },
+  });
+  await userPool.saveGroup(ctx, { GroupName: 'admins', Precedence: 0, CreationDate: now, LastModifiedDate: now, members: [] });
+  for (const login of cfg.seed.logins) {
+    await userPool.saveUser(ctx, {
+      Username: login.sub, Password: login.password, UserStatus: 'CONFIRMED', Enabled: true, RefreshTokens: [],
+      UserCreateDate: now, UserLastModifiedDate: now,
+      Attributes: [
+        { Name: 'sub', Value: login.sub },
+        { Name: 'email', Value: login.email },
+        { Name: 'email_verified', Value: 'true' },
+      ],
+    });
+    const user = await userPool.getUserByUsername(ctx, login.sub);
+    for (const g of login.groups) {
+      const group = await userPool.getGroupByGroupName(ctx, g);
+      await userPool.addUserToGroup(ctx, group, user);
+    }
+  }
+}
+
+function awsError(res, status, type, message) {
+  sendJson(res, status, { __type: type, message }, AMZ_JSON);
+}
+
+function userEmail(user) {
+  const a = (user.Attributes || []).find((x) => x.Name === 'email');
+  return a ? a.Value : undefined;
+}
+
+function makeFront(cfg, pool, tokens, faults) {
+  const srpSessions = new Map(); // SECRET_BLOCK -> state
+  const challengeSessions = new Map(); // Session -> { username, name, expires }
+
+  const now = () => Date.now();
+  const prune = () => {
+    for (const [k, v] of srpSessions) if (v.expires < now()) srpSessions.delete(k);
+    for (const [k, v] of challengeSessions) if (v.expires < now()) challengeSessions.delete(k);
+  };
+
+  async function userPoolFor(clientId) {
+    return pool.cognito.getUserPoolForClientId(pool.ctx, clientId);
+  }
+
+  function remember(result, user) {
+    if (result && result.Session && result.ChallengeName) {
+      challengeSessions.set(result.Session, {
+        user: user.Username, name: result.ChallengeName, expires: now() + CHALLENGE_TTL_MS,
+      });
+    }
+    return result;
+  }
+
+  async function srpStart(body) {
+    const params = body.AuthParameters || {};
+    if (!params.USERNAME || !params.SRP_A) throw new CognitoError('InvalidParameterException', 'Missing required parameter USERNAME or SRP_A');
+    const userPool = await userPoolFor(body.ClientId);
+    const user = await userPool.getUserByUsername(pool.ctx, params.USERNAME);
+    if (!user) throw new CognitoError('UserNotFoundException', 'User does not exist.');
+    const A = srp.toBig(params.SRP_A);
+    if (A % srp.N === 0n) throw new CognitoError('InvalidParameterException', 'Invalid SRP_A');
+    const saltHex = crypto.randomBytes(16).toString('hex');
+    const verifier = srp.verifierFor(saltHex, cfg.poolName, user.Username, user.Password);
+    const { b, B } = srp.serverStart(verifier);
+    const secretBlock = crypto.randomBytes(64).toString('base64');
+    srpSessions.set(secretBlock, { A, b, B, verifier, username: user.Username, clientId: body.ClientId, expires: now() + CHALLENGE_TTL_MS });
+    return {
+      ChallengeName: 'PASSWORD_VERIFIER',
+      ChallengeParameters: {
+        SALT: saltHex, SRP_B: B.toString(16), SECRET_BLOCK: secretBlock, USER_ID_FOR_SRP: user.Username, USERNAME: user.Username,
+      },
+    };
+  }
+
+  async function srpVerify(body) {
+    const r = body.ChallengeResponses || {};
+    const state = srpSessions.get(r.PASSWORD_CLAIM_SECRET_BLOCK);
+    if (!state || state.clientId !== body.ClientId) throw new CognitoError('NotAuthorizedException', 'Incorrect username or password.');
+    srpSessions.delete(r.PASSWORD_CLAIM_SECRET_BLOCK);
+    const stamp = srp.parseTimestamp(r.TIMESTAMP);
+    if (!stamp || Math.abs(stamp.getTime() - now()) > 5 * 60 * 1000) throw new CognitoError('NotAuthorizedException', 'Invalid TIMESTAMP');
+    const userPool = await userPoolFor(body.ClientId);
+    const user = await userPool.getUserByUsername(pool.ctx, state.username);
+    if (!user) throw new CognitoError('NotAuthorizedException', 'Incorrect username or password.');
+    const key = srp.serverKey(state);
+    const expected = srp.claimSignature(key, cfg.poolName, state.username, r.PASSWORD_CLAIM_SECRET_BLOCK, r.TIMESTAMP);
+    const given = Buffer.from(String(r.PASSWORD_CLAIM_SIGNATURE || ''), 'utf8');
+    const want = Buffer.from(expected, 'utf8');
+    if (given.length !== want.length || !crypto.timingSafeEqual(given, want)) {
+      throw new CognitoError('NotAuthorizedException', 'Incorrect username or password.');
+    }
+    // The proof holds: the emulator's password flow takes it from here (status checks, MFA, tokens).
+    const result = await pool.route('InitiateAuth')(pool.ctx, {
+      AuthFlow: 'USER_PASSWORD_AUTH', ClientId: body.ClientId,
+      AuthParameters: { USERNAME: user.Username, PASSWORD: user.Password },
+    });
+    return remember(result, user);
+  }
+
+  async function handle(target, body) {
+    prune();
+    if (target === 'InitiateAuth' && body.AuthFlow === 'USER_SRP_AUTH') return srpStart(body);
+    if (target === 'RespondToAuthChallenge' && body.ChallengeName === 'PASSWORD_VERIFIER') return srpVerify(body);
+    if (target === 'RespondToAuthChallenge' || target === 'AdminRespondToAuthChallenge') {
+      const s = challengeSessions.get(body.Session);
+      const userPool = await userPoolFor(body.ClientId);
+      const named = body.ChallengeResponses && body.ChallengeResponses.USERNAME;
+      const user = named ? await userPool.getUserByUsername(pool.ctx, named) : null;
+      if (!s || s.name !== body.ChallengeName || !user || user.Username !== s.user) {
+        throw new CognitoError('NotAuthorizedException', 'Invalid session for the user.');
+      }
+      challengeSessions.delete(body.Session);
+      const result = remember(await pool.route(target)(pool.ctx, body), user);
+      // The emulator keeps refresh tokens only from its password flow; keep those issued after a challenge too.
+      const refresh = result && result.AuthenticationResult && result.AuthenticationResult.RefreshToken;
+      if (refresh) await userPool.storeRefreshToken(pool.ctx, refresh, await userPool.getUserByUsername(pool.ctx, user.Username));
+      return result;
+    }
+    if (ACCESS_TOKEN_TARGETS.has(target) && body.AccessToken !== undefined) {
+      try {
+        await tokens.verify(body.AccessToken, { use: 'access' });
+      } catch {
+        throw new CognitoError('NotAuthorizedException', 'Invalid Access Token');
+      }
+    }
+    if (target === 'AssociateSoftwareToken' && body.Session && !body.AccessToken) {
+      throw new CognitoError('NotAuthorizedException', 'Invalid session');
+    }
+    if (target === 'InitiateAuth' && body.AuthFlow === 'USER_PASSWORD_AUTH') {
+      const userPool = await userPoolFor(body.ClientId);
+      const named = (body.AuthParameters || {}).USERNAME;
+      if (named && !(await userPool.getUserByUsername(pool.ctx, named))) throw new CognitoError('UserNotFoundException', 'User does not exist.');
+    }
+    let result;
+    try {
+      result = await pool.route(target)(pool.ctx, body);
+    } catch (ex) {
+      // The service answers a wrong sign-in password with NotAuthorized, not with the password-policy error.
+      if (target === 'InitiateAuth' && ex instanceof CognitoError && ex.code === 'InvalidPasswordException') {
+        throw new CognitoError('NotAuthorizedException', 'Incorrect username or password.');
+      }
+      throw ex;
+    }
+    if (target === 'InitiateAuth' && result && result.Session) {
+      const userPool = await userPoolFor(body.ClientId);
+      const user = await userPool.getUserByUsername(pool.ctx, (body.AuthParameters || {}).USERNAME);
+      if (user) remember(result, user);
+    }
+    return result;
+  }
+
+  const dateReplacer = function (key, value) {
+    return this[key] instanceof Date ? Math.floor(this[key].getTime() / 1000) : value;
+  };
+
+  return createServer(async (req, res) => {
+    const url = new URL(req.url, 'http://x');
+    const jwks = /^\/([^/]+)\/\.well-known\/jwks\.json$/.exec(url.pathname);
+    if (req.method === 'GET' && jwks) {
+      if (jwks[1] !== cfg.userPoolId) return sendJson(res, 404, { message: 'Not Found' });
+      return sendJson(res, 200, tokens.jwks);
+    }
+    if (req.method === 'GET' && url.pathname === '/health') return sendJson(res, 200, { ok: true });
+    if (req.method !== 'POST') return sendJson(res, 404, { message: 'Not Found' });
+    const target = String(req.headers['x-amz-target'] || '').split('.')[1];
+    if (!target) return awsError(res, 400, 'InvalidParameterException', 'Missing x-amz-target header');
+    let body;
+    try {
+      body = JSON.parse((await readBody(req)).toString('utf8') || '{}');
+    } catch {
+      return awsError(res, 400, 'SerializationException', 'Invalid JSON');
+    }
+    if (await faults.apply('userpool', target, res)) return;
+    try {
+      const out = await handle(target, body);
+      const text = JSON.stringify(out, dateReplacer);
+      res.writeHead(200, { 'Content-Type': AMZ_JSON });
+      res.end(text);
+    } catch (ex) {
+      if (ex instanceof UnsupportedError) return awsError(res, 500, 'CognitoLocal#Unsupported', ex.message);
+      if (ex instanceof CognitoError) return awsError(res, 400, ex.code, ex.message);
+      log('user-pool', `${target} failed: ${ex && ex.stack ? ex.stack : ex}`);
+      return awsError(res, 500, 'InternalErrorException', 'Internal error');
+    }
+  }, log);
+}
+
+module.exports = { createUserPool, seedUserPool, makeFront, userEmail };

@@ -1,0 +1,98 @@
+'use strict';
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const crypto = require('node:crypto');
+const AuthenticationHelper = require('amazon-cognito-identity-js/lib/AuthenticationHelper').default;
+const BigInteger = require('amazon-cognito-identity-js/lib/BigInteger').default;
+const DateHelper = require('amazon-cognito-identity-js/lib/DateHelper').default;
+const { CognitoIdentityProviderClient, InitiateAuthCommand, RespondToAuthChallengeCommand } = require('@aws-sdk/client-cognito-identity-provider');
+const srp = require('../src/srp');
+const vectors = require('../../../shared/data/vectors/cognito-srp-vectors.json');
+const { startCloud, fakeCreds } = require('./helpers');
+
+const helperKey = (helper, userId, password, Bhex, saltHex) => new Promise((resolve, reject) => {
+  helper.getPasswordAuthenticationKey(userId, password, new BigInteger(Bhex, 16), new BigInteger(saltHex, 16), (err, key) =>
+    (err ? reject(err) : resolve(Buffer.from(key))));
+});
+const helperA = (helper) => new Promise((resolve, reject) => helper.getLargeAValue((err, A) => (err ? reject(err) : resolve(A))));
+
+test('published key vector of the .NET client', () => {
+  const d = vectors.dotnet_GetPasswordAuthenticationKey;
+  const bytes = Buffer.alloc(1024, 2);
+  bytes[1023] = 0;
+  const key = srp.clientKey({
+    a: BigInt('0x' + bytes.toString('hex')), B: srp.toBig(d.B_hex), saltHex: d.salt_hex,
+    poolName: d.poolName, userId: d.username, password: d.password,
+  });
+  assert.equal(key.toString('base64'), d.expected_key_base64);
+  assert.equal(srp.k.toString(16), vectors.k_hex_derived_locally);
+});
+
+test('server key agrees with amazon-cognito-identity-js for random sessions, and not for a wrong password', async () => {
+  for (let i = 0; i < 3; i++) {
+    const poolName = 'OrvDev001';
+    const userId = crypto.randomUUID();
+    const password = `Pw#${crypto.randomBytes(6).toString('hex')}A1`;
+    const saltHex = crypto.randomBytes(16).toString('hex');
+    const verifier = srp.verifierFor(saltHex, poolName, userId, password);
+    const { b, B } = srp.serverStart(verifier);
+    const helper = new AuthenticationHelper(poolName);
+    const A = srp.toBig((await helperA(helper)).toString(16));
+    const server = srp.serverKey({ A, b, B, verifier });
+    assert.deepEqual(server, await helperKey(helper, userId, password, B.toString(16), saltHex));
+    assert.notDeepEqual(server, await helperKey(helper, userId, password + 'x', B.toString(16), saltHex));
+  }
+});
+
+test('timestamp format and parsing', () => {
+  const d = new Date(Date.UTC(2017, 5, 5, 7, 3, 9));
+  assert.equal(srp.formatTimestamp(d), 'Mon Jun 5 07:03:09 UTC 2017');
+  assert.equal(srp.parseTimestamp('Mon Jun 5 07:03:09 UTC 2017').getTime(), d.getTime());
+  assert.equal(srp.parseTimestamp('Mon Jun 05 2017'), null);
+  assert.equal(srp.formatTimestamp(new Date()).length, new DateHelper().getNowString().length);
+});
+
+let cloud;
+let idp;
+before(async () => {
+  cloud = await startCloud(49410);
+  idp = new CognitoIdentityProviderClient({ region: cloud.region, endpoint: cloud.userPoolUrl, credentials: fakeCreds });
+});
+after(async () => cloud && cloud.stop());
+
+async function srpSignIn(email, password, { tamper = false, timestamp } = {}) {
+  const poolName = cloud.userPoolId.split('_')[1];
+  const helper = new AuthenticationHelper(poolName);
+  const A = await helperA(helper);
+  const start = await idp.send(new InitiateAuthCommand({
+    AuthFlow: 'USER_SRP_AUTH', ClientId: cloud.clientId, AuthParameters: { USERNAME: email, SRP_A: A.toString(16) },
+  }));
+  assert.equal(start.ChallengeName, 'PASSWORD_VERIFIER');
+  const p = start.ChallengeParameters;
+  const key = await helperKey(helper, p.USER_ID_FOR_SRP, password, p.SRP_B, p.SALT);
+  const stamp = timestamp || new DateHelper().getNowString();
+  let signature = srp.claimSignature(key, poolName, p.USER_ID_FOR_SRP, p.SECRET_BLOCK, stamp);
+  if (tamper) signature = (signature[0] === 'A' ? 'B' : 'A') + signature.slice(1);
+  return idp.send(new RespondToAuthChallengeCommand({
+    ClientId: cloud.clientId, ChallengeName: 'PASSWORD_VERIFIER',
+    ChallengeResponses: {
+      USERNAME: p.USER_ID_FOR_SRP, PASSWORD_CLAIM_SECRET_BLOCK: p.SECRET_BLOCK, TIMESTAMP: stamp, PASSWORD_CLAIM_SIGNATURE: signature,
+    },
+  }));
+}
+
+test('USER_SRP_AUTH sign-in of the demo login with the independent client', async () => {
+  const { email, password } = cloud.settings.logins[0];
+  const out = await srpSignIn(email, password);
+  const claims = JSON.parse(Buffer.from(out.AuthenticationResult.IdToken.split('.')[1], 'base64url'));
+  assert.equal(claims.email, email);
+});
+
+test('SRP refuses a wrong password, a tampered claim, a stale timestamp and an unknown user', async () => {
+  const { email, password } = cloud.settings.logins[0];
+  await assert.rejects(srpSignIn(email, 'Wrong#Password1'), { name: 'NotAuthorizedException' });
+  await assert.rejects(srpSignIn(email, password, { tamper: true }), { name: 'NotAuthorizedException' });
+  await assert.rejects(srpSignIn(email, password, { timestamp: srp.formatTimestamp(new Date(Date.now() - 3600e3)) }),
+    { name: 'NotAuthorizedException' });
+  await assert.rejects(srpSignIn('nobody@example.test', password), { name: 'UserNotFoundException' });
+});

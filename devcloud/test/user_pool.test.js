@@ -1,0 +1,103 @@
+'use strict';
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const {
+  CognitoIdentityProviderClient, SignUpCommand, ConfirmSignUpCommand, InitiateAuthCommand, RespondToAuthChallengeCommand,
+  AssociateSoftwareTokenCommand, VerifySoftwareTokenCommand, SetUserMFAPreferenceCommand, ForgotPasswordCommand,
+  ConfirmForgotPasswordCommand, GetUserCommand,
+} = require('@aws-sdk/client-cognito-identity-provider');
+const { startCloud, totp, fakeCreds } = require('./helpers');
+
+let cloud;
+let idp;
+before(async () => {
+  cloud = await startCloud(49310);
+  idp = new CognitoIdentityProviderClient({ region: cloud.region, endpoint: cloud.userPoolUrl, credentials: fakeCreds });
+});
+after(async () => cloud && cloud.stop());
+
+const decode = (jwt) => JSON.parse(Buffer.from(jwt.split('.')[1], 'base64url').toString());
+
+async function passwordSignIn(email, password) {
+  return idp.send(new InitiateAuthCommand({
+    AuthFlow: 'USER_PASSWORD_AUTH', ClientId: cloud.clientId, AuthParameters: { USERNAME: email, PASSWORD: password },
+  }));
+}
+
+test('sign-up needs the e-mailed code, then password sign-in, TOTP set-up, MFA sign-in and refresh', async () => {
+  const email = 'newcomer@example.test';
+  const password = 'Newcomer#2026';
+  await idp.send(new SignUpCommand({
+    ClientId: cloud.clientId, Username: email, Password: password, UserAttributes: [{ Name: 'email', Value: email }],
+  }));
+  await assert.rejects(passwordSignIn(email, password), { name: 'UserNotConfirmedException' });
+  await assert.rejects(idp.send(new ConfirmSignUpCommand({ ClientId: cloud.clientId, Username: email, ConfirmationCode: '000000x' })),
+    { name: 'CodeMismatchException' });
+  const { code } = await cloud.ctl('GET', `/codes?email=${encodeURIComponent(email)}`);
+  await idp.send(new ConfirmSignUpCommand({ ClientId: cloud.clientId, Username: email, ConfirmationCode: code }));
+
+  const first = await passwordSignIn(email, password);
+  const tokens = first.AuthenticationResult;
+  const id = decode(tokens.IdToken);
+  assert.equal(id.email, email);
+  assert.equal(id.aud, cloud.clientId);
+  assert.ok(id.iss.startsWith('https://cognito-idp.'), id.iss);
+  assert.equal(id.iss.endsWith(`/${cloud.userPoolId}`), true);
+  await assert.rejects(passwordSignIn(email, 'Wrong#2026pass'), { name: 'NotAuthorizedException' });
+
+  const assoc = await idp.send(new AssociateSoftwareTokenCommand({ AccessToken: tokens.AccessToken }));
+  await idp.send(new VerifySoftwareTokenCommand({ AccessToken: tokens.AccessToken, UserCode: totp(assoc.SecretCode) }));
+  await idp.send(new SetUserMFAPreferenceCommand({
+    AccessToken: tokens.AccessToken, SoftwareTokenMfaSettings: { Enabled: true, PreferredMfa: true },
+  }));
+  const user = await idp.send(new GetUserCommand({ AccessToken: tokens.AccessToken }));
+  assert.deepEqual(user.UserMFASettingList, ['SOFTWARE_TOKEN_MFA']);
+
+  const challenged = await passwordSignIn(email, password);
+  assert.equal(challenged.ChallengeName, 'SOFTWARE_TOKEN_MFA');
+  const username = challenged.ChallengeParameters.USER_ID_FOR_SRP;
+  await assert.rejects(idp.send(new RespondToAuthChallengeCommand({
+    ClientId: cloud.clientId, ChallengeName: 'SOFTWARE_TOKEN_MFA', Session: 'made-up-session',
+    ChallengeResponses: { USERNAME: username, SOFTWARE_TOKEN_MFA_CODE: totp(assoc.SecretCode) },
+  })), { name: 'NotAuthorizedException' });
+  const done = await idp.send(new RespondToAuthChallengeCommand({
+    ClientId: cloud.clientId, ChallengeName: 'SOFTWARE_TOKEN_MFA', Session: challenged.Session,
+    ChallengeResponses: { USERNAME: username, SOFTWARE_TOKEN_MFA_CODE: totp(assoc.SecretCode) },
+  }));
+  assert.ok(done.AuthenticationResult.IdToken);
+
+  const refreshed = await idp.send(new InitiateAuthCommand({
+    AuthFlow: 'REFRESH_TOKEN_AUTH', ClientId: cloud.clientId, AuthParameters: { REFRESH_TOKEN: done.AuthenticationResult.RefreshToken },
+  }));
+  assert.equal(decode(refreshed.AuthenticationResult.IdToken).email, email);
+});
+
+test('forgot password sends a code that sets a new password', async () => {
+  const { email } = cloud.settings.logins[0];
+  await idp.send(new ForgotPasswordCommand({ ClientId: cloud.clientId, Username: email }));
+  const { code } = await cloud.ctl('GET', `/codes?email=${encodeURIComponent(email)}`);
+  await idp.send(new ConfirmForgotPasswordCommand({ ClientId: cloud.clientId, Username: email, ConfirmationCode: code, Password: 'Changed#2026pw' }));
+  const out = await passwordSignIn(email, 'Changed#2026pw');
+  assert.ok(out.AuthenticationResult.AccessToken);
+});
+
+test('the administrator login carries the admins group claim', async () => {
+  const admin = cloud.settings.logins.find((l) => l.groups.includes('admins'));
+  const out = await passwordSignIn(admin.email, admin.password);
+  assert.deepEqual(decode(out.AuthenticationResult.IdToken)['cognito:groups'], ['admins']);
+  assert.deepEqual(decode(out.AuthenticationResult.AccessToken)['cognito:groups'], ['admins']);
+});
+
+test('a forged or expired access token is refused by the pool', async () => {
+  const { email, password } = cloud.settings.logins[1];
+  const real = (await passwordSignIn(email, password)).AuthenticationResult.AccessToken;
+  const [h, p, s] = real.split('.');
+  const claims = decode(real);
+  const forged = [h, Buffer.from(JSON.stringify({ ...claims, username: 'someone-else' })).toString('base64url'), s].join('.');
+  const expired = [h, Buffer.from(JSON.stringify({ ...claims, exp: 1000 })).toString('base64url'), s].join('.');
+  for (const token of [forged, expired, 'not-a-token']) {
+    await assert.rejects(idp.send(new GetUserCommand({ AccessToken: token })), { name: 'NotAuthorizedException' });
+  }
+  const ok = await idp.send(new GetUserCommand({ AccessToken: real }));
+  assert.equal(ok.UserAttributes.find((a) => a.Name === 'email').Value, email);
+});
