@@ -1,0 +1,27 @@
+#include "platform/async/run_until_complete.h"
+
+#include <glib.h>
+
+namespace ov::async {
+
+bool runLoopUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  bool expired = false;
+  guint timer = g_timeout_add(
+      static_cast<guint>(timeout.count()),
+      [](gpointer flag) -> gboolean {
+        *static_cast<bool*>(flag) = true;
+        return G_SOURCE_REMOVE;
+      },
+      &expired);
+  while (!done() && !expired)
+    g_main_context_iteration(nullptr, TRUE);
+  if (!expired)
+    g_source_remove(timer);
+  return done();
+}
+
+void runLoopFor(std::chrono::milliseconds duration) {
+  runLoopUntil([] { return false; }, duration);
+}
+
+}  // namespace ov::async

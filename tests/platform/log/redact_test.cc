@@ -1,0 +1,43 @@
+#include "platform/log/redact.h"
+
+#include <gtest/gtest.h>
+
+namespace ov::log {
+namespace {
+
+struct Case {
+  std::string input;
+  std::string expected;
+};
+
+TEST(RedactTest, QueryStringOfAUrl) {
+  EXPECT_EQ(redactQuery("https://b.s3.amazonaws.com/k.json?X-Amz-Signature=abc&X-Amz-Credential=d"),
+            "https://b.s3.amazonaws.com/k.json?<redacted>");
+  EXPECT_EQ(redactQuery("https://example.com/a/b"), "https://example.com/a/b");
+}
+
+TEST(RedactTest, EveryCase) {
+  const Case cases[] = {
+      {"GET https://h.example/x?sig=1&t=2 failed: 403",
+       "GET https://h.example/x?<redacted> failed: 403"},
+      {"see 'wss://rt.example/graphql?header=e30&payload=x' now",
+       "see 'wss://rt.example/graphql?<redacted>' now"},
+      {"HTTPS://H.EXAMPLE/P?A=B", "HTTPS://H.EXAMPLE/P?<redacted>"},
+      {"user jane.doe+dna@example.co.uk signed in", "user j***@example.co.uk signed in"},
+      {"a@b has no domain dot", "a@b has no domain dot"},
+      {"Authorization: Bearer abc.def-ghi", "Authorization: <redacted>"},
+      {"header Bearer abc.def-ghi,next", "header Bearer <redacted>,next"},
+      {"id eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxIn0.sig_x-1 end", "id <redacted> end"},
+      {R"({"accessToken":"s3cr3t","name":"x"})", R"({"accessToken":"<redacted>","name":"x"})"},
+      {"refresh_token=abc&scope=openid", "refresh_token=<redacted>&scope=openid"},
+      {"apiKey: da2-xyz", "apiKey: <redacted>"},
+      {"code=123456 sent", "code=<redacted> sent"},
+      {"zipcode=12345 kept", "zipcode=12345 kept"},
+      {"nothing secret here: 5 items", "nothing secret here: 5 items"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(redact(c.input), c.expected) << c.input;
+}
+
+}  // namespace
+}  // namespace ov::log
