@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "app/legacy_reports/legacy_report.h"
+#include "app/legacy_reports/panels/nutrition_advice.h"
+#include "app/legacy_reports/panels/nutrition_logic.h"
+
+namespace ov {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path samplesDir() {
+  return fs::path(std::getenv("ORVANTA_SOURCE_DIR")) / "assets/demo/legacy";
+}
+
+LegacyReport loadSample(const fs::path& file) {
+  std::ifstream in(file);
+  return LegacyReport::fromJson(json::Json::parse(in));
+}
+
+TEST(SampleReportsTest, EverySampleParsesAsASampleOfItsPanel) {
+  int count = 0;
+  for (const auto& entry : fs::directory_iterator(samplesDir())) {
+    const std::string name = entry.path().filename().string();
+    SCOPED_TRACE(name);
+    LegacyReport report = loadSample(entry.path());
+    EXPECT_TRUE(report.isSample());
+    EXPECT_EQ(name, report.panel() + "_sample.json");
+    EXPECT_FALSE(report.sections().empty());
+    ++count;
+  }
+  EXPECT_GT(count, 0);
+}
+
+TEST(SampleReportsTest, NutritionRulesRunOnTheNutritionAndDetoxSamples) {
+  for (const char* panel : {"nutrition", "detox"}) {
+    SCOPED_TRACE(panel);
+    LegacyReport report = loadSample(samplesDir() / (std::string(panel) + "_sample.json"));
+    std::vector<NutriCategory> categories = categoriesOf(report);
+    std::vector<NutriVariant> variants;
+    for (const NutriCategory& category : categories) {
+      EXPECT_EQ(category.variantCount, static_cast<std::int64_t>(category.variants.size()));
+      variants.insert(variants.end(), category.variants.begin(), category.variants.end());
+    }
+    EXPECT_EQ(variants.size(), variantsOf(report).size());
+    AdviceSummary summary = adviceOf(variants);
+    EXPECT_FALSE(summary.encourage.empty());
+    EXPECT_FALSE(summary.lifestyle.empty());
+    EXPECT_FALSE(balanceOf(variants).empty());
+    EXPECT_GT(totalsOf(report).checked, 0);
+  }
+  EXPECT_TRUE(upsellOf(loadSample(samplesDir() / "detox_sample.json")));
+}
+
+}  // namespace
+}  // namespace ov
