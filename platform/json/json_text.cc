@@ -1,9 +1,9 @@
 #include "platform/json/json_text.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <system_error>
+
+#include "platform/text/decimal_digits.h"
 
 namespace ov::json {
 namespace {
@@ -15,28 +15,11 @@ std::string doubleText(double v) {
     return "NaN";
   if (std::isinf(v))
     return v < 0 ? "-Infinity" : "Infinity";
-  if (v == 0)
-    return std::signbit(v) ? "-0.0" : "0.0";
-
-  char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
-  if (ec != std::errc())
-    return "NaN";
-  std::string_view sci(buf, end - buf);
-  std::string sign;
-  if (sci.front() == '-') {
-    sign = "-";
-    sci.remove_prefix(1);
-  }
-  const auto e = sci.find('e');
-  std::string digits;
-  for (char c : sci.substr(0, e)) {
-    if (c != '.')
-      digits += c;
-  }
-  const int exponent = std::atoi(std::string(sci.substr(e + 1)).c_str());
+  const text::DecimalDigits d = text::shortestDecimalDigits(v);
+  const std::string sign = d.negative ? "-" : "";
+  const std::string& digits = d.digits;
   const int k = static_cast<int>(digits.size());
-  const int n = exponent + 1;  // position of the point after the first n digits
+  const int n = d.point;
 
   if (k <= n && n <= 21)
     return sign + digits + std::string(n - k, '0') + ".0";
