@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 namespace ov::text {
 namespace {
 
@@ -106,6 +109,16 @@ TEST(IsoDateTime, RoundTrips) {
   const auto offset = parseIsoDateTime("2024-03-05T14:07:09.120+02:00");
   ASSERT_TRUE(offset.has_value());
   EXPECT_EQ(formatIsoDateTime(*offset), "2024-03-05T12:07:09.120Z");
+}
+
+TEST(IsoDateTime, WithoutAZoneUsesTheSystemsLocalZone) {
+  const char* tz = std::getenv("TZ");
+  if (!tz || std::string(tz) != "Europe/Helsinki")
+    GTEST_SKIP() << "needs TZ=Europe/Helsinki, as CTest sets it";
+  const auto local = parseIsoDateTime("2024-03-05T14:07:09");
+  ASSERT_TRUE(local.has_value());
+  EXPECT_EQ(local->instant, utc(2024, 3, 5, 12, 7, 9));
+  EXPECT_EQ(formatIsoDateTime(*local), "2024-03-05T14:07:09.000");
 }
 
 }  // namespace

@@ -70,10 +70,13 @@ TEST(LowerCaseMap, HighlightsMatchTheOriginalCharacters) {
     std::string expected;
   };
   const Case cases[] = {
-      {"Take ZINC daily", "zinc", "ZINC"}, {"İstanbul", "i", "İ"},
-      {"İstanbul", "stan", "stan"},        {"😀 Zinc", "zinc", "Zinc"},
+      {"Take ZINC daily", "zinc", "ZINC"},
+      {"İstanbul", "i", "İ"},
+      {"İstanbul", "stan", "stan"},
+      {"😀 Zinc", "zinc", "Zinc"},
       {"Große MAẞE", "maße", "MAẞE"},  // capital sharp s is 3 bytes, its lower case 2
       {"ΣΟΦΟΣ", "σοφος", "ΣΟΦΟΣ"},
+      {"zinc and café", "café", "café"},  // nothing changed at all
   };
   for (const auto& c : cases) {
     EXPECT_EQ(highlighted(LowerCaseMap(c.original), c.original, c.needle), c.expected)
