@@ -1,9 +1,12 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/async/task.h"
 
 namespace ov::secure_store {
 
@@ -12,7 +15,7 @@ using Attributes = std::map<std::string, std::string>;
 
 // Secrets in the desktop keyring (Secret Service through libsecret), filed under the
 // application's schema. Nothing is ever kept elsewhere: without a reachable Secret Service every
-// call throws SecureStoreError of kind unavailable.
+// call fails with SecureStoreError of kind unavailable.
 class SecureStore {
  public:
   // `schema` names the application's entries in the keyring.
@@ -20,13 +23,17 @@ class SecureStore {
 
   // Stores `secret` under `attributes`, replacing a secret stored under the same attributes.
   // `label` is what keyring managers show.
-  void store(const Attributes& attributes, std::string_view label, std::string_view secret) const;
+  ov::async::Task<void> store(Attributes attributes, std::string label, std::string secret) const;
   // A secret stored with these attributes, or none.
-  std::optional<std::string> read(const Attributes& attributes) const;
-  // Deletes the secrets stored under these attributes; true when one existed.
-  bool remove(const Attributes& attributes) const;
+  ov::async::Task<std::optional<std::string>> read(Attributes attributes) const;
+  // Deletes the secrets stored with these attributes; true when one existed.
+  ov::async::Task<bool> remove(Attributes attributes) const;
 
   const std::string& schema() const { return schema_; }
+
+  // The application's store; replaceable for tests (nullptr restores the default).
+  static SecureStore& instance();
+  static void setInstance(std::unique_ptr<SecureStore> store);
 
  private:
   std::string schema_;

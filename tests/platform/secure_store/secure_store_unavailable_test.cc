@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "platform/async/run_until_complete.h"
 #include "platform/secure_store/secure_store.h"
 #include "platform/secure_store/secure_store_error.h"
 #include "tests/support/keyring_session.h"
@@ -18,9 +19,9 @@ TEST(SecureStoreWithoutKeyring, EveryCallFailsClearly) {
   const SecureStore store;
   const Attributes session{{"kind", "session"}};
   const std::pair<const char*, std::function<void()>> calls[] = {
-      {"store", [&] { store.store(session, "label", "secret"); }},
-      {"read", [&] { (void)store.read(session); }},
-      {"remove", [&] { (void)store.remove(session); }},
+      {"store", [&] { ov::async::runUntilComplete(store.store(session, "label", "secret")); }},
+      {"read", [&] { ov::async::runUntilComplete(store.read(session)); }},
+      {"remove", [&] { ov::async::runUntilComplete(store.remove(session)); }},
   };
   for (const auto& [name, call] : calls) {
     SCOPED_TRACE(name);
