@@ -1,0 +1,35 @@
+#pragma once
+
+#include <gtkmm/checkmenuitem.h>
+#include <gtkmm/image.h>
+#include <gtkmm/menu.h>
+#include <gtkmm/menubutton.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ov {
+
+// A globe button whose menu pins the interface to one of the twelve languages or lets it follow
+// the system. It must sit below a LocalizationScope.
+class LanguageMenuButton : public Gtk::MenuButton {
+ public:
+  LanguageMenuButton();
+
+ protected:
+  void on_toggled() override;
+
+ private:
+  void render();
+  void fillMenu();
+
+  // The choice as it was when the button last rendered, which is what the menu marks.
+  std::optional<std::string> chosenAtRender_;
+  Gtk::Image icon_;
+  Gtk::Menu menu_;
+  std::vector<std::unique_ptr<Gtk::CheckMenuItem>> items_;
+};
+
+}  // namespace ov

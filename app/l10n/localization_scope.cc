@@ -1,0 +1,108 @@
+#include "app/l10n/localization_scope.h"
+
+#include <gtkmm.h>
+
+#include <stdexcept>
+
+#include "app/l10n/app_language.h"
+#include "app/l10n/language_in_effect.h"
+#include "app/l10n/lookup_app_localizations.h"
+
+namespace ov {
+namespace {
+
+constexpr const char* kScopeKey = "ov-localization-scope";
+
+const GtkWidget* above(const GtkWidget* widget) {
+  if (GTK_IS_MENU(widget)) {
+    if (GtkWidget* attached =
+            gtk_menu_get_attach_widget(GTK_MENU(const_cast<GtkWidget*>(widget)))) {
+      return attached;
+    }
+  }
+  if (GtkWidget* parent = gtk_widget_get_parent(const_cast<GtkWidget*>(widget)))
+    return parent;
+  if (GTK_IS_WINDOW(widget)) {
+    return GTK_WIDGET(gtk_window_get_transient_for(GTK_WINDOW(const_cast<GtkWidget*>(widget))));
+  }
+  return nullptr;
+}
+
+// What a watched widget keeps: its render function and its link to the scope it is under.
+struct Watch {
+  std::function<void(const AppLocalizations&)> render;
+  LocalizationScope* scope = nullptr;
+  sigc::connection changed;
+
+  ~Watch() { changed.disconnect(); }
+
+  void attach(Gtk::Widget& widget) {
+    LocalizationScope* now = LocalizationScope::find(widget);
+    if (now == scope)
+      return;
+    changed.disconnect();
+    scope = now;
+    if (!scope)
+      return;
+    changed = scope->signal_changed().connect([this] { render(scope->catalogue()); });
+    render(scope->catalogue());
+  }
+};
+
+}  // namespace
+
+LocalizationScope::LocalizationScope(Gtk::Widget& root, std::vector<std::string> systemLocales)
+    : root_(root), systemLocales_(std::move(systemLocales)) {
+  catalogue_ =
+      lookupAppLocalizations(languageInEffect(AppLanguage::chosen().value(), systemLocales_));
+  g_object_set_data(G_OBJECT(root_.gobj()), kScopeKey, this);
+  chosenConnection_ = AppLanguage::chosen().signal_changed().connect([this] { follow(); });
+}
+
+LocalizationScope::~LocalizationScope() {
+  chosenConnection_.disconnect();
+  if (g_object_get_data(G_OBJECT(root_.gobj()), kScopeKey) == this) {
+    g_object_set_data(G_OBJECT(root_.gobj()), kScopeKey, nullptr);
+  }
+}
+
+void LocalizationScope::follow() {
+  std::string language = languageInEffect(AppLanguage::chosen().value(), systemLocales_);
+  // A choice that keeps the language in effect (the system entry while the system language was
+  // the one chosen) loads nothing and renders nothing again.
+  if (language == catalogue_->localeName())
+    return;
+  catalogue_ = lookupAppLocalizations(language);
+  changed_.emit();
+}
+
+LocalizationScope* LocalizationScope::find(const Gtk::Widget& context) {
+  for (const GtkWidget* w = context.gobj(); w; w = above(w)) {
+    if (void* scope = g_object_get_data(G_OBJECT(w), kScopeKey))
+      return static_cast<LocalizationScope*>(scope);
+  }
+  return nullptr;
+}
+
+LocalizationScope& LocalizationScope::of(const Gtk::Widget& context) {
+  LocalizationScope* scope = find(context);
+  if (!scope)
+    throw std::logic_error("No localization scope above this widget");
+  return *scope;
+}
+
+void LocalizationScope::watch(Gtk::Widget& widget,
+                              std::function<void(const AppLocalizations&)> render) {
+  auto watch = std::make_shared<Watch>();
+  watch->render = std::move(render);
+  // The watch lives as long as the widget's handler; both go when the widget is destroyed.
+  widget.signal_hierarchy_changed().connect(
+      [watch, &widget](Gtk::Widget*) { watch->attach(widget); });
+  watch->attach(widget);
+}
+
+const AppLocalizations& AppLocalizations::of(const Gtk::Widget& context) {
+  return LocalizationScope::of(context).catalogue();
+}
+
+}  // namespace ov

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <sigc++/connection.h>
+#include <sigc++/signal.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/l10n/app_localizations.h"
+
+namespace Gtk {
+class Widget;
+}
+
+namespace ov {
+
+// The catalogue in effect below one widget (the interface root). It follows AppLanguage::chosen()
+// and, without a choice, the system's preferred locales; when the language in effect changes it
+// loads the new catalogue and tells the widgets below, which render their texts again.
+class LocalizationScope {
+ public:
+  LocalizationScope(Gtk::Widget& root, std::vector<std::string> systemLocales);
+  ~LocalizationScope();
+  LocalizationScope(const LocalizationScope&) = delete;
+  LocalizationScope& operator=(const LocalizationScope&) = delete;
+
+  const AppLocalizations& catalogue() const { return *catalogue_; }
+  const std::string& language() const { return catalogue_->localeName(); }
+  sigc::signal<void()>& signal_changed() { return changed_; }
+
+  // The nearest scope at or above context (menus count their attach widget, dialogs their
+  // parent window); null outside every scope.
+  static LocalizationScope* find(const Gtk::Widget& context);
+  // As find(), but a context outside every scope is a programming error (std::logic_error).
+  static LocalizationScope& of(const Gtk::Widget& context);
+
+  // Calls render with the catalogue in effect for widget now, whenever that catalogue changes,
+  // and when the widget moves under another scope; stops when the widget is destroyed.
+  static void watch(Gtk::Widget& widget, std::function<void(const AppLocalizations&)> render);
+
+ private:
+  void follow();
+
+  Gtk::Widget& root_;
+  std::vector<std::string> systemLocales_;
+  std::unique_ptr<AppLocalizations> catalogue_;
+  sigc::signal<void()> changed_;
+  sigc::connection chosenConnection_;
+};
+
+}  // namespace ov

@@ -1,0 +1,142 @@
+#include "app/l10n/app_language.h"
+
+#include <gtest/gtest.h>
+#include <sigc++/connection.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/l10n/language_in_effect.h"
+#include "app/l10n/language_menu_items.h"
+#include "app/l10n/lookup_app_localizations.h"
+#include "platform/async/run_until_complete.h"
+#include "tests/app/l10n/memory_language_store.h"
+
+namespace ov {
+namespace {
+
+class AppLanguageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AppLanguage::chosen().setValue(std::nullopt);
+    AppLanguage::setStore(store_);
+  }
+  void TearDown() override {
+    AppLanguage::setStore(nullptr);
+    AppLanguage::chosen().setValue(std::nullopt);
+  }
+  std::shared_ptr<test::MemoryLanguageStore> store_ = std::make_shared<test::MemoryLanguageStore>();
+};
+
+TEST_F(AppLanguageTest, LoadAcceptsExactlyTheTwelveCodes) {
+  struct Case {
+    const char* stored;
+    std::optional<std::string> chosen;
+  };
+  for (const Case& c :
+       {Case{"sv", "sv"}, Case{"ru", "ru"}, Case{"SV", std::nullopt}, Case{"pt_BR", std::nullopt},
+        Case{"pt-BR", std::nullopt}, Case{"ja", std::nullopt}, Case{"", std::nullopt},
+        Case{" de", std::nullopt}}) {
+    AppLanguage::chosen().setValue(std::nullopt);
+    store_->entry = c.stored;
+    async::runUntilComplete(AppLanguage::load());
+    EXPECT_EQ(AppLanguage::chosen().value(), c.chosen) << '"' << c.stored << '"';
+  }
+}
+
+TEST_F(AppLanguageTest, LoadIgnoresAMissingOrUnreadableEntry) {
+  async::runUntilComplete(AppLanguage::load());
+  EXPECT_EQ(AppLanguage::chosen().value(), std::nullopt);
+
+  store_->entry = "de";
+  store_->failReads = true;
+  EXPECT_NO_THROW(async::runUntilComplete(AppLanguage::load()));
+  EXPECT_EQ(AppLanguage::chosen().value(), std::nullopt);
+
+  AppLanguage::setStore(nullptr);
+  EXPECT_NO_THROW(async::runUntilComplete(AppLanguage::load()));
+  EXPECT_EQ(AppLanguage::chosen().value(), std::nullopt);
+}
+
+TEST_F(AppLanguageTest, SetStoresTheCodeAndTheSystemEntryRemovesIt) {
+  int changes = 0;
+  sigc::connection counting = AppLanguage::chosen().signal_changed().connect([&] { ++changes; });
+  async::runUntilComplete(AppLanguage::set("ru"));
+  EXPECT_EQ(AppLanguage::chosen().value(), "ru");
+  EXPECT_EQ(store_->entry, "ru");
+  async::runUntilComplete(AppLanguage::set(std::nullopt));
+  EXPECT_EQ(AppLanguage::chosen().value(), std::nullopt);
+  EXPECT_EQ(store_->entry, std::nullopt);  // removed, not stored as ""
+  EXPECT_EQ(changes, 2);
+  counting.disconnect();
+}
+
+TEST_F(AppLanguageTest, AFailingStoreReachesTheCallerAndTheChoiceStays) {
+  store_->entry = "fr";
+  store_->failWrites = true;
+  bool toldAtOnce = false;
+  sigc::connection listening =
+      AppLanguage::chosen().signal_changed().connect([&] { toldAtOnce = true; });
+  EXPECT_THROW(async::runUntilComplete(AppLanguage::set("de")), std::runtime_error);
+  EXPECT_TRUE(toldAtOnce);
+  EXPECT_EQ(AppLanguage::chosen().value(), "de");
+  EXPECT_EQ(store_->entry, "fr");
+  listening.disconnect();
+}
+
+TEST_F(AppLanguageTest, ApplyChangesTheChoiceBeforeItReturns) {
+  AppLanguage::apply("pl");
+  EXPECT_EQ(AppLanguage::chosen().value(), "pl");
+  ASSERT_TRUE(async::runLoopUntil([&] { return store_->entry == "pl"; }, std::chrono::seconds(5)));
+  store_->failWrites = true;
+  AppLanguage::apply(std::nullopt);  // the failure is logged, never thrown here
+  EXPECT_EQ(AppLanguage::chosen().value(), std::nullopt);
+  async::runLoopFor(std::chrono::milliseconds(20));
+  EXPECT_EQ(store_->entry, "pl");
+}
+
+TEST(LanguageNames, MenuOrderWithOwnNames) {
+  std::vector<std::string> names;
+  for (const LanguageName& language : AppLanguage::names())
+    names.push_back(language.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"English", "Deutsch", "Español", "Français",
+                                             "Italiano", "Nederlands", "Português", "Suomi",
+                                             "Svenska", "Polski", "Magyar", "Русский"}));
+  EXPECT_EQ(AppLanguage::nameOf("fi"), "Suomi");
+  EXPECT_EQ(AppLanguage::nameOf("FI"), std::nullopt);
+}
+
+TEST(LanguageInEffect, ChoiceElseSystemResolution) {
+  EXPECT_EQ(languageInEffect("sv", {"fr_FR.UTF-8", "fr"}), "sv");
+  EXPECT_EQ(languageInEffect(std::nullopt, {"fr_FR.UTF-8", "fr"}), "fr");
+  // No preferred language has a catalogue: the first catalogue language.
+  EXPECT_EQ(languageInEffect(std::nullopt, {"ja_JP.UTF-8", "ja_JP", "ja"}), "de");
+  EXPECT_EQ(languageInEffect(std::nullopt, {"ja_JP.UTF-8", "ja", "en_GB"}), "en");
+  EXPECT_EQ(languageInEffect(std::nullopt, {"iw_IL", "he"}), "de");
+  EXPECT_EQ(languageInEffect(std::nullopt, {}), "de");
+}
+
+TEST(LanguageMenuItems, SystemEntryThenTwelveLanguagesWithOneMark) {
+  auto en = lookupAppLocalizations("en");
+  struct Case {
+    std::optional<std::string> chosen;
+    std::string checkedLabel;
+  };
+  for (const Case& c :
+       {Case{std::nullopt, "Same as this device"}, Case{"sv", "Svenska"}, Case{"ru", "Русский"}}) {
+    std::vector<LanguageMenuItem> items = languageMenuItems(c.chosen, *en);
+    ASSERT_EQ(items.size(), 13u);
+    EXPECT_EQ(items[0].label, "Same as this device");
+    EXPECT_EQ(items[0].value, "");
+    EXPECT_EQ(items[12].value, "ru");
+    for (const LanguageMenuItem& item : items) {
+      EXPECT_EQ(item.checked, item.label == c.checkedLabel) << item.label;
+    }
+  }
+  EXPECT_EQ(languageChoiceOf(""), std::nullopt);
+  EXPECT_EQ(languageChoiceOf("hu"), "hu");
+}
+
+}  // namespace
+}  // namespace ov

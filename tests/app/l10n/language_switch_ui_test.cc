@@ -1,0 +1,197 @@
+// A small localized screen under a LocalizationScope: choosing a language in the menu renders
+// its texts again at once and stores the choice.
+#include <gtest/gtest.h>
+#include <gtkmm.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/l10n/app_language.h"
+#include "app/l10n/language_menu_button.h"
+#include "app/l10n/localization_scope.h"
+#include "platform/async/run_until_complete.h"
+#include "tests/app/l10n/memory_language_store.h"
+
+// Under AddressSanitizer: fontconfig, pango and cairo keep caches for the life of the process,
+// which the leak check would report; full stacks let the suppressions see those libraries.
+extern "C" const char* __asan_default_options() {
+  return "fast_unwind_on_malloc=0";
+}
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libpango-1.0.so\nleak:libpangoft2-1.0.so\nleak:libpangocairo-"
+         "1.0.so\n"
+         "leak:libcairo.so\nleak:libexpat.so\n";
+}
+
+namespace ov {
+namespace {
+
+using namespace std::chrono_literals;
+
+class TinyScreen : public Gtk::Box {
+ public:
+  TinyScreen() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
+    pack_start(title);
+    pack_start(rule);
+    pack_start(menu);
+    LocalizationScope::watch(*this, [this](const AppLocalizations& l) {
+      ++renders;
+      title.set_text(l.askAboutThisReport());
+      rule.set_text(l.authPasswordMinLength(1));
+    });
+  }
+  Gtk::Label title;
+  Gtk::Label rule;
+  LanguageMenuButton menu;
+  int renders = 0;
+};
+
+class LanguageSwitchTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "no display";
+    Gtk::Main::init_gtkmm_internals();
+  }
+  void SetUp() override {
+    AppLanguage::chosen().setValue(std::nullopt);
+    AppLanguage::setStore(store_);
+  }
+  void TearDown() override {
+    AppLanguage::setStore(nullptr);
+    AppLanguage::chosen().setValue(std::nullopt);
+  }
+
+  // Opens the screen's language menu and returns its items.
+  static std::vector<Gtk::CheckMenuItem*> openMenu(TinyScreen& screen) {
+    screen.menu.set_active(true);
+    async::runLoopFor(10ms);
+    std::vector<Gtk::CheckMenuItem*> items;
+    for (Gtk::Widget* child : screen.menu.get_popup()->get_children()) {
+      items.push_back(dynamic_cast<Gtk::CheckMenuItem*>(child));
+    }
+    return items;
+  }
+  static void choose(TinyScreen& screen, const std::string& label) {
+    for (Gtk::CheckMenuItem* item : openMenu(screen)) {
+      if (item->get_label() == label) {
+        item->activate();
+        screen.menu.set_active(false);
+        return;
+      }
+    }
+    ADD_FAILURE() << "no menu item " << label;
+  }
+  static std::string checkedLabel(TinyScreen& screen) {
+    std::string checked;
+    for (Gtk::CheckMenuItem* item : openMenu(screen)) {
+      if (item->get_active())
+        checked += (checked.empty() ? "" : ",") + item->get_label();
+    }
+    screen.menu.set_active(false);
+    return checked;
+  }
+
+  std::shared_ptr<test::MemoryLanguageStore> store_ = std::make_shared<test::MemoryLanguageStore>();
+};
+
+TEST_F(LanguageSwitchTest, ChoosingALanguageRendersTheScreenAgainAndStoresIt) {
+  Gtk::Window window;
+  Gtk::Box root;
+  LocalizationScope scope(root, {"en_US.UTF-8", "en_US", "en"});
+  window.add(root);
+  TinyScreen screen;
+  root.add(screen);
+  window.show_all();
+
+  EXPECT_EQ(screen.title.get_text(), "Ask about this report");
+  EXPECT_EQ(screen.menu.get_tooltip_text(), "Language");
+  EXPECT_EQ(AppLanguage::codeOf(screen.rule), "en");
+
+  std::vector<std::string> labels;
+  for (Gtk::CheckMenuItem* item : openMenu(screen))
+    labels.push_back(item->get_label());
+  screen.menu.set_active(false);
+  EXPECT_EQ(labels,
+            (std::vector<std::string>{"Same as this device", "English", "Deutsch", "Español",
+                                      "Français", "Italiano", "Nederlands", "Português", "Suomi",
+                                      "Svenska", "Polski", "Magyar", "Русский"}));
+  EXPECT_EQ(checkedLabel(screen), "Same as this device");
+
+  choose(screen, "Deutsch");
+  EXPECT_EQ(screen.title.get_text(), "Fragen zu diesem Bericht");
+  EXPECT_EQ(AppLanguage::codeOf(screen.title), "de");
+  EXPECT_TRUE(async::runLoopUntil([&] { return store_->entry == "de"; }, 5s));
+  EXPECT_EQ(checkedLabel(screen), "Deutsch");
+
+  choose(screen, "Suomi");
+  EXPECT_EQ(screen.rule.get_text(), "vähintään 1 merkki");
+  EXPECT_EQ(checkedLabel(screen), "Suomi");
+
+  choose(screen, "Same as this device");
+  EXPECT_EQ(screen.title.get_text(), "Ask about this report");
+  EXPECT_EQ(AppLanguage::chosen().value(), std::nullopt);
+  EXPECT_TRUE(async::runLoopUntil([&] { return !store_->entry; }, 5s));
+  EXPECT_EQ(checkedLabel(screen), "Same as this device");
+}
+
+TEST_F(LanguageSwitchTest, AChoiceThatKeepsTheLanguageRendersNothingAgain) {
+  Gtk::Window window;
+  Gtk::Box root;
+  LocalizationScope scope(root, {"de_DE.UTF-8", "de"});
+  window.add(root);
+  TinyScreen screen;
+  root.add(screen);
+  window.show_all();
+  int renders = screen.renders;
+
+  // German is already in effect through the system language: the choice is made and stored,
+  // but nothing renders again, so the marks still show the choice of the last render.
+  choose(screen, "Deutsch");
+  EXPECT_EQ(AppLanguage::chosen().value(), "de");
+  EXPECT_TRUE(async::runLoopUntil([&] { return store_->entry == "de"; }, 5s));
+  EXPECT_EQ(screen.renders, renders);
+  EXPECT_EQ(checkedLabel(screen), "Same as this device");
+
+  choose(screen, "Same as this device");
+  EXPECT_TRUE(async::runLoopUntil([&] { return !store_->entry; }, 5s));
+  EXPECT_EQ(screen.renders, renders);
+}
+
+TEST_F(LanguageSwitchTest, CodeOfWithoutAChoiceFollowsTheResolvedSystemLanguage) {
+  struct Case {
+    std::vector<std::string> system;
+    std::string code;
+  };
+  for (const Case& c :
+       {Case{{"ja_JP.UTF-8", "ja_JP", "ja"}, "de"}, Case{{"ja_JP", "ja", "fr_FR", "fr"}, "fr"},
+        Case{{"pt_BR.UTF-8", "pt_BR", "pt"}, "pt"}}) {
+    Gtk::Box root;
+    Gtk::Label label;
+    root.add(label);
+    LocalizationScope scope(root, c.system);
+    EXPECT_EQ(AppLanguage::codeOf(label), c.code);
+  }
+}
+
+TEST_F(LanguageSwitchTest, AStoredChoiceIsInEffectFromTheFirstRender) {
+  store_->entry = "sv";
+  async::runUntilComplete(AppLanguage::load());
+  Gtk::Window window;
+  Gtk::Box root;
+  LocalizationScope scope(root, {"en_US"});
+  window.add(root);
+  TinyScreen screen;
+  root.add(screen);
+  EXPECT_EQ(AppLanguage::codeOf(screen.title), "sv");
+  EXPECT_EQ(checkedLabel(screen), "Svenska");
+}
+
+TEST_F(LanguageSwitchTest, AWidgetOutsideEveryScopeIsAProgrammingError) {
+  Gtk::Label orphan;
+  EXPECT_THROW(AppLocalizations::of(orphan), std::logic_error);
+  EXPECT_EQ(LocalizationScope::find(orphan), nullptr);
+}
+
+}  // namespace
+}  // namespace ov
