@@ -1,8 +1,6 @@
 #include "app/legacy_reports/legacy_report.h"
 
-#include <glib.h>
-
-#include <cmath>
+#include "platform/text/iso_date_time.h"
 
 namespace ov {
 namespace {
@@ -57,19 +55,11 @@ std::int64_t truncatedNumber(const Json& value, const char* what) {
 }
 
 std::optional<LegacyReport::TimePoint> parseDateTime(const std::string& text) {
-  if (text.empty()) {
+  auto parsed = text::parseIsoDateTime(text);
+  if (!parsed) {
     return std::nullopt;
   }
-  // Texts without a zone are local time.
-  GTimeZone* local = g_time_zone_new_local();
-  GDateTime* parsed = g_date_time_new_from_iso8601(text.c_str(), local);
-  g_time_zone_unref(local);
-  if (parsed == nullptr) {
-    return std::nullopt;
-  }
-  auto micros = g_date_time_to_unix(parsed) * 1'000'000 + g_date_time_get_microsecond(parsed);
-  g_date_time_unref(parsed);
-  return LegacyReport::TimePoint(std::chrono::microseconds(micros));
+  return LegacyReport::TimePoint(parsed->instant.time_since_epoch());
 }
 
 const Json kEmptyObject = Json::object();

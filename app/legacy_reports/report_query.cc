@@ -1,17 +1,12 @@
 #include "app/legacy_reports/report_query.h"
 
-#include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include "platform/text/lower_case_map.h"
+
 namespace ov {
 namespace {
-
-std::string lowerCase(const std::string& text) {
-  std::string lowered;
-  icu::UnicodeString::fromUTF8(text).toLower(icu::Locale::getRoot()).toUTF8String(lowered);
-  return lowered;
-}
 
 // White space as regular expressions know it, Unicode spaces and the byte-order mark included.
 bool isSpace(UChar32 c) {
@@ -42,7 +37,7 @@ std::vector<std::string> splitAtSpace(const std::string& text) {
 }  // namespace
 
 ReportQuery::ReportQuery(std::string text)
-    : text_(std::move(text)), terms_(splitAtSpace(lowerCase(text_))) {}
+    : text_(std::move(text)), terms_(splitAtSpace(text::toLowerCase(text_))) {}
 
 const ReportQuery& ReportQuery::empty() {
   static const ReportQuery kEmpty;
@@ -60,7 +55,7 @@ bool ReportQuery::matches(const std::vector<std::string>& fields) const {
     }
     joined += fields[i];
   }
-  const std::string haystack = lowerCase(joined);
+  const std::string haystack = text::toLowerCase(joined);
   for (const std::string& term : terms_) {
     if (haystack.find(term) == std::string::npos) {
       return false;

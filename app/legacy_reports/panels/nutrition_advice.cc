@@ -1,52 +1,21 @@
 #include "app/legacy_reports/panels/nutrition_advice.h"
 
-#include <unicode/locid.h>
-#include <unicode/regex.h>
-#include <unicode/uchar.h>
-#include <unicode/unistr.h>
-
 #include <algorithm>
 #include <memory>
 #include <numeric>
 
+#include "platform/text/lower_case_map.h"
+#include "platform/text/regex.h"
+
 namespace ov {
 namespace {
 
-bool isSpace(UChar32 c) {
-  return u_isUWhiteSpace(c) || c == 0xFEFF;
-}
-
-std::string toUtf8(const icu::UnicodeString& text) {
-  std::string out;
-  text.toUTF8String(out);
-  return out;
-}
-
-std::string lowerCase(const std::string& text) {
-  return toUtf8(icu::UnicodeString::fromUTF8(text).toLower(icu::Locale::getRoot()));
-}
-
 // Trim, collapse white-space runs to one blank, then drop a trailing run of dots and white space.
-std::string cleanPart(const icu::UnicodeString& part) {
-  icu::UnicodeString collapsed;
-  bool pendingSpace = false;
-  for (int32_t i = 0; i < part.length(); i = part.moveIndex32(i, 1)) {
-    UChar32 c = part.char32At(i);
-    if (isSpace(c)) {
-      pendingSpace = !collapsed.isEmpty();
-      continue;
-    }
-    if (pendingSpace) {
-      collapsed.append(u' ');
-      pendingSpace = false;
-    }
-    collapsed.append(c);
-  }
-  int32_t end = collapsed.length();
-  while (end > 0 && (collapsed.charAt(end - 1) == u'.' || isSpace(collapsed.charAt(end - 1)))) {
-    --end;
-  }
-  return toUtf8(collapsed.tempSubString(0, end));
+std::string cleanPart(const std::string& part) {
+  static const text::Regex kEdges("^\\s+|\\s+$");
+  static const text::Regex kRuns("\\s+");
+  static const text::Regex kTrailingDots("[.\\s]+$");
+  return kTrailingDots.replaceAll(kRuns.replaceAll(kEdges.replaceAll(part, ""), " "), "");
 }
 
 // Suggestions keyed by adviceKey, in insertion order; entries hold indices into the variants.
@@ -173,25 +142,23 @@ SignalTier BalanceItem::tier() const {
 }
 
 std::vector<std::string> splitAdvice(const std::string& text) {
-  icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(text);
-  std::vector<icu::UnicodeString> parts(1);
+  std::vector<std::string> parts(1);
   int depth = 0;
-  for (int32_t i = 0; i < unicode.length(); ++i) {
-    char16_t c = unicode.charAt(i);
-    if (c == u'(') {
+  for (char c : text) {
+    if (c == '(') {
       ++depth;
-    } else if (c == u')') {
+    } else if (c == ')') {
       depth = std::max(0, depth - 1);
-    } else if ((c == u',' || c == u';') && depth == 0) {
+    } else if ((c == ',' || c == ';') && depth == 0) {
       parts.emplace_back();
       continue;
     }
-    parts.back().append(c);
+    parts.back() += c;
   }
   std::vector<std::string> kept;
-  for (const icu::UnicodeString& part : parts) {
+  for (const std::string& part : parts) {
     std::string cleaned = cleanPart(part);
-    std::string lowered = lowerCase(cleaned);
+    std::string lowered = text::toLowerCase(cleaned);
     if (cleaned.empty() || lowered == "n/a" || lowered == "none" || lowered == "-") {
       continue;
     }
@@ -201,28 +168,9 @@ std::vector<std::string> splitAdvice(const std::string& text) {
 }
 
 std::string adviceKey(const std::string& text) {
-  icu::UnicodeString key = icu::UnicodeString::fromUTF8(text).toLower(icu::Locale::getRoot());
-  for (const char16_t* prefix : {u"possibly", u"maybe", u"consider"}) {
-    icu::UnicodeString word(prefix);
-    if (key.startsWith(word) && key.length() > word.length() &&
-        isSpace(key.char32At(word.length()))) {
-      int32_t rest = word.length();
-      while (rest < key.length() && isSpace(key.char32At(rest))) {
-        rest = key.moveIndex32(rest, 1);
-      }
-      key.remove(0, rest);
-      break;
-    }
-  }
-  int32_t start = 0;
-  int32_t end = key.length();
-  while (start < end && isSpace(key.char32At(start))) {
-    start = key.moveIndex32(start, 1);
-  }
-  while (end > start && isSpace(key.char32At(key.moveIndex32(end, -1)))) {
-    end = key.moveIndex32(end, -1);
-  }
-  return toUtf8(key.tempSubStringBetween(start, end));
+  static const text::Regex kHedge("^(possibly|maybe|consider)\\s+");
+  static const text::Regex kEdges("^\\s+|\\s+$");
+  return kEdges.replaceAll(kHedge.replaceAll(text::toLowerCase(text), ""), "");
 }
 
 std::vector<std::pair<std::string, std::vector<NutriVariant>>> byGene(
@@ -268,21 +216,12 @@ double adviceScore(const std::vector<NutriVariant>& variants) {
 }
 
 bool isLifestyleAdvice(const std::string& label) {
-  static const std::unique_ptr<icu::RegexPattern> kPattern = [] {
-    UErrorCode status = U_ZERO_ERROR;
-    UParseError parseError;
-    std::unique_ptr<icu::RegexPattern> pattern(icu::RegexPattern::compile(
-        icu::UnicodeString::fromUTF8(
-            "^(be |get |limit|reduce|increase|minimi[sz]e|manage|monitor|check|keep|stay|try |do "
-            "|practice|exercise|sleep)|exposure|sources of|stress|sleep|exercise|smok|sun "
-            "|sunlight|fasting|cold |heat |sauna|meditat"),
-        UREGEX_CASE_INSENSITIVE, parseError, status));
-    return pattern;
-  }();
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::RegexMatcher> matcher(
-      kPattern->matcher(icu::UnicodeString::fromUTF8(label), status));
-  return U_SUCCESS(status) && matcher->find(status);
+  static const text::Regex kPattern(
+      "^(be |get |limit|reduce|increase|minimi[sz]e|manage|monitor|check|keep|stay|try |do "
+      "|practice|exercise|sleep)|exposure|sources of|stress|sleep|exercise|smok|sun "
+      "|sunlight|fasting|cold |heat |sauna|meditat",
+      text::Regex::caseInsensitive);
+  return kPattern.contains(label);
 }
 
 AdviceSummary adviceOf(const std::vector<NutriVariant>& variants, AdviceScoring scoring) {
@@ -323,14 +262,15 @@ AdviceSummary adviceOf(const std::vector<NutriVariant>& variants, AdviceScoring 
         return genesA > genesB;
       }
     }
-    return lowerCase(a.text) < lowerCase(b.text);
+    return text::toLowerCase(a.text) < text::toLowerCase(b.text);
   };
   std::stable_sort(summary.encourage.begin(), summary.encourage.end(), ranked);
   std::stable_sort(summary.avoid.begin(), summary.avoid.end(), ranked);
   std::stable_sort(summary.lifestyle.begin(), summary.lifestyle.end(), ranked);
-  std::stable_sort(
-      summary.mixed.begin(), summary.mixed.end(),
-      [](const MixedItem& a, const MixedItem& b) { return lowerCase(a.text) < lowerCase(b.text); });
+  std::stable_sort(summary.mixed.begin(), summary.mixed.end(),
+                   [](const MixedItem& a, const MixedItem& b) {
+                     return text::toLowerCase(a.text) < text::toLowerCase(b.text);
+                   });
   return summary;
 }
 
@@ -352,7 +292,7 @@ std::vector<BalanceItem> balanceOf(const std::vector<NutriVariant>& variants) {
     if (a.size() != b.size()) {
       return a.size() > b.size();
     }
-    return lowerCase(a.text) < lowerCase(b.text);
+    return text::toLowerCase(a.text) < text::toLowerCase(b.text);
   });
   return items;
 }
