@@ -7,6 +7,9 @@ const { TokenService } = require('./tokens');
 const { Faults } = require('./faults');
 const userpool = require('./userpool');
 const { makeControl } = require('./control');
+const { startIdentityPool } = require('./identitypool');
+const { startObjectStore } = require('./objectstore');
+const { startApi } = require('./api');
 const { listen, closeServer } = require('./http_util');
 const { log } = require('./log');
 
@@ -23,21 +26,9 @@ async function start(env = process.env) {
   parts.userPool = await userpool.createUserPool(cfg, tokens);
   if (fresh) await userpool.seedUserPool(parts.userPool, cfg);
 
-  const optional = [
-    ['./objectstore', 'startObjectStore'],
-    ['./identitypool', 'startIdentityPool'],
-    ['./api', 'startApi'],
-  ];
-  for (const [mod, fn] of optional) {
-    let m;
-    try {
-      m = require(mod);
-    } catch (e) {
-      if (e.code === 'MODULE_NOT_FOUND' && e.message.includes(mod.slice(2))) continue;
-      throw e;
-    }
-    await m[fn](parts, { fresh });
-  }
+  await startIdentityPool(parts);
+  await startObjectStore(parts, { fresh });
+  await startApi(parts, { fresh });
 
   parts.servers.push(await listen(userpool.makeFront(cfg, parts.userPool, tokens, faults), cfg.ports.userPool, cfg.host));
   parts.servers.push(await listen(makeControl(cfg, parts), cfg.ports.control, cfg.host));

@@ -95,7 +95,12 @@ async function createUserPool(cfg, tokens) {
     clock, cognito, config, triggers, otp, tokenGenerator,
     messages: new MessagesService(triggers, new MessageDeliveryService(codes)),
   };
-  return { ctx, services, cognito, codes, route: Router(services) };
+  async function usernameOf(email) {
+    const userPool = await cognito.getUserPool(ctx, cfg.userPoolId);
+    const user = await userPool.getUserByUsername(ctx, email);
+    return user ? user.Username : null;
+  }
+  return { ctx, services, cognito, codes, route: Router(services), usernameOf };
 }
 
 // Seeds the pool, its app client and the seed logins into an empty data folder.

@@ -1,0 +1,315 @@
+'use strict';
+// GraphQL API: the AppSync simulator on a private socket, behind our front on the loopback port.
+// The front verifies every request before the simulator (which only decodes tokens) sees it:
+// user-pool JWTs (JWKS signature, expiry, issuer, audience), IAM signatures, the API key. It also
+// applies the faults tests ask for.
+const fs = require('node:fs');
+const http = require('node:http');
+const path = require('node:path');
+const { WebSocketServer, WebSocket } = require('ws');
+const { AmplifyAppSyncSimulator } = require('@aws-amplify/amplify-appsync-simulator');
+const { generateSchema } = require('./schema');
+const { makeResolvers, Store } = require('./api_resolvers');
+const sigv4 = require('./sigv4');
+const { readBody, sendJson, createServer, listen } = require('./http_util');
+const { log } = require('./log');
+
+const REQUEST_TEMPLATE = `{"version": "2018-05-29", "operation": "Invoke", "payload": {
+  "typeName": $util.toJson($ctx.info.parentTypeName), "fieldName": $util.toJson($ctx.info.fieldName),
+  "arguments": $util.toJson($ctx.arguments), "identity": $util.toJson($ctx.identity)}}`;
+const RESPONSE_TEMPLATE = `#if($ctx.result.error)
+$util.error($ctx.result.error.message, $ctx.result.error.type)
+#end
+$util.toJson($ctx.result.value)`;
+
+function loadIntrospection(cfg) {
+  let file = cfg.modelIntrospection;
+  if (!fs.existsSync(file)) {
+    file = path.join(cfg.root, 'test', 'fixtures', 'model_introspection.json');
+    log('api', `no ${cfg.modelIntrospection} yet; using the test fixture's models`);
+  }
+  const doc = JSON.parse(fs.readFileSync(file, 'utf8'));
+  return doc.data && doc.data.model_introspection ? doc.data.model_introspection : doc.model_introspection || doc;
+}
+
+class Unauthorized extends Error {}
+
+// Verifies the request's credentials; returns the headers the simulator may see.
+async function verifyAuth(parts, headers, { method, url, body, forWebSocket = false }) {
+  const { cfg, tokens } = parts;
+  const auth = headers.authorization || headers.Authorization;
+  const out = { ...headers };
+  delete out['x-api-key'];
+  delete out['X-Api-Key'];
+  if (auth) {
+    if (String(auth).startsWith('AWS4-HMAC-SHA256')) {
+      if (forWebSocket) throw new Unauthorized('IAM signatures are not accepted on this connection');
+      const lower = Object.fromEntries(Object.entries(headers).map(([k, v]) => [k.toLowerCase(), v]));
+      try {
+        const who = sigv4.verify({
+          method, url, headers: lower, body, service: 'appsync',
+          secretFor: (id) => (id === cfg.guestKeys.accessKeyId ? cfg.guestKeys.secretAccessKey : null),
+        });
+        if (!parts.identityPool.checkSessionToken(who.securityToken)) throw new Error('Invalid session token');
+      } catch (e) {
+        throw new Unauthorized(e.message);
+      }
+      return out;
+    }
+    try {
+      await tokens.verify(String(auth));
+    } catch (e) {
+      throw new Unauthorized(`Invalid JWT token: ${e.message}`);
+    }
+    return out;
+  }
+  const key = headers['x-api-key'] || headers['X-Api-Key'];
+  if (key && key === cfg.apiKey) return { ...out, 'x-api-key': key };
+  throw new Unauthorized(key ? 'Invalid API key' : 'Missing authorization');
+}
+
+function operationNames(body) {
+  const names = [];
+  const text = String(body.query || '');
+  // Top-level field names of the operation; enough to match faults by operation.
+  const open = text.indexOf('{');
+  if (open < 0) return names;
+  let depth = 0;
+  let token = '';
+  for (let i = open; i < text.length; i++) {
+    const c = text[i];
+    if (c === '{') {
+      if (depth === 1 && token) names.push(token);
+      depth++;
+      token = '';
+    } else if (c === '}') {
+      depth--;
+    } else if (depth === 1 && /[A-Za-z0-9_]/.test(c)) {
+      token += c;
+    } else if (depth === 1 && c === '(') {
+      if (token) names.push(token);
+      token = '';
+      let p = 1;
+      while (p && ++i < text.length) p += text[i] === '(' ? 1 : text[i] === ')' ? -1 : 0;
+    } else if (depth === 1 && token && !/[A-Za-z0-9_]/.test(c)) {
+      if (c === ':') token = '';
+      else {
+        names.push(token);
+        token = '';
+      }
+    }
+  }
+  return [...new Set(names)];
+}
+
+function encodeJsonTextAgain(value) {
+  if (typeof value === 'string') {
+    try {
+      const parsed = JSON.parse(value);
+      if (parsed !== null && typeof parsed === 'object') return JSON.stringify(value);
+    } catch {}
+    return value;
+  }
+  if (Array.isArray(value)) return value.map(encodeJsonTextAgain);
+  if (value && typeof value === 'object') return Object.fromEntries(Object.entries(value).map(([k, v]) => [k, encodeJsonTextAgain(v)]));
+  return value;
+}
+
+function applyBodyFault(rule, result, names) {
+  const out = { ...result };
+  if (rule.errors) {
+    out.errors = rule.errors.map((e) => ({
+      path: names.slice(0, 1), data: null, errorType: e.errorType || null, errorInfo: null, locations: [], message: e.message || 'Injected error',
+    }));
+    out.data = Object.fromEntries(names.map((n) => [n, null]));
+  }
+  if (rule.nullData) out.data = null;
+  if (rule.doubleEncode && out.data) out.data = encodeJsonTextAgain(out.data);
+  return out;
+}
+
+async function startApi(parts, { fresh }) {
+  const { cfg } = parts;
+  const store = new Store(path.join(cfg.dataDir, 'store'));
+  if (fresh) seedStore(cfg, store, parts);
+  const { sdl, description } = generateSchema(loadIntrospection(cfg));
+  const resolvers = makeResolvers({ cfg, description, store, objectStore: parts.objectStore, publish: () => {} });
+  const fields = [];
+  for (const line of sdl.split('\n')) {
+    const m = /^type (Query|Mutation|Subscription) \{$/.exec(line);
+    if (m) fields.push({ type: m[1], names: [] });
+    else if (fields.length && /^ {2}\w+/.test(line) && !fields[fields.length - 1].done) fields[fields.length - 1].names.push(/^ {2}(\w+)/.exec(line)[1]);
+    else if (line === '}' && fields.length) fields[fields.length - 1].done = true;
+  }
+  const sim = new AmplifyAppSyncSimulator({ port: 1 });
+  sim.init({
+    schema: { content: sdl },
+    resolvers: fields.flatMap((f) => f.names.map((fieldName) => ({
+      kind: 'UNIT', typeName: f.type, fieldName, dataSourceName: 'devcloud',
+      requestMappingTemplateLocation: 'request.vtl', responseMappingTemplateLocation: 'response.vtl',
+    }))),
+    dataSources: [{ type: 'AWS_LAMBDA', name: 'devcloud', invoke: resolvers.invoke }],
+    mappingTemplates: [{ path: 'request.vtl', content: REQUEST_TEMPLATE }, { path: 'response.vtl', content: RESPONSE_TEMPLATE }],
+    appSync: {
+      name: 'orvanta-dev',
+      defaultAuthenticationType: { authenticationType: 'AMAZON_COGNITO_USER_POOLS', cognitoUserPoolConfig: {} },
+      additionalAuthenticationProviders: [{ authenticationType: 'API_KEY' }, { authenticationType: 'AWS_IAM' }],
+      apiKey: cfg.apiKey,
+      accountId: cfg.accountId,
+      authAccessKeyId: cfg.guestKeys.accessKeyId,
+      authRoleName: 'orvanta-dev-auth',
+      unAuthRoleName: 'orvanta-dev-unauth',
+    },
+  });
+  // The simulator listens on every interface; it gets a socket in the data folder instead.
+  const socketDir = path.join(cfg.dataDir, 'run');
+  fs.mkdirSync(socketDir, { recursive: true, mode: 0o700 });
+  const socketPath = path.join(socketDir, 'graphql.sock');
+  fs.rmSync(socketPath, { force: true });
+  const inner = sim._server._httpServer;
+  const innerListen = inner.listen.bind(inner);
+  inner.listen = () => innerListen(socketPath);
+  await sim.start();
+  parts.closers.push(() => sim.stop());
+
+  parts.api = {
+    linkAccount: async (body) => resolvers.linkAccount(body, body && body.linked !== false ? await parts.userPool.usernameOf(body.email) : null),
+    advanceReportRequest: (body) => resolvers.advanceReportRequest(body),
+  };
+
+  const front = createServer(async (req, res) => {
+    const url = new URL(req.url, 'http://x');
+    if (url.pathname !== '/graphql' || req.method !== 'POST') return sendJson(res, 404, { message: 'Not Found' });
+    const raw = await readBody(req);
+    let headers;
+    try {
+      headers = await verifyAuth(parts, req.headers, { method: req.method, url: req.url, body: raw });
+    } catch (e) {
+      if (!(e instanceof Unauthorized)) throw e;
+      return sendJson(res, 401, { errors: [{ errorType: 'UnauthorizedException', message: e.message }] });
+    }
+    let body;
+    try {
+      body = JSON.parse(raw.toString('utf8'));
+    } catch {
+      return sendJson(res, 400, { errors: [{ errorType: 'MalformedHttpRequestException', message: 'Unable to parse JSON document' }] });
+    }
+    const names = operationNames(body);
+    let rule = null;
+    for (const n of names) {
+      rule = await parts.faults.apply('graphql', n, res);
+      if (rule === true) return;
+      if (rule) break;
+    }
+    const upstream = await new Promise((resolve, reject) => {
+      const forward = { ...headers, 'content-length': raw.length, host: 'localhost' };
+      const r = http.request({ socketPath, path: '/graphql', method: 'POST', headers: forward }, (ur) => {
+        readBody(ur).then((b) => resolve({ status: ur.statusCode, headers: ur.headers, body: b }), reject);
+      });
+      r.on('error', reject);
+      r.end(raw);
+    });
+    if (rule && upstream.status === 200) {
+      const changed = applyBodyFault(rule, JSON.parse(upstream.body.toString('utf8')), names);
+      return sendJson(res, 200, changed);
+    }
+    res.writeHead(upstream.status, { 'Content-Type': upstream.headers['content-type'] || 'application/json' });
+    res.end(upstream.body);
+  }, log);
+
+  // Real-time: check the connection's and every start message's authorisation, then relay.
+  const wss = new WebSocketServer({ noServer: true, handleProtocols: (protocols) => (protocols.has('graphql-ws') ? 'graphql-ws' : false) });
+  front.on('upgrade', (req, socket, head) => {
+    const url = new URL(req.url, 'http://x');
+    if (url.pathname !== '/graphql/realtime' && url.pathname !== '/graphql') return socket.destroy();
+    wss.handleUpgrade(req, socket, head, (client) => relay(client, req, url));
+  });
+
+  function decodeHeader(text) {
+    if (!text) return {};
+    return JSON.parse(Buffer.from(text.replace(/-/g, '+').replace(/_/g, '/'), 'base64').toString('utf8'));
+  }
+
+  function relay(client, req) {
+    const url = new URL(req.url, 'http://x');
+    const protocols = String(req.headers['sec-websocket-protocol'] || '').split(',').map((s) => s.trim());
+    const headerProtocol = protocols.find((p) => p.startsWith('header-'));
+    // Messages may arrive while the connection is being checked; they wait in order.
+    const early = [];
+    let upstream = null;
+    const toUpstream = (text) => {
+      if (upstream && upstream.readyState === WebSocket.OPEN) upstream.send(text);
+      else early.push(text);
+    };
+    client.on('message', async (data) => {
+      let msg;
+      try {
+        msg = JSON.parse(data.toString());
+      } catch {
+        return;
+      }
+      if (msg.type === 'start') {
+        try {
+          const auth = (msg.payload && msg.payload.extensions && msg.payload.extensions.authorization) || {};
+          msg.payload.extensions.authorization = await verifyAuth(parts, auth, { forWebSocket: true });
+        } catch (e) {
+          client.send(JSON.stringify({ type: 'error', id: msg.id, payload: { errors: [{ errorType: 'UnauthorizedException', message: e.message || 'Unauthorized' }] } }));
+          return;
+        }
+      }
+      toUpstream(JSON.stringify(msg));
+    });
+    client.on('close', () => upstream && upstream.close());
+    let connHeaders;
+    Promise.resolve()
+      .then(() => verifyAuth(parts, decodeHeader(headerProtocol ? headerProtocol.slice(7) : url.searchParams.get('header')), { forWebSocket: true }))
+      .then((verified) => {
+        connHeaders = verified;
+        const headerParam = Buffer.from(JSON.stringify(connHeaders)).toString('base64');
+        upstream = new WebSocket(`ws+unix://${socketPath}:/graphql/realtime?header=${encodeURIComponent(headerParam)}&payload=e30%3D`, 'graphql-ws');
+        upstream.on('open', () => early.splice(0).forEach((m) => upstream.send(m)));
+        upstream.on('message', (data) => {
+          let text = data.toString();
+          const msg = JSON.parse(text);
+          // The service names the keep-alive window connectionTimeoutMs.
+          if (msg.type === 'connection_ack' && msg.payload && msg.payload.connectionTimeout !== undefined) {
+            text = JSON.stringify({ type: 'connection_ack', payload: { connectionTimeoutMs: msg.payload.connectionTimeout } });
+          }
+          if (client.readyState === WebSocket.OPEN) client.send(text);
+        });
+        upstream.on('close', () => client.readyState === WebSocket.OPEN && client.close(1000));
+        upstream.on('error', () => client.close(1011));
+      })
+      .catch((e) => {
+        const message = e instanceof Unauthorized ? e.message : 'Invalid header';
+        client.send(JSON.stringify({ type: 'connection_error', payload: { errors: [{ errorType: 'UnauthorizedException', message, errorCode: 401 }] } }));
+        client.close(1000);
+      });
+  }
+
+  parts.servers.push(await listen(front, cfg.ports.graphql, cfg.host));
+  parts.closers.push(async () => {
+    for (const c of wss.clients) c.terminate();
+    wss.close();
+  });
+}
+
+function seedStore(cfg, store, parts) {
+  const seed = JSON.parse(fs.readFileSync(path.join(cfg.seedDir, 'store.json'), 'utf8'));
+  const t = new Date().toISOString();
+  const ownerOf = (email) => {
+    const login = cfg.seed.logins.find((l) => l.email === email);
+    return login ? login.sub : null;
+  };
+  for (const a of seed.Account) {
+    store.put('Account', ['email'], { email: a.email, account_data: JSON.stringify(a.genomes), owner: ownerOf(a.owner), createdAt: t, updatedAt: t });
+  }
+  for (const d of seed.AccountDetails) {
+    const { ownerEmail, ...fields } = d;
+    store.put('AccountDetails', ['custID'], { ...fields, owner: ownerOf(ownerEmail), createdAt: t, updatedAt: t });
+  }
+  for (const c of seed.AppConfig) store.put('AppConfig', ['id'], { ...c, createdAt: t, updatedAt: t });
+  for (const r of seed.ReportRequest || []) store.put('ReportRequest', ['report_custID'], { ...r, createdAt: t, updatedAt: t });
+}
+
+module.exports = { startApi, operationNames, encodeJsonTextAgain };

@@ -1,0 +1,323 @@
+'use strict';
+// Resolvers behind the GraphQL simulator: model operations over the store under each model's
+// rules, and the back end's custom operations. AWSJSON values are returned as values: the
+// simulator writes them as JSON text.
+const crypto = require('node:crypto');
+const { Store } = require('./store');
+const { AuthError, access, owns, ownerValue } = require('./auth_rules');
+
+const UUID = /[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}/i;
+const REPORT_STATUSES = ['pending', 'restoring', 'processing', 'pending_summary', 'completed'];
+
+class ApiError extends Error {
+  constructor(message, type) {
+    super(message);
+    this.type = type;
+  }
+}
+
+function callerOf(identity) {
+  if (identity && identity.claims) return { mode: 'AMAZON_COGNITO_USER_POOLS', claims: identity.claims };
+  if (identity && identity.userArn) return { mode: 'AWS_IAM', claims: null };
+  return { mode: 'API_KEY', claims: null };
+}
+
+function compare(a, b) {
+  if (a === b) return 0;
+  if (a === undefined || a === null) return -1;
+  if (b === undefined || b === null) return 1;
+  return a < b ? -1 : 1;
+}
+
+function matchCondition(value, cond) {
+  return Object.entries(cond).every(([op, arg]) => {
+    switch (op) {
+      case 'eq': return value === arg;
+      case 'ne': return value !== arg;
+      case 'lt': return value !== undefined && value !== null && compare(value, arg) < 0;
+      case 'le': return value !== undefined && value !== null && compare(value, arg) <= 0;
+      case 'gt': return value !== undefined && value !== null && compare(value, arg) > 0;
+      case 'ge': return value !== undefined && value !== null && compare(value, arg) >= 0;
+      case 'between': return value !== undefined && value !== null && compare(value, arg[0]) >= 0 && compare(value, arg[1]) <= 0;
+      case 'beginsWith': return typeof value === 'string' && value.startsWith(arg);
+      case 'contains': return (typeof value === 'string' || Array.isArray(value)) && value.includes(arg);
+      case 'notContains': return !((typeof value === 'string' || Array.isArray(value)) && value.includes(arg));
+      case 'attributeExists': return (value !== undefined && value !== null) === arg;
+      default: return true;
+    }
+  });
+}
+
+function matchFilter(record, filter) {
+  if (!filter) return true;
+  return Object.entries(filter).every(([k, cond]) => {
+    if (cond === null || cond === undefined) return true;
+    if (k === 'and') return cond.every((f) => matchFilter(record, f));
+    if (k === 'or') return cond.some((f) => matchFilter(record, f));
+    if (k === 'not') return !matchFilter(record, cond);
+    return matchCondition(record[k], cond);
+  });
+}
+
+function page(items, limit, nextToken) {
+  const start = nextToken ? Number(Buffer.from(nextToken, 'base64url').toString()) || 0 : 0;
+  const size = limit && limit > 0 ? limit : 100;
+  const slice = items.slice(start, start + size);
+  const next = start + size < items.length ? Buffer.from(String(start + size)).toString('base64url') : null;
+  return { items: slice, nextToken: next };
+}
+
+function makeResolvers({ cfg, description, store, objectStore, publish }) {
+  const models = new Map(description.models.map((m) => [m.name, m]));
+  const ops = new Map();
+  for (const m of description.models) {
+    ops.set(`Query.get${m.name}`, { kind: 'get', m });
+    ops.set(`Query.list${m.plural}`, { kind: 'list', m });
+    for (const ix of m.indexes) ops.set(`Query.${ix.queryField}`, { kind: 'index', m, ix });
+    for (const op of ['create', 'update', 'delete']) {
+      ops.set(`Mutation.${op}${m.name}`, { kind: op, m });
+      ops.set(`Subscription.on${op[0].toUpperCase()}${op.slice(1)}${m.name}`, { kind: 'subscribe', m, op });
+    }
+  }
+
+  const now = () => new Date().toISOString();
+  const need = (m, caller, op, field, parent) => {
+    const a = access(m.rules, caller, op);
+    if (!a) throw new AuthError(field, parent);
+    return a;
+  };
+  const visible = (m, a, caller, record) => a.all || owns(record, a.ownerRules, caller);
+
+  function modelGet(m, caller, args, field) {
+    const a = need(m, caller, 'read', field);
+    const rec = store.get(m.name, m.keyFields, args);
+    if (!rec) return null;
+    if (!visible(m, a, caller, rec)) throw new AuthError(field);
+    return rec;
+  }
+
+  function modelList(m, caller, args, field, ix) {
+    const a = need(m, caller, 'read', field);
+    let items = store.all(m.name).filter((r) => visible(m, a, caller, r));
+    if (ix) {
+      const [hash, sort] = ix.fields;
+      items = items.filter((r) => r[hash] === args[hash]);
+      if (sort && args[sort]) items = items.filter((r) => matchCondition(r[sort], args[sort]));
+      if (sort) items.sort((x, y) => compare(x[sort], y[sort]) * (args.sortDirection === 'DESC' ? -1 : 1));
+    }
+    items = items.filter((r) => matchFilter(r, args.filter));
+    return page(items, args.limit, args.nextToken);
+  }
+
+  function modelWrite(kind, m, caller, args, field) {
+    const a = need(m, caller, kind, field, 'Mutation');
+    const input = { ...(args.input || {}) };
+    const existing = store.get(m.name, m.keyFields, input);
+    if (kind === 'create') {
+      if (m.builtInId && !input.id) input.id = crypto.randomUUID();
+      if (existing) throw new ApiError('The conditional request failed', 'DynamoDB:ConditionalCheckFailedException');
+      if (!a.all) {
+        for (const rule of a.ownerRules) {
+          const of = rule.ownerField || 'owner';
+          const mine = ownerValue(rule, caller);
+          if (input[of] === undefined || input[of] === null) input[of] = mine;
+        }
+        if (!owns(input, a.ownerRules, caller)) throw new AuthError(field, 'Mutation');
+      }
+      const t = now();
+      const rec = { ...input, createdAt: input.createdAt || t, updatedAt: t };
+      if (args.condition && !matchFilter({}, args.condition)) throw new ApiError('The conditional request failed', 'DynamoDB:ConditionalCheckFailedException');
+      const saved = store.put(m.name, m.keyFields, rec);
+      publish(`onCreate${m.name}`, saved);
+      return saved;
+    }
+    if (!existing) {
+      throw new ApiError('The conditional request failed', 'DynamoDB:ConditionalCheckFailedException');
+    }
+    if (!visible(m, a, caller, existing)) throw new AuthError(field, 'Mutation');
+    if (args.condition && !matchFilter(existing, args.condition)) throw new ApiError('The conditional request failed', 'DynamoDB:ConditionalCheckFailedException');
+    if (kind === 'delete') {
+      store.delete(m.name, m.keyFields, existing);
+      publish(`onDelete${m.name}`, existing);
+      return existing;
+    }
+    const updated = { ...existing, ...input, updatedAt: now() };
+    // An owner cannot hand the record to someone else.
+    if (!a.all && !owns(updated, a.ownerRules, caller)) throw new AuthError(field, 'Mutation');
+    const saved = store.put(m.name, m.keyFields, updated);
+    publish(`onUpdate${m.name}`, saved);
+    return saved;
+  }
+
+  function subscribeCheck(m, caller, args, field) {
+    const a = need(m, caller, 'read', field, 'Subscription');
+    if (a.all) return null;
+    // Owner-only readers must name themselves, so the events they get are their own.
+    const ok = a.ownerRules.some((rule) => {
+      const v = args[rule.ownerField || 'owner'];
+      return v !== undefined && v !== null && owns({ [rule.ownerField || 'owner']: v }, [rule], caller);
+    });
+    if (!ok) throw new AuthError(field, 'Subscription');
+    return null;
+  }
+
+  // Genomes of the caller: those listed in the caller's own, linked Account.
+  function ownedGenomes(caller) {
+    if (caller.mode !== 'AMAZON_COGNITO_USER_POOLS' || !caller.claims.email) return new Set();
+    const account = store.get('Account', ['email'], { email: caller.claims.email });
+    const accountModel = models.get('Account');
+    const rules = accountModel ? accountModel.rules.filter((r) => r.allow === 'owner') : [];
+    if (!account || !owns(account, rules, caller)) return new Set();
+    let list;
+    try {
+      list = JSON.parse(account.account_data || '[]');
+    } catch {
+      return new Set();
+    }
+    if (!Array.isArray(list)) return new Set();
+    return new Set(list.filter((g) => g && g.custID).map((g) => String(g.custID).toLowerCase()));
+  }
+
+  function requireGenome(caller, custID, field, parent) {
+    if (caller.mode !== 'AMAZON_COGNITO_USER_POOLS') throw new AuthError(field, parent);
+    if (!custID || !ownedGenomes(caller).has(String(custID).toLowerCase())) throw new AuthError(field, parent);
+  }
+
+  const REPORT_KEY_PREFIX = 'reports/';
+
+  async function getReportFileUrls(caller, args, field) {
+    requireGenome(caller, args.custID, field);
+    const mine = ownedGenomes(caller);
+    const files = [];
+    for (const key of args.keys || []) {
+      const m = UUID.exec(key);
+      const bad = typeof key !== 'string' || !key.startsWith(REPORT_KEY_PREFIX) || key.split('/').some((s) => s === '..' || s === '');
+      if (bad) {
+        files.push({ key, error: 'Invalid key' });
+      } else if (m && !mine.has(m[0].toLowerCase())) {
+        files.push({ key, error: 'Access denied' });
+      } else if (args.checkExists && !(await objectStore.exists(cfg.reportsBucket, key))) {
+        files.push({ key });
+      } else {
+        files.push({ key, url: objectStore.presign(cfg.reportsBucket, key) });
+      }
+    }
+    return { expiresIn: cfg.reportUrlTtlSeconds, files };
+  }
+
+  function custIDOfReport(reportKey) {
+    const m = UUID.exec(reportKey || '');
+    return m ? m[0] : null;
+  }
+
+  function getReportRequestSecure(caller, args, field) {
+    if (args.mode === 'byReportCustID') {
+      requireGenome(caller, custIDOfReport(args.report_custID), field);
+      const rec = store.get('ReportRequest', ['report_custID'], { report_custID: args.report_custID });
+      return { found: !!rec, reportRequest: rec || null };
+    }
+    if (args.mode === 'byCustIDAndType') {
+      requireGenome(caller, args.custID, field);
+      const list = store.all('ReportRequest')
+        .filter((r) => r.custID === args.custID && (!args.reportType || r.reportType === args.reportType))
+        .sort((x, y) => compare(y.request_createdAt, x.request_createdAt));
+      return { found: list.length > 0, reportRequest: list };
+    }
+    throw new ApiError(`Unknown mode: ${args.mode}`, 'BadRequest');
+  }
+
+  function createReportRequestSecure(caller, args, field) {
+    requireGenome(caller, args.custID, field, 'Mutation');
+    if (!/^[A-Za-z0-9_]+$/.test(args.reportType || '')) throw new ApiError('Invalid reportType', 'BadRequest');
+    const key = `${args.reportType}_${args.custID}`;
+    if (args.report_custID && args.report_custID !== key) throw new ApiError('report_custID does not match reportType and custID', 'BadRequest');
+    const t = now();
+    const rec = {
+      report_custID: key, reportType: args.reportType, custID: args.custID, status: 'pending',
+      request_createdAt: t, createdAt: t, updatedAt: t,
+    };
+    store.put('ReportRequest', ['report_custID'], rec);
+    return { report_custID: key, reportType: rec.reportType, custID: rec.custID, status: rec.status, request_createdAt: t };
+  }
+
+  function recordActivity(caller, args, field) {
+    if (caller.mode !== 'AMAZON_COGNITO_USER_POOLS') throw new AuthError(field, 'Mutation');
+    const day = now().slice(0, 10);
+    const row = { id: `${caller.claims.sub}_${day}`, userId: caller.claims.email, day, platform: args.platform || null, appVersion: args.appVersion || null, at: now() };
+    store.put('_Activity', ['id'], row);
+    return { day };
+  }
+
+  const custom = {
+    'Query.getReportFileUrlsSecure': getReportFileUrls,
+    'Query.getReportRequestSecure': getReportRequestSecure,
+    'Mutation.createReportRequestSecure': createReportRequestSecure,
+    'Mutation.recordActivity': recordActivity,
+  };
+
+  async function invoke(payload) {
+    const { typeName, fieldName } = payload;
+    const args = payload.arguments || {};
+    const caller = callerOf(payload.identity);
+    try {
+      const fn = custom[`${typeName}.${fieldName}`];
+      if (fn) return { value: await fn(caller, args, fieldName) };
+      const op = ops.get(`${typeName}.${fieldName}`);
+      if (!op) throw new ApiError(`${fieldName} is not available in the dev cloud yet`, 'NotImplemented');
+      switch (op.kind) {
+        case 'get': return { value: modelGet(op.m, caller, args, fieldName) };
+        case 'list': return { value: modelList(op.m, caller, args, fieldName) };
+        case 'index': return { value: modelList(op.m, caller, args, fieldName, op.ix) };
+        case 'subscribe': return { value: subscribeCheck(op.m, caller, args, fieldName) };
+        default: return { value: modelWrite(op.kind, op.m, caller, args, fieldName) };
+      }
+    } catch (e) {
+      if (e instanceof AuthError || e instanceof ApiError) return { error: { message: e.message, type: e.type } };
+      throw e;
+    }
+  }
+
+  // Control API: link a login's Account, move a report request on.
+  function linkAccount(body, owner) {
+    if (!body || typeof body.email !== 'string') throw new Error('email is required');
+    const genomes = body.account_data === undefined ? [] : body.account_data;
+    const text = typeof genomes === 'string' ? genomes : JSON.stringify(genomes);
+    const t = now();
+    const rec = { email: body.email, account_data: text, owner: body.linked === false ? null : owner, createdAt: t, updatedAt: t };
+    if (body.linked !== false && !rec.owner) throw new Error(`No login ${body.email}`);
+    store.put('Account', ['email'], rec);
+    for (const d of body.details || []) {
+      store.put('AccountDetails', ['custID'], { ...d, owner: rec.owner, createdAt: t, updatedAt: t });
+    }
+    return rec;
+  }
+
+  async function advanceReportRequest(body) {
+    const rec = store.get('ReportRequest', ['report_custID'], { report_custID: body.report_custID });
+    if (!rec) throw Object.assign(new Error(`No report request ${body.report_custID}`), { status: 404 });
+    let status = body.status;
+    if (!status) {
+      const i = REPORT_STATUSES.indexOf(rec.status);
+      status = i < 0 || i === REPORT_STATUSES.length - 1 ? rec.status : REPORT_STATUSES[i + 1];
+    }
+    if (![...REPORT_STATUSES, 'failed', 'ineligible'].includes(status)) throw new Error(`Unknown status ${status}`);
+    const next = { ...rec, status, updatedAt: now(), ...(body.fields || {}) };
+    if (status === 'completed' && !body.fields) {
+      const base = `reports/${rec.reportType}/${rec.report_custID}`;
+      const rows = [{ Category: 'Dev cloud', Gene: 'HNMT', rsid: 'rs11558538', Genotype: 'CT', Result: 'sample result' }];
+      next.baseTableS3Key = `${base}/${rec.reportType}_base_table.json`;
+      next.recommendationsTableS3Key = `${base}/recommendations_table_${rec.custID}.json`;
+      next.explanationS3Key = `${base}/explanation.json`;
+      next.holisticSummaryS3Key = `${base}/holistic_summary.md`;
+      await objectStore.put(cfg.reportsBucket, next.baseTableS3Key, JSON.stringify(rows));
+      await objectStore.put(cfg.reportsBucket, next.recommendationsTableS3Key, JSON.stringify(rows));
+      await objectStore.put(cfg.reportsBucket, next.explanationS3Key, JSON.stringify([{ Gene: 'HNMT', Explanation: 'Dev cloud sample explanation.' }]));
+      await objectStore.put(cfg.reportsBucket, next.holisticSummaryS3Key, '# Dev cloud summary\n\nSample text.\n', 'text/markdown');
+    }
+    return store.put('ReportRequest', ['report_custID'], next);
+  }
+
+  return { invoke, linkAccount, advanceReportRequest };
+}
+
+module.exports = { makeResolvers, Store, callerOf, matchFilter };

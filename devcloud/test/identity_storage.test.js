@@ -1,0 +1,75 @@
+'use strict';
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const { CognitoIdentityClient, GetIdCommand, GetCredentialsForIdentityCommand } = require('@aws-sdk/client-cognito-identity');
+const { S3Client, PutObjectCommand, GetObjectCommand } = require('@aws-sdk/client-s3');
+const { getSignedUrl } = require('@aws-sdk/s3-request-presigner');
+const { startCloud, fakeCreds } = require('./helpers');
+const { clients } = require('./cloud_clients');
+
+let cloud;
+let identity;
+let demoTokens;
+before(async () => {
+  cloud = await startCloud(49610);
+  identity = new CognitoIdentityClient({ region: cloud.region, endpoint: cloud.identityPoolUrl, credentials: fakeCreds });
+  const login = cloud.settings.logins[0];
+  demoTokens = await clients(cloud).signIn(login.email, login.password);
+});
+after(async () => cloud && cloud.stop());
+
+const provider = () => `cognito-idp.${cloud.region}.amazonaws.com/${cloud.userPoolId}`;
+
+async function credentialsFor(logins) {
+  const { IdentityId } = await identity.send(new GetIdCommand({ IdentityPoolId: cloud.identityPoolId, Logins: logins }));
+  const out = await identity.send(new GetCredentialsForIdentityCommand({ IdentityId, Logins: logins }));
+  return { IdentityId, creds: { accessKeyId: out.Credentials.AccessKeyId, secretAccessKey: out.Credentials.SecretKey, sessionToken: out.Credentials.SessionToken } };
+}
+
+const s3With = (creds) => new S3Client({ region: cloud.region, endpoint: cloud.s3Url, forcePathStyle: true, credentials: creds });
+
+test('a signed-in identity is stable and needs its own token; a guest identity gets credentials too', async () => {
+  const logins = { [provider()]: demoTokens.IdToken };
+  const a = await credentialsFor(logins);
+  const b = await credentialsFor(logins);
+  assert.equal(a.IdentityId, b.IdentityId);
+  assert.match(a.IdentityId, new RegExp(`^${cloud.region}:`));
+  const guest = await credentialsFor(undefined);
+  assert.notEqual(guest.IdentityId, a.IdentityId);
+  await assert.rejects(identity.send(new GetCredentialsForIdentityCommand({ IdentityId: a.IdentityId })), { name: 'NotAuthorizedException' });
+  await assert.rejects(identity.send(new GetIdCommand({ IdentityPoolId: cloud.identityPoolId, Logins: { [provider()]: demoTokens.IdToken + 'x' } })),
+    { name: 'NotAuthorizedException' });
+});
+
+test('identity-pool credentials write and read avatars but never reach the reports bucket', async () => {
+  const { IdentityId, creds } = await credentialsFor({ [provider()]: demoTokens.IdToken });
+  const s3 = s3With(creds);
+  const key = `avatars/${IdentityId}/me.png`;
+  await s3.send(new PutObjectCommand({ Bucket: cloud.avatarBucket, Key: key, Body: Buffer.from('png bytes'), ContentType: 'image/png' }));
+  const got = await s3.send(new GetObjectCommand({ Bucket: cloud.avatarBucket, Key: key }));
+  assert.equal(await got.Body.transformToString(), 'png bytes');
+  const report = 'reports/legacy/nutrition/nutrition_microarray_3f2b8c1e-7a4d-4e6b-9c2a-1d5e8f7a6b01.json';
+  await assert.rejects(s3.send(new GetObjectCommand({ Bucket: cloud.reportsBucket, Key: report })), (e) => e.$metadata.httpStatusCode === 403);
+  const url = await getSignedUrl(s3, new GetObjectCommand({ Bucket: cloud.reportsBucket, Key: report }), { expiresIn: 60 });
+  assert.equal((await fetch(url)).status, 403);
+});
+
+test('presigned PUT and GET from the SDK presigner verify; wrong secret, forged session and unsigned requests do not', async () => {
+  const { creds } = await credentialsFor(undefined);
+  const s3 = s3With(creds);
+  const key = 'public/hello world.txt';
+  const put = await getSignedUrl(s3, new PutObjectCommand({ Bucket: cloud.avatarBucket, Key: key }), { expiresIn: 60 });
+  assert.equal((await fetch(put, { method: 'PUT', body: 'hi there' })).status, 200);
+  const get = await getSignedUrl(s3, new GetObjectCommand({ Bucket: cloud.avatarBucket, Key: key }), { expiresIn: 60 });
+  const r = await fetch(get);
+  assert.equal(r.status, 200);
+  assert.equal(await r.text(), 'hi there');
+
+  const wrongSecret = s3With({ ...creds, secretAccessKey: creds.secretAccessKey + 'x' });
+  assert.equal((await fetch(await getSignedUrl(wrongSecret, new GetObjectCommand({ Bucket: cloud.avatarBucket, Key: key }), { expiresIn: 60 }))).status, 403);
+  const forgedSession = s3With({ ...creds, sessionToken: 'eyJpIjoieCIsImEiOnRydWUsImUiOjk5OTk5OTk5OTl9.forged' });
+  assert.equal((await fetch(await getSignedUrl(forgedSession, new GetObjectCommand({ Bucket: cloud.avatarBucket, Key: key }), { expiresIn: 60 }))).status, 400);
+  assert.equal((await fetch(`${cloud.s3Url}/${cloud.avatarBucket}/public/hello%20world.txt`)).status, 403);
+  const missing = await fetch(await getSignedUrl(s3, new GetObjectCommand({ Bucket: cloud.avatarBucket, Key: 'public/none.txt' }), { expiresIn: 60 }));
+  assert.deepEqual([missing.status, missing.statusText], [404, 'Not Found']);
+});
