@@ -1,0 +1,372 @@
+#include "tests/support/ui_harness.h"
+
+#include <gtkmm/bin.h>
+#include <gtkmm/button.h>
+#include <gtkmm/entry.h>
+#include <gtkmm/expander.h>
+#include <gtkmm/label.h>
+#include <gtkmm/settings.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+#include "ui/png_export.h"
+#include "ui/toolkit.h"
+
+namespace ov::test {
+
+namespace {
+
+guint32 eventTime() {
+  // Strictly increasing, and far enough apart that two clicks never make a double click.
+  static guint32 time = 1000;
+  time += 1000;
+  return time;
+}
+
+void collect(GtkWidget* widget, std::vector<GtkWidget*>& out) {
+  out.push_back(widget);
+  if (GTK_IS_CONTAINER(widget)) {
+    gtk_container_forall(
+        GTK_CONTAINER(widget),
+        [](GtkWidget* child, gpointer data) {
+          collect(child, *static_cast<std::vector<GtkWidget*>*>(data));
+        },
+        &out);
+  }
+}
+
+bool hasRole(GtkWidget* widget, Role role) {
+  if (role == Role::any)
+    return true;
+  const AtkRole atk = atk_object_get_role(gtk_widget_get_accessible(widget));
+  switch (role) {
+    case Role::button:
+      return atk == ATK_ROLE_PUSH_BUTTON;
+    case Role::toggle:
+      return atk == ATK_ROLE_TOGGLE_BUTTON;
+    case Role::check:
+      return atk == ATK_ROLE_CHECK_BOX || atk == ATK_ROLE_RADIO_BUTTON;
+    case Role::label:
+      return atk == ATK_ROLE_LABEL;
+    case Role::entry:
+      return atk == ATK_ROLE_TEXT || atk == ATK_ROLE_PASSWORD_TEXT || atk == ATK_ROLE_ENTRY;
+    case Role::image:
+      return atk == ATK_ROLE_ICON || atk == ATK_ROLE_IMAGE;
+    case Role::table:
+      return atk == ATK_ROLE_TABLE || atk == ATK_ROLE_TREE_TABLE;
+    case Role::any:
+      return true;
+  }
+  return false;
+}
+
+// The innermost GDK window under a point, as GDK's own picking would find it; (x, y) are
+// relative to `window` on entry and to the returned window on return.
+GdkWindow* windowAt(GdkWindow* window, double& x, double& y) {
+  for (GList* l = gdk_window_peek_children(window); l; l = l->next) {
+    auto* child = static_cast<GdkWindow*>(l->data);
+    if (!gdk_window_is_visible(child) || gdk_window_get_pass_through(child))
+      continue;
+    int cx = 0, cy = 0;
+    gdk_window_get_position(child, &cx, &cy);
+    const int w = gdk_window_get_width(child);
+    const int h = gdk_window_get_height(child);
+    if (x >= cx && y >= cy && x < cx + w && y < cy + h) {
+      x -= cx;
+      y -= cy;
+      return windowAt(child, x, y);
+    }
+  }
+  return window;
+}
+
+GdkDevice* pointerDevice() {
+  return gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
+}
+
+GdkDevice* keyboardDevice() {
+  return gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default()));
+}
+
+}  // namespace
+
+std::string artifactDir() {
+  const char* build = std::getenv("ORVANTA_BUILD_DIR");
+  const std::filesystem::path dir = std::filesystem::path(build ? build : ".") / "test-artifacts";
+  std::filesystem::create_directories(dir);
+  return dir.string();
+}
+
+UiHarness::UiHarness(int width, int height) {
+  ui::initToolkit();
+  if (!gdk_display_get_default())
+    throw std::runtime_error("No display: run under xvfb-run");
+  if (const char* build = std::getenv("ORVANTA_BUILD_DIR")) {
+    ui::setAssetRoot(std::string(build) + "/share/orvanta/assets");
+  }
+  Gtk::Settings::get_default()->property_gtk_enable_animations() = false;
+  window_ = new Gtk::Window();
+  window_->set_default_size(width, height);
+  window_->resize(width, height);
+}
+
+UiHarness::~UiHarness() {
+  delete window_;
+  // Let destroyed widgets' idle work run before the next test starts.
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+}
+
+void UiHarness::show(Gtk::Widget& content) {
+  if (window_->get_child())
+    window_->remove();
+  window_->add(content);
+  window_->show_all();
+  // Under Xvfb there is no window manager to give the window focus; do it the way GDK would.
+  GdkEvent* focus = gdk_event_new(GDK_FOCUS_CHANGE);
+  focus->focus_change.window = GDK_WINDOW(g_object_ref(window_->get_window()->gobj()));
+  focus->focus_change.send_event = TRUE;
+  focus->focus_change.in = TRUE;
+  gdk_event_set_device(focus, keyboardDevice());
+  gtk_main_do_event(focus);
+  gdk_event_free(focus);
+  pumpUntil([&] { return content.get_allocated_width() > 1 && content.get_mapped(); });
+  settle();
+}
+
+bool UiHarness::resize(int width, int height) {
+  window_->resize(width, height);
+  const bool done = pumpUntil([&] {
+    return window_->get_allocated_width() == width && window_->get_allocated_height() == height;
+  });
+  settle();
+  return done;
+}
+
+bool UiHarness::pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const gint64 deadline = g_get_monotonic_time() + timeout.count() * 1000;
+  // A short tick so the condition is looked at even when nothing else happens.
+  const guint tick = g_timeout_add(
+      5, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+  bool ok = false;
+  while (!(ok = done()) && g_get_monotonic_time() < deadline) {
+    g_main_context_iteration(nullptr, TRUE);
+  }
+  g_source_remove(tick);
+  return ok;
+}
+
+void UiHarness::pump(std::chrono::milliseconds duration) {
+  pumpUntil([] { return false; }, duration);
+}
+
+void UiHarness::settle() {
+  // Layout and drawing happen on the frame clock; two frames are enough for both.
+  pump(40ms);
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+}
+
+std::vector<Gtk::Widget*> UiHarness::findAll(const WidgetQuery& query) {
+  std::vector<GtkWidget*> all;
+  collect(GTK_WIDGET(window_->gobj()), all);
+  std::vector<Gtk::Widget*> found;
+  for (GtkWidget* w : all) {
+    if (query.shownOnly && !gtk_widget_is_drawable(w))
+      continue;
+    if (!hasRole(w, query.role))
+      continue;
+    Gtk::Widget* wrapped = Glib::wrap(w);
+    if (!query.name.empty() && wrapped->get_name() != query.name)
+      continue;
+    if (!query.text.empty() && textOf(*wrapped) != query.text)
+      continue;
+    found.push_back(wrapped);
+  }
+  return found;
+}
+
+Gtk::Widget* UiHarness::find(const WidgetQuery& query) {
+  auto all = findAll(query);
+  return all.empty() ? nullptr : all.front();
+}
+
+Gtk::Widget* UiHarness::findByText(std::string_view text, Role role) {
+  return find({std::string(text), role, {}, true});
+}
+
+Gtk::Widget* UiHarness::findByName(std::string_view name) {
+  return find({{}, Role::any, std::string(name), true});
+}
+
+std::string UiHarness::textOf(const Gtk::Widget& widget) {
+  if (auto* label = dynamic_cast<const Gtk::Label*>(&widget))
+    return label->get_text();
+  if (auto* entry = dynamic_cast<const Gtk::Entry*>(&widget))
+    return entry->get_text();
+  if (auto* expander = dynamic_cast<const Gtk::Expander*>(&widget))
+    return expander->get_label();
+  if (auto* button = dynamic_cast<const Gtk::Button*>(&widget)) {
+    if (!button->get_label().empty())
+      return button->get_label();
+    // A button with its own content: the first label inside it.
+    std::vector<GtkWidget*> inside;
+    collect(const_cast<GtkWidget*>(GTK_WIDGET(button->gobj())), inside);
+    for (GtkWidget* w : inside) {
+      if (GTK_IS_LABEL(w))
+        return gtk_label_get_text(GTK_LABEL(w));
+    }
+  }
+  return {};
+}
+
+std::vector<std::string> UiHarness::texts() {
+  std::vector<std::string> out;
+  for (Gtk::Widget* w : findAll({{}, Role::any, {}, true})) {
+    if (auto* label = dynamic_cast<Gtk::Label*>(w); label && !label->get_text().empty()) {
+      out.push_back(label->get_text());
+    }
+  }
+  return out;
+}
+
+bool UiHarness::sendButton(GdkEventType type, double x, double y, guint state) {
+  double lx = x, ly = y;
+  GdkWindow* target = windowAt(window_->get_window()->gobj(), lx, ly);
+  GdkEvent* event = gdk_event_new(type);
+  event->button.window = GDK_WINDOW(g_object_ref(target));
+  event->button.send_event = TRUE;
+  event->button.time = eventTime();
+  event->button.x = lx;
+  event->button.y = ly;
+  int ox = 0, oy = 0;
+  gdk_window_get_origin(window_->get_window()->gobj(), &ox, &oy);
+  event->button.x_root = ox + x;
+  event->button.y_root = oy + y;
+  event->button.state = state;
+  event->button.button = 1;
+  gdk_event_set_device(event, pointerDevice());
+  gdk_event_set_source_device(event, pointerDevice());
+  gtk_main_do_event(event);
+  gdk_event_free(event);
+  return true;
+}
+
+bool UiHarness::sendMotion(double x, double y, guint state) {
+  double lx = x, ly = y;
+  GdkWindow* target = windowAt(window_->get_window()->gobj(), lx, ly);
+  GdkEvent* event = gdk_event_new(GDK_MOTION_NOTIFY);
+  event->motion.window = GDK_WINDOW(g_object_ref(target));
+  event->motion.send_event = TRUE;
+  event->motion.time = eventTime();
+  event->motion.x = lx;
+  event->motion.y = ly;
+  int ox = 0, oy = 0;
+  gdk_window_get_origin(window_->get_window()->gobj(), &ox, &oy);
+  event->motion.x_root = ox + x;
+  event->motion.y_root = oy + y;
+  event->motion.state = state;
+  gdk_event_set_device(event, pointerDevice());
+  gdk_event_set_source_device(event, pointerDevice());
+  gtk_main_do_event(event);
+  gdk_event_free(event);
+  return true;
+}
+
+bool UiHarness::click(Gtk::Widget& widget) {
+  settle();
+  if (!widget.get_is_drawable())
+    return false;
+  int x = 0, y = 0;
+  if (!widget.translate_coordinates(*window_, widget.get_allocated_width() / 2,
+                                    widget.get_allocated_height() / 2, x, y)) {
+    return false;
+  }
+  sendMotion(x, y, 0);
+  sendButton(GDK_BUTTON_PRESS, x, y, 0);
+  sendButton(GDK_BUTTON_RELEASE, x, y, GDK_BUTTON1_MASK);
+  settle();
+  return true;
+}
+
+bool UiHarness::drag(Gtk::Widget& widget, double dx, double dy, int steps) {
+  settle();
+  if (!widget.get_is_drawable())
+    return false;
+  int x = 0, y = 0;
+  if (!widget.translate_coordinates(*window_, widget.get_allocated_width() / 2,
+                                    widget.get_allocated_height() / 2, x, y)) {
+    return false;
+  }
+  sendMotion(x, y, 0);
+  sendButton(GDK_BUTTON_PRESS, x, y, 0);
+  steps = std::max(steps, 1);
+  for (int i = 1; i <= steps; ++i) {
+    sendMotion(x + dx * i / steps, y + dy * i / steps, GDK_BUTTON1_MASK);
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+  }
+  sendButton(GDK_BUTTON_RELEASE, x + dx, y + dy, GDK_BUTTON1_MASK);
+  settle();
+  return true;
+}
+
+void UiHarness::sendKey(GdkEventType type, guint keyval, GdkModifierType modifiers) {
+  GdkEvent* event = gdk_event_new(type);
+  event->key.window = GDK_WINDOW(g_object_ref(window_->get_window()->gobj()));
+  event->key.send_event = TRUE;
+  event->key.time = eventTime();
+  event->key.state = modifiers;
+  event->key.keyval = keyval;
+  GdkKeymapKey* keys = nullptr;
+  gint count = 0;
+  if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()),
+                                        keyval, &keys, &count) &&
+      count > 0) {
+    event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+    event->key.group = static_cast<guint8>(keys[0].group);
+  }
+  g_free(keys);
+  const gunichar c = gdk_keyval_to_unicode(keyval);
+  if (c >= 0x20) {
+    char utf8[8] = {};
+    const int length = g_unichar_to_utf8(c, utf8);
+    event->key.string = g_strndup(utf8, length);
+    event->key.length = length;
+  } else {
+    event->key.string = g_strdup("");
+  }
+  gdk_event_set_device(event, keyboardDevice());
+  gdk_event_set_source_device(event, keyboardDevice());
+  gtk_main_do_event(event);
+  gdk_event_free(event);
+}
+
+void UiHarness::pressKey(guint keyval, GdkModifierType modifiers) {
+  sendKey(GDK_KEY_PRESS, keyval, modifiers);
+  sendKey(GDK_KEY_RELEASE, keyval, modifiers);
+  settle();
+}
+
+void UiHarness::type(Gtk::Widget& widget, std::string_view text) {
+  widget.grab_focus();
+  for (const char* p = text.data(); p < text.data() + text.size(); p = g_utf8_next_char(p)) {
+    const guint keyval = gdk_unicode_to_keyval(g_utf8_get_char(p));
+    sendKey(GDK_KEY_PRESS, keyval, GdkModifierType(0));
+    sendKey(GDK_KEY_RELEASE, keyval, GdkModifierType(0));
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+  }
+  settle();
+}
+
+std::string UiHarness::screenshot(const std::string& fileName, double pixelRatio) {
+  settle();
+  const std::string path = (std::filesystem::path(artifactDir()) / fileName).string();
+  ui::writePngFile(path, ui::widgetToPng(*window_, pixelRatio));
+  return path;
+}
+
+}  // namespace ov::test

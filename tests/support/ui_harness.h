@@ -1,0 +1,91 @@
+#pragma once
+
+#include <gtkmm/widget.h>
+#include <gtkmm/window.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ov::test {
+
+using namespace std::chrono_literals;
+
+// What a widget is, as an assistive technology sees it.
+enum class Role { any, button, toggle, check, label, entry, image, table };
+
+struct WidgetQuery {
+  std::string text;  // exact text of the widget (a label's, a button's, an entry's); empty: any
+  Role role = Role::any;
+  std::string name;       // the widget's name (set_name); empty: any
+  bool shownOnly = true;  // only widgets on the screen now
+};
+
+// A window under Xvfb for screen tests: show a widget, run the main loop until something holds,
+// find widgets, click and type like a user (real GDK events through GTK's event handling), read
+// texts and take screenshots. Animations are switched off so every test sees end states.
+class UiHarness {
+ public:
+  explicit UiHarness(int width = 1280, int height = 720);
+  ~UiHarness();
+  UiHarness(const UiHarness&) = delete;
+  UiHarness& operator=(const UiHarness&) = delete;
+
+  Gtk::Window& window() { return *window_; }
+
+  // Shows the widget as the window's content and waits until it has its size.
+  void show(Gtk::Widget& content);
+  // Resizes the window and waits until the content has the new width and height.
+  bool resize(int width, int height);
+
+  // Runs the main loop until done() holds; false on time-out.
+  bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 5s);
+  // Runs the main loop for a while.
+  void pump(std::chrono::milliseconds duration);
+  // Lets pending events, layout and one frame go through.
+  void settle();
+
+  Gtk::Widget* find(const WidgetQuery& query);
+  std::vector<Gtk::Widget*> findAll(const WidgetQuery& query);
+  Gtk::Widget* findByText(std::string_view text, Role role = Role::any);
+  Gtk::Widget* findByName(std::string_view name);
+  // The first shown widget of a type, in window order.
+  template <class T>
+  T* findFirst() {
+    for (Gtk::Widget* w : findAll({})) {
+      if (auto* t = dynamic_cast<T*>(w))
+        return t;
+    }
+    return nullptr;
+  }
+
+  // Pointer press and release at the widget's centre; false when it is not on the screen.
+  bool click(Gtk::Widget& widget);
+  // Press at the widget's centre, move by (dx, dy) in steps, release.
+  bool drag(Gtk::Widget& widget, double dx, double dy, int steps = 8);
+  // Focuses the widget and types the text, one key press and release per character.
+  void type(Gtk::Widget& widget, std::string_view text);
+  void pressKey(guint keyval, GdkModifierType modifiers = GdkModifierType(0));
+
+  // The widget's own text: label, button label, entry text, expander label.
+  static std::string textOf(const Gtk::Widget& widget);
+  // Texts of every shown label, in window order.
+  std::vector<std::string> texts();
+
+  // Writes a PNG of the window; returns the path.
+  std::string screenshot(const std::string& fileName, double pixelRatio = 1.0);
+
+ private:
+  bool sendButton(GdkEventType type, double x, double y, guint state);
+  bool sendMotion(double x, double y, guint state);
+  void sendKey(GdkEventType type, guint keyval, GdkModifierType modifiers);
+
+  Gtk::Window* window_;
+};
+
+// Folder for test pictures: $ORVANTA_BUILD_DIR/test-artifacts (created on first use).
+std::string artifactDir();
+
+}  // namespace ov::test

@@ -1,0 +1,30 @@
+#include "ui/css.h"
+
+#include <gtkmm/cssprovider.h>
+#include <gtkmm/stylecontext.h>
+
+namespace ov::ui {
+
+namespace {
+const char* const kProviderKey = "ov-widget-css";
+}
+
+void setWidgetCss(Gtk::Widget& widget, const std::string& declarations) {
+  auto context = widget.get_style_context();
+  GObject* object = G_OBJECT(widget.gobj());
+  if (auto* old = static_cast<GtkCssProvider*>(g_object_get_data(object, kProviderKey))) {
+    gtk_style_context_remove_provider(context->gobj(), GTK_STYLE_PROVIDER(old));
+  }
+  auto provider = Gtk::CssProvider::create();
+  provider->load_from_data("* {" + declarations + "}");
+  context->add_provider(provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
+  g_object_set_data_full(object, kProviderKey, provider->gobj_copy(), g_object_unref);
+}
+
+void addClasses(Gtk::Widget& widget, std::initializer_list<const char*> classes) {
+  auto context = widget.get_style_context();
+  for (const char* name : classes)
+    context->add_class(name);
+}
+
+}  // namespace ov::ui

@@ -1,0 +1,62 @@
+#include "ui/loading_indicator.h"
+
+#include <gtkmm/window.h>
+
+#include "ui/loading_painter.h"
+#include "ui/loading_timing.h"
+
+namespace ov::ui {
+
+LoadingIndicator::LoadingIndicator() {
+  set_hexpand(true);
+  set_vexpand(true);
+  set_name("loading-indicator");
+}
+
+LoadingIndicator::~LoadingIndicator() {
+  if (tickId_)
+    remove_tick_callback(tickId_);
+}
+
+double LoadingIndicator::elapsedMs() const {
+  return startUs_ ? (nowUs_ - *startUs_) / 1000.0 : 0.0;
+}
+
+void LoadingIndicator::on_map() {
+  Gtk::DrawingArea::on_map();
+  if (!tickId_)
+    tickId_ = add_tick_callback(sigc::mem_fun(*this, &LoadingIndicator::onTick));
+}
+
+void LoadingIndicator::on_unmap() {
+  if (tickId_)
+    remove_tick_callback(tickId_);
+  tickId_ = 0;
+  Gtk::DrawingArea::on_unmap();
+}
+
+bool LoadingIndicator::onTick(const Glib::RefPtr<Gdk::FrameClock>& clock) {
+  nowUs_ = clock->get_frame_time();
+  if (!startUs_)
+    startUs_ = nowUs_;
+  queue_draw();
+  return true;
+}
+
+double LoadingIndicator::windowWidth() const {
+  const Gtk::Widget* top = get_toplevel();
+  return top && top->get_is_toplevel() ? top->get_allocated_width() : get_allocated_width();
+}
+
+bool LoadingIndicator::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  const double elapsed = elapsedMs();
+  const LoadingFrames& frames = LoadingFrames::shared();
+  Glib::RefPtr<Gdk::Pixbuf> frame;
+  if (!frames.frames.empty())
+    frame = frames.frames[animationFrameAt(frames.delaysMs, elapsed)];
+  paintLoadingPicture(cr, frame, get_allocated_width() / 2.0, get_allocated_height() / 2.0,
+                      loadingSide(windowWidth()), loadingScale(elapsed), loadingOpacity(elapsed));
+  return true;
+}
+
+}  // namespace ov::ui

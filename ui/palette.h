@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ov::ui {
+
+// A colour with straight (not premultiplied) alpha, channels 0..1.
+struct Rgba {
+  double red = 0;
+  double green = 0;
+  double blue = 0;
+  double alpha = 1;
+
+  // 0xAARRGGBB, the form the screens quote colours in.
+  static constexpr Rgba fromArgb(std::uint32_t argb) {
+    return {((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
+            ((argb >> 24) & 0xFF) / 255.0};
+  }
+  // "#RRGGBB" or "#AARRGGBB"; throws std::invalid_argument otherwise.
+  static Rgba fromHex(std::string_view hex);
+
+  constexpr Rgba withAlpha(double a) const { return {red, green, blue, a}; }
+  // CSS form: "#rrggbb" when opaque, else "rgba(r,g,b,a)".
+  std::string css() const;
+  bool operator==(const Rgba&) const = default;
+};
+
+// The colours the screens name.
+namespace palette {
+inline constexpr Rgba kTeal = Rgba::fromArgb(0xFF008080);
+inline constexpr Rgba kTealLight = Rgba::fromArgb(0xFF00A5A5);
+inline constexpr Rgba kTealPale = Rgba::fromArgb(0xFFE0F2F1);
+inline constexpr Rgba kTealDark = Rgba::fromArgb(0xFF00695C);
+inline constexpr Rgba kOrange = Rgba::fromArgb(0xFFFF9800);
+inline constexpr Rgba kOrangeDark = Rgba::fromArgb(0xFFE65100);
+inline constexpr Rgba kOrangePale = Rgba::fromArgb(0xFFFFF3E0);
+inline constexpr Rgba kAmberPale = Rgba::fromArgb(0xFFFFF8E1);
+inline constexpr Rgba kAmber = Rgba::fromArgb(0xFFF9A825);
+inline constexpr Rgba kDeepPurple = Rgba::fromArgb(0xFF673AB7);
+inline constexpr Rgba kRed = Rgba::fromArgb(0xFFD32F2F);
+inline constexpr Rgba kTextDark = Rgba::fromArgb(0xFF263238);
+inline constexpr Rgba kTextGrey = Rgba::fromArgb(0xFF607D8B);
+inline constexpr Rgba kBorder = Rgba::fromArgb(0xFFE1E5E8);
+inline constexpr Rgba kPipOutline = Rgba::fromArgb(0xFFCFD8DC);
+inline constexpr Rgba kHighlight = Rgba::fromArgb(0xFFFFE58F);
+inline constexpr Rgba kGreyLight = Rgba::fromArgb(0xFFF5F5F5);
+inline constexpr Rgba kGrey = Rgba::fromArgb(0xFF9E9E9E);
+inline constexpr Rgba kWhite = Rgba::fromArgb(0xFFFFFFFF);
+inline constexpr Rgba kBlack = Rgba::fromArgb(0xFF000000);
+inline constexpr Rgba kSnackbar = Rgba::fromArgb(0xFF323232);
+inline constexpr Rgba kScrim = Rgba::fromArgb(0x8A000000);
+}  // namespace palette
+
+}  // namespace ov::ui

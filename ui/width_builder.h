@@ -1,0 +1,44 @@
+#pragma once
+
+#include <gtkmm/bin.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "ui/width_class.h"
+
+namespace ov::ui {
+
+// Builds its content from the width it is given and builds it again only when that width moves
+// into another class (for example across a breakpoint). It asks for no minimum width itself, so
+// a narrow window really gets the narrow content.
+class WidthBuilder : public Gtk::Bin {
+ public:
+  using Classifier = std::function<int(int width)>;
+  using Builder = std::function<Gtk::Widget*(int widthClass, int width)>;  // managed widget
+
+  WidthBuilder(Classifier classify, Builder build);
+  // Classes by breakpoints: class n when the width passes n of them.
+  WidthBuilder(std::vector<double> breakpoints, Boundary boundary, Builder build);
+
+  int currentClass() const { return class_; }
+  int builds() const { return builds_; }
+
+ protected:
+  Gtk::SizeRequestMode get_request_mode_vfunc() const override;
+  void get_preferred_width_vfunc(int& minimum, int& natural) const override;
+  void get_preferred_height_vfunc(int& minimum, int& natural) const override;
+  void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override;
+  void on_size_allocate(Gtk::Allocation& allocation) override;
+
+ private:
+  void rebuild(int widthClass, int width);
+
+  Classifier classify_;
+  Builder build_;
+  int class_ = -1;
+  int builds_ = 0;
+};
+
+}  // namespace ov::ui
