@@ -2,26 +2,10 @@
 
 #include <gtkmm/main.h>
 
-#include <filesystem>
-
+#include "platform/assets/asset_bundle.h"
 #include "ui/theme.h"
 
 namespace ov::ui {
-
-namespace {
-
-std::string& assetRoot() {
-  static std::string root = [] {
-    std::error_code error;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error)
-      return std::string("share/orvanta/assets");
-    return (exe.parent_path().parent_path() / "share/orvanta/assets").string();
-  }();
-  return root;
-}
-
-}  // namespace
 
 void initToolkit() {
   static bool done = false;
@@ -34,12 +18,8 @@ void initToolkit() {
   done = true;
 }
 
-void setAssetRoot(std::string root) {
-  assetRoot() = std::move(root);
-}
-
 std::string assetPath(std::string_view relative) {
-  return (std::filesystem::path(assetRoot()) / relative).string();
+  return (assets::AssetBundle::instance().root() / relative).string();
 }
 
 }  // namespace ov::ui

@@ -10,8 +10,7 @@ namespace ov::ui {
 // theme. Safe to call more than once.
 void initToolkit();
 
-// Where the toolkit finds its pictures: by default share/orvanta/assets beside the program.
-void setAssetRoot(std::string root);
+// Path of a shipped picture in the asset bundle (which may not hold it).
 std::string assetPath(std::string_view relative);
 
 }  // namespace ov::ui

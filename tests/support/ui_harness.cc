@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "platform/assets/asset_bundle.h"
 #include "ui/png_export.h"
 #include "ui/toolkit.h"
 
@@ -104,7 +105,10 @@ UiHarness::UiHarness(int width, int height) {
   if (!gdk_display_get_default())
     throw std::runtime_error("No display: run under xvfb-run");
   if (const char* build = std::getenv("ORVANTA_BUILD_DIR")) {
-    ui::setAssetRoot(std::string(build) + "/share/orvanta/assets");
+    if (!std::getenv("ORVANTA_ASSETS_DIR")) {
+      assets::AssetBundle::setInstance(std::make_unique<assets::AssetBundle>(
+          std::filesystem::path(build) / "share/orvanta/assets"));
+    }
   }
   Gtk::Settings::get_default()->property_gtk_enable_animations() = false;
   window_ = new Gtk::Window();
