@@ -5,8 +5,8 @@ const { execFile } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { startCloud, ROOT } = require('./helpers');
-const { clients } = require('./cloud_clients');
+const { startCloud, ROOT } = require('../test_support/cloud');
+const { clients } = require('../test_support/clients');
 
 const G_MICRO = '3f2b8c1e-7a4d-4e6b-9c2a-1d5e8f7a6b01';
 const KEY = `reports/legacy/nutrition/nutrition_microarray_${G_MICRO}.json`;

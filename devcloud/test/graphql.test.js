@@ -3,8 +3,8 @@ const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const crypto = require('node:crypto');
 const WebSocket = require('ws');
-const { startCloud } = require('./helpers');
-const { clients, decode } = require('./cloud_clients');
+const { startCloud } = require('../test_support/cloud');
+const { clients, decode } = require('../test_support/clients');
 
 const G_MICRO = '3f2b8c1e-7a4d-4e6b-9c2a-1d5e8f7a6b01';
 const G_WGS = 'b1a2c3d4-e5f6-4a7b-8c9d-0e1f2a3b4c03';

@@ -4,8 +4,8 @@ const assert = require('node:assert/strict');
 const { CognitoIdentityClient, GetIdCommand, GetCredentialsForIdentityCommand } = require('@aws-sdk/client-cognito-identity');
 const { S3Client, PutObjectCommand, GetObjectCommand } = require('@aws-sdk/client-s3');
 const { getSignedUrl } = require('@aws-sdk/s3-request-presigner');
-const { startCloud, fakeCreds } = require('./helpers');
-const { clients } = require('./cloud_clients');
+const { startCloud, fakeCreds } = require('../test_support/cloud');
+const { clients } = require('../test_support/clients');
 
 let cloud;
 let identity;
@@ -72,4 +72,37 @@ test('presigned PUT and GET from the SDK presigner verify; wrong secret, forged 
   assert.equal((await fetch(`${cloud.s3Url}/${cloud.avatarBucket}/public/hello%20world.txt`)).status, 403);
   const missing = await fetch(await getSignedUrl(s3, new GetObjectCommand({ Bucket: cloud.avatarBucket, Key: 'public/none.txt' }), { expiresIn: 60 }));
   assert.deepEqual([missing.status, missing.statusText], [404, 'Not Found']);
+});
+
+test('an IAM-signed GraphQL request is verified; no model rule grants the IAM mode; a bad signature is refused', async () => {
+  const { SignatureV4 } = require('@smithy/signature-v4');
+  const crypto = require('node:crypto');
+  class Sha256 {
+    constructor(secret) {
+      this.h = secret ? crypto.createHmac('sha256', secret) : crypto.createHash('sha256');
+    }
+    update(data) {
+      this.h.update(data);
+    }
+    async digest() {
+      return new Uint8Array(this.h.digest());
+    }
+  }
+  const { creds } = await credentialsFor(undefined);
+  const url = new URL(cloud.graphqlUrl);
+  const body = JSON.stringify({ query: 'query ($id: ID!) { getAppConfig(id: $id) { id } }', variables: { id: 'linux' } });
+  const signer = new SignatureV4({ service: 'appsync', region: cloud.region, credentials: creds, sha256: Sha256 });
+  const signed = await signer.sign({
+    method: 'POST', protocol: 'http:', hostname: url.hostname, port: Number(url.port), path: url.pathname,
+    headers: { host: url.host, 'content-type': 'application/json' }, body,
+  });
+  const send = (headers) => fetch(cloud.graphqlUrl, { method: 'POST', headers, body });
+  const ok = await send(signed.headers);
+  assert.equal(ok.status, 200);
+  assert.equal((await ok.json()).errors[0].errorType, 'Unauthorized');
+  const tampered = { ...signed.headers, authorization: signed.headers.authorization.replace(/Signature=(.)/, (m, ch) => `Signature=${ch === 'a' ? 'b' : 'a'}`) };
+  assert.equal((await send(tampered)).status, 401);
+  const noSession = { ...signed.headers };
+  delete noSession['x-amz-security-token'];
+  assert.equal((await send(noSession)).status, 401);
 });

@@ -8,7 +8,7 @@ const DateHelper = require('amazon-cognito-identity-js/lib/DateHelper').default;
 const { CognitoIdentityProviderClient, InitiateAuthCommand, RespondToAuthChallengeCommand } = require('@aws-sdk/client-cognito-identity-provider');
 const srp = require('../src/srp');
 const vectors = require('../../../shared/data/vectors/cognito-srp-vectors.json');
-const { startCloud, fakeCreds } = require('./helpers');
+const { startCloud, fakeCreds } = require('../test_support/cloud');
 
 const helperKey = (helper, userId, password, Bhex, saltHex) => new Promise((resolve, reject) => {
   helper.getPasswordAuthenticationKey(userId, password, new BigInteger(Bhex, 16), new BigInteger(saltHex, 16), (err, key) =>

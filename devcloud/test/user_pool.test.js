@@ -6,7 +6,7 @@ const {
   AssociateSoftwareTokenCommand, VerifySoftwareTokenCommand, SetUserMFAPreferenceCommand, ForgotPasswordCommand,
   ConfirmForgotPasswordCommand, GetUserCommand,
 } = require('@aws-sdk/client-cognito-identity-provider');
-const { startCloud, totp, fakeCreds } = require('./helpers');
+const { startCloud, totp, fakeCreds } = require('../test_support/cloud');
 
 let cloud;
 let idp;

@@ -1,7 +1,7 @@
 'use strict';
 // Signs in seed or new logins and sends GraphQL requests the way the application does.
 const { CognitoIdentityProviderClient, InitiateAuthCommand, SignUpCommand, ConfirmSignUpCommand } = require('@aws-sdk/client-cognito-identity-provider');
-const { fakeCreds } = require('./helpers');
+const { fakeCreds } = require('./cloud');
 
 function clients(cloud) {
   const idp = new CognitoIdentityProviderClient({ region: cloud.region, endpoint: cloud.userPoolUrl, credentials: fakeCreds });
