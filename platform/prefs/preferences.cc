@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include <stdexcept>
+
 #include "platform/desktop/app_id.h"
 #include "platform/json/json_getters.h"
 #include "platform/json/type_error.h"
@@ -114,6 +116,13 @@ std::optional<Preferences::Json> Preferences::update(std::string_view key, const
 
 Preferences::Pending Preferences::stage(std::string_view key, std::optional<Json> value) {
   if (value) {
+    // A value the file cannot hold must not get into memory: every later write would fail.
+    try {
+      (void)value->dump();
+    } catch (const nlohmann::json::type_error&) {
+      throw std::invalid_argument("The preference \"" + std::string(key) +
+                                  "\" holds text that is not UTF-8");
+    }
     values_[std::string(key)] = std::move(*value);
   } else {
     values_.erase(std::string(key));

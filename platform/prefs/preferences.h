@@ -19,7 +19,8 @@ class PreferencesFile;
 //
 // A file that cannot be read when the store opens is kept aside (keptAside()), reported as a
 // diagnostic, and the store starts empty. A change that cannot be written throws
-// std::system_error; it stays in memory and is written with the next change.
+// std::system_error; it stays in memory and is written with the next change. A value with text
+// that is not UTF-8 is refused with std::invalid_argument and changes nothing.
 class Preferences {
  public:
   using Json = nlohmann::ordered_json;

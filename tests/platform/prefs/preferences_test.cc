@@ -81,6 +81,19 @@ TEST(Preferences, TypedReadsOfAnotherTypeFail) {
   EXPECT_THROW((void)prefs.getStringList("list"), ov::json::TypeError);
 }
 
+TEST(Preferences, TextThatIsNotUtf8IsRefusedAndChangesNothing) {
+  ov::testing::TempDir dir;
+  Preferences prefs(dir / "preferences.json");
+  prefs.set("appLanguage", "fi");
+  EXPECT_THROW(prefs.set("appLanguage", "caf\xe9"), std::invalid_argument);
+  EXPECT_THROW(prefs.set("list", Json::array({"ok", "\xff"})), std::invalid_argument);
+  EXPECT_EQ(prefs.getString("appLanguage"), "fi");
+  EXPECT_FALSE(prefs.contains("list"));
+  prefs.set("ruraRivaSidebarOpen", true);  // later changes are still written
+  EXPECT_EQ(Preferences(dir / "preferences.json").getString("appLanguage"), "fi");
+  EXPECT_EQ(Preferences(dir / "preferences.json").getBool("ruraRivaSidebarOpen"), true);
+}
+
 TEST(Preferences, UpdateChangesOneEntryAndNoneRemovesIt) {
   ov::testing::TempDir dir;
   Preferences prefs(dir / "preferences.json");
