@@ -15,9 +15,13 @@ bool runLoopUntil(const std::function<bool()>& condition, std::chrono::milliseco
         return G_SOURCE_REMOVE;
       },
       &expired);
+  // Wakes the loop now and then, for conditions that change outside it (files, processes).
+  guint ticker = g_timeout_add(
+      10, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
   while (!condition() && !expired) {
     g_main_context_iteration(nullptr, TRUE);
   }
+  g_source_remove(ticker);
   if (!expired) {
     g_source_remove(timer);
   }

@@ -10,7 +10,8 @@
 
 namespace ov::testing {
 
-// Runs the default main loop until the condition holds; false when the time ran out first.
+// Runs the default main loop until the condition holds (checked at least every 10 ms); false when
+// the time ran out first.
 bool runLoopUntil(const std::function<bool()>& condition,
                   std::chrono::milliseconds timeout = std::chrono::seconds(10));
 

@@ -1,0 +1,119 @@
+#include "tests/host/x11_window_probe.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <poll.h>
+
+#include <stdexcept>
+
+namespace ov::testing {
+namespace {
+
+bool readCardinal(Display* display, Window window, Atom property, unsigned long& value) {
+  Atom type;
+  int format;
+  unsigned long count, remaining;
+  unsigned char* data = nullptr;
+  bool found = XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &type,
+                                  &format, &count, &remaining, &data) == Success &&
+               data != nullptr && count == 1 && format == 32;
+  if (found) {
+    value = *reinterpret_cast<unsigned long*>(data);
+  }
+  if (data) {
+    XFree(data);
+  }
+  return found;
+}
+
+std::string readTitle(Display* display, Window window) {
+  Atom type;
+  int format;
+  unsigned long count, remaining;
+  unsigned char* data = nullptr;
+  std::string title;
+  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 1024,
+                         False, XInternAtom(display, "UTF8_STRING", False), &type, &format, &count,
+                         &remaining, &data) == Success &&
+      data != nullptr) {
+    title.assign(reinterpret_cast<char*>(data), count);
+  }
+  if (data) {
+    XFree(data);
+  }
+  return title;
+}
+
+}  // namespace
+
+X11WindowProbe::X11WindowProbe() : display_(XOpenDisplay(nullptr)) {
+  if (display_ == nullptr) {
+    throw std::runtime_error("No X display: run under Xvfb");
+  }
+  XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+  XFlush(display_);
+}
+
+X11WindowProbe::~X11WindowProbe() {
+  XCloseDisplay(display_);
+}
+
+std::vector<X11Window> X11WindowProbe::viewableWindows(pid_t pid) {
+  std::vector<X11Window> found;
+  Window root, parent;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
+    return found;
+  }
+  Atom pidAtom = XInternAtom(display_, "_NET_WM_PID", False);
+  for (unsigned int i = 0; i < count; ++i) {
+    unsigned long owner = 0;
+    XWindowAttributes attributes;
+    if (readCardinal(display_, children[i], pidAtom, owner) && owner == unsigned(pid) &&
+        XGetWindowAttributes(display_, children[i], &attributes) &&
+        attributes.map_state == IsViewable) {
+      found.push_back(
+          {children[i], readTitle(display_, children[i]), attributes.width, attributes.height});
+    }
+  }
+  if (children) {
+    XFree(children);
+  }
+  return found;
+}
+
+std::vector<X11Window> X11WindowProbe::waitForWindows(pid_t pid,
+                                                      std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (true) {
+    while (XPending(display_)) {
+      XEvent event;
+      XNextEvent(display_, &event);
+    }
+    auto windows = viewableWindows(pid);
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (!windows.empty() || left.count() <= 0) {
+      return windows;
+    }
+    // Woken by the next map (or anything else on the root); the cap catches a map we raced.
+    pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+    poll(&connection, 1, static_cast<int>(std::min<long>(left.count(), 20)));
+  }
+}
+
+void X11WindowProbe::requestClose(unsigned long window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display_, window, False, NoEventMask, &event);
+  XFlush(display_);
+}
+
+}  // namespace ov::testing

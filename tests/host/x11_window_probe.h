@@ -1,0 +1,41 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+typedef struct _XDisplay Display;
+
+namespace ov::testing {
+
+struct X11Window {
+  unsigned long id;
+  std::string title;
+  int width;
+  int height;
+};
+
+// Looks at the top-level windows of the X display in $DISPLAY (Xvfb in tests, no window manager).
+class X11WindowProbe {
+ public:
+  // Throws std::runtime_error without a display.
+  X11WindowProbe();
+  ~X11WindowProbe();
+  X11WindowProbe(const X11WindowProbe&) = delete;
+  X11WindowProbe& operator=(const X11WindowProbe&) = delete;
+
+  // The viewable top-level windows of the process (by the _NET_WM_PID it set).
+  std::vector<X11Window> viewableWindows(pid_t pid);
+  // Waits until the process has a viewable window, waking on every map on the display; empty
+  // when the time ran out.
+  std::vector<X11Window> waitForWindows(pid_t pid, std::chrono::milliseconds timeout);
+  // Asks the window to close, as a window manager's close button does.
+  void requestClose(unsigned long window);
+
+ private:
+  Display* display_;
+};
+
+}  // namespace ov::testing
