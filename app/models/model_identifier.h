@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ov {
+
+// The primary key values of one model record, in key order.
+class ModelIdentifier {
+ public:
+  using Key = std::pair<std::string, std::string>;  // field name, value
+
+  ModelIdentifier(std::string typeName, std::vector<Key> keys);
+
+  const std::string& typeName() const { return typeName_; }
+  const std::vector<Key>& keys() const { return keys_; }
+
+  nlohmann::ordered_json serializeAsMap() const;
+  std::string toString() const;
+  std::size_t hashCode() const;
+  bool operator==(const ModelIdentifier& other) const;
+
+ private:
+  std::string typeName_;
+  std::vector<Key> keys_;
+};
+
+struct ModelIdentifierHash {
+  std::size_t operator()(const ModelIdentifier& identifier) const { return identifier.hashCode(); }
+};
+
+}  // namespace ov

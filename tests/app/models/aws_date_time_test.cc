@@ -1,0 +1,41 @@
+#include "app/models/aws_date_time.h"
+
+#include <gtest/gtest.h>
+
+namespace ov {
+namespace {
+
+TEST(AwsDateTimeTest, ParsesAndFormatsWithTheOffsetItWasWrittenWith) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"2024-01-02T03:04:05Z", "2024-01-02T03:04:05.000000000Z"},
+      {"2024-01-02T03:04Z", "2024-01-02T03:04:00.000000000Z"},
+      {"2024-01-02T03:04:05.5Z", "2024-01-02T03:04:05.500000000Z"},
+      {"2024-01-02T03:04:05.123456789Z", "2024-01-02T03:04:05.123456789Z"},
+      {"2024-01-02T03:04:05.1+05:30", "2024-01-02T03:04:05.100000000+05:30"},
+      {"1999-12-31T23:59:59-08:00:30", "1999-12-31T23:59:59.000000000-08:00:30"},
+      {"2024-02-29T00:00:00+00:00", "2024-02-29T00:00:00.000000000Z"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(AwsDateTime::parse(c.in).format(), c.out) << c.in;
+  }
+}
+
+TEST(AwsDateTimeTest, OffsetShiftsTheInstant) {
+  EXPECT_EQ(AwsDateTime::parse("2024-01-02T05:00:00+02:00").instant(),
+            AwsDateTime::parse("2024-01-02T03:00:00Z").instant());
+}
+
+TEST(AwsDateTimeTest, RejectsWhatIsNotAnAwsDateTime) {
+  for (const char* text :
+       {"", "2024-01-02", "2024-01-02T03:04:05", "2024-13-02T03:04:05Z", "2023-02-29T00:00:00Z",
+        "2024-01-02 03:04:05Z", "2024-01-02T24:00:00Z", "2024-01-02T03:04:05.Z",
+        "2024-01-02T03:04:05.1234567890Z", "2024-01-02T03:04:05Zjunk"}) {
+    EXPECT_THROW(AwsDateTime::parse(text), AwsDateTimeParseError) << text;
+  }
+}
+
+}  // namespace
+}  // namespace ov
