@@ -55,7 +55,7 @@ class Scanner {
 };
 
 [[noreturn]] void fail(std::string_view text) {
-  throw AwsDateTimeParseError("Invalid AWSDateTime: " + std::string(text));
+  throw DateTimeFormatError("Invalid AWSDateTime: " + std::string(text));
 }
 
 }  // namespace

@@ -7,7 +7,8 @@
 
 namespace ov {
 
-class AwsDateTimeParseError : public std::invalid_argument {
+// A date-time text that does not parse.
+class DateTimeFormatError : public std::invalid_argument {
  public:
   using std::invalid_argument::invalid_argument;
 };
@@ -21,7 +22,7 @@ class AwsDateTime {
   explicit AwsDateTime(TimePoint instant, std::chrono::seconds offset = {});
 
   static AwsDateTime now();
-  // Accepts yyyy-MM-ddTHH:mm[:ss[.f{1,9}]] with "Z" or +hh:mm[:ss]; throws AwsDateTimeParseError.
+  // Accepts yyyy-MM-ddTHH:mm[:ss[.f{1,9}]] with "Z" or +hh:mm[:ss]; throws DateTimeFormatError.
   static AwsDateTime parse(std::string_view text);
 
   TimePoint instant() const { return instant_; }

@@ -1,79 +1,50 @@
 #include "app/models/model.h"
 
-#include <openssl/rand.h>
-
-#include <charconv>
 #include <functional>
 #include <stdexcept>
 
-#include "app/models/json_fields.h"
 #include "app/models/model_errors.h"
+#include "app/models/text_list_field.h"
+#include "platform/crypto/random.h"
+#include "platform/json/json_getters.h"
+#include "platform/json/type_error.h"
 
 namespace ov {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using json::Json;
 
 bool isBuiltInId(const ModelSchema& schema, const ModelField& field) {
   return field.name == "id" && !schema.hasCustomPrimaryKey();
 }
 
-std::string newUuid() {
-  unsigned char bytes[16];
-  if (RAND_bytes(bytes, sizeof bytes) != 1) {
-    throw std::runtime_error("No random bytes for a record id");
-  }
-  bytes[6] = (bytes[6] & 0x0f) | 0x40;
-  bytes[8] = (bytes[8] & 0x3f) | 0x80;
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string text;
-  for (int i = 0; i < 16; ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) {
-      text += '-';
-    }
-    text += kHex[bytes[i] >> 4];
-    text += kHex[bytes[i] & 0x0f];
-  }
-  return text;
-}
-
-std::string formatDouble(double value) {
-  char buffer[32];
-  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  std::string text(buffer, end);
-  if (text.find_first_of(".eEn") == std::string::npos) {
-    text += ".0";
-  }
-  return text;
-}
-
 ModelValue readField(const ModelSchema& schema, const ModelField& field, const Json& json) {
   const std::string& key = field.name;
   if (isBuiltInId(schema, field)) {
-    return json_fields::requiredText(json, key);
+    return json::getString(json, key);
   }
   auto orUnset = [](auto&& optional) -> ModelValue {
     return optional ? ModelValue(std::move(*optional)) : ModelValue();
   };
   switch (field.type.kind) {
     case ModelFieldKind::text:
-      return orUnset(json_fields::optionalText(json, key));
+      return orUnset(json::optString(json, key));
     case ModelFieldKind::integer:
-      return orUnset(json_fields::optionalInteger(json, key));
+      return orUnset(json::optInt(json, key));
     case ModelFieldKind::floatingPoint:
-      return orUnset(json_fields::optionalDouble(json, key));
+      return orUnset(json::optDouble(json, key));
     case ModelFieldKind::boolean:
-      return orUnset(json_fields::optionalBool(json, key));
+      return orUnset(json::optBool(json, key));
     case ModelFieldKind::collection:
-      return orUnset(json_fields::optionalTextList(json, key));
+      return orUnset(optTextList(json, key));
     case ModelFieldKind::dateTime: {
-      auto text = json_fields::optionalText(json, key);
+      auto text = json::optString(json, key);
       return text ? ModelValue(AwsDateTime::parse(*text)) : ModelValue();
     }
     case ModelFieldKind::enumeration: {
-      const Json* value = json_fields::find(json, key);
-      if (value && value->is_string()) {
+      auto value = json.find(key);
+      if (value != json.end() && value->is_string()) {
         const auto& names = field.type.enumeration->values;
         for (std::size_t i = 0; i < names.size(); ++i) {
           if (names[i] == value->get_ref<const std::string&>()) {
@@ -104,35 +75,6 @@ Json writeValue(const ModelField& field, const ModelValue& value) {
       value);
 }
 
-std::string textOf(const ModelField& field, const ModelValue& value) {
-  return std::visit(
-      [&field](const auto& v) -> std::string {
-        using V = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<V, std::monostate>) {
-          return "null";
-        } else if constexpr (std::is_same_v<V, std::string>) {
-          return v;
-        } else if constexpr (std::is_same_v<V, bool>) {
-          return v ? "true" : "false";
-        } else if constexpr (std::is_same_v<V, std::int64_t>) {
-          return std::to_string(v);
-        } else if constexpr (std::is_same_v<V, double>) {
-          return formatDouble(v);
-        } else if constexpr (std::is_same_v<V, EnumOrdinal>) {
-          return field.type.enumeration->values.at(v.index);
-        } else if constexpr (std::is_same_v<V, AwsDateTime>) {
-          return v.format();
-        } else {
-          std::string text = "[";
-          for (std::size_t i = 0; i < v.size(); ++i) {
-            text += (i ? ", " : "") + v[i];
-          }
-          return text + "]";
-        }
-      },
-      value);
-}
-
 }  // namespace
 
 Model::Model(const ModelSchema& schema, std::vector<ModelValue> values)
@@ -143,7 +85,9 @@ Model::Model(const ModelSchema& schema, std::vector<ModelValue> values)
 }
 
 std::vector<ModelValue> Model::valuesFromJson(const ModelSchema& schema, const Json& json) {
-  json_fields::requireObject(json, schema.name);
+  if (!json.is_object()) {
+    throw json::TypeError(schema.name + ": expected an object, got " + json.type_name());
+  }
   std::vector<ModelValue> values;
   values.reserve(schema.fields.size());
   for (const ModelField& field : schema.fields) {
@@ -160,7 +104,7 @@ std::vector<ModelValue> Model::valuesOf(const ModelSchema& schema, std::vector<R
   if (!schema.hasCustomPrimaryKey()) {
     auto& id = values[schema.fieldIndex("id").value()];
     if (std::holds_alternative<std::monostate>(id)) {
-      id = newUuid();
+      id = crypto::uuidV4();
     }
   }
   return values;
@@ -216,7 +160,7 @@ std::string Model::toString() const {
   std::string text = schema_->name + " {";
   for (std::size_t i = 0; i < values_.size(); ++i) {
     const ModelField& field = schema_->fields[i];
-    text += (i ? ", " : "") + field.name + "=" + textOf(field, values_[i]);
+    text += (i ? ", " : "") + field.name + "=" + json::textOf(writeValue(field, values_[i]));
   }
   return text + "}";
 }
@@ -226,7 +170,7 @@ std::size_t Model::hashCode() const {
   for (std::size_t i = 0; i < values_.size(); ++i) {
     const ModelField& field = schema_->fields[i];
     if (!field.isReadOnly) {
-      declared += '\x1f' + field.name + '=' + textOf(field, values_[i]);
+      declared += '\x1f' + field.name + '=' + json::textOf(writeValue(field, values_[i]));
     }
   }
   return std::hash<std::string>{}(declared);

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +13,7 @@
 #include "app/models/aws_date_time.h"
 #include "app/models/model_identifier.h"
 #include "app/models/model_schema.h"
+#include "platform/json/json_text.h"
 
 namespace ov {
 
@@ -35,7 +35,7 @@ class ModelType {
   virtual ~ModelType() = default;
   const std::string& modelName() const { return schema_.name; }
   const ModelSchema& schema() const { return schema_; }
-  virtual std::unique_ptr<Model> fromJson(const nlohmann::ordered_json& json) const = 0;
+  virtual std::unique_ptr<Model> fromJson(const json::Json& json) const = 0;
 
  private:
   const ModelSchema& schema_;
@@ -45,7 +45,7 @@ template <typename M>
 class ModelTypeOf final : public ModelType {
  public:
   ModelTypeOf() : ModelType(M::schema()) {}
-  std::unique_ptr<Model> fromJson(const nlohmann::ordered_json& json) const override {
+  std::unique_ptr<Model> fromJson(const json::Json& json) const override {
     return std::make_unique<M>(M::fromJson(json));
   }
 };
@@ -65,7 +65,7 @@ class Model {
   // Hashes what equality compares: the declared fields, not the appended time stamps.
   std::size_t hashCode() const;
   bool operator==(const Model& other) const;
-  nlohmann::ordered_json toJson() const;
+  json::Json toJson() const;
 
   const ModelValue& value(std::string_view fieldName) const;
 
@@ -74,8 +74,7 @@ class Model {
 
   Model(const ModelSchema& schema, std::vector<ModelValue> values);
 
-  static std::vector<ModelValue> valuesFromJson(const ModelSchema& schema,
-                                                const nlohmann::ordered_json& json);
+  static std::vector<ModelValue> valuesFromJson(const ModelSchema& schema, const json::Json& json);
   // Values of a record the application creates: unset but for the given ones; a missing
   // built-in `id` becomes a new random UUID.
   static std::vector<ModelValue> valuesOf(const ModelSchema& schema,

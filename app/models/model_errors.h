@@ -23,10 +23,4 @@ class ModelCodeGenError : public std::runtime_error {
   std::string underlyingException_;
 };
 
-// A JSON value of the wrong type, or a missing value that must be present.
-class JsonTypeError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 }  // namespace ov

@@ -7,8 +7,8 @@ namespace ov {
 ModelIdentifier::ModelIdentifier(std::string typeName, std::vector<Key> keys)
     : typeName_(std::move(typeName)), keys_(std::move(keys)) {}
 
-nlohmann::ordered_json ModelIdentifier::serializeAsMap() const {
-  nlohmann::ordered_json map = nlohmann::ordered_json::object();
+json::Json ModelIdentifier::serializeAsMap() const {
+  json::Json map = json::Json::object();
   for (const auto& [field, value] : keys_) {
     map[field] = value;
   }

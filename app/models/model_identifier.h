@@ -1,10 +1,11 @@
 #pragma once
 
 #include <cstddef>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/json/json_text.h"
 
 namespace ov {
 
@@ -18,7 +19,7 @@ class ModelIdentifier {
   const std::string& typeName() const { return typeName_; }
   const std::vector<Key>& keys() const { return keys_; }
 
-  nlohmann::ordered_json serializeAsMap() const;
+  json::Json serializeAsMap() const;
   std::string toString() const;
   std::size_t hashCode() const;
   bool operator==(const ModelIdentifier& other) const;

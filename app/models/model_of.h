@@ -16,9 +16,7 @@ class ModelOf : public Model {
     static const ModelTypeOf<M> type;
     return type;
   }
-  static M fromJson(const nlohmann::ordered_json& json) {
-    return M(valuesFromJson(M::schema(), json));
-  }
+  static M fromJson(const json::Json& json) { return M(valuesFromJson(M::schema(), json)); }
   const ModelType& getInstanceType() const override { return classType(); }
 
  protected:

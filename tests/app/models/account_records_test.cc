@@ -5,6 +5,7 @@
 #include "app/models/account.h"
 #include "app/models/account_details.h"
 #include "app/models/model_errors.h"
+#include "platform/json/type_error.h"
 
 namespace ov {
 namespace {
@@ -61,8 +62,9 @@ TEST(AccountTest, IdentifierNeedsTheEmail) {
 }
 
 TEST(AccountTest, WrongJsonTypesAreTypeErrors) {
-  EXPECT_THROW(Account::fromJson({{"email", "a"}, {"account_data", Json::array()}}), JsonTypeError);
-  EXPECT_THROW(Account::fromJson(Json::array()), JsonTypeError);
+  EXPECT_THROW(Account::fromJson({{"email", "a"}, {"account_data", Json::array()}}),
+               json::TypeError);
+  EXPECT_THROW(Account::fromJson(Json::array()), json::TypeError);
 }
 
 TEST(AccountDetailsTest, OnlyCustIdReadsEverythingElseUnsetAndWritesAll23Keys) {
@@ -125,7 +127,7 @@ TEST(AccountDetailsTest, DateTimesReadAndFlagsCompare) {
 }
 
 TEST(AccountDetailsTest, FlagGivenAsTextIsATypeError) {
-  EXPECT_THROW(AccountDetails::fromJson({{"custID", "c1"}, {"imputed", "true"}}), JsonTypeError);
+  EXPECT_THROW(AccountDetails::fromJson({{"custID", "c1"}, {"imputed", "true"}}), json::TypeError);
 }
 
 }  // namespace

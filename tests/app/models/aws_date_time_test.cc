@@ -33,7 +33,7 @@ TEST(AwsDateTimeTest, RejectsWhatIsNotAnAwsDateTime) {
        {"", "2024-01-02", "2024-01-02T03:04:05", "2024-13-02T03:04:05Z", "2023-02-29T00:00:00Z",
         "2024-01-02 03:04:05Z", "2024-01-02T24:00:00Z", "2024-01-02T03:04:05.Z",
         "2024-01-02T03:04:05.1234567890Z", "2024-01-02T03:04:05Zjunk"}) {
-    EXPECT_THROW(AwsDateTime::parse(text), AwsDateTimeParseError) << text;
+    EXPECT_THROW(AwsDateTime::parse(text), DateTimeFormatError) << text;
   }
 }
 
