@@ -8,6 +8,7 @@ const http = require('node:http');
 const path = require('node:path');
 const { WebSocketServer, WebSocket } = require('ws');
 const { AmplifyAppSyncSimulator } = require('@aws-amplify/amplify-appsync-simulator');
+const { withFilter } = require('graphql-subscriptions');
 const { generateSchema } = require('./schema');
 const { makeResolvers, Store } = require('./api_resolvers');
 const sigv4 = require('./sigv4');
@@ -161,6 +162,15 @@ async function startApi(parts, { fresh }) {
       unAuthRoleName: 'orvanta-dev-unauth',
     },
   });
+  // The simulator hands every event to every subscriber of the field; each event is checked here.
+  for (const field of Object.values(sim.schema.getSubscriptionType().getFields())) {
+    const subscribe = field.subscribe;
+    field.subscribe = (source, args, context, info) => withFilter(
+      () => subscribe(source, args, context, info),
+      (payload) => resolvers.eventVisible(field.name, context.jwt ? { claims: context.jwt } : null, args, payload),
+    )(source, args, context, info);
+  }
+
   // The simulator listens on every interface; it gets a socket in the data folder instead.
   const socketDir = path.join(cfg.dataDir, 'run');
   fs.mkdirSync(socketDir, { recursive: true, mode: 0o700 });

@@ -317,7 +317,20 @@ function makeResolvers({ cfg, description, store, objectStore, publish }) {
     return store.put('ReportRequest', ['report_custID'], next);
   }
 
-  return { invoke, linkAccount, advanceReportRequest };
+  // Whether one subscription event may reach a subscriber: the model's read rules for that caller
+  // and record, then the subscription's own arguments.
+  function eventVisible(fieldName, identity, args, record) {
+    const op = ops.get(`Subscription.${fieldName}`);
+    if (!op || !record) return false;
+    const caller = callerOf(identity);
+    const a = access(op.m.rules, caller, 'read');
+    if (!a || !visible(op.m, a, caller, record)) return false;
+    const { filter, ...named } = args || {};
+    if (Object.entries(named).some(([k, v]) => v !== undefined && v !== null && record[k] !== v)) return false;
+    return matchFilter(record, filter);
+  }
+
+  return { invoke, linkAccount, advanceReportRequest, eventVisible };
 }
 
 module.exports = { makeResolvers, Store, callerOf, matchFilter };

@@ -204,12 +204,17 @@ test('a subscription receives a created record; another login cannot listen to i
   await snoop.ready;
   const refused = await snoop.next('error');
   assert.match(JSON.stringify(refused), /Not Authorized|Unauthorized|Subscription failed/);
+  const bystander = subscribe(other.IdToken, sub, { owner: decode(other.IdToken)['cognito:username'] });
+  await bystander.ready;
+  await bystander.next('start_ack');
 
   const created = await c.graphql('mutation ($input: CreateAccountDetailsInput!) { createAccountDetails(input: $input) { custID account_type owner } }',
     { input: { custID: 'cccccccc-1111-4222-8333-444444444444', account_type: 'WGS' } }, as(demo));
   assert.equal(created.body.data.createAccountDetails.owner, username);
   const event = await listener.next('data');
   assert.equal(event.payload.data.onCreateAccountDetails.custID, 'cccccccc-1111-4222-8333-444444444444');
+  await assert.rejects(bystander.next('data', 500), /no data message/);
+  bystander.ws.close();
   listener.ws.close();
   snoop.ws.close();
 
