@@ -24,6 +24,18 @@ function splitTarget(ctx, buckets) {
   return { bucket: decodeURIComponent(bucket), key: decodeURIComponent(rest.join('/')) };
 }
 
+// The avatar bucket's paths: each identity writes its own folder; signed-in users read every
+// avatar; everyone reads public/.
+function storageAllows(session, op, path) {
+  const read = ['GetObject', 'HeadObject', 'ListObjects'].includes(op);
+  const write = ['PutObject', 'DeleteObject'].includes(op);
+  if (path.split('/').some((s) => s === '..')) return false;
+  if (session.authenticated && path.startsWith(`avatars/${session.identityId}/`)) return read || write;
+  if (!read) return false;
+  if (path.startsWith('public/')) return true;
+  return session.authenticated && path.startsWith('avatars/');
+}
+
 function accessMiddleware(parts) {
   const { cfg, faults } = parts;
   const buckets = [cfg.reportsBucket, cfg.avatarBucket];
@@ -43,10 +55,10 @@ function accessMiddleware(parts) {
       throw e;
     }
     if (who.accessKeyId === cfg.guestKeys.accessKeyId) {
-      if (!parts.identityPool || !parts.identityPool.checkSessionToken(who.securityToken)) {
-        throw new S3Error('InvalidToken', 'The provided token is malformed or otherwise invalid.');
-      }
-      if (bucket !== cfg.avatarBucket) throw new S3Error('AccessDenied', 'Access Denied');
+      const session = parts.identityPool && parts.identityPool.checkSessionToken(who.securityToken);
+      if (!session) throw new S3Error('InvalidToken', 'The provided token is malformed or otherwise invalid.');
+      const path = key || (ctx.query && ctx.query.prefix) || '';
+      if (bucket !== cfg.avatarBucket || !storageAllows(session, op, path)) throw new S3Error('AccessDenied', 'Access Denied');
     }
     const rule = faults.take('s3', op);
     if (rule) {

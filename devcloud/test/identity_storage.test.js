@@ -54,10 +54,26 @@ test('identity-pool credentials write and read avatars but never reach the repor
   assert.equal((await fetch(url)).status, 403);
 });
 
+test('avatar paths: own folder writable, avatars readable when signed in, guests read public/ only', async () => {
+  const demo = await credentialsFor({ [provider()]: demoTokens.IdToken });
+  const guest = await credentialsFor(undefined);
+  const other = await clients(cloud).signUp('avatar-owner@example.test', 'Avatar#Owner2026');
+  const second = await credentialsFor({ [provider()]: other.IdToken });
+  const put = (who, key) => s3With(who.creds).send(new PutObjectCommand({ Bucket: cloud.avatarBucket, Key: key, Body: 'x' })).then(() => 200, (e) => e.$metadata.httpStatusCode);
+  const get = (who, key) => s3With(who.creds).send(new GetObjectCommand({ Bucket: cloud.avatarBucket, Key: key })).then(() => 200, (e) => e.$metadata.httpStatusCode);
+  const mine = `avatars/${demo.IdentityId}/a.png`;
+  const cases = [
+    [put, demo, mine, 200], [put, second, mine, 403], [put, guest, `avatars/${guest.IdentityId}/a.png`, 403],
+    [put, demo, 'public/a.txt', 403], [put, demo, `avatars/${demo.IdentityId}/../${second.IdentityId}/a.png`, 403],
+    [get, second, mine, 200], [get, guest, mine, 403], [get, guest, 'public/missing.txt', 404],
+  ];
+  for (const [fn, who, key, status] of cases) assert.equal(await fn(who, key), status, `${fn === put ? 'PUT' : 'GET'} ${key}`);
+});
+
 test('presigned PUT and GET from the SDK presigner verify; wrong secret, forged session and unsigned requests do not', async () => {
-  const { creds } = await credentialsFor(undefined);
+  const { IdentityId, creds } = await credentialsFor({ [provider()]: demoTokens.IdToken });
   const s3 = s3With(creds);
-  const key = 'public/hello world.txt';
+  const key = `avatars/${IdentityId}/hello world.txt`;
   const put = await getSignedUrl(s3, new PutObjectCommand({ Bucket: cloud.avatarBucket, Key: key }), { expiresIn: 60 });
   assert.equal((await fetch(put, { method: 'PUT', body: 'hi there' })).status, 200);
   const get = await getSignedUrl(s3, new GetObjectCommand({ Bucket: cloud.avatarBucket, Key: key }), { expiresIn: 60 });
@@ -69,8 +85,8 @@ test('presigned PUT and GET from the SDK presigner verify; wrong secret, forged 
   assert.equal((await fetch(await getSignedUrl(wrongSecret, new GetObjectCommand({ Bucket: cloud.avatarBucket, Key: key }), { expiresIn: 60 }))).status, 403);
   const forgedSession = s3With({ ...creds, sessionToken: 'eyJpIjoieCIsImEiOnRydWUsImUiOjk5OTk5OTk5OTl9.forged' });
   assert.equal((await fetch(await getSignedUrl(forgedSession, new GetObjectCommand({ Bucket: cloud.avatarBucket, Key: key }), { expiresIn: 60 }))).status, 400);
-  assert.equal((await fetch(`${cloud.s3Url}/${cloud.avatarBucket}/public/hello%20world.txt`)).status, 403);
-  const missing = await fetch(await getSignedUrl(s3, new GetObjectCommand({ Bucket: cloud.avatarBucket, Key: 'public/none.txt' }), { expiresIn: 60 }));
+  assert.equal((await fetch(`${cloud.s3Url}/${cloud.avatarBucket}/${key.replace(' ', '%20')}`)).status, 403);
+  const missing = await fetch(await getSignedUrl(s3, new GetObjectCommand({ Bucket: cloud.avatarBucket, Key: `avatars/${IdentityId}/none.txt` }), { expiresIn: 60 }));
   assert.deepEqual([missing.status, missing.statusText], [404, 'Not Found']);
 });
 

@@ -110,3 +110,23 @@ test('operation names of a document and JSON text encoded again', () => {
   assert.deepEqual(operationNames({ query: '{ a: getAccount(email: "x") { email } listAccounts { items { email } } }' }), ['getAccount', 'listAccounts']);
   assert.deepEqual(encodeJsonTextAgain({ f: '[1]', s: 'plain', n: 3 }), { f: '"[1]"', s: 'plain', n: 3 });
 });
+
+test('the application\'s model description, once present, yields a get, list and writes for each of its models', (t) => {
+  const file = path.join(__dirname, '..', '..', 'app', 'models', 'model_introspection.json');
+  if (!fs.existsSync(file)) return t.skip('no model description in this checkout');
+  const raw = JSON.parse(fs.readFileSync(file, 'utf8'));
+  const doc = raw.model_introspection || raw;
+  const { sdl, description } = generateSchema(doc);
+  const directives = 'directive @aws_api_key on OBJECT | FIELD_DEFINITION\ndirective @aws_cognito_user_pools on OBJECT | FIELD_DEFINITION\ndirective @aws_iam on OBJECT | FIELD_DEFINITION\ndirective @aws_subscribe(mutations: [String]) on FIELD_DEFINITION\nscalar AWSDateTime\nscalar AWSJSON';
+  const schema = buildSchema(`${sdl}\n${directives}`);
+  const q = schema.getQueryType().getFields();
+  const m = schema.getMutationType().getFields();
+  for (const model of description.models) {
+    assert.ok(q[`get${model.name}`] && q[`list${model.plural}`], model.name);
+    for (const op of ['create', 'update', 'delete']) assert.ok(m[`${op}${model.name}`], `${op}${model.name}`);
+    for (const ix of model.indexes) assert.ok(q[ix.queryField], ix.queryField);
+  }
+  for (const op of Object.keys(doc.queries)) assert.ok(q[op], op);
+  for (const op of Object.keys(doc.mutations)) assert.ok(m[op], op);
+  assert.deepEqual(q.getGroupMember.args.map((a) => a.name), ['groupId', 'userId']);
+});
