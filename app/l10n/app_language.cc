@@ -1,9 +1,9 @@
 #include "app/l10n/app_language.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "app/l10n/localization_scope.h"
+#include "app/l10n/preferences_language_store.h"
 #include "platform/async/errors.h"
 #include "platform/async/task_scope.h"
 
@@ -11,15 +11,13 @@ namespace ov {
 namespace {
 
 std::shared_ptr<LanguageStore>& storeSlot() {
-  static std::shared_ptr<LanguageStore> store;
+  static std::shared_ptr<LanguageStore> store = std::make_shared<PreferencesLanguageStore>();
   return store;
 }
 
+// A copy, so a store replaced while a call awaits it stays alive until the call ends.
 std::shared_ptr<LanguageStore> currentStore() {
-  std::shared_ptr<LanguageStore> store = storeSlot();
-  if (!store)
-    throw std::runtime_error("The preferences store is not available");
-  return store;
+  return storeSlot();
 }
 
 async::TaskScope& backgroundTasks() {
@@ -89,7 +87,7 @@ std::string AppLanguage::codeOf(const Gtk::Widget& context) {
 }
 
 void AppLanguage::setStore(std::shared_ptr<LanguageStore> store) {
-  storeSlot() = std::move(store);
+  storeSlot() = store ? std::move(store) : std::make_shared<PreferencesLanguageStore>();
 }
 
 }  // namespace ov

@@ -47,7 +47,7 @@ class AppLanguage {
   // The language code in effect at context (its localization scope).
   static std::string codeOf(const Gtk::Widget& context);
 
-  // The store behind load() and set(); null restores the preferences store.
+  // The store behind load() and set(); null restores the application preferences.
   static void setStore(std::shared_ptr<LanguageStore> store);
 };
 

@@ -2,9 +2,11 @@
 
 #include <string_view>
 
+#include "platform/text/plural.h"
+
 namespace ov {
 
-enum class PluralCategory { zero, one, two, few, many, other };
+using PluralCategory = text::PluralCategory;
 
 // The forms a plural text has besides its "other" form, which every plural text has.
 struct PluralForms {
@@ -15,12 +17,9 @@ struct PluralForms {
   bool many = false;
 };
 
-// CLDR cardinal category of a whole number in a language ("ru", 21 -> one).
-PluralCategory cldrPluralCategory(std::string_view language, long long count);
-
 // The form of a plural text to use for count: exact 0, 2 and 1 take their own forms first, then
-// the CLDR category decides, and a category the text lacks falls back (two -> few -> other, every
-// other category -> other).
+// the language's CLDR category decides, and a category the text lacks falls back (two -> few ->
+// other, every other category -> other).
 PluralCategory choosePluralForm(std::string_view language, long long count, PluralForms forms);
 
 }  // namespace ov

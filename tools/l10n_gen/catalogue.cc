@@ -27,7 +27,7 @@ constexpr long long kLargestCheckedCount = 1000;
 
 bool categoryFromName(std::string_view name, PluralCategory& category) {
   for (PluralCategory c : kCategories) {
-    if (categoryName(c) == name) {
+    if (text::pluralCategoryName(c) == name) {
       category = c;
       return true;
     }
@@ -184,7 +184,7 @@ class Checker {
                           countsOf[form.category] == std::set<long long>{1};
         if (!onlyForOne) {
           std::string where =
-              message.plural ? " form " + std::string(categoryName(form.category)) : "";
+              message.plural ? " form " + std::string(text::pluralCategoryName(form.category)) : "";
           problem(language, key.name + where + " does not insert {" + argument.name + "}");
         }
       }
@@ -206,7 +206,8 @@ class Checker {
     }
     for (PluralCategory category : present) {
       if (!keywords.count(category)) {
-        problem(language, key.name + " has the plural form " + std::string(categoryName(category)) +
+        problem(language, key.name + " has the plural form " +
+                              std::string(text::pluralCategoryName(category)) +
                               ", which the language's plural rules never choose");
       }
     }
@@ -216,11 +217,11 @@ class Checker {
       return;
     std::set<PluralCategory> reached;
     for (long long n = 0; n <= kLargestCheckedCount; ++n)
-      reached.insert(cldrPluralCategory(language, n));
+      reached.insert(text::pluralCategory(language, n));
     for (PluralCategory category : reached) {
       if (category != PluralCategory::other && !present.count(category)) {
-        problem(language,
-                key.name + " lacks the plural form " + std::string(categoryName(category)));
+        problem(language, key.name + " lacks the plural form " +
+                              std::string(text::pluralCategoryName(category)));
       }
     }
   }
@@ -230,24 +231,6 @@ class Checker {
 };
 
 }  // namespace
-
-std::string_view categoryName(PluralCategory category) {
-  switch (category) {
-    case PluralCategory::zero:
-      return "zero";
-    case PluralCategory::one:
-      return "one";
-    case PluralCategory::two:
-      return "two";
-    case PluralCategory::few:
-      return "few";
-    case PluralCategory::many:
-      return "many";
-    case PluralCategory::other:
-      return "other";
-  }
-  return "other";
-}
 
 LanguageFile readLanguageFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

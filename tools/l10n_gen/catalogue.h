@@ -65,8 +65,6 @@ struct Catalogue {
   std::vector<Translation> translations;  // in the order of the files given
 };
 
-std::string_view categoryName(PluralCategory category);
-
 // Reads one file; the language is the file's name without ".json".
 LanguageFile readLanguageFile(const std::filesystem::path& path);
 LanguageFile parseLanguageFile(std::string language, const std::string& json);

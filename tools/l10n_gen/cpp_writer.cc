@@ -98,7 +98,7 @@ std::string countArgument(const Key& key) {
 }
 
 std::string enumName(PluralCategory category) {
-  return "PluralCategory::" + std::string(categoryName(category));
+  return "PluralCategory::" + std::string(text::pluralCategoryName(category));
 }
 
 void writeDefinition(std::ostream& out, const std::string& cls, const Key& key,
@@ -117,7 +117,7 @@ void writeDefinition(std::ostream& out, const std::string& cls, const Key& key,
   out << "  PluralForms forms;\n";
   for (const Form& form : message.forms) {
     if (form.category != PluralCategory::other)
-      out << "  forms." << categoryName(form.category) << " = true;\n";
+      out << "  forms." << text::pluralCategoryName(form.category) << " = true;\n";
   }
   out << "  switch (choosePluralForm(localeName(), " << countArgument(key) << ", forms)) {\n";
   const Form* other = nullptr;

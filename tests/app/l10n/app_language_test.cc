@@ -11,6 +11,8 @@
 #include "app/l10n/language_menu_items.h"
 #include "app/l10n/lookup_app_localizations.h"
 #include "platform/async/run_until_complete.h"
+#include "platform/prefs/preferences.h"
+#include "platform/prefs/test_preferences.h"
 #include "tests/app/l10n/memory_language_store.h"
 
 namespace ov {
@@ -20,13 +22,18 @@ class AppLanguageTest : public ::testing::Test {
  protected:
   void SetUp() override {
     AppLanguage::chosen().setValue(std::nullopt);
-    AppLanguage::setStore(store_);
+    AppLanguage::setStore(nullptr);  // the application preferences, here in a temporary folder
   }
   void TearDown() override {
     AppLanguage::setStore(nullptr);
     AppLanguage::chosen().setValue(std::nullopt);
   }
-  std::shared_ptr<test::MemoryLanguageStore> store_ = std::make_shared<test::MemoryLanguageStore>();
+  // The entry as a fresh store reads it from the file.
+  std::optional<prefs::Preferences::Json> onDisk() {
+    return prefs::Preferences(prefs_.store().file()).get("appLanguage");
+  }
+
+  prefs::TestPreferences prefs_;
 };
 
 TEST_F(AppLanguageTest, LoadAcceptsExactlyTheTwelveCodes) {
@@ -39,7 +46,7 @@ TEST_F(AppLanguageTest, LoadAcceptsExactlyTheTwelveCodes) {
         Case{"pt-BR", std::nullopt}, Case{"ja", std::nullopt}, Case{"", std::nullopt},
         Case{" de", std::nullopt}}) {
     AppLanguage::chosen().setValue(std::nullopt);
-    store_->entry = c.stored;
+    prefs_.store().set("appLanguage", c.stored);
     async::runUntilComplete(AppLanguage::load());
     EXPECT_EQ(AppLanguage::chosen().value(), c.chosen) << '"' << c.stored << '"';
   }
@@ -49,12 +56,17 @@ TEST_F(AppLanguageTest, LoadIgnoresAMissingOrUnreadableEntry) {
   async::runUntilComplete(AppLanguage::load());
   EXPECT_EQ(AppLanguage::chosen().value(), std::nullopt);
 
-  store_->entry = "de";
-  store_->failReads = true;
-  EXPECT_NO_THROW(async::runUntilComplete(AppLanguage::load()));
-  EXPECT_EQ(AppLanguage::chosen().value(), std::nullopt);
+  for (const prefs::Preferences::Json& value :
+       {prefs::Preferences::Json(5), prefs::Preferences::Json::array({"de"})}) {
+    prefs_.store().set("appLanguage", value);
+    EXPECT_NO_THROW(async::runUntilComplete(AppLanguage::load())) << value.dump();
+    EXPECT_EQ(AppLanguage::chosen().value(), std::nullopt) << value.dump();
+  }
 
-  AppLanguage::setStore(nullptr);
+  auto unavailable = std::make_shared<test::MemoryLanguageStore>();
+  unavailable->entry = "de";
+  unavailable->failReads = true;
+  AppLanguage::setStore(unavailable);
   EXPECT_NO_THROW(async::runUntilComplete(AppLanguage::load()));
   EXPECT_EQ(AppLanguage::chosen().value(), std::nullopt);
 }
@@ -64,36 +76,46 @@ TEST_F(AppLanguageTest, SetStoresTheCodeAndTheSystemEntryRemovesIt) {
   sigc::connection counting = AppLanguage::chosen().signal_changed().connect([&] { ++changes; });
   async::runUntilComplete(AppLanguage::set("ru"));
   EXPECT_EQ(AppLanguage::chosen().value(), "ru");
-  EXPECT_EQ(store_->entry, "ru");
+  EXPECT_EQ(onDisk(), prefs::Preferences::Json("ru"));
   async::runUntilComplete(AppLanguage::set(std::nullopt));
   EXPECT_EQ(AppLanguage::chosen().value(), std::nullopt);
-  EXPECT_EQ(store_->entry, std::nullopt);  // removed, not stored as ""
+  EXPECT_EQ(onDisk(), std::nullopt);  // removed, not stored as ""
   EXPECT_EQ(changes, 2);
   counting.disconnect();
+
+  // The next start reads what was stored.
+  async::runUntilComplete(AppLanguage::set("hu"));
+  AppLanguage::chosen().setValue(std::nullopt);
+  async::runUntilComplete(AppLanguage::load());
+  EXPECT_EQ(AppLanguage::chosen().value(), "hu");
 }
 
 TEST_F(AppLanguageTest, AFailingStoreReachesTheCallerAndTheChoiceStays) {
-  store_->entry = "fr";
-  store_->failWrites = true;
+  auto failing = std::make_shared<test::MemoryLanguageStore>();
+  failing->entry = "fr";
+  failing->failWrites = true;
+  AppLanguage::setStore(failing);
   bool toldAtOnce = false;
   sigc::connection listening =
       AppLanguage::chosen().signal_changed().connect([&] { toldAtOnce = true; });
   EXPECT_THROW(async::runUntilComplete(AppLanguage::set("de")), std::runtime_error);
   EXPECT_TRUE(toldAtOnce);
   EXPECT_EQ(AppLanguage::chosen().value(), "de");
-  EXPECT_EQ(store_->entry, "fr");
+  EXPECT_EQ(failing->entry, "fr");
   listening.disconnect();
 }
 
 TEST_F(AppLanguageTest, ApplyChangesTheChoiceBeforeItReturns) {
   AppLanguage::apply("pl");
   EXPECT_EQ(AppLanguage::chosen().value(), "pl");
-  ASSERT_TRUE(async::runLoopUntil([&] { return store_->entry == "pl"; }, std::chrono::seconds(5)));
-  store_->failWrites = true;
+  ASSERT_TRUE(async::runLoopUntil([&] { return onDisk() == prefs::Preferences::Json("pl"); },
+                                  std::chrono::seconds(5)));
+
+  auto failing = std::make_shared<test::MemoryLanguageStore>();
+  failing->failWrites = true;
+  AppLanguage::setStore(failing);
   AppLanguage::apply(std::nullopt);  // the failure is logged, never thrown here
   EXPECT_EQ(AppLanguage::chosen().value(), std::nullopt);
-  async::runLoopFor(std::chrono::milliseconds(20));
-  EXPECT_EQ(store_->entry, "pl");
 }
 
 TEST(LanguageNames, MenuOrderWithOwnNames) {

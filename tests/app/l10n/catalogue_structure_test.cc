@@ -85,7 +85,8 @@ TEST(CatalogueStructure, PluralFormsPerLanguage) {
       std::string forms;
       if (message.plural) {
         for (const Form& form : message.forms)
-          forms += (forms.empty() ? "" : " ") + std::string(categoryName(form.category));
+          forms +=
+              (forms.empty() ? "" : " ") + std::string(text::pluralCategoryName(form.category));
       }
       EXPECT_EQ(forms, byLanguage.at(translation.language))
           << key << " in " << translation.language;

@@ -11,7 +11,8 @@
 #include "app/l10n/language_menu_button.h"
 #include "app/l10n/localization_scope.h"
 #include "platform/async/run_until_complete.h"
-#include "tests/app/l10n/memory_language_store.h"
+#include "platform/prefs/preferences.h"
+#include "platform/prefs/test_preferences.h"
 
 // Under AddressSanitizer: fontconfig, pango and cairo keep caches for the life of the process,
 // which the leak check would report; full stacks let the suppressions see those libraries.
@@ -55,7 +56,7 @@ class LanguageSwitchTest : public ::testing::Test {
   }
   void SetUp() override {
     AppLanguage::chosen().setValue(std::nullopt);
-    AppLanguage::setStore(store_);
+    AppLanguage::setStore(nullptr);  // the application preferences, here in a temporary folder
   }
   void TearDown() override {
     AppLanguage::setStore(nullptr);
@@ -92,7 +93,12 @@ class LanguageSwitchTest : public ::testing::Test {
     return checked;
   }
 
-  std::shared_ptr<test::MemoryLanguageStore> store_ = std::make_shared<test::MemoryLanguageStore>();
+  // The stored entry as a fresh store reads it from the file.
+  std::optional<std::string> stored() {
+    return prefs::Preferences(prefs_.store().file()).getString("appLanguage");
+  }
+
+  prefs::TestPreferences prefs_;
 };
 
 TEST_F(LanguageSwitchTest, ChoosingALanguageRendersTheScreenAgainAndStoresIt) {
@@ -121,7 +127,7 @@ TEST_F(LanguageSwitchTest, ChoosingALanguageRendersTheScreenAgainAndStoresIt) {
   choose(screen, "Deutsch");
   EXPECT_EQ(screen.title.get_text(), "Fragen zu diesem Bericht");
   EXPECT_EQ(AppLanguage::codeOf(screen.title), "de");
-  EXPECT_TRUE(async::runLoopUntil([&] { return store_->entry == "de"; }, 5s));
+  EXPECT_TRUE(async::runLoopUntil([&] { return stored() == "de"; }, 5s));
   EXPECT_EQ(checkedLabel(screen), "Deutsch");
 
   choose(screen, "Suomi");
@@ -131,7 +137,7 @@ TEST_F(LanguageSwitchTest, ChoosingALanguageRendersTheScreenAgainAndStoresIt) {
   choose(screen, "Same as this device");
   EXPECT_EQ(screen.title.get_text(), "Ask about this report");
   EXPECT_EQ(AppLanguage::chosen().value(), std::nullopt);
-  EXPECT_TRUE(async::runLoopUntil([&] { return !store_->entry; }, 5s));
+  EXPECT_TRUE(async::runLoopUntil([&] { return !stored(); }, 5s));
   EXPECT_EQ(checkedLabel(screen), "Same as this device");
 }
 
@@ -149,12 +155,12 @@ TEST_F(LanguageSwitchTest, AChoiceThatKeepsTheLanguageRendersNothingAgain) {
   // but nothing renders again, so the marks still show the choice of the last render.
   choose(screen, "Deutsch");
   EXPECT_EQ(AppLanguage::chosen().value(), "de");
-  EXPECT_TRUE(async::runLoopUntil([&] { return store_->entry == "de"; }, 5s));
+  EXPECT_TRUE(async::runLoopUntil([&] { return stored() == "de"; }, 5s));
   EXPECT_EQ(screen.renders, renders);
   EXPECT_EQ(checkedLabel(screen), "Same as this device");
 
   choose(screen, "Same as this device");
-  EXPECT_TRUE(async::runLoopUntil([&] { return !store_->entry; }, 5s));
+  EXPECT_TRUE(async::runLoopUntil([&] { return !stored(); }, 5s));
   EXPECT_EQ(screen.renders, renders);
 }
 
@@ -175,7 +181,7 @@ TEST_F(LanguageSwitchTest, CodeOfWithoutAChoiceFollowsTheResolvedSystemLanguage)
 }
 
 TEST_F(LanguageSwitchTest, AStoredChoiceIsInEffectFromTheFirstRender) {
-  store_->entry = "sv";
+  prefs_.store().set("appLanguage", "sv");
   async::runUntilComplete(AppLanguage::load());
   Gtk::Window window;
   Gtk::Box root;

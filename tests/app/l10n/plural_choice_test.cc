@@ -47,14 +47,5 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"sl", 102, PluralForms{.few = true}, PluralCategory::few},
         Case{"sl", 102, PluralForms{}, PluralCategory::other}));
 
-TEST(CldrPluralCategory, MatchesTheRulesOfTheLanguage) {
-  EXPECT_EQ(cldrPluralCategory("ru", 21), PluralCategory::one);
-  EXPECT_EQ(cldrPluralCategory("ru", 12), PluralCategory::many);
-  EXPECT_EQ(cldrPluralCategory("pl", 22), PluralCategory::few);
-  EXPECT_EQ(cldrPluralCategory("fi", 1), PluralCategory::one);
-  EXPECT_EQ(cldrPluralCategory("hu", 1), PluralCategory::one);
-  EXPECT_EQ(cldrPluralCategory("de", 0), PluralCategory::other);
-}
-
 }  // namespace
 }  // namespace ov
