@@ -32,7 +32,10 @@ extern "C" void orvanta_app_main(const ov::engine::EntryContext& context) {
                                [](ov::engine::MethodResult set) {
                                  if (!set.ok()) {
                                    logFailure("setTitle", set);
+                                   return;
                                  }
+                                 std::printf("[orvanta_app] window title set\n");
+                                 std::fflush(stdout);
                                });
   });
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/host/window_manager_name.h"
 #include "tests/host/x11_window_probe.h"
 #include "tests/plugins/support/main_loop_wait.h"
 #include "tests/support/temp_dir.h"
@@ -136,11 +137,14 @@ TEST_F(HostProgramTest, OpensOneWindowAndHandsTheEntryExactlyItsArguments) {
   ProgramRun run(buildDir() / "bin" / "orvanta", {"a", "b"});
 
   auto windows = probe_.waitForWindows(run.pid(), 20s);
-  EXPECT_TRUE(run.waitForOutput("[orvanta_app] started"));
+  // The entry's title step goes through the window-control plug-in once the window is mapped.
+  EXPECT_TRUE(run.waitForOutput("[orvanta_app] window title set"));
   ASSERT_EQ(windows.size(), 1u);
   EXPECT_EQ(windows[0].title, "Orvanta");
   EXPECT_EQ(windows[0].width, 1280);
   EXPECT_EQ(windows[0].height, 720);
+  // No window manager names itself here: the window keeps the plain title, no header bar.
+  EXPECT_TRUE(probe_.wantsWindowManagerDecorations(windows[0].id));
 
   // Closing the window ends the run normally.
   probe_.requestClose(windows[0].id);
@@ -152,6 +156,23 @@ TEST_F(HostProgramTest, OpensOneWindowAndHandsTheEntryExactlyItsArguments) {
       << outcome->out;
   EXPECT_EQ(outcome->err.find("[orvanta_app]"), std::string::npos) << outcome->err;
   EXPECT_EQ(outcome->err.find("[engine]"), std::string::npos) << outcome->err;
+}
+
+TEST_F(HostProgramTest, UnderGnomeShellTheWindowDrawsItsOwnHeaderBarTitledOrvanta) {
+  std::optional<ProgramRun> run;
+  std::vector<ov::testing::X11Window> windows;
+  {
+    ov::testing::WindowManagerName gnomeShell("GNOME Shell");
+    run.emplace(buildDir() / "bin" / "orvanta");
+    windows = probe_.waitForWindows(run->pid(), 20s);
+  }
+  ASSERT_EQ(windows.size(), 1u);
+  EXPECT_FALSE(probe_.wantsWindowManagerDecorations(windows[0].id));
+  EXPECT_TRUE(ov::testing::runLoopUntil([&] {
+    auto now = probe_.viewableWindows(run->pid());
+    return now.size() == 1 && now[0].title == "Orvanta";
+  }));
+  EXPECT_TRUE(run->waitForOutput("[orvanta_app] started"));
 }
 
 TEST_F(HostProgramTest, TwoStartsAreTwoProcessesWithAWindowEach) {

@@ -104,6 +104,26 @@ std::vector<X11Window> X11WindowProbe::waitForWindows(pid_t pid,
   }
 }
 
+bool X11WindowProbe::wantsWindowManagerDecorations(unsigned long window) {
+  constexpr unsigned long kDecorationsFlag = 1 << 1;
+  Atom hints = XInternAtom(display_, "_MOTIF_WM_HINTS", False);
+  Atom type;
+  int format;
+  unsigned long count, remaining;
+  unsigned char* data = nullptr;
+  bool wants = true;
+  if (XGetWindowProperty(display_, window, hints, 0, 5, False, hints, &type, &format, &count,
+                         &remaining, &data) == Success &&
+      data != nullptr && count >= 3) {
+    auto* values = reinterpret_cast<unsigned long*>(data);
+    wants = !(values[0] & kDecorationsFlag) || values[2] != 0;
+  }
+  if (data) {
+    XFree(data);
+  }
+  return wants;
+}
+
 void X11WindowProbe::requestClose(unsigned long window) {
   XEvent event{};
   event.xclient.type = ClientMessage;

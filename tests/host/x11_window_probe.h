@@ -31,6 +31,8 @@ class X11WindowProbe {
   // Waits until the process has a viewable window, waking on every map on the display; empty
   // when the time ran out.
   std::vector<X11Window> waitForWindows(pid_t pid, std::chrono::milliseconds timeout);
+  // False when the window asks for no window-manager decorations (it draws its own title bar).
+  bool wantsWindowManagerDecorations(unsigned long window);
   // Asks the window to close, as a window manager's close button does.
   void requestClose(unsigned long window);
 
