@@ -6,8 +6,7 @@
 
 namespace ov {
 
-LanguageMenuButton::LanguageMenuButton()
-    : icon_("preferences-desktop-locale-symbolic", Gtk::ICON_SIZE_BUTTON) {
+LanguageMenuButton::LanguageMenuButton() {
   set_relief(Gtk::RELIEF_NONE);
   set_image(icon_);
   set_popup(menu_);

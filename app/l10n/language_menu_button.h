@@ -1,7 +1,6 @@
 #pragma once
 
 #include <gtkmm/checkmenuitem.h>
-#include <gtkmm/image.h>
 #include <gtkmm/menu.h>
 #include <gtkmm/menubutton.h>
 
@@ -9,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "ui/icon.h"
 
 namespace ov {
 
@@ -27,7 +28,7 @@ class LanguageMenuButton : public Gtk::MenuButton {
 
   // The choice as it was when the button last rendered, which is what the menu marks.
   std::optional<std::string> chosenAtRender_;
-  Gtk::Image icon_;
+  ui::Icon icon_{"language"};
   Gtk::Menu menu_;
   std::vector<std::unique_ptr<Gtk::CheckMenuItem>> items_;
 };

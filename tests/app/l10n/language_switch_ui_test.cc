@@ -13,6 +13,8 @@
 #include "platform/async/run_until_complete.h"
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/test_preferences.h"
+#include "tests/support/ui_harness.h"
+#include "ui/toolkit.h"
 
 // Under AddressSanitizer: fontconfig, pango and cairo keep caches for the life of the process,
 // which the leak check would report; full stacks let the suppressions see those libraries.
@@ -50,10 +52,7 @@ class TinyScreen : public Gtk::Box {
 
 class LanguageSwitchTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "no display";
-    Gtk::Main::init_gtkmm_internals();
-  }
+  static void SetUpTestSuite() { ui::initToolkit(); }
   void SetUp() override {
     AppLanguage::chosen().setValue(std::nullopt);
     AppLanguage::setStore(nullptr);  // the application preferences, here in a temporary folder
@@ -66,7 +65,6 @@ class LanguageSwitchTest : public ::testing::Test {
   // Opens the screen's language menu and returns its items.
   static std::vector<Gtk::CheckMenuItem*> openMenu(TinyScreen& screen) {
     screen.menu.set_active(true);
-    async::runLoopFor(10ms);
     std::vector<Gtk::CheckMenuItem*> items;
     for (Gtk::Widget* child : screen.menu.get_popup()->get_children()) {
       items.push_back(dynamic_cast<Gtk::CheckMenuItem*>(child));
@@ -102,13 +100,19 @@ class LanguageSwitchTest : public ::testing::Test {
 };
 
 TEST_F(LanguageSwitchTest, ChoosingALanguageRendersTheScreenAgainAndStoresIt) {
-  Gtk::Window window;
+  test::UiHarness ui(480, 240);
   Gtk::Box root;
   LocalizationScope scope(root, {"en_US.UTF-8", "en_US", "en"});
-  window.add(root);
+  ui.show(root);
   TinyScreen screen;
   root.add(screen);
-  window.show_all();
+  screen.show_all();
+  ui.settle();
+
+  // A person's click opens the menu.
+  ASSERT_TRUE(ui.click(screen.menu));
+  EXPECT_TRUE(ui.pumpUntil([&] { return screen.menu.get_popup()->get_visible(); }));
+  screen.menu.set_active(false);
 
   EXPECT_EQ(screen.title.get_text(), "Ask about this report");
   EXPECT_EQ(screen.menu.get_tooltip_text(), "Language");
