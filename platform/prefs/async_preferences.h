@@ -17,7 +17,7 @@ namespace ov::prefs {
 // and throws std::system_error when the file could not be written.
 //
 // update() reads, changes and writes one entry in one step, so two screens that add to the same
-// list both keep their addition.
+// list both keep their addition. The store must outlive the handle.
 class AsyncPreferences {
  public:
   using Json = Preferences::Json;
