@@ -51,6 +51,8 @@ TEST(MyApplicationTest, IsANonUniqueGtkApplicationWithTheOrvantaId) {
 // The same application id already exported on this process's session bus connection makes the
 // bus refuse the registration.
 TEST(MyApplicationTest, ARefusedRegistrationWarnsAndExitsWithOneWithoutActivating) {
+  g_autoptr(GDBusConnection) bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  ASSERT_NE(bus, nullptr) << "needs a session bus: run under dbus-run-session";
   g_log_set_writer_func(captureLog, nullptr, nullptr);
   g_autoptr(GApplication) first =
       g_application_new("com.orvanta.orvanta_app", G_APPLICATION_NON_UNIQUE);
@@ -59,7 +61,12 @@ TEST(MyApplicationTest, ARefusedRegistrationWarnsAndExitsWithOneWithoutActivatin
 
   g_autoptr(MyApplication) app = my_application_new();
   int activations = 0;
-  g_signal_connect_swapped(app, "activate", G_CALLBACK(+[](int* n) { ++*n; }), &activations);
+  // Should it activate after all, the run ends instead of waiting for its window to close.
+  g_signal_connect(app, "activate", G_CALLBACK(+[](GApplication* app, int* n) {
+                     ++*n;
+                     g_application_quit(app);
+                   }),
+                   &activations);
   char program[] = "orvanta";
   char argument[] = "a";
   char* argv[] = {program, argument, nullptr};
