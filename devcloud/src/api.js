@@ -133,20 +133,13 @@ async function startApi(parts, { fresh }) {
   const { cfg } = parts;
   const store = new Store(path.join(cfg.dataDir, 'store'));
   if (fresh) seedStore(cfg, store, parts);
-  const { sdl, description } = generateSchema(loadIntrospection(cfg));
-  const resolvers = makeResolvers({ cfg, description, store, objectStore: parts.objectStore, publish: () => {} });
-  const fields = [];
-  for (const line of sdl.split('\n')) {
-    const m = /^type (Query|Mutation|Subscription) \{$/.exec(line);
-    if (m) fields.push({ type: m[1], names: [] });
-    else if (fields.length && /^ {2}\w+/.test(line) && !fields[fields.length - 1].done) fields[fields.length - 1].names.push(/^ {2}(\w+)/.exec(line)[1]);
-    else if (line === '}' && fields.length) fields[fields.length - 1].done = true;
-  }
+  const { sdl, description, rootFields } = generateSchema(loadIntrospection(cfg));
+  const resolvers = makeResolvers({ cfg, description, store, objectStore: parts.objectStore });
   const sim = new AmplifyAppSyncSimulator({ port: 1 });
   sim.init({
     schema: { content: sdl },
-    resolvers: fields.flatMap((f) => f.names.map((fieldName) => ({
-      kind: 'UNIT', typeName: f.type, fieldName, dataSourceName: 'devcloud',
+    resolvers: Object.entries(rootFields).flatMap(([typeName, names]) => names.map((fieldName) => ({
+      kind: 'UNIT', typeName, fieldName, dataSourceName: 'devcloud',
       requestMappingTemplateLocation: 'request.vtl', responseMappingTemplateLocation: 'response.vtl',
     }))),
     dataSources: [{ type: 'AWS_LAMBDA', name: 'devcloud', invoke: resolvers.invoke }],

@@ -67,7 +67,8 @@ function page(items, limit, nextToken) {
   return { items: slice, nextToken: next };
 }
 
-function makeResolvers({ cfg, description, store, objectStore, publish }) {
+// Events of model writes reach subscribers through the simulator's @aws_subscribe.
+function makeResolvers({ cfg, description, store, objectStore }) {
   const models = new Map(description.models.map((m) => [m.name, m]));
   const ops = new Map();
   for (const m of description.models) {
@@ -128,7 +129,6 @@ function makeResolvers({ cfg, description, store, objectStore, publish }) {
       const rec = { ...input, createdAt: input.createdAt || t, updatedAt: t };
       if (args.condition && !matchFilter({}, args.condition)) throw new ApiError('The conditional request failed', 'DynamoDB:ConditionalCheckFailedException');
       const saved = store.put(m.name, m.keyFields, rec);
-      publish(`onCreate${m.name}`, saved);
       return saved;
     }
     if (!existing) {
@@ -138,14 +138,12 @@ function makeResolvers({ cfg, description, store, objectStore, publish }) {
     if (args.condition && !matchFilter(existing, args.condition)) throw new ApiError('The conditional request failed', 'DynamoDB:ConditionalCheckFailedException');
     if (kind === 'delete') {
       store.delete(m.name, m.keyFields, existing);
-      publish(`onDelete${m.name}`, existing);
       return existing;
     }
     const updated = { ...existing, ...input, updatedAt: now() };
     // An owner cannot hand the record to someone else.
     if (!a.all && !owns(updated, a.ownerRules, caller)) throw new AuthError(field, 'Mutation');
     const saved = store.put(m.name, m.keyFields, updated);
-    publish(`onUpdate${m.name}`, saved);
     return saved;
   }
 

@@ -132,7 +132,9 @@ function generateSchema(doc) {
   out.push(`type Query {\n  ${queries.join('\n  ')}\n}`);
   out.push(`type Mutation {\n  ${mutations.join('\n  ')}\n}`);
   out.push(`type Subscription {\n  ${subscriptions.join('\n  ')}\n}`);
-  return { sdl: out.join('\n\n') + '\n', description: d };
+  const namesOf = (list) => list.map((line) => /^(\w+)/.exec(line)[1]);
+  const rootFields = { Query: namesOf(queries), Mutation: namesOf(mutations), Subscription: namesOf(subscriptions) };
+  return { sdl: out.join('\n\n') + '\n', description: d, rootFields };
 }
 
 module.exports = { generateSchema, describe };
