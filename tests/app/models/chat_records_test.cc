@@ -79,8 +79,12 @@ TEST(ChatRecordsTest, OwnershipTransferCopiesKeepTheRest) {
 }
 
 TEST(ChatRecordsTest, MessageEqualityIgnoresUpdatedAtButNotMentionOrder) {
-  Json base = {{"id", "m1"},      {"groupId", "g1"},   {"userId", "u"},
-               {"owner", "sub"},  {"content", "hi"},   {"createdAt", "2024-01-01T00:00Z"},
+  Json base = {{"id", "m1"},
+               {"groupId", "g1"},
+               {"userId", "u"},
+               {"owner", "sub"},
+               {"content", "hi"},
+               {"createdAt", "2024-01-01T00:00Z"},
                {"mentionedUserIds", {"a", "b"}}};
   Message a = Message::fromJson(base);
   Json later = base;

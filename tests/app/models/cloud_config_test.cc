@@ -7,6 +7,7 @@
 #include "app/models/amplify_config.h"
 #include "app/models/model_provider.h"
 #include "platform/json/json_text.h"
+#include "tools/cloud_config/config_document.h"
 
 namespace ov {
 namespace {
@@ -64,6 +65,23 @@ TEST(CloudConfigTest, DeploymentValuesComeFromTheDeploymentFile) {
   EXPECT_EQ(document()["custom"]["ruraRivaUrl"], deployment["ruraRivaUrl"]);
   for (const char* section : {"auth", "data", "storage"}) {
     EXPECT_EQ(document()[section]["aws_region"], deployment["region"]) << section;
+  }
+}
+
+TEST(CloudConfigTest, GeneratorNamesAMissingDeploymentValue) {
+  const char* path = std::getenv("ORVANTA_DEPLOYMENT");
+  ASSERT_NE(path, nullptr);
+  Json deployment = Json::parse(readFile(path));
+  EXPECT_EQ(cloud_config::configDocument(deployment), document());
+  for (const char* key : {"apiKey", "userPoolId", "ruraRivaUrl"}) {
+    Json incomplete = deployment;
+    incomplete.erase(key);
+    try {
+      cloud_config::configDocument(incomplete);
+      ADD_FAILURE() << key;
+    } catch (const cloud_config::DeploymentError& error) {
+      EXPECT_NE(std::string(error.what()).find(key), std::string::npos) << error.what();
+    }
   }
 }
 
