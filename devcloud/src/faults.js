@@ -11,19 +11,19 @@ class Faults {
     this.stalled = new Set();
   }
 
-  add(spec) {
-    if (!spec || !SERVICES.has(spec.service)) throw new Error(`service must be one of ${[...SERVICES].join(', ')}`);
+  add(wanted) {
+    if (!wanted || !SERVICES.has(wanted.service)) throw new Error(`service must be one of ${[...SERVICES].join(', ')}`);
     const rule = {
       id: this.nextId++,
-      service: spec.service,
-      operation: spec.operation || '*',
-      delayMs: Math.max(0, Number(spec.delayMs) || 0),
-      status: spec.status ? Number(spec.status) : undefined,
-      errors: Array.isArray(spec.errors) ? spec.errors : undefined,
-      nullData: !!spec.nullData,
-      doubleEncode: !!spec.doubleEncode,
-      stall: !!spec.stall,
-      times: spec.times === undefined ? Infinity : Number(spec.times),
+      service: wanted.service,
+      operation: wanted.operation || '*',
+      delayMs: Math.max(0, Number(wanted.delayMs) || 0),
+      status: wanted.status ? Number(wanted.status) : undefined,
+      errors: Array.isArray(wanted.errors) ? wanted.errors : undefined,
+      nullData: !!wanted.nullData,
+      doubleEncode: !!wanted.doubleEncode,
+      stall: !!wanted.stall,
+      times: wanted.times === undefined ? Infinity : Number(wanted.times),
     };
     if (rule.status !== undefined && !(rule.status >= 100 && rule.status <= 599)) throw new Error('status must be an HTTP status');
     this.rules.push(rule);

@@ -5,10 +5,14 @@ const crypto = require('node:crypto');
 const AuthenticationHelper = require('amazon-cognito-identity-js/lib/AuthenticationHelper').default;
 const BigInteger = require('amazon-cognito-identity-js/lib/BigInteger').default;
 const DateHelper = require('amazon-cognito-identity-js/lib/DateHelper').default;
-const { CognitoIdentityProviderClient, InitiateAuthCommand, RespondToAuthChallengeCommand } = require('@aws-sdk/client-cognito-identity-provider');
+const {
+  CognitoIdentityProviderClient, InitiateAuthCommand, RespondToAuthChallengeCommand, AssociateSoftwareTokenCommand,
+  VerifySoftwareTokenCommand, SetUserMFAPreferenceCommand,
+} = require('@aws-sdk/client-cognito-identity-provider');
 const srp = require('../src/srp');
 const vectors = require('../../../shared/data/vectors/cognito-srp-vectors.json');
-const { startCloud, fakeCreds } = require('../test_support/cloud');
+const { startCloud, fakeCreds, totp } = require('../test_support/cloud');
+const { clients } = require('../test_support/clients');
 
 const helperKey = (helper, userId, password, Bhex, saltHex) => new Promise((resolve, reject) => {
   helper.getPasswordAuthenticationKey(userId, password, new BigInteger(Bhex, 16), new BigInteger(saltHex, 16), (err, key) =>
@@ -95,4 +99,25 @@ test('SRP refuses a wrong password, a tampered claim, a stale timestamp and an u
   await assert.rejects(srpSignIn(email, password, { timestamp: srp.formatTimestamp(new Date(Date.now() - 3600e3)) }),
     { name: 'NotAuthorizedException' });
   await assert.rejects(srpSignIn('nobody@example.test', password), { name: 'UserNotFoundException' });
+});
+
+test('SRP sign-in of a login with TOTP ends in the software-token challenge of that session', async () => {
+  const email = 'srp-mfa@example.test';
+  const password = 'SrpMfa#Login2026';
+  const first = await clients(cloud).signUp(email, password);
+  const { SecretCode } = await idp.send(new AssociateSoftwareTokenCommand({ AccessToken: first.AccessToken }));
+  await idp.send(new VerifySoftwareTokenCommand({ AccessToken: first.AccessToken, UserCode: totp(SecretCode) }));
+  await idp.send(new SetUserMFAPreferenceCommand({ AccessToken: first.AccessToken, SoftwareTokenMfaSettings: { Enabled: true, PreferredMfa: true } }));
+  const challenged = await srpSignIn(email, password);
+  assert.equal(challenged.ChallengeName, 'SOFTWARE_TOKEN_MFA');
+  assert.equal(challenged.AuthenticationResult, undefined);
+  const done = await idp.send(new RespondToAuthChallengeCommand({
+    ClientId: cloud.clientId, ChallengeName: 'SOFTWARE_TOKEN_MFA', Session: challenged.Session,
+    ChallengeResponses: { USERNAME: challenged.ChallengeParameters.USER_ID_FOR_SRP, SOFTWARE_TOKEN_MFA_CODE: totp(SecretCode) },
+  }));
+  assert.ok(done.AuthenticationResult.IdToken);
+  await assert.rejects(idp.send(new RespondToAuthChallengeCommand({
+    ClientId: cloud.clientId, ChallengeName: 'SOFTWARE_TOKEN_MFA', Session: challenged.Session,
+    ChallengeResponses: { USERNAME: challenged.ChallengeParameters.USER_ID_FOR_SRP, SOFTWARE_TOKEN_MFA_CODE: totp(SecretCode) },
+  })), { name: 'NotAuthorizedException' }, 'a session answers once');
 });
