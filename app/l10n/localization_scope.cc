@@ -3,6 +3,7 @@
 #include <gtkmm.h>
 
 #include <stdexcept>
+#include <vector>
 
 #include "app/l10n/app_language.h"
 #include "app/l10n/language_in_effect.h"
@@ -13,7 +14,17 @@ namespace {
 
 constexpr const char* kScopeKey = "ov-localization-scope";
 
+std::vector<LocalizationScope*>& liveScopes() {
+  static std::vector<LocalizationScope*> scopes;
+  return scopes;
+}
+
 const GtkWidget* above(const GtkWidget* widget) {
+  if (GTK_IS_POPOVER(widget)) {
+    if (GtkWidget* anchor =
+            gtk_popover_get_relative_to(GTK_POPOVER(const_cast<GtkWidget*>(widget))))
+      return anchor;
+  }
   if (GTK_IS_MENU(widget)) {
     if (GtkWidget* attached =
             gtk_menu_get_attach_widget(GTK_MENU(const_cast<GtkWidget*>(widget)))) {
@@ -23,7 +34,10 @@ const GtkWidget* above(const GtkWidget* widget) {
   if (GtkWidget* parent = gtk_widget_get_parent(const_cast<GtkWidget*>(widget)))
     return parent;
   if (GTK_IS_WINDOW(widget)) {
-    return GTK_WIDGET(gtk_window_get_transient_for(GTK_WINDOW(const_cast<GtkWidget*>(widget))));
+    GtkWindow* window = GTK_WINDOW(const_cast<GtkWidget*>(widget));
+    if (GtkWidget* attached = gtk_window_get_attached_to(window))
+      return attached;
+    return GTK_WIDGET(gtk_window_get_transient_for(window));
   }
   return nullptr;
 }
@@ -38,7 +52,8 @@ struct Watch {
 
   void attach(Gtk::Widget& widget) {
     LocalizationScope* now = LocalizationScope::find(widget);
-    if (now == scope)
+    // A destroyed scope drops its connections, so a new scope at the same address still counts.
+    if (now == scope && (!scope || changed.connected()))
       return;
     changed.disconnect();
     scope = now;
@@ -56,11 +71,13 @@ LocalizationScope::LocalizationScope(Gtk::Widget& root, std::vector<std::string>
   catalogue_ =
       lookupAppLocalizations(languageInEffect(AppLanguage::chosen().value(), systemLocales_));
   g_object_set_data(G_OBJECT(root_.gobj()), kScopeKey, this);
+  liveScopes().push_back(this);
   chosenConnection_ = AppLanguage::chosen().signal_changed().connect([this] { follow(); });
 }
 
 LocalizationScope::~LocalizationScope() {
   chosenConnection_.disconnect();
+  std::erase(liveScopes(), this);
   if (g_object_get_data(G_OBJECT(root_.gobj()), kScopeKey) == this) {
     g_object_set_data(G_OBJECT(root_.gobj()), kScopeKey, nullptr);
   }
@@ -80,6 +97,14 @@ LocalizationScope* LocalizationScope::find(const Gtk::Widget& context) {
   for (const GtkWidget* w = context.gobj(); w; w = above(w)) {
     if (void* scope = g_object_get_data(G_OBJECT(w), kScopeKey))
       return static_cast<LocalizationScope*>(scope);
+    // A window reached from a dialog or a widget outside the scope's root: the scope whose root
+    // lies in that window serves it.
+    if (GTK_IS_WINDOW(w)) {
+      for (LocalizationScope* scope : liveScopes()) {
+        if (gtk_widget_get_toplevel(scope->root_.gobj()) == w)
+          return scope;
+      }
+    }
   }
   return nullptr;
 }
@@ -95,9 +120,11 @@ void LocalizationScope::watch(Gtk::Widget& widget,
                               std::function<void(const AppLocalizations&)> render) {
   auto watch = std::make_shared<Watch>();
   watch->render = std::move(render);
-  // The watch lives as long as the widget's handler; both go when the widget is destroyed.
+  // The watch lives as long as the widget's handlers; they go when the widget is destroyed.
+  // Mapping checks again for what moves no widget: a dialog given its parent window late.
   widget.signal_hierarchy_changed().connect(
       [watch, &widget](Gtk::Widget*) { watch->attach(widget); });
+  widget.signal_map().connect([watch, &widget] { watch->attach(widget); });
   watch->attach(widget);
 }
 

@@ -30,8 +30,9 @@ class LocalizationScope {
   const std::string& language() const { return catalogue_->localeName(); }
   sigc::signal<void()>& signal_changed() { return changed_; }
 
-  // The nearest scope at or above context (menus count their attach widget, dialogs their
-  // parent window); null outside every scope.
+  // The nearest scope at or above context; menus and popovers continue at the widget they are
+  // attached to, dialogs at their parent window, whose scope is the one whose root it holds.
+  // Null outside every scope.
   static LocalizationScope* find(const Gtk::Widget& context);
   // As find(), but a context outside every scope is a programming error (std::logic_error).
   static LocalizationScope& of(const Gtk::Widget& context);

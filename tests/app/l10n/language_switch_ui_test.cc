@@ -16,15 +16,20 @@
 #include "tests/support/ui_harness.h"
 #include "ui/toolkit.h"
 
-// Under AddressSanitizer: fontconfig, pango and cairo keep caches for the life of the process,
-// which the leak check would report; full stacks let the suppressions see those libraries.
+// Under AddressSanitizer: fontconfig, pango, cairo and GLib's start-up keep memory for the life
+// of the process, which the leak check would report; full stacks let the suppressions see those
+// libraries.
 extern "C" const char* __asan_default_options() {
   return "fast_unwind_on_malloc=0";
 }
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:libpango-1.0.so\nleak:libpangoft2-1.0.so\nleak:libpangocairo-"
-         "1.0.so\n"
-         "leak:libcairo.so\nleak:libexpat.so\n";
+  return "leak:libfontconfig.so\n"
+         "leak:libpango-1.0.so\n"
+         "leak:libpangoft2-1.0.so\n"
+         "leak:libpangocairo-1.0.so\n"
+         "leak:libcairo.so\n"
+         "leak:libexpat.so\n"
+         "leak:_dl_init\n";
 }
 
 namespace ov {
@@ -195,6 +200,33 @@ TEST_F(LanguageSwitchTest, AStoredChoiceIsInEffectFromTheFirstRender) {
   root.add(screen);
   EXPECT_EQ(AppLanguage::codeOf(screen.title), "sv");
   EXPECT_EQ(checkedLabel(screen), "Svenska");
+}
+
+TEST_F(LanguageSwitchTest, DialogsAndMenusFindTheScopeOfTheirParent) {
+  test::UiHarness ui(480, 240);
+  Gtk::Box root;
+  LocalizationScope scope(root, {"de_DE"});
+  ui.show(root);
+
+  // The dialog gets its parent window only after its content was built.
+  Gtk::Window dialog;
+  Gtk::Label text;
+  LocalizationScope::watch(
+      text, [&](const AppLocalizations& l) { text.set_text(l.askAboutThisReport()); });
+  dialog.add(text);
+  EXPECT_EQ(text.get_text(), "");
+  dialog.set_transient_for(ui.window());
+  dialog.show_all();
+  EXPECT_EQ(text.get_text(), "Fragen zu diesem Bericht");
+  AppLanguage::apply("en");
+  EXPECT_EQ(text.get_text(), "Ask about this report");
+
+  Gtk::Button anchor;
+  root.add(anchor);
+  Gtk::Popover popover(anchor);
+  Gtk::Label inPopover;
+  popover.add(inPopover);
+  EXPECT_EQ(AppLanguage::codeOf(inPopover), "en");
 }
 
 TEST_F(LanguageSwitchTest, AWidgetOutsideEveryScopeIsAProgrammingError) {
