@@ -2,6 +2,8 @@
 
 #include <gio/gio.h>
 
+#include <utility>
+
 namespace ov::async {
 
 // Shared owner of a GCancellable (a null one means "cannot be cancelled").
@@ -40,6 +42,21 @@ class Cancellable {
   struct Adopt {};
   Cancellable(GCancellable* c, Adopt) : c_(c) {}
   GCancellable* c_ = nullptr;
+};
+
+// While alive, cancelling `from` cancels `to` too (also at once when `from` already is).
+class CancellationLink {
+ public:
+  CancellationLink(const Cancellable& from, const Cancellable& to);
+  ~CancellationLink();
+  CancellationLink(const CancellationLink&) = delete;
+  CancellationLink& operator=(const CancellationLink&) = delete;
+
+ private:
+  static void forward(GCancellable*, void* to);
+  Cancellable from_;
+  Cancellable to_;
+  unsigned long handler_ = 0;
 };
 
 }  // namespace ov::async

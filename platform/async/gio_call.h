@@ -60,7 +60,11 @@ class GioCall {
   using Start = std::function<void(GCancellable*, GAsyncReadyCallback, gpointer)>;
   using Finish = std::function<Result(GObject*, GAsyncResult*, GError**)>;
 
-  GioCall(Start start, Finish finish) : start_(std::move(start)), finish_(std::move(finish)) {}
+  // With `cancellable` the call follows that one instead of the awaiting task's.
+  GioCall(Start start, Finish finish, Cancellable cancellable = {})
+      : start_(std::move(start)),
+        finish_(std::move(finish)),
+        cancellable_(std::move(cancellable)) {}
   GioCall(const GioCall&) = delete;
   GioCall& operator=(const GioCall&) = delete;
   ~GioCall() {
@@ -78,7 +82,7 @@ class GioCall {
   void await_suspend(std::coroutine_handle<P> h) {
     state_ = new State(std::move(finish_));
     state_->handle = h;
-    state_->link(h.promise().cancellable());
+    state_->link(cancellable_ ? cancellable_ : h.promise().cancellable());
     try {
       start_(state_->own.get(), &GioCall::onReady, state_);
     } catch (...) {
@@ -120,6 +124,7 @@ class GioCall {
 
   Start start_;
   Finish finish_;
+  Cancellable cancellable_;
   State* state_ = nullptr;
 };
 

@@ -13,10 +13,16 @@ bool runLoopUntil(const std::function<bool()>& done, std::chrono::milliseconds t
         return G_SOURCE_REMOVE;
       },
       &expired);
-  while (!done() && !expired)
+  // Wakes the loop now and then: `done` may depend on another thread (a test server).
+  guint poll = g_timeout_add(
+      5, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+  while (!done() && !expired) {
     g_main_context_iteration(nullptr, TRUE);
-  if (!expired)
+  }
+  g_source_remove(poll);
+  if (!expired) {
     g_source_remove(timer);
+  }
   return done();
 }
 

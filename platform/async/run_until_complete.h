@@ -14,7 +14,8 @@
 
 namespace ov::async {
 
-// Iterates the default main context until `done()` holds; false when `timeout` passed first.
+// Iterates the default main context until `done()` holds (checked at least every 5 ms, so it may
+// watch another thread); false when `timeout` passed first.
 bool runLoopUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
 // Iterates the default main context for `duration`.
 void runLoopFor(std::chrono::milliseconds duration);

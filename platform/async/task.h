@@ -175,6 +175,14 @@ inline Task<void> Promise<void>::get_return_object() noexcept {
 }
 }  // namespace detail
 
+// Runs `task` on `cancellable` instead of inheriting the awaiting task's one.
+template <class T>
+Task<T> withCancellable(Task<T> task, Cancellable cancellable) {
+  if (task.valid())
+    task.handle().promise().setCancellable(std::move(cancellable));
+  return task;
+}
+
 // `Cancellable c = co_await thisCancellable();` gives the running task's cancellable (may be
 // empty), e.g. to pass to a GIO call made by hand.
 class CurrentCancellable {

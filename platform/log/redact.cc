@@ -72,7 +72,7 @@ std::size_t jwtLength(std::string_view text, std::size_t at) {
 }  // namespace
 
 std::string redactQuery(std::string_view url) {
-  std::size_t q = url.find('?');
+  std::size_t q = url.find_first_of("?#");
   if (q == std::string_view::npos)
     return std::string(url);
   return std::string(url.substr(0, q + 1)) + std::string(kRedacted);

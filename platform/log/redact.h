@@ -15,7 +15,8 @@ namespace ov::log {
 
 inline constexpr std::string_view kRedacted = "<redacted>";
 
-// "https://h/p?X-Amz-Signature=..#f" -> "https://h/p?<redacted>"; text without '?' is unchanged.
+// "https://h/p?X-Amz-Signature=..#f" -> "https://h/p?<redacted>" (a fragment alone likewise:
+// "https://h/p#<redacted>"); text without '?' or '#' is unchanged.
 std::string redactQuery(std::string_view url);
 // The query string of every http(s)/ws(s) URL inside `text`.
 std::string redactUrls(std::string_view text);

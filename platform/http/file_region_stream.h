@@ -1,0 +1,18 @@
+#pragma once
+
+#include <gio/gio.h>
+
+#include <cstdint>
+#include <string>
+
+namespace ov::http {
+
+inline constexpr std::size_t kUploadChunkBytes = 1024 * 1024;
+
+// A GInputStream over `length` bytes of a file from `offset`, read from disk in chunks of at
+// most kUploadChunkBytes on a worker thread, so a large upload never blocks the loop nor sits in
+// memory. Returns nullptr and sets `error` when the file cannot be opened or is too short.
+GInputStream* fileRegionStreamNew(const std::string& path, std::uint64_t offset,
+                                  std::uint64_t length, GError** error);
+
+}  // namespace ov::http

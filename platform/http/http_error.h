@@ -1,0 +1,29 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace ov::http {
+
+// A request that produced no response. The text names the method and the URL without its query
+// string; it never carries a header value.
+class HttpError : public std::runtime_error {
+ public:
+  enum class Kind {
+    InvalidUrl,   // unparsable, or a scheme other than http(s)/ws(s)
+    InsecureUrl,  // plain http/ws to a host that is not loopback
+    Network,      // connection refused, reset, TLS failure...
+    Timeout,      // connect or idle time-out
+    Aborted,      // the request's abort signal fired
+    Decode,       // body not in its declared charset
+    File,         // upload source unreadable
+  };
+
+  HttpError(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+  Kind kind() const { return kind_; }
+
+ private:
+  Kind kind_;
+};
+
+}  // namespace ov::http
