@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "platform/async/errors.h"
+#include "platform/log/redact.h"
 
 namespace ov::async {
 
@@ -39,7 +40,7 @@ void TaskScope::onDone(void* context) {
       std::rethrow_exception(error);
     } catch (const CancelledError&) {
     } catch (const std::exception& e) {
-      scope->log_.print(std::string("Task failed: ") + e.what());
+      scope->log_.print("Task failed: " + ov::log::redact(e.what()));
     } catch (...) {
       scope->log_.print("Task failed with an unknown error");
     }

@@ -52,7 +52,11 @@ GObjectPtr<SoupMessage> buildMessage(const Request& request) {
 
 Client::Client() : Client(Options{}) {}
 
-Client::Client(Options options) : options_(options), session_(soup_session_new()) {}
+Client::Client(Options options)
+    // Our own time-outs govern (soup's 60 s I/O time-out would cut long streams); six connections
+    // a host so that long-lived streams do not hold up other requests to the same host.
+    : options_(options),
+      session_(soup_session_new_with_options("timeout", 0, "max-conns-per-host", 6, nullptr)) {}
 
 Client::~Client() = default;
 

@@ -92,6 +92,31 @@ TEST(SharedTaskTest, ACallerThatGoesAwayDoesNotStopTheOthers) {
   EXPECT_EQ(kept, 1);
 }
 
+TEST(SharedTaskTest, ACancelledCallerStopsWaitingWithCancelledErrorOthersGetTheResult) {
+  Operation op;
+  SharedTask<int> shared([&] { return op.run(); });
+  int kept = 0;
+  TaskScope keep("keep");
+  keep.spawn([](SharedTask<int>& s, int& out) -> Task<void> {
+    auto value = s.get();
+    out = co_await value;
+  }(shared, kept));
+
+  Cancellable c = Cancellable::create();
+  g_timeout_add(
+      5,
+      [](gpointer p) -> gboolean {
+        g_cancellable_cancel(static_cast<GCancellable*>(p));
+        return G_SOURCE_REMOVE;
+      },
+      c.get());
+  EXPECT_THROW(runUntilComplete(shared.get(), 2s, c), CancelledError);
+  EXPECT_EQ(kept, 0);
+  EXPECT_TRUE(runLoopUntil([&] { return kept != 0; }, 2s));
+  EXPECT_EQ(kept, 1);
+  EXPECT_EQ(op.starts, 1);
+}
+
 TEST(SharedTaskTest, DestroyingItCancelsTheOperationAndEndsEveryWait) {
   bool operationFinished = false;
   auto shared = std::make_unique<SharedTask<void>>([&]() -> Task<void> {

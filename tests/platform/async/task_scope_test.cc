@@ -29,7 +29,7 @@ class TaskScopeTest : public ::testing::Test {
 Task<void> sleepThenThrow() {
   auto pause = sleepFor(5ms);
   co_await pause;
-  throw std::runtime_error("no network");
+  throw std::runtime_error("no network for ada@example.com");
 }
 
 TEST_F(TaskScopeTest, AFailedTaskIsLoggedAtTheEdgeAndRemoved) {
@@ -37,7 +37,8 @@ TEST_F(TaskScopeTest, AFailedTaskIsLoggedAtTheEdgeAndRemoved) {
   scope.spawn(sleepThenThrow());
   EXPECT_EQ(scope.running(), 1u);
   EXPECT_TRUE(runLoopUntil([&] { return scope.running() == 0; }, 2s));
-  EXPECT_EQ(lines_, std::vector<std::string>{"[GenomeList] Task failed: no network"});
+  EXPECT_EQ(lines_,
+            std::vector<std::string>{"[GenomeList] Task failed: no network for a***@example.com"});
 }
 
 TEST_F(TaskScopeTest, DestroyingTheScopeDestroysSuspendedFramesWithoutResuming) {
