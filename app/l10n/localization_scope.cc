@@ -68,8 +68,7 @@ struct Watch {
 
 LocalizationScope::LocalizationScope(Gtk::Widget& root, std::vector<std::string> systemLocales)
     : root_(root), systemLocales_(std::move(systemLocales)) {
-  catalogue_ =
-      lookupAppLocalizations(languageInEffect(AppLanguage::chosen().value(), systemLocales_));
+  load(languageInEffect(AppLanguage::chosen().value(), systemLocales_));
   g_object_set_data(G_OBJECT(root_.gobj()), kScopeKey, this);
   liveScopes().push_back(this);
   chosenConnection_ = AppLanguage::chosen().signal_changed().connect([this] { follow(); });
@@ -89,8 +88,18 @@ void LocalizationScope::follow() {
   // the one chosen) loads nothing and renders nothing again.
   if (language == catalogue_->localeName())
     return;
-  catalogue_ = lookupAppLocalizations(language);
+  load(language);
   changed_.emit();
+}
+
+void LocalizationScope::load(const std::string& language) {
+  for (const auto& catalogue : loaded_) {
+    if (catalogue->localeName() == language) {
+      catalogue_ = catalogue.get();
+      return;
+    }
+  }
+  catalogue_ = loaded_.emplace_back(lookupAppLocalizations(language)).get();
 }
 
 LocalizationScope* LocalizationScope::find(const Gtk::Widget& context) {

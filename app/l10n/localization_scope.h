@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/l10n/app_localizations.h"
+#include "app/l10n/language_in_effect.h"
 
 namespace Gtk {
 class Widget;
@@ -21,7 +22,8 @@ namespace ov {
 // loads the new catalogue and tells the widgets below, which render their texts again.
 class LocalizationScope {
  public:
-  LocalizationScope(Gtk::Widget& root, std::vector<std::string> systemLocales);
+  LocalizationScope(Gtk::Widget& root,
+                    std::vector<std::string> systemLocales = systemPreferredLocales());
   ~LocalizationScope();
   LocalizationScope(const LocalizationScope&) = delete;
   LocalizationScope& operator=(const LocalizationScope&) = delete;
@@ -46,7 +48,12 @@ class LocalizationScope {
 
   Gtk::Widget& root_;
   std::vector<std::string> systemLocales_;
-  std::unique_ptr<AppLocalizations> catalogue_;
+  void load(const std::string& language);
+
+  // Every catalogue loaded so far stays alive with the scope, so a reference a widget still
+  // holds from an earlier render never dangles.
+  std::vector<std::unique_ptr<AppLocalizations>> loaded_;
+  const AppLocalizations* catalogue_ = nullptr;
   sigc::signal<void()> changed_;
   sigc::connection chosenConnection_;
 };

@@ -133,8 +133,10 @@ TEST_F(LanguageSwitchTest, ChoosingALanguageRendersTheScreenAgainAndStoresIt) {
                                       "Svenska", "Polski", "Magyar", "Русский"}));
   EXPECT_EQ(checkedLabel(screen), "Same as this device");
 
+  const AppLocalizations& english = AppLocalizations::of(screen.title);
   choose(screen, "Deutsch");
   EXPECT_EQ(screen.title.get_text(), "Fragen zu diesem Bericht");
+  EXPECT_EQ(english.localeName(), "en");  // a catalogue read earlier stays usable
   EXPECT_EQ(AppLanguage::codeOf(screen.title), "de");
   EXPECT_TRUE(async::runLoopUntil([&] { return stored() == "de"; }, 5s));
   EXPECT_EQ(checkedLabel(screen), "Deutsch");
