@@ -16,22 +16,6 @@
 #include "tests/support/ui_harness.h"
 #include "ui/toolkit.h"
 
-// Under AddressSanitizer: fontconfig, pango, cairo and GLib's start-up keep memory for the life
-// of the process, which the leak check would report; full stacks let the suppressions see those
-// libraries.
-extern "C" const char* __asan_default_options() {
-  return "fast_unwind_on_malloc=0";
-}
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n"
-         "leak:libpango-1.0.so\n"
-         "leak:libpangoft2-1.0.so\n"
-         "leak:libpangocairo-1.0.so\n"
-         "leak:libcairo.so\n"
-         "leak:libexpat.so\n"
-         "leak:_dl_init\n";
-}
-
 namespace ov {
 namespace {
 
