@@ -17,7 +17,7 @@ let cloud;
 let c;
 let demo;
 before(async () => {
-  cloud = await startCloud(49710);
+  cloud = await startCloud(27710);
   c = clients(cloud);
   const login = cloud.settings.logins[0];
   demo = await c.signIn(login.email, login.password);
@@ -66,7 +66,7 @@ test('file GET status and a stalled response', async () => {
 
 test('scripts/devcloud: start, status, reset restores the seed, stop leaves no process', { timeout: 60000 }, async () => {
   const data = fs.mkdtempSync(path.join(os.tmpdir(), 'devcloud-script-'));
-  const env = { ...process.env, ORVANTA_DEVCLOUD_PORT_BASE: '49810', ORVANTA_DEVCLOUD_DATA: data };
+  const env = { ...process.env, ORVANTA_DEVCLOUD_PORT_BASE: '27810', ORVANTA_DEVCLOUD_DATA: data };
   const run = (...args) => new Promise((resolve) => {
     execFile(path.join(ROOT, '..', 'scripts', 'devcloud'), args, { env }, (err, stdout, stderr) => resolve({ code: err ? err.code : 0, out: stdout + stderr }));
   });
@@ -78,7 +78,7 @@ test('scripts/devcloud: start, status, reset restores the seed, stop leaves no p
     assert.equal((await run('status')).code, 0);
     assert.match((await run('start')).out, /already running/);
 
-    const base = 'http://127.0.0.1:49810';
+    const base = 'http://127.0.0.1:27810';
     const signUp = await fetch(base, {
       method: 'POST', headers: { 'x-amz-target': 'AWSCognitoIdentityProviderService.SignUp', 'content-type': 'application/x-amz-json-1.1' },
       body: JSON.stringify({ ClientId: cloud.clientId, Username: 'temp@example.test', Password: 'Temp#Login2026' }),

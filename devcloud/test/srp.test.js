@@ -59,7 +59,7 @@ test('timestamp format and parsing', () => {
 let cloud;
 let idp;
 before(async () => {
-  cloud = await startCloud(49410);
+  cloud = await startCloud(27410);
   idp = new CognitoIdentityProviderClient({ region: cloud.region, endpoint: cloud.userPoolUrl, credentials: fakeCreds });
 });
 after(async () => cloud && cloud.stop());

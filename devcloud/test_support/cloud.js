@@ -1,5 +1,6 @@
 'use strict';
-// Starts a private dev cloud (own port base, own data folder) for one test file.
+// Starts a private dev cloud (own port base, own data folder) for one test file. Test port bases
+// stay below the kernel's ephemeral range, so outgoing connections never hold them.
 const { spawn } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
