@@ -29,7 +29,14 @@ async function startCloud(base, extraEnv = {}) {
   const child = spawn(process.execPath, [path.join(ROOT, 'src', 'main.js')], { env, stdio: ['ignore', 'inherit', 'inherit'] });
   const exited = new Promise((r) => child.once('exit', r));
   const control = `http://127.0.0.1:${base + 50}`;
-  await waitFor(`${control}/health`, 30000);
+  try {
+    await waitFor(`${control}/health`, 30000);
+  } catch (e) {
+    child.kill('SIGTERM');
+    await exited;
+    fs.rmSync(dataDir, { recursive: true, force: true });
+    throw e;
+  }
   const cloud = {
     base, dataDir, control,
     region: deployment.region,
