@@ -67,9 +67,10 @@ struct Watch {
 }  // namespace
 
 LocalizationScope::LocalizationScope(Gtk::Widget& root, std::vector<std::string> systemLocales)
-    : root_(root), systemLocales_(std::move(systemLocales)) {
+    : root_(root.gobj()), systemLocales_(std::move(systemLocales)) {
   load(languageInEffect(AppLanguage::chosen().value(), systemLocales_));
-  g_object_set_data(G_OBJECT(root_.gobj()), kScopeKey, this);
+  g_object_add_weak_pointer(G_OBJECT(root_), reinterpret_cast<gpointer*>(&root_));
+  g_object_set_data(G_OBJECT(root_), kScopeKey, this);
   liveScopes().push_back(this);
   chosenConnection_ = AppLanguage::chosen().signal_changed().connect([this] { follow(); });
 }
@@ -77,9 +78,11 @@ LocalizationScope::LocalizationScope(Gtk::Widget& root, std::vector<std::string>
 LocalizationScope::~LocalizationScope() {
   chosenConnection_.disconnect();
   std::erase(liveScopes(), this);
-  if (g_object_get_data(G_OBJECT(root_.gobj()), kScopeKey) == this) {
-    g_object_set_data(G_OBJECT(root_.gobj()), kScopeKey, nullptr);
-  }
+  if (!root_)
+    return;
+  g_object_remove_weak_pointer(G_OBJECT(root_), reinterpret_cast<gpointer*>(&root_));
+  if (g_object_get_data(G_OBJECT(root_), kScopeKey) == this)
+    g_object_set_data(G_OBJECT(root_), kScopeKey, nullptr);
 }
 
 void LocalizationScope::follow() {
@@ -110,7 +113,7 @@ LocalizationScope* LocalizationScope::find(const Gtk::Widget& context) {
     // lies in that window serves it.
     if (GTK_IS_WINDOW(w)) {
       for (LocalizationScope* scope : liveScopes()) {
-        if (gtk_widget_get_toplevel(scope->root_.gobj()) == w)
+        if (scope->root_ && gtk_widget_get_toplevel(scope->root_) == w)
           return scope;
       }
     }

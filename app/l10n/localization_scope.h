@@ -11,6 +11,8 @@
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/language_in_effect.h"
 
+typedef struct _GtkWidget GtkWidget;
+
 namespace Gtk {
 class Widget;
 }
@@ -46,7 +48,7 @@ class LocalizationScope {
  private:
   void follow();
 
-  Gtk::Widget& root_;
+  GtkWidget* root_;  // cleared by GLib if the root widget goes first
   std::vector<std::string> systemLocales_;
   void load(const std::string& language);
 

@@ -215,6 +215,14 @@ TEST_F(LanguageSwitchTest, DialogsAndMenusFindTheScopeOfTheirParent) {
   EXPECT_EQ(AppLanguage::codeOf(inPopover), "en");
 }
 
+TEST_F(LanguageSwitchTest, TheRootWidgetMayGoBeforeItsScope) {
+  auto root = std::make_unique<Gtk::Box>();
+  LocalizationScope scope(*root, {"en"});
+  root.reset();
+  AppLanguage::apply("de");
+  EXPECT_EQ(scope.language(), "de");
+}
+
 TEST_F(LanguageSwitchTest, AWidgetOutsideEveryScopeIsAProgrammingError) {
   Gtk::Label orphan;
   EXPECT_THROW(AppLocalizations::of(orphan), std::logic_error);
