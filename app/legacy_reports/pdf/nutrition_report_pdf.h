@@ -1,0 +1,34 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "app/legacy_reports/legacy_report.h"
+#include "app/legacy_reports/pdf/report_pdf_frame.h"
+#include "pdf/page_format.h"
+#include "platform/async/task.h"
+
+namespace ov {
+
+struct NutritionPdfOptions {
+  // The detox and methylation panel instead of the nutrition report.
+  bool detox = false;
+  // Printed date; now when unset.
+  std::optional<Clock::time_point> printedAt;
+};
+
+// The nutrition report PDF, or with `detox` the detox and methylation panel. The pathway pattern
+// section is not part of it until the pattern engine provides its data.
+async::Task<std::string> buildNutritionReportPdf(LegacyReport report, pdf::PageFormat format,
+                                                 NutritionPdfOptions options = {});
+// The panel's title, furniture and body blocks, before layout.
+PanelPdf nutritionReportPanel(const LegacyReport& report, const pdf::PageFormat& format,
+                              const NutritionPdfOptions& options = {});
+
+std::string nutritionPdfFileName(const LegacyReport& report,
+                                 std::optional<Clock::time_point> now = std::nullopt);
+std::string detoxPdfFileName(const LegacyReport& report,
+                             std::optional<Clock::time_point> now = std::nullopt);
+
+}  // namespace ov

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/legacy_reports/legacy_report.h"
+#include "pdf/block.h"
+#include "pdf/color.h"
+#include "pdf/text_style.h"
+
+namespace ov {
+
+// Building blocks of the panel PDFs' page bodies.
+
+struct KitSeg {
+  std::string label;
+  pdf::Color color;
+  std::int64_t count = 0;
+};
+
+// One text of a flow card, set in one style.
+struct KitText {
+  std::string text;
+  pdf::TextStyle style;
+};
+
+pdf::BlockPtr kitSectionTitle(const std::string& title,
+                              const std::optional<std::string>& subtitle = std::nullopt);
+pdf::BlockPtr kitSubTitle(const std::string& title, const std::string& note, pdf::Color color);
+pdf::BlockPtr kitCard(pdf::BlockPtr content);
+pdf::BlockPtr kitTag(const std::string& text, pdf::Color color, bool filled = false);
+pdf::Color kitShade(pdf::Color color, double strength);
+pdf::BlockPtr kitRich(const std::string& lead, const std::string& text);
+pdf::BlockPtr kitBar(const std::vector<KitSeg>& segments, double height = 8);
+pdf::BlockPtr kitLegend(const std::vector<KitSeg>& segments, bool counts = true);
+pdf::Blocks kitReferences(const std::vector<LegacyReference>& references);
+
+struct FlowCardOptions {
+  double indent = 0;
+  pdf::BlockPtr lead;
+  double railWidth = 3;
+  pdf::BlockPtr tail;
+};
+// A card with a coloured rail that may break between and inside its paragraphs.
+pdf::Blocks kitFlowCard(const std::vector<KitText>& texts, pdf::BlockPtr head, pdf::Color rail,
+                        FlowCardOptions options = {});
+
+}  // namespace ov

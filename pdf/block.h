@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "pdf/canvas.h"
+#include "pdf/font_provider.h"
+#include "pdf/geometry.h"
+
+namespace ov::pdf {
+
+// What layout needs besides the width: the Pango context and the document's faces.
+struct LayoutContext {
+  PangoContext* pango = nullptr;
+  const FontTheme* fonts = nullptr;
+};
+
+// A laid-out element of a page. layout() is called before size(), breaks() and paint(); it may be
+// called again with another width.
+class Block {
+ public:
+  virtual ~Block() = default;
+
+  // Lays the block out in at most `maxWidth`; returns and keeps its size. Blocks take the whole
+  // width offered unless they have a fixed width.
+  virtual Size layout(const LayoutContext& context, double maxWidth) = 0;
+  // The width the block would take with no limit (single-line text, fixed boxes).
+  virtual double intrinsicWidth(const LayoutContext& context) = 0;
+  virtual void paint(Canvas& canvas, Point origin) const = 0;
+
+  // Offsets from the top where the flow may cut this block between pages, ascending; empty for a
+  // block that moves to the next page whole.
+  virtual std::vector<double> breaks() const { return {}; }
+  // Height drawn again at the top of each continuation (the header rows of a table).
+  virtual double repeatedHeight() const { return 0; }
+  virtual void paintRepeated(Canvas&, Point) const {}
+  // Grows the laid-out block to `height` where it can (boxes in a stretched row).
+  virtual void stretchTo(double height) { (void)height; }
+
+  const Size& size() const { return size_; }
+
+  // A heading: moved to the next page rather than left alone at the foot of one.
+  void setKeepWithNext(bool keep) { keepWithNext_ = keep; }
+  bool keepsWithNext() const { return keepWithNext_; }
+
+ protected:
+  Size size_;
+
+ private:
+  bool keepWithNext_ = false;
+};
+
+using BlockPtr = std::shared_ptr<Block>;
+using Blocks = std::vector<BlockPtr>;
+
+inline BlockPtr keepWithNext(BlockPtr block) {
+  block->setKeepWithNext(true);
+  return block;
+}
+
+}  // namespace ov::pdf

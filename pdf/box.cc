@@ -1,0 +1,121 @@
+#include "pdf/box.h"
+
+#include <algorithm>
+
+namespace ov::pdf {
+
+bool Borders::uniform() const {
+  auto same = [](const BorderSide& a, const BorderSide& b) {
+    return a.width == b.width && a.color == b.color;
+  };
+  return same(left, top) && same(left, right) && same(left, bottom);
+}
+
+Box::Box(BoxStyle style, BlockPtr child) : style_(std::move(style)), child_(std::move(child)) {}
+
+double Box::intrinsicWidth(const LayoutContext& context) {
+  double inner = style_.width.value_or((child_ ? child_->intrinsicWidth(context) : 0) +
+                                       style_.padding.horizontal());
+  return inner + style_.margin.horizontal();
+}
+
+Size Box::layout(const LayoutContext& context, double maxWidth) {
+  const Edges& m = style_.margin;
+  const Edges& p = style_.padding;
+  const double outer = std::max(0.0, maxWidth - m.horizontal());
+  double width = style_.width ? std::min(*style_.width, outer) : outer;
+  if (style_.shrink && !style_.width && child_)
+    width = std::min(outer, child_->intrinsicWidth(context) + p.horizontal());
+  double childHeight = 0;
+  childOffset_ = {m.left + p.left, m.top + p.top};
+  if (child_) {
+    const double inner = std::max(0.0, width - p.horizontal());
+    const Size c = child_->layout(context, inner);
+    childHeight = c.height;
+    childOffset_.x += (inner - c.width) * style_.alignX;
+  }
+  double height = style_.height.value_or(childHeight + p.vertical());
+  if (style_.height && child_)
+    childOffset_.y += std::max(0.0, *style_.height - p.vertical() - childHeight) * style_.alignY;
+  const bool narrow = style_.width || style_.shrink;
+  size_ = {narrow ? width + m.horizontal() : maxWidth, height + m.vertical()};
+  return size_;
+}
+
+void Box::paint(Canvas& canvas, Point origin) const {
+  const Edges& m = style_.margin;
+  const Rect frame{origin.x + m.left, origin.y + m.top, size_.width - m.horizontal(),
+                   size_.height - m.vertical()};
+  const Borders& b = style_.borders;
+  const bool rounded = style_.radius > 0 || style_.shape == BoxShape::circle;
+  auto outline = [&](const Rect& r) {
+    if (style_.shape == BoxShape::circle)
+      return Path::circle({r.x + r.width / 2, r.y + r.height / 2}, std::min(r.width, r.height) / 2);
+    return Path::roundedRect(r, style_.radius);
+  };
+  if (style_.background)
+    canvas.fill(outline(frame), *style_.background);
+  if (rounded && b.uniform()) {
+    if (b.left.width > 0) {
+      const double h = b.left.width / 2;
+      canvas.stroke(outline({frame.x + h, frame.y + h, frame.width - 2 * h, frame.height - 2 * h}),
+                    b.left.color, {b.left.width});
+    }
+  } else {
+    // Edges drawn as filled strips inside the frame, so widths add up exactly.
+    if (b.top.width > 0)
+      canvas.fill(Path::rect({frame.x, frame.y, frame.width, b.top.width}), b.top.color);
+    if (b.bottom.width > 0) {
+      canvas.fill(
+          Path::rect({frame.x, frame.bottom() - b.bottom.width, frame.width, b.bottom.width}),
+          b.bottom.color);
+    }
+    if (b.right.width > 0) {
+      canvas.fill(Path::rect({frame.right() - b.right.width, frame.y, b.right.width, frame.height}),
+                  b.right.color);
+    }
+    if (b.left.width > 0)
+      canvas.fill(Path::rect({frame.x, frame.y, b.left.width, frame.height}), b.left.color);
+  }
+  if (child_)
+    child_->paint(canvas, {origin.x + childOffset_.x, origin.y + childOffset_.y});
+}
+
+std::vector<double> Box::breaks() const {
+  if (!child_)
+    return {};
+  std::vector<double> cuts = child_->breaks();
+  for (double& c : cuts)
+    c += childOffset_.y;
+  return cuts;
+}
+
+void Box::stretchTo(double height) {
+  if (!style_.height && height > size_.height)
+    size_.height = height;
+}
+
+BlockPtr box(BoxStyle style, BlockPtr child) {
+  return std::make_shared<Box>(std::move(style), std::move(child));
+}
+
+BlockPtr spacer(double width, double height) {
+  BoxStyle s;
+  s.width = width;
+  s.height = height;
+  return box(s);
+}
+
+BlockPtr vspace(double height) {
+  BoxStyle s;
+  s.height = height;
+  return box(s);
+}
+
+BlockPtr padded(Edges margin, BlockPtr child) {
+  BoxStyle s;
+  s.margin = margin;
+  return box(s, std::move(child));
+}
+
+}  // namespace ov::pdf

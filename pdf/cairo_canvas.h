@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+
+#include "pdf/canvas.h"
+
+typedef struct _cairo cairo_t;
+
+namespace ov::pdf {
+
+// Draws onto a cairo PDF surface that writes into memory.
+class CairoCanvas : public Canvas {
+ public:
+  CairoCanvas();
+  ~CairoCanvas() override;
+  CairoCanvas(const CairoCanvas&) = delete;
+  CairoCanvas& operator=(const CairoCanvas&) = delete;
+
+  void beginDocument(const DocumentInfo& info) override;
+  void beginPage(Size size) override;
+  void endPage() override;
+  void save() override;
+  void restore() override;
+  void translate(double dx, double dy) override;
+  void clipRect(const Rect& rect) override;
+  void clipPath(const Path& path) override;
+  void fill(const Path& path, Color color) override;
+  void stroke(const Path& path, Color color, const Stroke& stroke) override;
+  void text(PangoLayout* layout, Point origin, const std::string& text) override;
+  void image(cairo_surface_t* image, const Rect& dest) override;
+  void link(const Rect& area, const std::string& uri) override;
+
+  // Closes the surface; the PDF file's bytes.
+  std::string finish();
+
+ private:
+  void addPath(const Path& path);
+
+  std::string bytes_;
+  cairo_surface_t* surface_ = nullptr;
+  cairo_t* cr_ = nullptr;
+  bool pageOpen_ = false;
+  bool firstPage_ = true;
+};
+
+}  // namespace ov::pdf

@@ -1,0 +1,174 @@
+#include "pdf/document.h"
+
+#include <glib-object.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "pdf/cairo_canvas.h"
+
+namespace ov::pdf {
+
+namespace {
+
+constexpr double kEpsilon = 0.01;
+
+std::string points(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", v);
+  return text;
+}
+
+}  // namespace
+
+Document::Document(DocumentInfo info, FontTheme fonts, FontProvider& provider)
+    : info_(std::move(info)), fonts_(std::move(fonts)), pango_(provider.createContext()) {}
+
+Document::~Document() {
+  runs_.clear();
+  pages_.clear();
+  g_object_unref(pango_);
+}
+
+void Document::addRun(Run run) {
+  runs_.push_back(std::move(run));
+  laidOut_ = false;
+}
+
+std::vector<LaidOutPage> Document::paginate(int pageCount) {
+  const LayoutContext context = layoutContext();
+  std::vector<LaidOutPage> pages;
+  for (Run& run : runs_) {
+    const PageFormat& f = run.format;
+    const double width = f.contentWidth();
+    double y = 0, bottom = 0;
+    bool pageEmpty = true;
+
+    auto newPage = [&] {
+      LaidOutPage page;
+      page.format = f;
+      const PageInfo info{static_cast<int>(pages.size()) + 1, pageCount};
+      page.header = run.header ? run.header(info) : nullptr;
+      page.footer = run.footer ? run.footer(info) : nullptr;
+      y = f.margins.top;
+      bottom = f.height - f.margins.bottom;
+      if (page.header) {
+        page.headerAt = {f.margins.left, y};
+        y += page.header->layout(context, width).height;
+      }
+      if (page.footer) {
+        const double h = page.footer->layout(context, width).height;
+        bottom -= h;
+        page.footerAt = {f.margins.left, bottom};
+      }
+      if (bottom - y <= 0)
+        throw LayoutError("The page header and footer leave no room for the body.");
+      pages.push_back(std::move(page));
+      pageEmpty = true;
+    };
+
+    newPage();
+    for (std::size_t i = 0; i < run.body.size(); ++i) {
+      const BlockPtr& block = run.body[i];
+      const double h = block->layout(context, width).height;
+      if (block->keepsWithNext() && i + 1 < run.body.size() && !pageEmpty) {
+        Block& next = *run.body[i + 1];
+        double nextFirst = next.layout(context, width).height;
+        if (const auto nextCuts = next.breaks(); !nextCuts.empty())
+          nextFirst = nextCuts.front();
+        if (y + h + nextFirst > bottom + kEpsilon)
+          newPage();
+      }
+      const std::vector<double> cuts = block->breaks();
+      const double repeated = block->repeatedHeight();
+      double offset = 0;
+      while (true) {
+        const double avail = bottom - y;
+        const double head = offset > 0 ? repeated : 0;
+        if (head + h - offset <= avail + kEpsilon) {
+          pages.back().body.push_back({block.get(), {f.margins.left, y}, offset, h, offset > 0});
+          y += head + h - offset;
+          pageEmpty = false;
+          break;
+        }
+        double cut = -1;
+        for (double c : cuts) {
+          if (c > offset + kEpsilon && head + c - offset <= avail + kEpsilon)
+            cut = c;
+        }
+        if (cut > 0) {
+          pages.back().body.push_back({block.get(), {f.margins.left, y}, offset, cut, offset > 0});
+          offset = cut;
+          newPage();
+          continue;
+        }
+        if (pageEmpty) {
+          double piece = h - offset;
+          for (double c : cuts) {
+            if (c > offset + kEpsilon) {
+              piece = c - offset;
+              break;
+            }
+          }
+          throw LayoutError("A block " + points(head + piece) +
+                            " pt high does not fit on a page whose body area is " + points(avail) +
+                            " pt high.");
+        }
+        newPage();
+      }
+    }
+  }
+  return pages;
+}
+
+const std::vector<LaidOutPage>& Document::layout() {
+  if (laidOut_)
+    return pages_;
+  // A footer's height may depend on the page count it prints: lay out until the count holds.
+  int count = 0;
+  for (int pass = 0; pass < 4; ++pass) {
+    pages_ = paginate(count);
+    if (static_cast<int>(pages_.size()) == count)
+      break;
+    count = static_cast<int>(pages_.size());
+  }
+  laidOut_ = true;
+  return pages_;
+}
+
+void Document::render(Canvas& canvas) {
+  layout();
+  canvas.beginDocument(info_);
+  for (const LaidOutPage& page : pages_) {
+    canvas.beginPage({page.format.width, page.format.height});
+    if (page.header)
+      page.header->paint(canvas, page.headerAt);
+    for (const Placement& p : page.body) {
+      const double whole = p.block->size().height;
+      if (p.from <= 0 && p.to >= whole) {
+        p.block->paint(canvas, p.at);
+        continue;
+      }
+      double top = p.at.y;
+      if (p.repeatHeader && p.block->repeatedHeight() > 0) {
+        p.block->paintRepeated(canvas, p.at);
+        top += p.block->repeatedHeight();
+      }
+      canvas.save();
+      canvas.clipRect({p.at.x - 2, top, p.block->size().width + 4, p.to - p.from});
+      p.block->paint(canvas, {p.at.x, top - p.from});
+      canvas.restore();
+    }
+    if (page.footer)
+      page.footer->paint(canvas, page.footerAt);
+    canvas.endPage();
+  }
+}
+
+std::string Document::savePdf() {
+  CairoCanvas canvas;
+  render(canvas);
+  return canvas.finish();
+}
+
+}  // namespace ov::pdf

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "pdf/block.h"
+#include "pdf/font_provider.h"
+#include "pdf/page_format.h"
+
+namespace ov::pdf {
+
+// A document that cannot be laid out (a block taller than the page); what() says which.
+class LayoutError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct DocumentInfo {
+  std::string title;
+  std::string author;
+  std::string creator;
+  std::optional<std::chrono::system_clock::time_point> created;
+};
+
+// The page a header or footer is built for; numbers count from 1 over the whole document.
+struct PageInfo {
+  int number = 1;
+  int count = 1;
+};
+
+// Pages that start on a new page and flow `body` over as many pages as it needs, with a header
+// and footer built for each page (either may return nullptr).
+struct Run {
+  PageFormat format = PageFormat::letter();
+  std::function<BlockPtr(const PageInfo&)> header;
+  std::function<BlockPtr(const PageInfo&)> footer;
+  Blocks body;
+};
+
+// Where one block (or the part of it between two cuts) sits on a page.
+struct Placement {
+  Block* block = nullptr;
+  Point at;
+  double from = 0;
+  double to = 0;
+  bool repeatHeader = false;
+};
+
+struct LaidOutPage {
+  PageFormat format;
+  BlockPtr header;
+  BlockPtr footer;
+  Point headerAt;
+  Point footerAt;
+  std::vector<Placement> body;
+};
+
+class Document {
+ public:
+  Document(DocumentInfo info, FontTheme fonts, FontProvider& provider = FontProvider::instance());
+  ~Document();
+  Document(const Document&) = delete;
+  Document& operator=(const Document&) = delete;
+
+  void addRun(Run run);
+
+  // Lays out every run (twice, so footers know the page count). Throws LayoutError.
+  const std::vector<LaidOutPage>& layout();
+  void render(Canvas& canvas);
+  // The finished PDF file.
+  std::string savePdf();
+
+  const DocumentInfo& info() const { return info_; }
+  LayoutContext layoutContext() const { return {pango_, &fonts_}; }
+
+ private:
+  std::vector<LaidOutPage> paginate(int pageCount);
+
+  DocumentInfo info_;
+  FontTheme fonts_;
+  PangoContext* pango_ = nullptr;
+  std::vector<Run> runs_;
+  std::vector<LaidOutPage> pages_;
+  bool laidOut_ = false;
+};
+
+}  // namespace ov::pdf

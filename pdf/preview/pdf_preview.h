@@ -1,0 +1,38 @@
+#pragma once
+
+#include <gtkmm.h>
+
+#include <functional>
+#include <string>
+
+typedef struct _PopplerDocument PopplerDocument;
+
+namespace ov::pdf {
+
+// PDF bytes shown as pages, one under the other, in a scrolled view scaled to its width. The
+// toolkit's own print, share and page-format controls are not offered; a "Save PDF" button is
+// shown only when the owner gives a save action.
+class PdfPreview : public Gtk::Box {
+ public:
+  // Throws std::runtime_error when the bytes are not a PDF.
+  explicit PdfPreview(std::string pdfBytes, std::function<void()> onSave = nullptr);
+  ~PdfPreview() override;
+
+  int pageCount() const;
+  Gtk::Button* saveButton() { return onSave_ ? &save_ : nullptr; }
+
+ private:
+  bool drawPage(const Cairo::RefPtr<Cairo::Context>& cr, int index);
+  void resizePages();
+
+  std::string bytes_;
+  std::function<void()> onSave_;
+  PopplerDocument* document_ = nullptr;
+  Gtk::ActionBar actions_;
+  Gtk::Button save_{"Save PDF"};
+  Gtk::ScrolledWindow scroller_;
+  Gtk::Box pages_{Gtk::ORIENTATION_VERTICAL, 12};
+  std::vector<std::unique_ptr<Gtk::DrawingArea>> areas_;
+};
+
+}  // namespace ov::pdf

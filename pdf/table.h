@@ -1,0 +1,74 @@
+#pragma once
+
+#include <optional>
+
+#include "pdf/block.h"
+#include "pdf/color.h"
+#include "pdf/geometry.h"
+
+namespace ov::pdf {
+
+// A column's width: a share of the width left by the others (ratio), the widest cell
+// (intrinsic), or fixed points.
+struct TableColumn {
+  enum class Kind { ratio, intrinsic, fixed };
+  Kind kind = Kind::ratio;
+  double value = 1;
+
+  static TableColumn ratio(double weight) { return {Kind::ratio, weight}; }
+  static TableColumn intrinsic() { return {Kind::intrinsic, 0}; }
+  static TableColumn fixedWidth(double points) { return {Kind::fixed, points}; }
+};
+
+struct TableCell {
+  BlockPtr block;
+  std::optional<Color> fill;
+};
+
+struct TableRow {
+  std::vector<TableCell> cells;
+  std::optional<Color> fill;
+};
+
+enum class TableLines { none, hairlines, grid };
+
+struct TableStyle {
+  Edges cellPadding = Edges::symmetric(4, 3);
+  int headerRows = 0;
+  // Body rows alternate between these fills (first body row takes the first).
+  std::optional<Color> evenFill;
+  std::optional<Color> oddFill;
+  std::optional<Color> headerFill;
+  TableLines lines = TableLines::hairlines;
+  double lineWidth = 0.5;
+  Color lineColor = Color::hex(0xE1E5E8);
+};
+
+// Rows of cells; may be cut between body rows, and its header rows are drawn again at the top of
+// every continuation.
+class Table : public Block {
+ public:
+  Table(std::vector<TableColumn> columns, std::vector<TableRow> rows, TableStyle style);
+
+  Size layout(const LayoutContext& context, double maxWidth) override;
+  double intrinsicWidth(const LayoutContext& context) override;
+  void paint(Canvas& canvas, Point origin) const override;
+  std::vector<double> breaks() const override;
+  double repeatedHeight() const override;
+  void paintRepeated(Canvas& canvas, Point origin) const override;
+
+  const std::vector<double>& columnWidths() const { return widths_; }
+
+ private:
+  void paintRows(Canvas& canvas, Point origin, std::size_t from, std::size_t to) const;
+
+  std::vector<TableColumn> columns_;
+  std::vector<TableRow> rows_;
+  TableStyle style_;
+  std::vector<double> widths_;
+  std::vector<double> rowTops_;  // rows_.size() + 1 entries
+};
+
+BlockPtr table(std::vector<TableColumn> columns, std::vector<TableRow> rows, TableStyle style = {});
+
+}  // namespace ov::pdf

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "pdf/block.h"
+#include "pdf/text_style.h"
+
+namespace ov::pdf {
+
+// A paragraph of rich spans, wrapped at word boundaries. Moves whole to the next page unless
+// continues() allows cuts between its lines.
+class TextBlock : public Block {
+ public:
+  TextBlock(std::vector<Span> spans, TextAlign align = TextAlign::left);
+  ~TextBlock() override;
+  TextBlock(const TextBlock&) = delete;
+  TextBlock& operator=(const TextBlock&) = delete;
+
+  TextBlock& continues(bool allowed = true) {
+    continues_ = allowed;
+    return *this;
+  }
+  // At most this many lines; the last one ends in an ellipsis.
+  TextBlock& maxLines(int lines) {
+    maxLines_ = lines;
+    return *this;
+  }
+
+  Size layout(const LayoutContext& context, double maxWidth) override;
+  double intrinsicWidth(const LayoutContext& context) override;
+  void paint(Canvas& canvas, Point origin) const override;
+  std::vector<double> breaks() const override;
+
+  std::string plainText() const;
+
+ private:
+  void build(const LayoutContext& context);
+
+  std::vector<Span> spans_;
+  TextAlign align_;
+  bool continues_ = false;
+  int maxLines_ = 0;
+  PangoLayout* layout_ = nullptr;
+  std::vector<double> lineBottoms_;
+  struct LinkArea {
+    Rect area;
+    std::string uri;
+  };
+  std::vector<LinkArea> links_;
+};
+
+BlockPtr text(std::string text, const TextStyle& style, TextAlign align = TextAlign::left);
+BlockPtr richText(std::vector<Span> spans, TextAlign align = TextAlign::left);
+
+}  // namespace ov::pdf

@@ -1,0 +1,178 @@
+#include "app/legacy_reports/pdf/nutrition_report_pdf.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+
+#include "platform/async/run_until_complete.h"
+#include "platform/settings/installation_settings.h"
+#include "tests/support/temp_dir.h"
+
+namespace ov {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::StartsWith;
+
+namespace fs = std::filesystem;
+
+std::string run(const std::string& command, int* status = nullptr) {
+  std::string out;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  std::array<char, 4096> buffer{};
+  std::size_t n = 0;
+  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+    out.append(buffer.data(), n);
+  const int rc = pclose(pipe);
+  if (status != nullptr)
+    *status = rc;
+  return out;
+}
+
+json::Json sampleJson(const std::string& name) {
+  std::ifstream in(fs::path(std::getenv("ORVANTA_SOURCE_DIR")) / "assets/demo/legacy" / name);
+  return json::Json::parse(in);
+}
+
+// Lines of pdftotext's output for one page, blank ones dropped.
+std::vector<std::string> pageLines(const fs::path& file, int page) {
+  const std::string text = run("pdftotext -layout -f " + std::to_string(page) + " -l " +
+                               std::to_string(page) + " '" + file.string() + "' -");
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    auto end = text.find('\n', start);
+    if (end == std::string::npos)
+      end = text.size();
+    std::string line = text.substr(start, end - start);
+    const auto first = line.find_first_not_of(" \f");
+    if (first != std::string::npos)
+      lines.push_back(line.substr(first));
+    start = end + 1;
+  }
+  return lines;
+}
+
+int pageCount(const std::string& info) {
+  const auto at = info.find("Pages:");
+  return at == std::string::npos ? 0 : std::atoi(info.c_str() + at + 6);
+}
+
+class NutritionPdf : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    settings::InstallationSettings::setInstance(std::make_unique<settings::InstallationSettings>());
+  }
+  void TearDown() override { settings::InstallationSettings::setInstance(nullptr); }
+
+  fs::path build(const json::Json& doc, bool detox, const std::string& name) {
+    const auto report = LegacyReport::fromJson(doc);
+    NutritionPdfOptions options;
+    options.detox = detox;
+    options.printedAt = printed_;
+    const std::string bytes =
+        async::runUntilComplete(buildNutritionReportPdf(report, pdf::PageFormat::letter(), options),
+                                std::chrono::seconds(60));
+    const fs::path file = dir_.path() / name;
+    std::ofstream(file, std::ios::binary) << bytes;
+    int status = 0;
+    const std::string check = run("qpdf --check '" + file.string() + "'", &status);
+    EXPECT_EQ(status, 0) << check;
+    return file;
+  }
+
+  testing::TempDir dir_;
+  // 5 March 2025, midday UTC: the same date in every zone from UTC-11 to UTC+11.
+  Clock::time_point printed_ = Clock::from_time_t(1741176000);
+};
+
+TEST_F(NutritionPdf, CustomerReportCarriesMetadataFooterAndRunningHeader) {
+  json::Json doc = sampleJson("nutrition_sample.json");
+  doc["source"] = "customer";
+  doc["custID"] = "C-1001";
+  const fs::path file = build(doc, false, "nutrition.pdf");
+
+  const std::string info = run("pdfinfo '" + file.string() + "'");
+  EXPECT_THAT(info, HasSubstr("Title:           Omnivex Nutrition Report"));
+  EXPECT_THAT(info, HasSubstr("Author:          Orvanta"));
+  EXPECT_THAT(info, HasSubstr("Creator:         Orvanta app"));
+  EXPECT_THAT(info, HasSubstr("Page size:       612 x 792 pts (letter)"));
+  EXPECT_THAT(info, HasSubstr("CreationDate:"));
+  const int pages = pageCount(info);
+  ASSERT_GE(pages, 3);
+
+  for (int page = 1; page <= pages; ++page) {
+    const auto lines = pageLines(file, page);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_THAT(lines.back(),
+                StartsWith("www.orvanta.example · Printed Mar 5, 2025 · For education, not "
+                           "medical advice"))
+        << "page " << page;
+    EXPECT_THAT(lines.back(),
+                HasSubstr("Page " + std::to_string(page) + " of " + std::to_string(pages)));
+    if (page == 1) {
+      EXPECT_THAT(lines.front(), StartsWith("ORVANTA"));
+    } else {
+      EXPECT_THAT(lines.front(), StartsWith("Orvanta"));
+      EXPECT_THAT(lines.front(), HasSubstr("Omnivex Nutrition Report"));
+      EXPECT_THAT(lines.front(), HasSubstr("Customer ID: C-1001"));
+    }
+  }
+  const std::string all = run("pdftotext '" + file.string() + "' -");
+  EXPECT_THAT(all, Not(HasSubstr("Sample report")));
+  EXPECT_THAT(all, HasSubstr("From your DNA test data · generated Mar 5, 2025"));
+  EXPECT_THAT(all, HasSubstr("Balance"));
+  // No pattern data yet: the section is left out.
+  EXPECT_THAT(all, Not(HasSubstr("Your pathway pattern")));
+}
+
+TEST_F(NutritionPdf, SampleReportIsMarkedInTitleBlockAndEveryFooter) {
+  const fs::path file = build(sampleJson("nutrition_sample.json"), false, "sample.pdf");
+  const int pages = pageCount(run("pdfinfo '" + file.string() + "'"));
+  ASSERT_GE(pages, 2);
+  const auto first = pageLines(file, 1);
+  std::string firstPage;
+  for (const auto& l : first)
+    firstPage += l + "\n";
+  EXPECT_THAT(firstPage, HasSubstr("Sample report: real panel content with made-up genotypes."));
+  for (int page = 1; page <= pages; ++page) {
+    EXPECT_THAT(pageLines(file, page).back(),
+                StartsWith("www.orvanta.example · Sample report · For education, not medical "
+                           "advice"))
+        << "page " << page;
+  }
+}
+
+TEST_F(NutritionPdf, DetoxPanelHasItsTitleAndNoBalance) {
+  const fs::path file = build(sampleJson("detox_sample.json"), true, "detox.pdf");
+  const std::string info = run("pdfinfo '" + file.string() + "'");
+  EXPECT_THAT(info, HasSubstr("Title:           Detoxification & Methylation Panel"));
+  EXPECT_THAT(info, HasSubstr("Page size:       612 x 792 pts (letter)"));
+  const std::string all = run("pdftotext '" + file.string() + "' -");
+  EXPECT_THAT(all, HasSubstr("YOUR DETOX & METHYLATION GENETICS"));
+  EXPECT_THAT(all, Not(HasSubstr("< be careful with")));
+  EXPECT_THAT(all, HasSubstr("full report"));
+}
+
+TEST_F(NutritionPdf, ReportWithoutVariantsStillPrints) {
+  json::Json doc{
+      {"schema", LegacyReport::kSchema},
+      {"panel", "nutrition"},
+      {"variant", "wgs"},
+      {"sections", json::Json::array({json::Json{
+                       {"id", "m"}, {"title", "Methylation"}, {"rows", json::Json::array()}}})}};
+  const fs::path file = build(doc, false, "empty.pdf");
+  const std::string all = run("pdftotext '" + file.string() + "' -");
+  EXPECT_THAT(all, HasSubstr("No variants found in the genes checked"));
+  EXPECT_THAT(all, HasSubstr("No variants found in this area."));
+  EXPECT_THAT(all, HasSubstr("Your variants carry no specific suggestions."));
+}
+
+}  // namespace
+}  // namespace ov

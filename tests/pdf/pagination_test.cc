@@ -1,0 +1,187 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "pdf/box.h"
+#include "pdf/document.h"
+#include "pdf/flex.h"
+#include "pdf/recording_canvas.h"
+#include "pdf/table.h"
+#include "pdf/text_block.h"
+
+namespace ov::pdf {
+namespace {
+
+using ::testing::HasSubstr;
+
+const TextStyle kBody{10};
+
+// Letter with 50-point margins and no header or footer: a 692-point body area.
+Run plainRun(Blocks body) {
+  Run run;
+  run.format = PageFormat::letter().withMargins(Edges::all(50));
+  run.body = std::move(body);
+  return run;
+}
+
+std::vector<RecordingCanvas::Op> textsNamed(const RecordingCanvas& canvas, const std::string& s) {
+  std::vector<RecordingCanvas::Op> out;
+  for (const auto& op : canvas.ops()) {
+    if (op.kind == RecordingCanvas::Kind::text && op.text == s)
+      out.push_back(op);
+  }
+  return out;
+}
+
+TEST(Pagination, KeepTogetherMovesTheWholeGroupToTheNextPage) {
+  Document doc({"t"}, FontTheme::helvetica());
+  doc.addRun(plainRun({vspace(600), keepTogether({vspace(60), text("first", kBody), vspace(40),
+                                                  text("second", kBody)})}));
+  RecordingCanvas canvas;
+  doc.render(canvas);
+  ASSERT_EQ(canvas.pageCount(), 2);
+  const auto first = textsNamed(canvas, "first");
+  const auto second = textsNamed(canvas, "second");
+  ASSERT_EQ(first.size(), 1u);
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_EQ(first[0].page, 2);
+  EXPECT_EQ(second[0].page, 2);
+  EXPECT_NEAR(first[0].bounds.y, 50 + 60, 0.01);
+}
+
+TEST(Pagination, BlocksThatFitStayOnThePage) {
+  Document doc({"t"}, FontTheme::helvetica());
+  doc.addRun(plainRun({vspace(600), keepTogether({vspace(60), text("fits", kBody)})}));
+  RecordingCanvas canvas;
+  doc.render(canvas);
+  EXPECT_EQ(canvas.pageCount(), 1);
+}
+
+TEST(Pagination, AHeadingMovesWithTheBlockAfterIt) {
+  Document doc({"t"}, FontTheme::helvetica());
+  doc.addRun(plainRun({vspace(600), keepWithNext(text("Heading", kBody)), vspace(85)}));
+  RecordingCanvas canvas;
+  doc.render(canvas);
+  ASSERT_EQ(canvas.pageCount(), 2);
+  EXPECT_EQ(textsNamed(canvas, "Heading").at(0).page, 2);
+}
+
+TEST(Pagination, ContinuingTextIsCutBetweenLinesAndLosesNone) {
+  std::string words;
+  for (int i = 0; i < 400; ++i)
+    words += "word" + std::to_string(i) + " ";
+  auto paragraph = std::make_shared<TextBlock>(std::vector<Span>{{words, kBody, {}}});
+  paragraph->continues();
+  Document doc({"t"}, FontTheme::helvetica());
+  doc.addRun(plainRun({vspace(640), paragraph}));
+  RecordingCanvas canvas;
+  doc.render(canvas);
+  ASSERT_EQ(canvas.pageCount(), 2);
+  // The same layout is drawn twice, clipped to the part that belongs on each page.
+  const auto drawn = textsNamed(canvas, words);
+  ASSERT_EQ(drawn.size(), 2u);
+  EXPECT_EQ(drawn[0].page, 1);
+  EXPECT_EQ(drawn[1].page, 2);
+  const auto& laid = doc.layout();
+  const Placement& head = laid[0].body.back();
+  const Placement& tail = laid[1].body.front();
+  EXPECT_EQ(head.from, 0);
+  EXPECT_GT(head.to, 0);
+  EXPECT_LE(head.to, 692 - 640 + 0.01);
+  EXPECT_DOUBLE_EQ(tail.from, head.to);
+  EXPECT_DOUBLE_EQ(tail.to, paragraph->size().height);
+}
+
+TEST(Pagination, ATableRepeatsItsHeaderOnEveryPage) {
+  std::vector<TableRow> rows;
+  rows.push_back({{{text("Gene", kBody)}, {text("Value", kBody)}}});
+  for (int i = 0; i < 200; ++i)
+    rows.push_back({{{text("row " + std::to_string(i), kBody)}, {text("x", kBody)}}});
+  TableStyle style;
+  style.headerRows = 1;
+  Document doc({"t"}, FontTheme::helvetica());
+  doc.addRun(
+      plainRun({text("Before the table", kBody),
+                table({TableColumn::ratio(2), TableColumn::ratio(1)}, std::move(rows), style)}));
+  RecordingCanvas canvas;
+  doc.render(canvas);
+  ASSERT_GE(canvas.pageCount(), 4);
+  const auto headers = textsNamed(canvas, "Gene");
+  ASSERT_EQ(static_cast<int>(headers.size()), canvas.pageCount());
+  int rowsSeen = 0;
+  for (int page = 1; page <= canvas.pageCount(); ++page) {
+    EXPECT_EQ(headers[page - 1].page, page);
+    const auto texts = canvas.textsOnPage(page);
+    // The header is the first thing of the table on each page; body rows follow below it.
+    double headerY = headers[page - 1].bounds.y;
+    for (const auto& t : texts) {
+      if (t.text.rfind("row ", 0) == 0) {
+        EXPECT_GT(t.bounds.y, headerY);
+        EXPECT_LE(t.bounds.bottom(), 792 - 50 + 0.01);
+        ++rowsSeen;
+      }
+    }
+    if (page > 1) {
+      EXPECT_NEAR(headerY, 50 + 3, 0.01);
+    }
+  }
+  EXPECT_EQ(rowsSeen, 200);
+}
+
+TEST(Pagination, PageNumbersCountToTheFinalTotal) {
+  ov::pdf::Run run;
+  run.format = PageFormat::letter().withMargins(Edges::all(36));
+  run.header = [](const PageInfo& p) -> BlockPtr {
+    return p.number == 1 ? nullptr : text("Running header", kBody);
+  };
+  run.footer = [](const PageInfo& p) {
+    return text("Page " + std::to_string(p.number) + " of " + std::to_string(p.count), kBody);
+  };
+  for (int i = 0; i < 12; ++i)
+    run.body.push_back(vspace(680));
+  Document doc({"t"}, FontTheme::helvetica());
+  doc.addRun(std::move(run));
+  RecordingCanvas canvas;
+  doc.render(canvas);
+  ASSERT_EQ(canvas.pageCount(), 12);
+  for (int page = 1; page <= 12; ++page) {
+    const auto texts = canvas.textsOnPage(page);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back().text, "Page " + std::to_string(page) + " of 12");
+    EXPECT_EQ(texts.front().text == "Running header", page > 1) << "page " << page;
+  }
+}
+
+TEST(Pagination, RunsStartOnANewPage) {
+  Document doc({"t"}, FontTheme::helvetica());
+  doc.addRun(plainRun({text("one", kBody)}));
+  doc.addRun(plainRun({text("two", kBody)}));
+  RecordingCanvas canvas;
+  doc.render(canvas);
+  ASSERT_EQ(canvas.pageCount(), 2);
+  EXPECT_EQ(textsNamed(canvas, "two").at(0).page, 2);
+}
+
+TEST(Pagination, ABlockTallerThanThePageFailsWithTheEnginesError) {
+  Document doc({"t"}, FontTheme::helvetica());
+  doc.addRun(plainRun({text("intro", kBody), keepTogether({vspace(500), vspace(300)})}));
+  try {
+    doc.layout();
+    FAIL() << "no error";
+  } catch (const LayoutError& e) {
+    EXPECT_THAT(e.what(), HasSubstr("800.0 pt high does not fit"));
+    EXPECT_THAT(e.what(), HasSubstr("692.0 pt"));
+  }
+}
+
+TEST(Pagination, ALineTallerThanThePageFailsEvenInContinuingText) {
+  auto paragraph = std::make_shared<TextBlock>(std::vector<Span>{{"big", TextStyle{900}, {}}});
+  paragraph->continues();
+  Document doc({"t"}, FontTheme::helvetica());
+  doc.addRun(plainRun({paragraph}));
+  EXPECT_THROW(doc.layout(), LayoutError);
+}
+
+}  // namespace
+}  // namespace ov::pdf
