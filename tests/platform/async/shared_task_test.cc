@@ -18,10 +18,11 @@ using namespace std::chrono_literals;
 struct Operation {
   int starts = 0;
   bool fail = false;
+  std::chrono::milliseconds duration = 20ms;
 
   Task<int> run() {
     int number = ++starts;
-    auto pause = sleepFor(20ms);
+    auto pause = sleepFor(duration);
     co_await pause;
     if (fail)
       throw std::runtime_error("lookup failed");
@@ -94,6 +95,7 @@ TEST(SharedTaskTest, ACallerThatGoesAwayDoesNotStopTheOthers) {
 
 TEST(SharedTaskTest, ACancelledCallerStopsWaitingWithCancelledErrorOthersGetTheResult) {
   Operation op;
+  op.duration = 300ms;  // well after the cancellation
   SharedTask<int> shared([&] { return op.run(); });
   int kept = 0;
   TaskScope keep("keep");

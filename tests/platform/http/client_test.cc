@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/async/run_until_complete.h"
+#include "platform/async/task_scope.h"
 #include "platform/http/http_error.h"
 #include "tests/support/soup_test_server.h"
 
@@ -173,13 +174,13 @@ TEST_F(ClientTest, StreamedLinesSplitAcrossChunks) {
 
 TEST_F(ClientTest, IdleTimeOutPerRequestAndByDefault) {
   Request request = Request::get(server_.url("/stall"));
-  request.idleTimeout = 150ms;
+  request.idleTimeout = 300ms;
   HttpError e = failure(client_.send(request));
   EXPECT_EQ(e.kind(), HttpError::Kind::Timeout);
   EXPECT_STREQ(e.what(),
-               ("No data received for 150 ms (GET " + server_.url("/stall") + ")").c_str());
+               ("No data received for 300 ms (GET " + server_.url("/stall") + ")").c_str());
 
-  Client quick(Client::Options{.connectTimeout = 5s, .idleTimeout = 100ms});
+  Client quick(Client::Options{.connectTimeout = 5s, .idleTimeout = 250ms});
   EXPECT_EQ(failure(quick.send(Request::get(server_.url("/stall")))).kind(),
             HttpError::Kind::Timeout);
   EXPECT_TRUE(async::runLoopUntil([&] { return server_.disconnects() == 2; }, 2s));
@@ -252,17 +253,23 @@ TEST_F(ClientTest, ConnectTimeOutPerRequestAndByDefault) {
 TEST_F(ClientTest, AbortEndsTheRequestAndTheServerSeesItGo) {
   Request request = Request::get(server_.url("/stall"));
   request.abortSignal = async::Cancellable::create();
-  g_timeout_add(
-      50,
-      [](gpointer c) -> gboolean {
-        g_cancellable_cancel(static_cast<GCancellable*>(c));
-        return G_SOURCE_REMOVE;
-      },
-      request.abortSignal.get());
-  HttpError e = failure(client_.send(request));
-  EXPECT_EQ(e.kind(), HttpError::Kind::Aborted);
-  EXPECT_STREQ(e.what(), ("Request aborted (GET " + server_.url("/stall") + ")").c_str());
-  EXPECT_TRUE(async::runLoopUntil([&] { return server_.disconnects() == 1; }, 2s));
+  std::string outcome;
+  async::TaskScope scope("test");
+  scope.spawn([](Client& c, Request r, std::string& out) -> async::Task<void> {
+    try {
+      auto sending = c.send(std::move(r));
+      co_await sending;
+      out = "answered";
+    } catch (const HttpError& e) {
+      out = std::string(e.kind() == HttpError::Kind::Aborted ? "aborted: " : "other: ") + e.what();
+    }
+  }(client_, request, outcome));
+  // Aborted while the server holds the request.
+  ASSERT_TRUE(async::runLoopUntil([&] { return server_.requestCount("/stall") == 1; }, 5s));
+  request.abortSignal.cancel();
+  ASSERT_TRUE(async::runLoopUntil([&] { return !outcome.empty(); }, 5s));
+  EXPECT_EQ(outcome, "aborted: Request aborted (GET " + server_.url("/stall") + ")");
+  EXPECT_TRUE(async::runLoopUntil([&] { return server_.disconnects() == 1; }, 5s));
 
   // Already aborted: nothing reaches the server.
   Request late = Request::get(server_.url("/echo"));
