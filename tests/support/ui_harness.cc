@@ -236,9 +236,34 @@ std::vector<std::string> UiHarness::texts() {
   return out;
 }
 
+namespace {
+
+// The window that receives a pointer event at (x, y) of the toplevel, and the point in its
+// coordinates: during a press, the pressed window (GDK's implicit grab), else the one under it.
+GdkWindow* pointerTarget(GdkWindow* toplevel, GdkWindow* pressed, double x, double y, double& lx,
+                         double& ly) {
+  lx = x;
+  ly = y;
+  if (!pressed)
+    return windowAt(toplevel, lx, ly);
+  int tx = 0, ty = 0, px = 0, py = 0;
+  gdk_window_get_origin(toplevel, &tx, &ty);
+  gdk_window_get_origin(pressed, &px, &py);
+  lx = x + tx - px;
+  ly = y + ty - py;
+  return pressed;
+}
+
+}  // namespace
+
 bool UiHarness::sendButton(GdkEventType type, double x, double y, guint state) {
-  double lx = x, ly = y;
-  GdkWindow* target = windowAt(window_->get_window()->gobj(), lx, ly);
+  double lx = 0, ly = 0;
+  GdkWindow* toplevel = window_->get_window()->gobj();
+  GdkWindow* target = pointerTarget(toplevel, pressed_, x, y, lx, ly);
+  if (type == GDK_BUTTON_PRESS)
+    pressed_ = target;
+  if (type == GDK_BUTTON_RELEASE)
+    pressed_ = nullptr;
   GdkEvent* event = gdk_event_new(type);
   event->button.window = GDK_WINDOW(g_object_ref(target));
   event->button.send_event = TRUE;
@@ -246,7 +271,7 @@ bool UiHarness::sendButton(GdkEventType type, double x, double y, guint state) {
   event->button.x = lx;
   event->button.y = ly;
   int ox = 0, oy = 0;
-  gdk_window_get_origin(window_->get_window()->gobj(), &ox, &oy);
+  gdk_window_get_origin(toplevel, &ox, &oy);
   event->button.x_root = ox + x;
   event->button.y_root = oy + y;
   event->button.state = state;
@@ -259,8 +284,9 @@ bool UiHarness::sendButton(GdkEventType type, double x, double y, guint state) {
 }
 
 bool UiHarness::sendMotion(double x, double y, guint state) {
-  double lx = x, ly = y;
-  GdkWindow* target = windowAt(window_->get_window()->gobj(), lx, ly);
+  double lx = 0, ly = 0;
+  GdkWindow* toplevel = window_->get_window()->gobj();
+  GdkWindow* target = pointerTarget(toplevel, pressed_, x, y, lx, ly);
   GdkEvent* event = gdk_event_new(GDK_MOTION_NOTIFY);
   event->motion.window = GDK_WINDOW(g_object_ref(target));
   event->motion.send_event = TRUE;
@@ -268,7 +294,7 @@ bool UiHarness::sendMotion(double x, double y, guint state) {
   event->motion.x = lx;
   event->motion.y = ly;
   int ox = 0, oy = 0;
-  gdk_window_get_origin(window_->get_window()->gobj(), &ox, &oy);
+  gdk_window_get_origin(toplevel, &ox, &oy);
   event->motion.x_root = ox + x;
   event->motion.y_root = oy + y;
   event->motion.state = state;
@@ -280,12 +306,15 @@ bool UiHarness::sendMotion(double x, double y, guint state) {
 }
 
 bool UiHarness::click(Gtk::Widget& widget) {
+  return clickAt(widget, widget.get_allocated_width() / 2.0, widget.get_allocated_height() / 2.0);
+}
+
+bool UiHarness::clickAt(Gtk::Widget& widget, double wx, double wy) {
   settle();
   if (!widget.get_is_drawable())
     return false;
   int x = 0, y = 0;
-  if (!widget.translate_coordinates(*window_, widget.get_allocated_width() / 2,
-                                    widget.get_allocated_height() / 2, x, y)) {
+  if (!widget.translate_coordinates(*window_, static_cast<int>(wx), static_cast<int>(wy), x, y)) {
     return false;
   }
   sendMotion(x, y, 0);

@@ -63,6 +63,8 @@ class UiHarness {
 
   // Pointer press and release at the widget's centre; false when it is not on the screen.
   bool click(Gtk::Widget& widget);
+  // Press and release at (x, y) of the widget's own coordinates.
+  bool clickAt(Gtk::Widget& widget, double x, double y);
   // Press at the widget's centre, move by (dx, dy) in steps, release.
   bool drag(Gtk::Widget& widget, double dx, double dy, int steps = 8);
   // Focuses the widget and types the text, one key press and release per character.
@@ -83,6 +85,7 @@ class UiHarness {
   void sendKey(GdkEventType type, guint keyval, GdkModifierType modifiers);
 
   Gtk::Window* window_;
+  GdkWindow* pressed_ = nullptr;  // the window under the press gets every event until release
 };
 
 // Folder for test pictures: $ORVANTA_BUILD_DIR/test-artifacts (created on first use).

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+#include <gtkmm/box.h>
+#include <gtkmm/label.h>
+
+#include <optional>
+
+#include "tests/support/ui_harness.h"
+#include "ui/bottom_sheet.h"
+#include "ui/dialog.h"
+#include "ui/popup.h"
+#include "ui/shell.h"
+
+namespace ov::ui {
+namespace {
+
+using test::Role;
+using test::UiHarness;
+
+Gtk::Widget& tallContent(int lines) {
+  auto* box = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
+  for (int i = 0; i < lines; ++i) {
+    box->pack_start(*Gtk::manage(new Gtk::Label("line " + std::to_string(i))), Gtk::PACK_SHRINK);
+  }
+  return *box;
+}
+
+struct ModalFixture : ::testing::Test {
+  UiHarness ui{400, 800};
+  Gtk::Label page{"page"};
+  Shell shell{page};
+  std::optional<std::any> closedWith;
+  ModalLayer::OnClosed recordClose() {
+    return [this](const std::any& r) { closedWith = r; };
+  }
+  void SetUp() override { ui.show(shell); }
+};
+
+TEST_F(ModalFixture, SheetDragStaysWithinItsLimits) {
+  auto& sheet = showBottomSheet(shell, tallContent(100),
+                                {.extent = {0.25, 0.5, 0.75}, .dismissible = false}, recordClose());
+  ui.settle();
+  Gtk::Widget* box = ui.findByName("sheet");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->get_allocated_height(), 400);
+
+  struct Step {
+    double dy;
+    int height;
+  } steps[] = {
+      {-300, 600},  // up past the maximum: 75 %
+      {100, 500},
+      {-20, 520},
+      {1000, 200},  // down past the minimum of a sheet that stays: 25 %
+  };
+  for (const auto& step : steps) {
+    ASSERT_TRUE(ui.drag(sheet.handle(), 0, step.dy));
+    EXPECT_EQ(box->get_allocated_height(), step.height) << step.dy;
+  }
+  // Neither a click above it nor Escape closes it.
+  ui.clickAt(sheet, 200, 50);
+  ui.pressKey(GDK_KEY_Escape);
+  EXPECT_FALSE(closedWith.has_value());
+  EXPECT_EQ(shell.modalCount(), 1u);
+  // Its content scrolls inside it.
+  EXPECT_NE(ui.findFirst<Gtk::ScrolledWindow>(), nullptr);
+}
+
+TEST_F(ModalFixture, DismissibleSheetClosesWhenDraggedDownOrTappedAbove) {
+  auto& first = showBottomSheet(shell, tallContent(3), {}, recordClose());
+  ui.settle();
+  ASSERT_TRUE(ui.drag(first.handle(), 0, 350));  // 0.5 → below half the minimum
+  EXPECT_TRUE(closedWith.has_value());
+  EXPECT_EQ(shell.modalCount(), 0u);
+
+  closedWith.reset();
+  auto& second = showBottomSheet(shell, tallContent(3), {}, recordClose());
+  ui.settle();
+  ASSERT_TRUE(ui.drag(second.handle(), 0, 150));  // 0.3125: settles, stays
+  EXPECT_FALSE(closedWith.has_value());
+  ui.clickAt(second, 200, 100);
+  EXPECT_TRUE(closedWith.has_value());
+}
+
+TEST_F(ModalFixture, DialogWidthLimitsAndOutsideClicks) {
+  ASSERT_TRUE(ui.resize(1280, 720));
+  auto& dialog =
+      showDialog(shell, tallContent(200),
+                 {.maxWidth = 640, .dismissible = false, .closeTooltip = "Close"}, recordClose());
+  ui.settle();
+  Gtk::Widget* box = ui.findByName("dialog");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->get_allocated_width(), 640);
+  EXPECT_EQ(box->get_allocated_height(), 648);  // 90 % of 720
+  // The page below takes no clicks, and the dialog does not close.
+  ui.clickAt(dialog, 10, 10);
+  ui.pressKey(GDK_KEY_Escape);
+  EXPECT_FALSE(closedWith.has_value());
+  Gtk::Widget* close = ui.findByName("dialog-close");
+  ASSERT_NE(close, nullptr);
+  EXPECT_EQ(close->get_tooltip_text(), "Close");
+  ASSERT_TRUE(ui.click(*close));
+  EXPECT_TRUE(closedWith.has_value());
+  EXPECT_EQ(shell.modalCount(), 0u);
+}
+
+TEST_F(ModalFixture, DialogResultFromItsContent) {
+  ASSERT_TRUE(ui.resize(1000, 700));
+  auto* ok = Gtk::manage(new Gtk::Button("OK"));
+  ok->signal_clicked().connect([ok] { ModalLayer::closeFrom(*ok, std::string("yes")); });
+  showDialog(shell, *ok, {.maxWidth = 300}, recordClose());
+  ui.settle();
+  EXPECT_EQ(ui.findByName("dialog")->get_allocated_width(), 300);
+  ASSERT_TRUE(ui.click(*ui.findByText("OK", Role::button)));
+  ASSERT_TRUE(closedWith.has_value());
+  EXPECT_EQ(std::any_cast<std::string>(*closedWith), "yes");
+}
+
+TEST_F(ModalFixture, PopupIsADialogFrom700PixelsUp) {
+  EXPECT_EQ(popupKindFor(699), PopupKind::sheet);
+  EXPECT_EQ(popupKindFor(700), PopupKind::dialog);
+  struct Case {
+    int width;
+    const char* layer;
+  } cases[] = {{700, "dialog-layer"}, {699, "sheet-layer"}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(ui.resize(c.width, 700));
+    auto& layer =
+        showPopup(shell, *Gtk::manage(new Gtk::Label("About this gene")), {.maxWidth = 720});
+    ui.settle();
+    EXPECT_EQ(layer.get_name(), c.layer);
+    EXPECT_NE(ui.findByText("About this gene"), nullptr);
+    layer.close();
+    ui.settle();
+  }
+}
+
+}  // namespace
+}  // namespace ov::ui

@@ -1,0 +1,130 @@
+#include "ui/navigator.h"
+
+#include <gtest/gtest.h>
+#include <gtkmm/box.h>
+#include <gtkmm/label.h>
+
+#include <optional>
+
+#include "tests/support/ui_harness.h"
+#include "ui/app_bar.h"
+#include "ui/dialog.h"
+#include "ui/shell.h"
+
+namespace ov::ui {
+namespace {
+
+using test::Role;
+using test::UiHarness;
+
+// A page: an app bar over a label.
+Gtk::Box& makePage(const std::string& title, bool* destroyed = nullptr) {
+  auto* page = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL));
+  page->pack_start(*Gtk::manage(new AppBar(title)), Gtk::PACK_SHRINK);
+  page->pack_start(*Gtk::manage(new Gtk::Label(title + " body")), Gtk::PACK_EXPAND_WIDGET);
+  if (destroyed) {
+    *destroyed = false;
+    g_object_weak_ref(
+        G_OBJECT(page->gobj()), [](gpointer flag, GObject*) { *static_cast<bool*>(flag) = true; },
+        destroyed);
+  }
+  return *page;
+}
+
+struct NavigatorFixture : ::testing::Test {
+  UiHarness ui{800, 600};
+  Shell shell{makePage("Home")};
+  Navigator& nav = shell.navigator();
+  void SetUp() override { ui.show(shell); }
+};
+
+TEST_F(NavigatorFixture, ReturnCallbackGetsThePoppedResult) {
+  std::optional<std::any> returned;
+  bool destroyed = false;
+  nav.push(makePage("Details", &destroyed), [&](const std::any& r) { returned = r; });
+  ui.settle();
+  EXPECT_EQ(nav.depth(), 2u);
+  EXPECT_NE(ui.findByText("Details body"), nullptr);
+  EXPECT_EQ(ui.findByText("Home body"), nullptr);  // the page below is not shown
+
+  EXPECT_TRUE(nav.pop(std::string("saved")));
+  ASSERT_TRUE(returned.has_value());
+  EXPECT_EQ(std::any_cast<std::string>(*returned), "saved");
+  ui.settle();
+  EXPECT_NE(ui.findByText("Home body"), nullptr);
+  EXPECT_TRUE(destroyed);   // released once its handlers were done
+  EXPECT_FALSE(nav.pop());  // the first page stays
+  EXPECT_EQ(nav.depth(), 1u);
+}
+
+TEST_F(NavigatorFixture, AppBarShowsBackOnlyAboveTheFirstPage) {
+  auto* homeBar = ui.findFirst<AppBar>();
+  ASSERT_NE(homeBar, nullptr);
+  EXPECT_FALSE(homeBar->showsBack());
+
+  int returns = 0;
+  std::any last = 1;
+  nav.push(makePage("Second"), [&](const std::any& r) {
+    ++returns;
+    last = r;
+  });
+  ui.settle();
+  Gtk::Widget* back = ui.find({{}, Role::button, "back"});
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->get_tooltip_text(), "Back");
+  ASSERT_TRUE(ui.click(*back));
+  EXPECT_EQ(returns, 1);
+  EXPECT_FALSE(last.has_value());  // closed without a result
+  EXPECT_EQ(nav.depth(), 1u);
+}
+
+TEST_F(NavigatorFixture, BackKeysPopThePage) {
+  struct Case {
+    guint key;
+    GdkModifierType modifiers;
+    bool pops;
+  } cases[] = {
+      {GDK_KEY_Escape, GdkModifierType(0), true},
+      {GDK_KEY_Left, GDK_MOD1_MASK, true},
+      {GDK_KEY_Left, GdkModifierType(0), false},
+      {GDK_KEY_Escape, GDK_CONTROL_MASK, false},
+  };
+  for (const auto& c : cases) {
+    int returns = 0;
+    nav.push(makePage("Pushed"), [&](const std::any&) { ++returns; });
+    ui.settle();
+    ui.pressKey(c.key, c.modifiers);
+    EXPECT_EQ(returns, c.pops ? 1 : 0) << c.key;
+    nav.popToRoot();
+  }
+  ui.pressKey(GDK_KEY_Escape);  // nothing below the first page
+  EXPECT_EQ(nav.depth(), 1u);
+}
+
+TEST_F(NavigatorFixture, NoPageChangesUnderAModalDialog) {
+  nav.push(makePage("Pushed"));
+  ui.settle();
+  bool closed = false;
+  showDialog(shell, *Gtk::manage(new Gtk::Label("Sure?")), {.dismissible = false},
+             [&](const std::any&) { closed = true; });
+  ui.settle();
+  ui.pressKey(GDK_KEY_Escape);
+  ui.pressKey(GDK_KEY_Left, GDK_MOD1_MASK);
+  EXPECT_FALSE(closed);
+  EXPECT_EQ(nav.depth(), 2u);
+}
+
+TEST_F(NavigatorFixture, APageCanPopItselfFromItsOwnButton) {
+  std::any result;
+  auto& page = makePage("Form");
+  auto* save = Gtk::manage(new Gtk::Button("Save"));
+  save->signal_clicked().connect([save] { Navigator::of(*save)->pop(42); });
+  page.pack_start(*save, Gtk::PACK_SHRINK);
+  nav.push(page, [&](const std::any& r) { result = r; });
+  ui.settle();
+  ASSERT_TRUE(ui.click(*ui.findByText("Save", Role::button)));
+  EXPECT_EQ(std::any_cast<int>(result), 42);
+}
+
+}  // namespace
+}  // namespace ov::ui

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/label.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "ui/icon.h"
+#include "ui/palette.h"
+
+namespace ov::ui {
+
+// The bar at the top of a page: a back button when a page lies below this one in the navigator,
+// the title (optionally over a second, smaller line) and actions on the right.
+class AppBar : public Gtk::Box {
+ public:
+  explicit AppBar(std::string title = {});
+
+  void setTitle(const std::string& title);
+  // A second line under the title, small, grey, one line cut with an ellipsis; empty removes it.
+  void setSubtitle(const std::string& subtitle);
+  void setCenteredTitle(bool centered);
+  void setBackground(Rgba colour);
+  Gtk::Label& titleLabel() { return title_; }
+  Gtk::Label& subtitleLabel() { return subtitle_; }
+
+  // An icon button with a tooltip.
+  Gtk::Button& addAction(const std::string& icon, const std::string& tooltip,
+                         std::function<void()> onPressed, Rgba colour = palette::kTextDark);
+  // A text button with an icon before its label.
+  Gtk::Button& addTextAction(const std::string& icon, const std::string& label,
+                             std::function<void()> onPressed);
+  // Any widget (a small spinner, a menu button); a managed widget.
+  void addActionWidget(Gtk::Widget& widget);
+  void clearActions();
+
+  bool showsBack() const { return back_.get_visible(); }
+  Gtk::Button& backButton() { return back_; }
+
+ protected:
+  void on_map() override;
+
+ private:
+  void updateBack();
+
+  Gtk::Button back_;
+  Gtk::Box titles_;
+  Gtk::Label title_;
+  Gtk::Label subtitle_;
+  Gtk::Box actions_;
+};
+
+}  // namespace ov::ui

@@ -1,0 +1,76 @@
+#include "ui/dialog.h"
+
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/overlay.h>
+#include <gtkmm/scrolledwindow.h>
+
+#include <stdexcept>
+
+#include "ui/css.h"
+#include "ui/icon.h"
+#include "ui/shell.h"
+
+namespace ov::ui {
+
+DialogLayer::DialogLayer(Gtk::Widget& content, DialogOptions options, OnClosed onClosed)
+    : ModalLayer(options.dismissible, std::move(onClosed)), options_(std::move(options)) {
+  set_name("dialog-layer");
+  // The box draws the rounded white card; the overlay pins the close button over the content.
+  auto* card = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL));
+  addClasses(*card, {"ov-dialog"});
+  card->set_name("dialog");
+  auto* frame = Gtk::manage(new Gtk::Overlay());
+  frame->set_vexpand(true);
+  card->pack_start(*frame, Gtk::PACK_EXPAND_WIDGET);
+  Gtk::Widget* body = &content;
+  content.set_margin_start(options_.padding);
+  content.set_margin_end(options_.padding + (options_.closeTooltip.empty() ? 0 : 28));
+  content.set_margin_top(options_.padding);
+  content.set_margin_bottom(options_.padding);
+  if (options_.scrollable) {
+    auto* scroller = Gtk::manage(new Gtk::ScrolledWindow());
+    scroller->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+    scroller->set_propagate_natural_height(true);
+    scroller->add(content);
+    body = scroller;
+  }
+  frame->add(*body);
+  if (!options_.closeTooltip.empty()) {
+    auto* close = Gtk::manage(new Gtk::Button());
+    close->set_image(*Gtk::manage(new Icon("close", 24)));
+    close->set_tooltip_text(options_.closeTooltip);
+    close->set_name("dialog-close");
+    addClasses(*close, {"ov-icon-button"});
+    close->set_halign(Gtk::ALIGN_END);
+    close->set_valign(Gtk::ALIGN_START);
+    close->set_margin_top(6);
+    close->set_margin_end(6);
+    close->signal_clicked().connect([this] { this->close(); });
+    frame->add_overlay(*close);
+  }
+  add(*card);
+}
+
+ModalRect DialogLayer::contentRect(int width, int height) {
+  const int boxWidth = dialogWidth(width, options_.maxWidth);
+  int minimum = 0, natural = 0;
+  if (Gtk::Widget* child = get_child()) {
+    int minimumWidth = 0, naturalWidth = 0;
+    child->get_preferred_width(minimumWidth, naturalWidth);
+    child->get_preferred_height_for_width(std::max(boxWidth, minimumWidth), minimum, natural);
+  }
+  return dialogRect(width, height, boxWidth, natural);
+}
+
+DialogLayer& showDialog(Gtk::Widget& anchor, Gtk::Widget& content, DialogOptions options,
+                        ModalLayer::OnClosed onClosed) {
+  Shell* shell = Shell::of(anchor);
+  if (!shell)
+    throw std::logic_error("showDialog: the widget is not in a shell");
+  auto* layer = Gtk::manage(new DialogLayer(content, std::move(options), std::move(onClosed)));
+  shell->showModal(*layer);
+  return *layer;
+}
+
+}  // namespace ov::ui

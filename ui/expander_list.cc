@@ -1,0 +1,42 @@
+#include "ui/expander_list.h"
+
+#include <gtkmm/listboxrow.h>
+
+#include "ui/css.h"
+
+namespace ov::ui {
+
+ExpanderList::ExpanderList() {
+  addClasses(*this, {"ov-expander-list"});
+  set_selection_mode(Gtk::SELECTION_NONE);
+  set_name("expander-list");
+}
+
+Gtk::Expander& ExpanderList::addEntry(const std::string& title, BodyBuilder buildBody) {
+  auto* expander = Gtk::manage(new Gtk::Expander(title));
+  expander->set_margin_start(12);
+  expander->set_margin_end(12);
+  expander->set_margin_top(10);
+  expander->set_margin_bottom(10);
+  expander->property_expanded().signal_changed().connect(
+      [expander, build = std::move(buildBody)]() mutable {
+        if (!expander->get_expanded() || expander->get_child() || !build)
+          return;
+        if (Gtk::Widget* body = build()) {
+          body->set_margin_top(8);
+          expander->add(*body);
+          body->show_all();
+        }
+        build = nullptr;
+      });
+  append(*expander);
+  expander->show_all();
+  return *expander;
+}
+
+void ExpanderList::clear() {
+  for (Gtk::Widget* row : get_children())
+    remove(*row);
+}
+
+}  // namespace ov::ui

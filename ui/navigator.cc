@@ -1,0 +1,99 @@
+#include "ui/navigator.h"
+
+#include <glibmm/main.h>
+
+#include <string>
+
+#include "ui/shell.h"
+
+namespace ov::ui {
+
+namespace {
+constexpr unsigned kTransitionMs = 200;
+}
+
+Navigator::Navigator(Gtk::Widget& root) {
+  set_transition_duration(kTransitionMs);
+  set_hexpand(true);
+  set_vexpand(true);
+  pages_.push_back({&root, {}});
+  add(root, "page" + std::to_string(serial_++));
+}
+
+namespace {
+
+// Destroys a popped page (its handlers and children go) and drops our hold on it.
+void release(GtkWidget* page) {
+  gtk_widget_destroy(page);
+  g_object_unref(page);
+}
+
+}  // namespace
+
+Navigator::~Navigator() {
+  releaseIdle_.disconnect();
+  for (GtkWidget* page : leaving_)
+    release(page);
+}
+
+void Navigator::push(Gtk::Widget& page, OnReturn onReturn) {
+  pages_.push_back({&page, std::move(onReturn)});
+  add(page, "page" + std::to_string(serial_++));
+  page.show_all();
+  set_transition_type(Gtk::STACK_TRANSITION_TYPE_SLIDE_LEFT);
+  set_visible_child(page);
+  page.child_focus(Gtk::DIR_TAB_FORWARD);
+  changed_.emit();
+}
+
+bool Navigator::pop(std::any result) {
+  if (!canPop())
+    return false;
+  Page popped = std::move(pages_.back());
+  pages_.pop_back();
+  set_transition_type(Gtk::STACK_TRANSITION_TYPE_SLIDE_RIGHT);
+  set_visible_child(*pages_.back().widget);
+  // The page may be popping itself from one of its own handlers: keep it alive until idle.
+  GtkWidget* leaving = GTK_WIDGET(g_object_ref(popped.widget->gobj()));
+  remove(*popped.widget);
+  leaving_.push_back(leaving);
+  if (!releaseIdle_.connected()) {
+    releaseIdle_ = Glib::signal_idle().connect([this] {
+      auto pages = std::move(leaving_);
+      for (GtkWidget* page : pages)
+        release(page);
+      return false;
+    });
+  }
+  changed_.emit();
+  if (popped.onReturn)
+    popped.onReturn(result);
+  return true;
+}
+
+void Navigator::popToRoot() {
+  while (pop()) {
+  }
+}
+
+int Navigator::pageIndexOf(const Gtk::Widget& widget) const {
+  for (const Gtk::Widget* w = &widget; w; w = w->get_parent()) {
+    for (std::size_t i = 0; i < pages_.size(); ++i) {
+      if (pages_[i].widget == w)
+        return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+Navigator* Navigator::of(const Gtk::Widget& widget) {
+  for (const Gtk::Widget* w = &widget; w; w = w->get_parent()) {
+    if (auto* navigator = dynamic_cast<const Navigator*>(w))
+      return const_cast<Navigator*>(navigator);
+    if (auto* shell = dynamic_cast<const Shell*>(w))
+      return &const_cast<Shell*>(shell)->navigator();
+  }
+  return nullptr;
+}
+
+}  // namespace ov::ui

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <gtkmm/widget.h>
+
+#include "ui/modal_layer.h"
+
+namespace ov::ui {
+
+// Windows at least this wide get a dialog, narrower ones a bottom sheet.
+inline constexpr int kPopupDialogMinWidth = 700;
+
+enum class PopupKind { dialog, sheet };
+
+PopupKind popupKindFor(int windowWidth);
+
+struct PopupOptions {
+  int maxWidth = 640;
+  std::string closeTooltip = "Close";
+};
+
+// An information popup: on a wide window a dismissible dialog with a close button, on a narrow
+// one a bottom sheet that starts as tall as its content and may grow to the full height.
+ModalLayer& showPopup(Gtk::Widget& anchor, Gtk::Widget& content, PopupOptions options = {},
+                      ModalLayer::OnClosed onClosed = {});
+
+}  // namespace ov::ui

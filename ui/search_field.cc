@@ -1,0 +1,39 @@
+#include "ui/search_field.h"
+
+#include "ui/css.h"
+#include "ui/icon.h"
+
+namespace ov::ui {
+
+SearchField::SearchField(const std::string& hint) {
+  addClasses(*this, {"ov-search"});
+  set_name("search-field");
+  set_placeholder_text(hint);
+  set_icon_from_pixbuf(iconPixbuf("search", 20, palette::kTextGrey), Gtk::ENTRY_ICON_PRIMARY);
+  set_icon_activatable(false, Gtk::ENTRY_ICON_PRIMARY);
+  signal_changed().connect([this] {
+    updateClearIcon();
+    queryChanged_.emit(get_text());
+  });
+  signal_icon_release().connect([this](Gtk::EntryIconPosition position, const GdkEventButton*) {
+    if (position == Gtk::ENTRY_ICON_SECONDARY) {
+      clear();
+      grab_focus();
+    }
+  });
+  updateClearIcon();
+}
+
+void SearchField::updateClearIcon() {
+  if (get_text().empty()) {
+    unset_icon(Gtk::ENTRY_ICON_SECONDARY);
+    return;
+  }
+  if (!get_icon_pixbuf(Gtk::ENTRY_ICON_SECONDARY)) {
+    set_icon_from_pixbuf(iconPixbuf("close", 20, palette::kTextGrey), Gtk::ENTRY_ICON_SECONDARY);
+    set_icon_tooltip_text("Clear", Gtk::ENTRY_ICON_SECONDARY);
+    set_icon_activatable(true, Gtk::ENTRY_ICON_SECONDARY);
+  }
+}
+
+}  // namespace ov::ui

@@ -1,0 +1,72 @@
+#include "ui/shell.h"
+
+#include <gtkmm/window.h>
+
+#include "ui/back_key.h"
+#include "ui/modal_layer.h"
+
+namespace ov::ui {
+
+Shell::Shell(Gtk::Widget& rootPage) : navigator_(rootPage) {
+  add(navigator_);
+  add_overlay(snackbars_);
+  set_overlay_pass_through(snackbars_, false);
+}
+
+Shell::~Shell() {
+  keys_.disconnect();
+}
+
+void Shell::on_hierarchy_changed(Gtk::Widget* previousToplevel) {
+  Gtk::Overlay::on_hierarchy_changed(previousToplevel);
+  keys_.disconnect();
+  if (auto* window = dynamic_cast<Gtk::Window*>(get_toplevel())) {
+    // Before the focused widget sees the key, so a text field cannot swallow Escape.
+    keys_ =
+        window->signal_key_press_event().connect(sigc::mem_fun(*this, &Shell::onKeyPress), false);
+  }
+}
+
+bool Shell::onKeyPress(GdkEventKey* event) {
+  if (!isBackKey(event->keyval, GdkModifierType(event->state)))
+    return false;
+  if (ModalLayer* top = topModal()) {
+    if (event->keyval == GDK_KEY_Escape)
+      top->dismiss();
+    return true;  // no page changes under a modal layer
+  }
+  return navigator_.pop();
+}
+
+void Shell::showModal(ModalLayer& layer) {
+  modals_.push_back(&layer);
+  add_overlay(layer);
+  layer.show_all();
+  layer.add_modal_grab();
+  layer.child_focus(Gtk::DIR_TAB_FORWARD);
+}
+
+void Shell::removeModal(ModalLayer& layer, std::any result) {
+  auto it = std::find(modals_.begin(), modals_.end(), &layer);
+  if (it == modals_.end())
+    return;
+  modals_.erase(it);
+  layer.remove_modal_grab();
+  // Removal may come from a handler inside the layer: release it when that is done.
+  layer.reference();
+  Gtk::Container::remove(layer);
+  layer.notifyClosed(result);
+  Glib::signal_idle().connect_once([&layer] { layer.unreference(); });
+  if (ModalLayer* top = topModal())
+    top->child_focus(Gtk::DIR_TAB_FORWARD);
+}
+
+Shell* Shell::of(const Gtk::Widget& widget) {
+  for (const Gtk::Widget* w = &widget; w; w = w->get_parent()) {
+    if (auto* shell = dynamic_cast<const Shell*>(w))
+      return const_cast<Shell*>(shell);
+  }
+  return nullptr;
+}
+
+}  // namespace ov::ui

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <gtkmm/overlay.h>
+
+#include <any>
+#include <memory>
+#include <vector>
+
+#include "ui/navigator.h"
+#include "ui/snackbar_host.h"
+
+namespace ov::ui {
+
+class ModalLayer;
+
+// The window's content: the page stack, the transient messages at the bottom and the modal
+// layers (dialogs, sheets) above both. It also takes the back keys for the whole window.
+class Shell : public Gtk::Overlay {
+ public:
+  // The first page; a managed widget.
+  explicit Shell(Gtk::Widget& rootPage);
+  ~Shell() override;
+
+  Navigator& navigator() { return navigator_; }
+  SnackbarHost& snackbars() { return snackbars_; }
+
+  // Puts a modal layer (a managed widget) on top and moves the focus into it.
+  void showModal(ModalLayer& layer);
+  // Takes a layer off; its closed action runs with the result.
+  void removeModal(ModalLayer& layer, std::any result);
+  ModalLayer* topModal() const { return modals_.empty() ? nullptr : modals_.back(); }
+  std::size_t modalCount() const { return modals_.size(); }
+
+  // The shell of the window the widget is in.
+  static Shell* of(const Gtk::Widget& widget);
+
+ protected:
+  void on_hierarchy_changed(Gtk::Widget* previousToplevel) override;
+
+ private:
+  bool onKeyPress(GdkEventKey* event);
+
+  Navigator navigator_;
+  SnackbarHost snackbars_;
+  std::vector<ModalLayer*> modals_;
+  sigc::connection keys_;
+};
+
+}  // namespace ov::ui

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <gtkmm/liststore.h>
+#include <gtkmm/scrolledwindow.h>
+#include <gtkmm/treeview.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ov::ui {
+
+struct TableColumn {
+  std::string title;
+  float xalign = 0.5f;  // of the title and the cells
+};
+
+struct TableCell {
+  std::string text;
+  // How the cell sorts: by this key (see sort_key.h) when set, else by its text.
+  std::optional<std::string> sortKey;
+};
+
+struct TableSort {
+  int column = 0;
+  bool ascending = true;
+  bool operator==(const TableSort&) const = default;
+};
+
+// A table of text cells kept in a list model, for thousands of rows: equal-width columns, a
+// header whose titles sort (the current column shows an arrow; clicking it again reverses) and
+// scroll bars that stay visible.
+class SortableTable : public Gtk::ScrolledWindow {
+ public:
+  explicit SortableTable(std::vector<TableColumn> columns);
+  ~SortableTable() override;
+
+  // Replaces every row; each row holds one cell per column and is known by its id.
+  void setRows(const std::vector<std::vector<TableCell>>& rows, const std::vector<int>& ids = {});
+  std::size_t rowCount() const;
+
+  // Sorts from code (no signal). The header shows the arrow of this column.
+  void setSort(TableSort sort);
+  std::optional<TableSort> sort() const { return sort_; }
+  // The next sort a click on a header asks for: reverse on the current column, else ascending.
+  static TableSort nextSort(std::optional<TableSort> current, int clickedColumn);
+
+  // Cell text and row id in the order shown.
+  std::string shownText(std::size_t row, int column) const;
+  int shownId(std::size_t row) const;
+
+  // The user sorted by a header.
+  sigc::signal<void(TableSort)>& signal_sorted() { return sorted_; }
+  // A row was activated (double click, Enter); gives its id.
+  sigc::signal<void(int)>& signal_row_activated() { return rowActivated_; }
+
+  Gtk::TreeView& view() { return view_; }
+
+ private:
+  struct Model;
+  void onHeaderClicked(int column);
+  void applySort();
+
+  std::vector<TableColumn> columns_;
+  std::unique_ptr<Model> model_;
+  Glib::RefPtr<Gtk::ListStore> store_;
+  Gtk::TreeView view_;
+  std::optional<TableSort> sort_;
+  sigc::signal<void(TableSort)> sorted_;
+  sigc::signal<void(int)> rowActivated_;
+};
+
+}  // namespace ov::ui
