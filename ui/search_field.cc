@@ -24,12 +24,16 @@ SearchField::SearchField(const std::string& hint) {
   updateClearIcon();
 }
 
+bool SearchField::showsClearButton() const {
+  return get_icon_storage_type(Gtk::ENTRY_ICON_SECONDARY) != Gtk::IMAGE_EMPTY;
+}
+
 void SearchField::updateClearIcon() {
   if (get_text().empty()) {
     unset_icon(Gtk::ENTRY_ICON_SECONDARY);
     return;
   }
-  if (!get_icon_pixbuf(Gtk::ENTRY_ICON_SECONDARY)) {
+  if (!showsClearButton()) {
     set_icon_from_pixbuf(iconPixbuf("close", 20, palette::kTextGrey), Gtk::ENTRY_ICON_SECONDARY);
     set_icon_tooltip_text("Clear", Gtk::ENTRY_ICON_SECONDARY);
     set_icon_activatable(true, Gtk::ENTRY_ICON_SECONDARY);

@@ -15,6 +15,7 @@ class SearchField : public Gtk::Entry {
   // The text after each change (typing, deleting, clearing).
   sigc::signal<void(const std::string&)>& signal_query_changed() { return queryChanged_; }
   void clear() { set_text(""); }
+  bool showsClearButton() const;
 
  private:
   void updateClearIcon();

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+#include <gtkmm/label.h>
+
+#include "tests/support/ui_harness.h"
+#include "ui/app_bar.h"
+#include "ui/badge.h"
+#include "ui/chip.h"
+#include "ui/error_card.h"
+#include "ui/expander_list.h"
+#include "ui/search_field.h"
+#include "ui/segmented_button.h"
+
+namespace ov::ui {
+namespace {
+
+using test::Role;
+using test::UiHarness;
+
+TEST(SearchField, ReportsEveryKeystrokeAndClears) {
+  UiHarness ui(400, 100);
+  SearchField field("Search genes");
+  std::vector<std::string> queries;
+  field.signal_query_changed().connect([&](const std::string& q) { queries.push_back(q); });
+  ui.show(field);
+  EXPECT_FALSE(field.showsClearButton());
+  ui.type(field, "Zinc");
+  EXPECT_EQ(queries, (std::vector<std::string>{"Z", "Zi", "Zin", "Zinc"}));
+  ASSERT_TRUE(field.showsClearButton());
+  ui.pressKey(GDK_KEY_BackSpace);
+  EXPECT_EQ(queries.back(), "Zin");
+  // The clear button sits at the right end of the field.
+  ASSERT_TRUE(
+      ui.clickAt(field, field.get_allocated_width() - 14, field.get_allocated_height() / 2.0));
+  EXPECT_EQ(field.get_text(), "");
+  EXPECT_EQ(queries.back(), "");
+  EXPECT_FALSE(field.showsClearButton());
+}
+
+TEST(SegmentedButton, OneSegmentStaysSelected) {
+  UiHarness ui(400, 100);
+  SegmentedButton segments({{"Table", "table_chart"}, {"List", "view_agenda"}}, 0);
+  std::vector<int> changes;
+  segments.signal_changed().connect([&](int i) { changes.push_back(i); });
+  ui.show(segments);
+  ASSERT_TRUE(ui.click(*ui.findByText("List", Role::toggle)));
+  ASSERT_TRUE(ui.click(*ui.findByText("List", Role::toggle)));  // still selected
+  EXPECT_EQ(segments.selected(), 1);
+  EXPECT_EQ(changes, std::vector<int>{1});
+  auto* table = dynamic_cast<Gtk::ToggleButton*>(ui.findByText("Table", Role::toggle));
+  auto* list = dynamic_cast<Gtk::ToggleButton*>(ui.findByText("List", Role::toggle));
+  EXPECT_FALSE(table->get_active());
+  EXPECT_TRUE(list->get_active());
+  segments.setSelected(0);
+  EXPECT_TRUE(table->get_active());
+  EXPECT_EQ(changes.size(), 1u);  // not from code
+}
+
+TEST(ExpanderList, BodiesAreBuiltWhenFirstOpened) {
+  UiHarness ui(400, 400);
+  ExpanderList list;
+  int built = 0;
+  for (int i = 0; i < 3; ++i) {
+    list.addEntry("Genome " + std::to_string(i), [&built, i] {
+      ++built;
+      return Gtk::manage(new Gtk::Label("details of " + std::to_string(i)));
+    });
+  }
+  ui.show(list);
+  EXPECT_EQ(built, 0);
+  EXPECT_EQ(list.entryCount(), 3u);
+  auto* second = dynamic_cast<Gtk::Expander*>(ui.findByText("Genome 1"));
+  ASSERT_NE(second, nullptr);
+  second->set_expanded(true);
+  ui.settle();
+  EXPECT_EQ(built, 1);
+  EXPECT_NE(ui.findByText("details of 1"), nullptr);
+  second->set_expanded(false);
+  second->set_expanded(true);
+  EXPECT_EQ(built, 1);
+}
+
+TEST(ErrorCard, RetryButton) {
+  UiHarness ui(500, 300);
+  ErrorCard card("We couldn't load this report", "Exception: Could not download report: HTTP 404");
+  int retries = 0;
+  card.signal_retry().connect([&] { ++retries; });
+  ui.show(card);
+  EXPECT_NE(ui.findByText("Exception: Could not download report: HTTP 404", Role::label), nullptr);
+  ASSERT_TRUE(ui.click(*ui.findByText("Try again", Role::button)));
+  EXPECT_EQ(retries, 1);
+
+  ErrorCard notReady("The visual report isn't ready for this account yet", "Later.", "",
+                     "hourglass_empty");
+  ui.show(notReady);
+  EXPECT_EQ(ui.find({{}, Role::button, {}, true}), nullptr);
+}
+
+TEST(AppBar, TwoLineTitleAndActionsWithTooltips) {
+  UiHarness ui(500, 80);
+  AppBar bar("Genome");
+  bar.setSubtitle("a-very-long-customer-identifier-that-does-not-fit-on-one-line-at-all");
+  int copied = 0;
+  Gtk::Button& copy = bar.addAction("content_copy", "Copy ID", [&] { ++copied; });
+  ui.show(bar);
+  EXPECT_EQ(copy.get_tooltip_text(), "Copy ID");
+  ASSERT_TRUE(ui.click(copy));
+  EXPECT_EQ(copied, 1);
+  EXPECT_FALSE(bar.showsBack());  // not in a navigator
+  // The second line is cut, not wrapped, and the bar keeps its height.
+  EXPECT_EQ(bar.subtitleLabel().get_ellipsize(), Pango::ELLIPSIZE_END);
+  EXPECT_LT(bar.subtitleLabel().get_allocated_width(), 500);
+  bar.clearActions();
+  ui.settle();
+  EXPECT_EQ(ui.find({{}, Role::button, {}, true}), nullptr);
+}
+
+TEST(Chips, ChipAndBadgeTexts) {
+  UiHarness ui(400, 100);
+  Gtk::Box row(Gtk::ORIENTATION_HORIZONTAL, 8);
+  Chip chip("science", "Microarray");
+  Badge badge("BETA", palette::kDeepPurple);
+  row.pack_start(chip, Gtk::PACK_SHRINK);
+  row.pack_start(badge, Gtk::PACK_SHRINK);
+  ui.show(row);
+  EXPECT_NE(ui.findByText("Microarray"), nullptr);
+  EXPECT_NE(ui.findByText("BETA"), nullptr);
+  // As narrow as their content.
+  EXPECT_LT(chip.get_allocated_width(), 200);
+}
+
+}  // namespace
+}  // namespace ov::ui
