@@ -30,6 +30,7 @@ Transfer::Transfer(SoupMessage* message, const Request& request,
   g_signal_connect(message_, "wrote-headers", G_CALLBACK(&Transfer::onWroteHeaders), this);
   g_signal_connect(message_, "wrote-body-data", G_CALLBACK(&Transfer::onWroteBodyData), this);
   g_signal_connect(message_, "got-headers", G_CALLBACK(&Transfer::onGotHeaders), this);
+  g_signal_connect(message_, "restarted", G_CALLBACK(&Transfer::onRestarted), this);
   phaseStart_ = lastActivity_ = g_get_monotonic_time();
   armTimer();
 }
@@ -94,6 +95,20 @@ void Transfer::onGotHeaders(SoupMessage*, void* self) {
   static_cast<Transfer*>(self)->noteActivity();
 }
 
+void Transfer::onRestarted(SoupMessage* message, void* self) {
+  auto* t = static_cast<Transfer*>(self);
+  char* uri = g_uri_to_string(soup_message_get_uri(message));
+  std::string url = uri;
+  g_free(uri);
+  try {
+    requireSecureUrl(url);
+  } catch (const HttpError& e) {
+    t->refusedRedirect_ =
+        std::string("Refused redirect: ") + e.what() + " (" + t->description_ + ")";
+    t->cancellable_.cancel();
+  }
+}
+
 void Transfer::onWroteBodyData(SoupMessage*, unsigned size, void* self) {
   auto* t = static_cast<Transfer*>(self);
   t->noteActivity();
@@ -111,6 +126,9 @@ std::exception_ptr Transfer::translate(std::exception_ptr error) const {
   try {
     std::rethrow_exception(error);
   } catch (const async::CancelledError&) {
+    if (!refusedRedirect_.empty()) {
+      return std::make_exception_ptr(HttpError(HttpError::Kind::InsecureUrl, refusedRedirect_));
+    }
     if (phase_ == Phase::Expired) {
       std::string what = expiredIn_ == Phase::Connecting
                              ? "Connection timed out after " + millisText(connectTimeout_)

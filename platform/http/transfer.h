@@ -14,7 +14,8 @@ namespace ov::http {
 
 // The life of one request on the wire: its own cancellable (cancelled by the request's abort
 // signal and by its time-outs), the connect time-out until the connection stands, then the idle
-// time-out, restarted by every byte sent or received, and the upload progress.
+// time-out, restarted by every byte sent or received, and the upload progress. A redirect to
+// plain http on a host that is not loopback stops the request.
 class Transfer {
  public:
   Transfer(SoupMessage* message, const Request& request, std::chrono::milliseconds connectTimeout,
@@ -40,6 +41,7 @@ class Transfer {
   static void onWroteHeaders(SoupMessage*, void* self);
   static void onWroteBodyData(SoupMessage*, unsigned size, void* self);
   static void onGotHeaders(SoupMessage*, void* self);
+  static void onRestarted(SoupMessage* message, void* self);
 
   SoupMessage* message_;
   std::string description_;
@@ -57,6 +59,7 @@ class Transfer {
   std::int64_t phaseStart_ = 0;    // monotonic µs
   std::int64_t lastActivity_ = 0;  // monotonic µs
   unsigned timer_ = 0;
+  std::string refusedRedirect_;  // error text when a redirect led to plain http
 };
 
 }  // namespace ov::http

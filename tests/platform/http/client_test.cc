@@ -70,6 +70,12 @@ class ClientTest : public ::testing::Test {
       server_.streamChunks(m, {"caf\xe9\n", "na\xefve"}, 5ms);
     });
     server_.handle("/stall", [this](SoupServerMessage* m) { server_.stall(m); });
+    server_.handle("/moved", [this](SoupServerMessage* m) {
+      soup_server_message_set_redirect(m, 302, server_.url("/utf8").c_str());
+    });
+    server_.handle("/downgrade", [](SoupServerMessage* m) {
+      soup_server_message_set_redirect(m, 302, "http://example.com/x?X-Amz-Signature=s3cr3t");
+    });
     server_.handle("/half", [](SoupServerMessage* m) {
       // Headers and one line, then nothing more.
       soup_message_headers_set_encoding(soup_server_message_get_response_headers(m),
@@ -130,6 +136,18 @@ TEST_F(ClientTest, EveryMethodWithHeadersAndBodies) {
     EXPECT_EQ(echoed["trace"], "t-" + method);
   }
   EXPECT_EQ(server_.received().front().query, "q=1");
+}
+
+TEST_F(ClientTest, RedirectsAreFollowedButNeverToPlainHttpElsewhere) {
+  EXPECT_EQ(run(client_.send(Request::get(server_.url("/moved")))).text(), "Grüße");
+
+  HttpError e = failure(client_.send(Request::get(server_.url("/downgrade"))));
+  EXPECT_EQ(e.kind(), HttpError::Kind::InsecureUrl);
+  EXPECT_EQ(
+      std::string(e.what()),
+      "Refused redirect: Refused insecure URL (https required): http://example.com/x?<redacted> "
+      "(GET " +
+          server_.url("/downgrade") + ")");
 }
 
 TEST_F(ClientTest, AnErrorStatusIsAResponse) {
