@@ -31,6 +31,9 @@ class Block {
   // Offsets from the top where the flow may cut this block between pages, ascending; empty for a
   // block that moves to the next page whole.
   virtual std::vector<double> breaks() const { return {}; }
+  // Draws the part between the cuts `from` and `to` with its top at `origin`; by default the
+  // whole block, shifted and clipped.
+  virtual void paintSlice(Canvas& canvas, Point origin, double from, double to) const;
   // Height drawn again at the top of each continuation (the header rows of a table).
   virtual double repeatedHeight() const { return 0; }
   virtual void paintRepeated(Canvas&, Point) const {}
@@ -52,6 +55,13 @@ class Block {
 
 using BlockPtr = std::shared_ptr<Block>;
 using Blocks = std::vector<BlockPtr>;
+
+inline void Block::paintSlice(Canvas& canvas, Point origin, double from, double to) const {
+  canvas.save();
+  canvas.clipRect({origin.x - 2, origin.y, size_.width + 4, to - from});
+  paint(canvas, {origin.x, origin.y - from});
+  canvas.restore();
+}
 
 inline BlockPtr keepWithNext(BlockPtr block) {
   block->setKeepWithNext(true);

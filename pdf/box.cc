@@ -55,6 +55,9 @@ void Box::paint(Canvas& canvas, Point origin) const {
   };
   if (style_.background)
     canvas.fill(outline(frame), *style_.background);
+  // Borders over the content, so a full-width child does not hide them.
+  if (child_)
+    child_->paint(canvas, {origin.x + childOffset_.x, origin.y + childOffset_.y});
   if (rounded && b.uniform()) {
     if (b.left.width > 0) {
       const double h = b.left.width / 2;
@@ -77,8 +80,6 @@ void Box::paint(Canvas& canvas, Point origin) const {
     if (b.left.width > 0)
       canvas.fill(Path::rect({frame.x, frame.y, b.left.width, frame.height}), b.left.color);
   }
-  if (child_)
-    child_->paint(canvas, {origin.x + childOffset_.x, origin.y + childOffset_.y});
 }
 
 std::vector<double> Box::breaks() const {

@@ -71,12 +71,20 @@ std::vector<LaidOutPage> Document::paginate(int pageCount) {
     for (std::size_t i = 0; i < run.body.size(); ++i) {
       const BlockPtr& block = run.body[i];
       const double h = block->layout(context, width).height;
-      if (block->keepsWithNext() && i + 1 < run.body.size() && !pageEmpty) {
-        Block& next = *run.body[i + 1];
-        double nextFirst = next.layout(context, width).height;
-        if (const auto nextCuts = next.breaks(); !nextCuts.empty())
-          nextFirst = nextCuts.front();
-        if (y + h + nextFirst > bottom + kEpsilon)
+      if (block->keepsWithNext() && !pageEmpty) {
+        // The chain of headings from here and the first piece of the block they introduce.
+        double need = h;
+        std::size_t j = i + 1;
+        for (; j < run.body.size() && run.body[j - 1]->keepsWithNext(); ++j) {
+          Block& next = *run.body[j];
+          double piece = next.layout(context, width).height;
+          if (!next.keepsWithNext()) {
+            if (const auto nextCuts = next.breaks(); !nextCuts.empty())
+              piece = nextCuts.front();
+          }
+          need += piece;
+        }
+        if (y + need > bottom + kEpsilon)
           newPage();
       }
       const std::vector<double> cuts = block->breaks();
@@ -154,10 +162,7 @@ void Document::render(Canvas& canvas) {
         p.block->paintRepeated(canvas, p.at);
         top += p.block->repeatedHeight();
       }
-      canvas.save();
-      canvas.clipRect({p.at.x - 2, top, p.block->size().width + 4, p.to - p.from});
-      p.block->paint(canvas, {p.at.x, top - p.from});
-      canvas.restore();
+      p.block->paintSlice(canvas, {p.at.x, top}, p.from, p.to);
     }
     if (page.footer)
       page.footer->paint(canvas, page.footerAt);

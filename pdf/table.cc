@@ -113,6 +113,17 @@ void Table::paint(Canvas& canvas, Point origin) const {
   paintRows(canvas, origin, 0, rows_.size());
 }
 
+void Table::paintSlice(Canvas& canvas, Point origin, double from, double to) const {
+  // Cuts fall on row boundaries.
+  std::size_t first = 0;
+  while (first < rows_.size() && rowTops_[first + 1] <= from + 0.01)
+    ++first;
+  std::size_t last = first;
+  while (last < rows_.size() && rowTops_[last] < to - 0.01)
+    ++last;
+  paintRows(canvas, origin, first, last);
+}
+
 std::vector<double> Table::breaks() const {
   std::vector<double> cuts;
   const auto header = static_cast<std::size_t>(std::max(0, style_.headerRows));

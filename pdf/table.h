@@ -53,6 +53,8 @@ class Table : public Block {
   Size layout(const LayoutContext& context, double maxWidth) override;
   double intrinsicWidth(const LayoutContext& context) override;
   void paint(Canvas& canvas, Point origin) const override;
+  // Only the rows of the slice: a long table is not drawn again, clipped, on every page.
+  void paintSlice(Canvas& canvas, Point origin, double from, double to) const override;
   std::vector<double> breaks() const override;
   double repeatedHeight() const override;
   void paintRepeated(Canvas& canvas, Point origin) const override;

@@ -1,6 +1,7 @@
 // Time (and peak memory) to build the nutrition PDF of the sample report, and pages per second
-// for a 100-page table document. Run from the build tree: ORVANTA_ASSETS_DIR is set here when
-// missing so that Open Sans comes from share/orvanta/assets.
+// for a 100-page table document. Peak memory is the process's: run the first benchmark alone
+// (--benchmark_filter=Nutrition) for its own figure. Run from the build tree: ORVANTA_ASSETS_DIR is
+// set here when missing so that Open Sans comes from share/orvanta/assets.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -35,7 +36,6 @@ long peakRssKb() {
 
 void BM_NutritionSamplePdf(benchmark::State& state) {
   const auto report = sampleReport();
-  const long before = peakRssKb();
   std::size_t bytes = 0;
   for (auto _ : state) {
     auto pdf = ov::async::runUntilComplete(
@@ -46,7 +46,6 @@ void BM_NutritionSamplePdf(benchmark::State& state) {
   }
   state.counters["pdf_kb"] = static_cast<double>(bytes) / 1024;
   state.counters["peak_rss_mb"] = static_cast<double>(peakRssKb()) / 1024;
-  state.counters["rss_growth_mb"] = static_cast<double>(peakRssKb() - before) / 1024;
 }
 BENCHMARK(BM_NutritionSamplePdf)->Unit(benchmark::kMillisecond);
 
@@ -61,8 +60,8 @@ void BM_TablePages(benchmark::State& state) {
                      {text("rsid", {9, Color::black(), true})},
                      {text("Genotype", {9, Color::black(), true})},
                      {text("Note", {9, Color::black(), true})}}});
-    // About 38 rows a page: 3,800 rows make 100 pages.
-    for (int i = 0; i < 3800; ++i) {
+    // About 40 rows a page: 4,000 rows make 100 pages.
+    for (int i = 0; i < 4000; ++i) {
       rows.push_back({{{text("GENE" + std::to_string(i % 97), {8})},
                        {text("rs" + std::to_string(100000 + i), {8})},
                        {text(i % 3 == 0 ? "AG" : "CC", {8})},

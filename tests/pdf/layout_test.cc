@@ -1,6 +1,8 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -166,6 +168,28 @@ TEST_F(LayoutTest, DrawingClipsChildrenPlacedOutsideIt) {
   EXPECT_EQ(canvas.ops()[0].kind, RecordingCanvas::Kind::stroke);
   EXPECT_DOUBLE_EQ(canvas.ops()[0].bounds.x, 20);
   EXPECT_DOUBLE_EQ(canvas.ops()[0].bounds.width, 100);
+}
+
+TEST(Fonts, OpenSansComesFromTheAssetsAndAMissingFaceIsHelvetica) {
+  const char* assets = std::getenv("ORVANTA_ASSETS_DIR");
+  ASSERT_NE(assets, nullptr);
+  FontProvider shipped(std::filesystem::path(assets) / "fonts");
+  const FontFace bold = shipped.openSans(FontProvider::OpenSans::bold);
+  EXPECT_EQ(bold.family, "Open Sans");
+  EXPECT_EQ(bold.weight, 700);
+  EXPECT_TRUE(bold.available);
+  EXPECT_TRUE(shipped.openSans(FontProvider::OpenSans::italic).italic);
+
+  FontProvider none("/nonexistent/fonts");
+  const FontFace fallback = none.openSans(FontProvider::OpenSans::regular);
+  EXPECT_EQ(fallback.family, "Helvetica");
+  EXPECT_FALSE(fallback.available);
+  // A document in the stand-in face is still built.
+  Document doc({"t"}, FontTheme{fallback, fallback, fallback, fallback}, none);
+  ov::pdf::Run run;
+  run.body.push_back(text("Text", kBody));
+  doc.addRun(std::move(run));
+  EXPECT_EQ(doc.savePdf().rfind("%PDF-", 0), 0u);
 }
 
 TEST(Colour, OverWhiteClampsItsShare) {

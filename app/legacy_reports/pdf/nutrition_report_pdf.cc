@@ -269,7 +269,7 @@ Blocks pathwayBlocks(const NutritionData& d) {
       {"Variant found", kRed, 0}, {"Typical", kGreen, 0}, {"Not in your data", kLightGrey, 0}};
   if (!d.lockedGenes.empty())
     legend.push_back({"In the full report", kMidGrey, 0});
-  Blocks out{kitLegend(legend, false), pdf::vspace(6)};
+  Blocks out{pdf::keepWithNext(kitLegend(legend, false)), pdf::keepWithNext(pdf::vspace(6))};
   int n = 0;
   for (const auto& stage : pathwayStages()) {
     Blocks chips;
@@ -605,12 +605,13 @@ Blocks balanceBlocks(const NutritionData& d) {
   std::vector<KitSeg> legend;
   for (const auto& stage : stages)
     legend.push_back({stageName(stage), stageColor(stage), 0});
-  Blocks out{kitLegend(legend, false), pdf::vspace(6)};
+  // The legend and the axis stay with the first bar.
+  Blocks out{pdf::keepWithNext(kitLegend(legend, false)), pdf::keepWithNext(pdf::vspace(6))};
 
-  out.push_back(pdf::row(
+  out.push_back(pdf::keepWithNext(pdf::row(
       {pdf::fixed(pdf::spacer(156, 0)),
        pdf::flex(pdf::text("< be careful with   ", kSecondary, pdf::TextAlign::right)),
-       pdf::fixed(pdf::spacer(0.8, 0)), pdf::flex(pdf::text("   consider >", kSecondary))}));
+       pdf::fixed(pdf::spacer(0.8, 0)), pdf::flex(pdf::text("   consider >", kSecondary))})));
 
   std::optional<SignalTier> previous;
   for (const auto& item : d.balance) {
@@ -708,6 +709,18 @@ async::Task<std::string> buildNutritionReportPdf(LegacyReport report, pdf::PageF
   auto building = buildPanelPdf(std::move(panel), format);
   std::string bytes = co_await building;
   co_return bytes;
+}
+
+ReportPdfBuilder nutritionReportPdfBuilder() {
+  return [](LegacyReport report, pdf::PageFormat format) {
+    return buildNutritionReportPdf(std::move(report), format);
+  };
+}
+
+ReportPdfBuilder detoxReportPdfBuilder() {
+  return [](LegacyReport report, pdf::PageFormat format) {
+    return buildNutritionReportPdf(std::move(report), format, {.detox = true});
+  };
 }
 
 std::string nutritionPdfFileName(const LegacyReport& report, std::optional<Clock::time_point> now) {

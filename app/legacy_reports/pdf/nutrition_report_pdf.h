@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/legacy_reports/legacy_report.h"
+#include "app/legacy_reports/pdf/report_pdf_builder.h"
 #include "app/legacy_reports/pdf/report_pdf_frame.h"
 #include "pdf/page_format.h"
 #include "platform/async/task.h"
@@ -25,6 +26,10 @@ async::Task<std::string> buildNutritionReportPdf(LegacyReport report, pdf::PageF
 // The panel's title, furniture and body blocks, before layout.
 PanelPdf nutritionReportPanel(const LegacyReport& report, const pdf::PageFormat& format,
                               const NutritionPdfOptions& options = {});
+
+// The panels' builders as the report screen takes them.
+ReportPdfBuilder nutritionReportPdfBuilder();
+ReportPdfBuilder detoxReportPdfBuilder();
 
 std::string nutritionPdfFileName(const LegacyReport& report,
                                  std::optional<Clock::time_point> now = std::nullopt);

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 
+#include "app/legacy_reports/pdf/deliver_report_pdf.h"
 #include "platform/async/run_until_complete.h"
 #include "platform/settings/installation_settings.h"
 #include "tests/support/temp_dir.h"
@@ -104,6 +105,7 @@ TEST_F(NutritionPdf, CustomerReportCarriesMetadataFooterAndRunningHeader) {
   EXPECT_THAT(info, HasSubstr("Creator:         Orvanta app"));
   EXPECT_THAT(info, HasSubstr("Page size:       612 x 792 pts (letter)"));
   EXPECT_THAT(info, HasSubstr("CreationDate:"));
+  EXPECT_THAT(run("pdffonts '" + file.string() + "'"), HasSubstr("OpenSans-Bold"));
   const int pages = pageCount(info);
   ASSERT_GE(pages, 3);
 
@@ -147,6 +149,33 @@ TEST_F(NutritionPdf, SampleReportIsMarkedInTitleBlockAndEveryFooter) {
                            "advice"))
         << "page " << page;
   }
+}
+
+TEST_F(NutritionPdf, SavingThroughTheBuilderWritesTheDatedFileIntoDownloads) {
+  const auto report = LegacyReport::fromJson(sampleJson("nutrition_sample.json"));
+  desktop::UserFolders folders;
+  folders.downloads = dir_.path() / "Downloads";
+  fs::create_directories(*folders.downloads);
+  folders.appData = dir_.path() / "data";
+  std::vector<fs::path> opened;
+  const ReportPdfBuilder builder = nutritionReportPdfBuilder();
+  const std::string name = nutritionPdfFileName(report);
+  const std::string path = async::runUntilComplete(
+      deliverReportPdf(
+          [builder, report](pdf::PageFormat format) { return builder(report, format); }, name,
+          folders,
+          [&opened](const fs::path& file) -> async::Task<void> {
+            opened.push_back(file);
+            co_return;
+          }),
+      std::chrono::seconds(60));
+  EXPECT_EQ(path, (*folders.downloads / name).string());
+  EXPECT_EQ(name,
+            "Orvanta_Nutrition_Report_microarray_" + run("date +%Y-%m-%d").substr(0, 10) + ".pdf");
+  EXPECT_EQ(opened, std::vector<fs::path>{path});
+  int status = 0;
+  run("qpdf --check '" + path + "'", &status);
+  EXPECT_EQ(status, 0);
 }
 
 TEST_F(NutritionPdf, DetoxPanelHasItsTitleAndNoBalance) {

@@ -44,6 +44,27 @@ class KitLayout : public ::testing::Test {
   pdf::Document doc_;
 };
 
+std::vector<std::string> texts(const pdf::RecordingCanvas& canvas) {
+  std::vector<std::string> out;
+  for (const auto& op : canvas.ops()) {
+    if (op.kind == pdf::RecordingCanvas::Kind::text)
+      out.push_back(op.text);
+  }
+  return out;
+}
+
+TEST_F(KitLayout, CustomerIdLinesOnlyWhenThereIsAnId) {
+  EXPECT_EQ(texts(paint(kitTitleBlock("", "", "Panel").front())),
+            (std::vector<std::string>{"ORVANTA", "Panel"}));
+  EXPECT_EQ(texts(paint(kitTitleBlock("C7", "meta", "Panel").front())),
+            (std::vector<std::string>{"ORVANTA", "Panel", "meta", "Customer ID: C7"}));
+  EXPECT_EQ(texts(paint(kitRunningHeader("Panel", ""))),
+            (std::vector<std::string>{"Orvanta", "Panel"}));
+  EXPECT_EQ(texts(paint(kitRunningHeader("Panel", "C7"))),
+            (std::vector<std::string>{"Orvanta", "Panel", "Customer ID: C7"}));
+  EXPECT_EQ(kitTitleBlock("", "", "Panel", true).size(), 2u);
+}
+
 TEST_F(KitLayout, BarLeavesOutEmptySegmentsAndSharesTheWidthByCount) {
   auto canvas = paint(
       kitBar(
@@ -61,13 +82,8 @@ TEST_F(KitLayout, BarLeavesOutEmptySegmentsAndSharesTheWidthByCount) {
 }
 
 TEST_F(KitLayout, LegendListsZeroCounts) {
-  auto canvas = paint(kitLegend({{"Typical", report_pdf::kGreen, 0}}));
-  std::vector<std::string> texts;
-  for (const auto& op : canvas.ops()) {
-    if (op.kind == pdf::RecordingCanvas::Kind::text)
-      texts.push_back(op.text);
-  }
-  EXPECT_EQ(texts, std::vector<std::string>{"Typical 0"});
+  EXPECT_EQ(texts(paint(kitLegend({{"Typical", report_pdf::kGreen, 0}}))),
+            std::vector<std::string>{"Typical 0"});
 }
 
 TEST_F(KitLayout, ShortFlowCardIsOneFramedPart) {

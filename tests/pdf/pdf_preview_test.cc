@@ -1,0 +1,76 @@
+#include "pdf/preview/pdf_preview.h"
+
+#include <gtest/gtest.h>
+#include <gtkmm.h>
+
+#include <stdexcept>
+
+#include "pdf/document.h"
+#include "pdf/text_block.h"
+
+namespace ov::pdf {
+namespace {
+
+std::string threePagePdf() {
+  Document doc({"Preview"}, FontTheme::helvetica());
+  for (int i = 0; i < 3; ++i) {
+    Run run;
+    run.format = PageFormat::a4();
+    run.body.push_back(text("Page body " + std::to_string(i), TextStyle{12}));
+    doc.addRun(std::move(run));
+  }
+  return doc.savePdf();
+}
+
+class PdfPreviewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "needs an X display (xvfb-run)";
+    Gtk::Main::init_gtkmm_internals();
+  }
+};
+
+TEST_F(PdfPreviewTest, ShowsEveryPageAndOffersSaveOnlyWhenAsked) {
+  PdfPreview plain(threePagePdf());
+  EXPECT_EQ(plain.pageCount(), 3);
+  EXPECT_EQ(plain.saveButton(), nullptr);
+
+  int saves = 0;
+  PdfPreview withSave(threePagePdf(), [&saves] { ++saves; });
+  ASSERT_NE(withSave.saveButton(), nullptr);
+  EXPECT_EQ(withSave.saveButton()->get_label(), "Save PDF");
+  withSave.saveButton()->clicked();
+  EXPECT_EQ(saves, 1);
+}
+
+TEST_F(PdfPreviewTest, PagesAreDrawnInAWindow) {
+  Gtk::Window window;
+  window.set_default_size(400, 600);
+  PdfPreview preview(threePagePdf());
+  window.add(preview);
+  window.show_all();
+  for (int i = 0; i < 200 && g_main_context_pending(nullptr); ++i)
+    g_main_context_iteration(nullptr, FALSE);
+  auto* scroller = dynamic_cast<Gtk::ScrolledWindow*>(preview.get_children().back());
+  ASSERT_NE(scroller, nullptr);
+  auto* viewport = dynamic_cast<Gtk::Viewport*>(scroller->get_child());
+  ASSERT_NE(viewport, nullptr);
+  auto* pages = dynamic_cast<Gtk::Box*>(viewport->get_child());
+  ASSERT_NE(pages, nullptr);
+  ASSERT_EQ(pages->get_children().size(), 3u);
+  // Pages are scaled to the width: each as tall as an A4 page that wide.
+  for (Gtk::Widget* page : pages->get_children()) {
+    int w = 0, h = 0;
+    page->get_size_request(w, h);
+    ASSERT_GT(w, 0);
+    EXPECT_NEAR(static_cast<double>(h) / w, 841.89 / 595.28, 0.01);
+  }
+  window.remove();
+}
+
+TEST_F(PdfPreviewTest, BytesThatAreNotAPdfAreRefused) {
+  EXPECT_THROW(PdfPreview("not a pdf"), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace ov::pdf
