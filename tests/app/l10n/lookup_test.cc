@@ -44,14 +44,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "\" {Mine} \" will be permanently deleted."},
         TextCase{"en", READ(uploadUploading("100")), "Uploading \u2013 100%"},
         // A whole number is written with plain digits, whatever the language.
-        TextCase{"de", READ(chatMessageCount(1000)), "1000 messages"},
+        TextCase{"de", READ(chatMessageCount(1000)), "1000 Nachrichten"},
         TextCase{"en", READ(chatDeletedCount(-3)), "Deleted -3 conversations."},
         // Russian: one also covers 21, with the count written out.
         TextCase{"ru", READ(authPasswordMinLength(1)), "не менее 1 символа"},
         TextCase{"ru", READ(authPasswordMinLength(2)), "не менее 2 символов"},
         TextCase{"ru", READ(authPasswordMinLength(5)), "не менее 5 символов"},
         TextCase{"ru", READ(authPasswordMinLength(21)), "не менее 21 символа"},
-        TextCase{"ru", READ(chatMessageCount(21)), "21 message"},
+        TextCase{"ru", READ(chatMessageCount(21)), "21 сообщение"},
         TextCase{"pl", READ(authPasswordMinLength(1)), "co najmniej 1 znak"},
         TextCase{"pl", READ(authPasswordMinLength(2)), "co najmniej 2 znaki"},
         TextCase{"pl", READ(authPasswordMinLength(5)), "co najmniej 5 znaków"},
@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"fi", READ(authPasswordMinLength(1)), "vähintään 1 merkki"},
         TextCase{"fi", READ(authPasswordMinLength(8)), "vähintään 8 merkkiä"},
         // French and Portuguese "one" also covers 0, so it writes the count.
-        TextCase{"fr", READ(chatDeletedCount(0)), "Deleted 0 conversation."},
+        TextCase{"fr", READ(chatDeletedCount(0)), "0 conversation supprimée."},
         TextCase{"pt", READ(chatDeletedCount(0)), "Deleted 0 conversation."},
         TextCase{"hu", READ(chatDeepLeft(1)), "1 left this month"},
         TextCase{"de", READ(askAboutThisReport()), "Fragen zu diesem Bericht"},
