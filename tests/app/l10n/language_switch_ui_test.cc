@@ -129,7 +129,7 @@ TEST_F(LanguageSwitchTest, ChoosingALanguageRendersTheScreenAgainAndStoresIt) {
   EXPECT_EQ(screen.rule.get_text(), "vähintään 1 merkki");
   EXPECT_EQ(checkedLabel(screen), "Suomi");
 
-  choose(screen, "Same as this device");
+  choose(screen, "Sama kuin tässä laitteessa");  // the device item speaks Finnish now
   EXPECT_EQ(screen.title.get_text(), "Ask about this report");
   EXPECT_EQ(AppLanguage::chosen().value(), std::nullopt);
   EXPECT_TRUE(async::runLoopUntil([&] { return !stored(); }, 5s));
@@ -152,9 +152,9 @@ TEST_F(LanguageSwitchTest, AChoiceThatKeepsTheLanguageRendersNothingAgain) {
   EXPECT_EQ(AppLanguage::chosen().value(), "de");
   EXPECT_TRUE(async::runLoopUntil([&] { return stored() == "de"; }, 5s));
   EXPECT_EQ(screen.renders, renders);
-  EXPECT_EQ(checkedLabel(screen), "Same as this device");
+  EXPECT_EQ(checkedLabel(screen), "Wie auf diesem Gerät");
 
-  choose(screen, "Same as this device");
+  choose(screen, "Wie auf diesem Gerät");
   EXPECT_TRUE(async::runLoopUntil([&] { return !stored(); }, 5s));
   EXPECT_EQ(screen.renders, renders);
 }
