@@ -1,4 +1,5 @@
 #include <cairo.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -150,6 +151,29 @@ TEST_F(LayoutTest, PictureIsFittedInsideItsBoxAndClipped) {
   EXPECT_DOUBLE_EQ(canvas.ops()[0].bounds.height, 50);
   EXPECT_DOUBLE_EQ(canvas.ops()[0].bounds.y, 25);
   EXPECT_THROW(Picture::fromBytes({'n', 'o', 'p', 'e'}), ImageError);
+}
+
+TEST_F(LayoutTest, JpegPicturesAndLinksReachThePdf) {
+  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 40, 30);
+  gdk_pixbuf_fill(pixbuf, 0x336699ff);
+  gchar* buffer = nullptr;
+  gsize length = 0;
+  ASSERT_TRUE(gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &length, "jpeg", nullptr, nullptr));
+  g_object_unref(pixbuf);
+  const std::vector<std::uint8_t> jpeg(buffer, buffer + length);
+  g_free(buffer);
+  auto picture = Picture::fromBytes(jpeg);
+  EXPECT_EQ(picture->pixelHeight(), 30);
+
+  ov::pdf::Run run;
+  run.body.push_back(image(picture, 120.0));
+  run.body.push_back(
+      richText({{"Source: ", kBody, {}}, {"example.org", kBody, "https://example.org/a"}}));
+  doc_.addRun(std::move(run));
+  const std::string pdf = doc_.savePdf();
+  // The JPEG is embedded as it is, not re-encoded; the link is a URI action.
+  EXPECT_NE(pdf.find("/DCTDecode"), std::string::npos);
+  EXPECT_NE(pdf.find("(https://example.org/a)"), std::string::npos);
 }
 
 TEST_F(LayoutTest, DrawingClipsChildrenPlacedOutsideIt) {
