@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"fi", READ(authPasswordMinLength(8)), "vähintään 8 merkkiä"},
         // French and Portuguese "one" also covers 0, so it writes the count.
         TextCase{"fr", READ(chatDeletedCount(0)), "0 conversation supprimée."},
-        TextCase{"pt", READ(chatDeletedCount(0)), "Deleted 0 conversation."},
+        TextCase{"pt", READ(chatDeletedCount(0)), "0 conversa excluída."},
         TextCase{"hu", READ(chatDeepLeft(1)), "1 left this month"},
         TextCase{"de", READ(askAboutThisReport()), "Fragen zu diesem Bericht"},
         TextCase{"de", READ(idOpenUrlFailed("https://x.test")),

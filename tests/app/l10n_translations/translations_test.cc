@@ -15,7 +15,8 @@
 namespace ov::l10n_gen {
 namespace {
 
-const std::vector<std::string> kTranslated = {"de", "es", "fi", "fr", "it", "nl", "ru", "sv"};
+const std::vector<std::string> kTranslated = {"de", "es", "fi", "fr", "it",
+                                              "nl", "pl", "pt", "ru", "sv"};
 
 // Texts that are a code or pure punctuation and may read as in English.
 const std::set<std::string> kMayEqualEnglish = {"acctsColId", "labelValue"};
