@@ -2,7 +2,9 @@
 
 #include <glib.h>
 
+#include "platform/log/log.h"
 #include "platform/settings/installation_settings.h"
+#include "platform/text/lower_case_map.h"
 #include "platform/text/regex.h"
 
 namespace ov {
@@ -54,6 +56,24 @@ std::string bucketPathOf(const std::string& address, const std::string& input) {
   throw invalidUrl(input);
 }
 
+std::unique_ptr<S3DataService::Transport>& transportSlot() {
+  static std::unique_ptr<S3DataService::Transport> slot;
+  return slot;
+}
+
+constexpr const char* kReportFileUrlsQuery =
+    "query GetReportFileUrls($custID: String!, $keys: [String!]!, $checkExists: Boolean) {\n"
+    "  getReportFileUrlsSecure(custID: $custID, keys: $keys, checkExists: $checkExists) {\n"
+    "    expiresIn\n"
+    "    files\n"
+    "  }\n"
+    "}";
+
+std::string statusText(const http::Response& response) {
+  return std::to_string(response.status) + " - " +
+         (response.reasonPhrase.empty() ? std::string("null") : response.reasonPhrase);
+}
+
 }  // namespace
 
 std::string S3DataService::keyFor(const std::string& urlOrKey) {
@@ -82,6 +102,109 @@ std::string S3DataService::custIDFor(const std::string& key) {
     throw std::runtime_error("No custID in report key: " + key);
   }
   return std::string(match->in(key));
+}
+
+S3DataService::Transport& S3DataService::transport() {
+  if (!transportSlot()) {
+    throw std::logic_error("The report file service has no transport");
+  }
+  return *transportSlot();
+}
+
+void S3DataService::setTransport(std::unique_ptr<Transport> transport) {
+  transportSlot() = std::move(transport);
+}
+
+async::Task<std::vector<std::optional<std::string>>> S3DataService::presignedUrls(
+    std::string custID, std::vector<std::string> keys, bool checkExists) {
+  json::Json mapped = json::Json::array();
+  for (const std::string& key : keys) {
+    mapped.push_back(keyFor(key));
+  }
+  auto asking = transport().query(
+      kReportFileUrlsQuery,
+      {{"custID", custID}, {"keys", std::move(mapped)}, {"checkExists", checkExists}});
+  GraphQLAnswer answer = co_await asking;
+  if (!answer.errors.empty() || !answer.data) {
+    throw std::runtime_error("Could not get report file URLs: " + json::textOf(answer.errors));
+  }
+  json::Json data = json::decodeJsonText(json::Json::parse(*answer.data));
+  const json::Json* result =
+      data.is_object() ? json::firstPresent(data, {"getReportFileUrlsSecure"}) : nullptr;
+  if (result == nullptr) {
+    throw std::runtime_error("Could not get report file URLs: empty response");
+  }
+  json::Json files = result->is_object() && result->contains("files")
+                         ? json::decodeJsonText((*result)["files"])
+                         : json::Json();
+  if (!files.is_array()) {
+    throw json::TypeError("Report file list must be a list, not " + std::string(files.type_name()));
+  }
+  std::vector<std::optional<std::string>> urls;
+  for (const json::Json& file : files) {
+    if (!file.is_object()) {
+      throw json::TypeError("Report file entry must be an object");
+    }
+    if (const json::Json* error = json::firstPresent(file, {"error"})) {
+      const json::Json* key = json::firstPresent(file, {"key"});
+      log::debugPrint("Report file rejected (" + (key ? json::textOf(*key) : "null") +
+                      "): " + json::textOf(*error));
+    }
+    urls.push_back(json::optString(file, "url"));
+  }
+  co_return urls;
+}
+
+async::Task<http::Response> S3DataService::getResponse(std::string urlOrKey,
+                                                       std::optional<std::string> custID) {
+  const std::string key = keyFor(urlOrKey);
+  const std::string genome = custID ? *custID : custIDFor(key);
+  auto asking = presignedUrls(genome, {key});
+  std::vector<std::optional<std::string>> urls = co_await asking;
+  if (urls.empty() || !urls.front()) {
+    throw std::runtime_error("Access to report file denied: " + key);
+  }
+  auto fetching = transport().get(*urls.front());
+  http::Response response = co_await fetching;
+  co_return asUtf8(std::move(response));
+}
+
+async::Task<std::string> S3DataService::fetchS3TextData(std::string urlOrKey) {
+  auto fetching = getResponse(std::move(urlOrKey));
+  http::Response response = co_await fetching;
+  if (response.status != 200) {
+    throw std::runtime_error("Failed to download text from S3: HTTP " + statusText(response));
+  }
+  co_return response.text();
+}
+
+async::Task<std::vector<json::Json>> S3DataService::fetchS3JsonData(std::string urlOrKey) {
+  auto fetching = getResponse(std::move(urlOrKey));
+  http::Response response = co_await fetching;
+  if (response.status != 200) {
+    throw std::runtime_error("Failed to download data from S3: HTTP " + statusText(response));
+  }
+  json::Json list = response.json();
+  if (!list.is_array()) {
+    throw json::TypeError("Report data must be a list, not " + std::string(list.type_name()));
+  }
+  std::vector<json::Json> objects;
+  for (json::Json& element : list) {
+    if (!element.is_object()) {
+      throw json::TypeError("Report data entries must be objects");
+    }
+    objects.push_back(std::move(element));
+  }
+  co_return objects;
+}
+
+http::Response S3DataService::asUtf8(http::Response response) {
+  std::string type = response.headers.get("content-type").value_or("application/octet-stream");
+  if (text::toLowerCase(type).find("charset=") == std::string::npos) {
+    type += "; charset=utf-8";
+  }
+  response.headers.set("content-type", type);
+  return response;
 }
 
 }  // namespace ov

@@ -1,19 +1,58 @@
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+#include "platform/async/task.h"
+#include "platform/http/response.h"
+#include "platform/json/json.h"
 
 namespace ov {
 
 // Turns report-file keys or addresses into signed download addresses and fetches them. The
-// private reports bucket is never accessed with credentials of our own.
+// private reports bucket is never accessed with credentials of our own: every fetch asks the
+// back end for a fresh signed address.
 class S3DataService {
  public:
+  // An answer of the GraphQL API: `data` as JSON text (absent when the answer has none).
+  struct GraphQLAnswer {
+    std::optional<std::string> data;
+    json::Json errors = json::Json::array();
+  };
+
+  // What the service sends over the network; the cloud client and an HTTP client in the
+  // application, fakes in tests.
+  class Transport {
+   public:
+    virtual ~Transport() = default;
+    virtual async::Task<GraphQLAnswer> query(std::string document, json::Json variables) = 0;
+    // A plain GET without headers of our own.
+    virtual async::Task<http::Response> get(std::string url) = 0;
+  };
+
   // The storage key of a key or an address of the reports bucket; throws std::runtime_error
   // "Invalid S3 URL format: <input>" for anything else.
   static std::string keyFor(const std::string& urlOrKey);
   // The first UUID in the key, as written; throws "No custID in report key: <key>".
   static std::string custIDFor(const std::string& key);
+
+  // One signed address or none per file of the answer, in its order.
+  static async::Task<std::vector<std::optional<std::string>>> presignedUrls(
+      std::string custID, std::vector<std::string> keys, bool checkExists = false);
+  static async::Task<std::string> fetchS3TextData(std::string urlOrKey);
+  static async::Task<std::vector<json::Json>> fetchS3JsonData(std::string urlOrKey);
+  // The response whatever its status.
+  static async::Task<http::Response> getResponse(std::string urlOrKey,
+                                                 std::optional<std::string> custID = std::nullopt);
+  // The same response with a content type that names UTF-8 unless it names a charset already.
+  static http::Response asUtf8(http::Response response);
+
+  // The transport of every call; set once by the application, replaced by tests.
+  static Transport& transport();
+  static void setTransport(std::unique_ptr<Transport> transport);
 };
 
 }  // namespace ov

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/legacy_reports/legacy_report.h"
+#include "platform/async/task.h"
+
+namespace ov {
+
+// Where one legacy report comes from. A report that does not exist loads as none; every other
+// problem is an error. Sources are immutable and keep no cache: each load starts from scratch.
+class LegacyReportSource {
+ public:
+  virtual ~LegacyReportSource() = default;
+  virtual async::Task<std::optional<LegacyReport>> load() const = 0;
+};
+
+// The customer's stored report of one panel: the first data variant whose file exists.
+class CustomerLegacyReportSource : public LegacyReportSource {
+ public:
+  CustomerLegacyReportSource(std::string custID, std::string panel,
+                             std::vector<std::string> variants);
+
+  // The variants to try for an account, in order of preference.
+  static std::vector<std::string> variantsFor(std::string_view accountType,
+                                              std::optional<bool> imputed);
+  static std::string storageKey(std::string_view panel, std::string_view variant,
+                                std::string_view custID);
+
+  async::Task<std::optional<LegacyReport>> load() const override;
+
+  const std::string& custID() const { return custID_; }
+  const std::string& panel() const { return panel_; }
+  const std::vector<std::string>& variants() const { return variants_; }
+
+ private:
+  std::string custID_;
+  std::string panel_;
+  std::vector<std::string> variants_;
+};
+
+// A sample shipped with the application ("assets/demo/legacy/<panel>_sample.json").
+class SampleLegacyReportSource : public LegacyReportSource {
+ public:
+  explicit SampleLegacyReportSource(std::string assetPath) : assetPath_(std::move(assetPath)) {}
+  static std::string assetPathFor(std::string_view panel);
+
+  async::Task<std::optional<LegacyReport>> load() const override;
+
+ private:
+  std::string assetPath_;
+};
+
+// A main report with named companions, loaded one after another; a companion that fails is
+// left out with a diagnostic line.
+class CombinedLegacyReportSource : public LegacyReportSource {
+ public:
+  using Companions = std::vector<std::pair<std::string, std::shared_ptr<const LegacyReportSource>>>;
+
+  CombinedLegacyReportSource(std::shared_ptr<const LegacyReportSource> primary,
+                             Companions companions)
+      : primary_(std::move(primary)), companions_(std::move(companions)) {}
+
+  async::Task<std::optional<LegacyReport>> load() const override;
+
+ private:
+  std::shared_ptr<const LegacyReportSource> primary_;
+  Companions companions_;
+};
+
+}  // namespace ov

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include "app/services/s3_data_service.h"
+#include "platform/async/run_until_complete.h"
+#include "platform/settings/installation_settings.h"
+#include "tests/support/fake_report_files.h"
+
+namespace ov {
+namespace {
+
+using async::runUntilComplete;
+using json::Json;
+
+constexpr const char* kKey = "reports/pgx/pgx_0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9.json";
+
+class S3DataServiceFetchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    settings::InstallationSettings::setInstance(std::make_unique<settings::InstallationSettings>(
+        settings::InstallationSettings::fromJson({{"reportsBucket", "orvanta-reports-dev"}})));
+    auto fake = std::make_unique<testing::FakeReportFiles>();
+    files_ = fake.get();
+    S3DataService::setTransport(std::move(fake));
+  }
+  void TearDown() override {
+    S3DataService::setTransport(nullptr);
+    settings::InstallationSettings::setInstance(nullptr);
+  }
+
+  std::string errorOf(async::Task<std::string> task) {
+    try {
+      runUntilComplete(std::move(task));
+    } catch (const std::exception& error) {
+      return error.what();
+    }
+    return "(no error)";
+  }
+
+  testing::FakeReportFiles* files_ = nullptr;
+};
+
+TEST_F(S3DataServiceFetchTest, AsksOnceForAllKeysAndKeepsTheirOrder) {
+  files_->answer =
+      testing::FakeReportFiles::filesAnswer({{{"key", "a"}, {"url", "https://signed/a"}},
+                                             {{"key", "b"}, {"error", "not yours"}},
+                                             {{"key", "c"}, {"url", nullptr}}});
+  auto urls = runUntilComplete(S3DataService::presignedUrls(
+      "G1", {"orvanta-reports-dev/reports/a", "https://orvanta-reports-dev/reports/b", "reports/c"},
+      true));
+  EXPECT_EQ(urls, (std::vector<std::optional<std::string>>{"https://signed/a", std::nullopt,
+                                                           std::nullopt}));
+  ASSERT_EQ(files_->queries.size(), 1u);
+  EXPECT_EQ(files_->queries[0].variables, Json({{"custID", "G1"},
+                                                {"keys", {"reports/a", "reports/b", "reports/c"}},
+                                                {"checkExists", true}}));
+  EXPECT_NE(files_->queries[0].document.find("getReportFileUrlsSecure(custID: $custID, keys: "
+                                             "$keys, checkExists: $checkExists)"),
+            std::string::npos);
+}
+
+TEST_F(S3DataServiceFetchTest, FilesEncodedTwiceAsTextStillDecode) {
+  Json files = Json::array({{{"key", "a"}, {"url", "https://signed/a"}}});
+  Json data = {{"getReportFileUrlsSecure", {{"files", Json(files.dump()).dump()}}}};
+  files_->answer = {data.dump(), Json::array()};
+  EXPECT_EQ(runUntilComplete(S3DataService::presignedUrls("G1", {"reports/a"})),
+            (std::vector<std::optional<std::string>>{"https://signed/a"}));
+}
+
+TEST_F(S3DataServiceFetchTest, BackEndRefusalsAndStatusesGiveTheirTexts) {
+  struct Case {
+    S3DataService::GraphQLAnswer answer;
+    std::map<std::string, http::Response> files;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{std::nullopt, Json::array()}, {}, "Could not get report file URLs: []"},
+      {{std::nullopt, Json::array({{{"message", "Unauthorized"}}})},
+       {},
+       "Could not get report file URLs: [{message: Unauthorized}]"},
+      {{R"({"getReportFileUrlsSecure":null})", Json::array()},
+       {},
+       "Could not get report file URLs: empty response"},
+      {testing::FakeReportFiles::filesAnswer(Json::array({{{"key", kKey}, {"error", "denied"}}})),
+       {},
+       std::string("Access to report file denied: ") + kKey},
+      {testing::FakeReportFiles::filesAnswer(
+           Json::array({{{"key", kKey}, {"url", "https://s/1"}}})),
+       {},
+       "Failed to download text from S3: HTTP 404 - Not Found"},
+      {testing::FakeReportFiles::filesAnswer(
+           Json::array({{{"key", kKey}, {"url", "https://s/1"}}})),
+       {{"https://s/1", http::Response{500, "", {}, ""}}},
+       "Failed to download text from S3: HTTP 500 - null"},
+  };
+  for (const Case& c : cases) {
+    files_->answer = c.answer;
+    files_->files = c.files;
+    EXPECT_EQ(errorOf(S3DataService::fetchS3TextData(kKey)), c.error);
+  }
+  EXPECT_EQ(errorOf(S3DataService::fetchS3TextData("/")), "Invalid S3 URL format: /");
+}
+
+TEST_F(S3DataServiceFetchTest, TextAndJsonFetchesDecodeUtf8WhateverTheServerSaid) {
+  files_->answer =
+      testing::FakeReportFiles::filesAnswer(Json::array({{{"key", kKey}, {"url", "https://s/1"}}}));
+  http::Response response{200, "OK", {}, "[{\"gene\":\"CYP2C19\",\"note\":\"\xC3\xA9\"}]"};
+  response.headers.set("Content-Type", "application/json");
+  files_->files["https://s/1"] = response;
+  EXPECT_EQ(runUntilComplete(S3DataService::fetchS3TextData(kKey)),
+            "[{\"gene\":\"CYP2C19\",\"note\":\"\xC3\xA9\"}]");
+  auto rows = runUntilComplete(S3DataService::fetchS3JsonData(kKey));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0]["gene"], "CYP2C19");
+  EXPECT_EQ(files_->gets.size(), 2u);
+
+  files_->files["https://s/1"].body = R"({"not":"a list"})";
+  EXPECT_THROW(runUntilComplete(S3DataService::fetchS3JsonData(kKey)), json::TypeError);
+}
+
+TEST_F(S3DataServiceFetchTest, Utf8ContentTypeIsAddedOnlyWithoutACharset) {
+  const std::pair<std::optional<std::string>, std::string> cases[] = {
+      {std::nullopt, "application/octet-stream; charset=utf-8"},
+      {"text/plain", "text/plain; charset=utf-8"},
+      {"text/plain; CHARSET=ISO-8859-1", "text/plain; CHARSET=ISO-8859-1"},
+  };
+  for (const auto& [given, expected] : cases) {
+    http::Response response{200, "OK", {}, "x"};
+    if (given) {
+      response.headers.set("content-type", *given);
+    }
+    EXPECT_EQ(S3DataService::asUtf8(response).headers.get("content-type"), expected);
+  }
+}
+
+}  // namespace
+}  // namespace ov
