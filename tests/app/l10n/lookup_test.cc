@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         // French and Portuguese "one" also covers 0, so it writes the count.
         TextCase{"fr", READ(chatDeletedCount(0)), "0 conversation supprimée."},
         TextCase{"pt", READ(chatDeletedCount(0)), "0 conversa excluída."},
-        TextCase{"hu", READ(chatDeepLeft(1)), "1 left this month"},
+        TextCase{"hu", READ(chatDeepLeft(1)), "Ebben a hónapban még 1 maradt"},
         TextCase{"de", READ(askAboutThisReport()), "Fragen zu diesem Bericht"},
         TextCase{"de", READ(idOpenUrlFailed("https://x.test")),
                  "Konnte https://x.test nicht öffnen"},

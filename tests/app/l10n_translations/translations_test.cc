@@ -15,7 +15,7 @@
 namespace ov::l10n_gen {
 namespace {
 
-const std::vector<std::string> kTranslated = {"de", "es", "fi", "fr", "it",
+const std::vector<std::string> kTranslated = {"de", "es", "fi", "fr", "hu", "it",
                                               "nl", "pl", "pt", "ru", "sv"};
 
 // Texts that are a code or pure punctuation and may read as in English.
