@@ -1,6 +1,7 @@
 #include "platform/async/gio_call.h"
 
 #include "platform/async/errors.h"
+#include "platform/async/resume_guard.h"
 
 namespace ov::async::detail {
 
@@ -53,6 +54,7 @@ int GioCallStateBase::onIdle(void* self) {
   if (state->abandoned) {
     delete state;
   } else {
+    ResumeGuard guard(state->root);
     state->handle.resume();
   }
   return G_SOURCE_REMOVE;

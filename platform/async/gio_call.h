@@ -39,6 +39,7 @@ class GioCallStateBase {
   void abandon();
   void resumeLater();
   std::coroutine_handle<> handle;
+  const void* root = nullptr;
   bool abandoned = false;
   bool completed = false;
   std::exception_ptr error;
@@ -82,6 +83,7 @@ class GioCall {
   void await_suspend(std::coroutine_handle<P> h) {
     state_ = new State(std::move(finish_));
     state_->handle = h;
+    state_->root = h.promise().root();
     state_->link(cancellable_ ? cancellable_ : h.promise().cancellable());
     try {
       start_(state_->own.get(), &GioCall::onReady, state_);

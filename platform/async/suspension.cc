@@ -1,6 +1,7 @@
 #include "platform/async/suspension.h"
 
 #include "platform/async/errors.h"
+#include "platform/async/resume_guard.h"
 
 namespace ov::async::detail {
 
@@ -38,8 +39,10 @@ int Suspension::onIdle(void* self) {
   s->disconnect();
   // The awaiter (and with it this object) may be destroyed by the resumed coroutine.
   std::coroutine_handle<> h = s->handle_;
-  if (h)
+  if (h) {
+    ResumeGuard guard(s->root_);
     h.resume();
+  }
   return G_SOURCE_REMOVE;
 }
 

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "platform/async/cancellable.h"
+#include "platform/async/task.h"
 
 namespace ov::async::detail {
 
@@ -19,6 +20,11 @@ class Suspension {
   ~Suspension();
 
   void arm(std::coroutine_handle<> h, const Cancellable& cancellable);
+  template <TaskPromise P>
+  void arm(std::coroutine_handle<P> h, const Cancellable& cancellable) {
+    root_ = h.promise().root();
+    arm(std::coroutine_handle<>(h), cancellable);
+  }
   // First call wins; later ones are ignored.
   void wake(std::exception_ptr error = {});
   bool woken() const { return woken_; }
@@ -34,6 +40,7 @@ class Suspension {
   void disconnect();
 
   std::coroutine_handle<> handle_;
+  const void* root_ = nullptr;
   std::exception_ptr error_;
   bool woken_ = false;
   unsigned idleSource_ = 0;

@@ -62,6 +62,10 @@ class PromiseBase {
     onDoneContext_ = context;
   }
   std::exception_ptr error() const { return error_; }
+  // Identifies the top-level task this frame belongs to (its TaskScope entry); inherited by
+  // awaited tasks like the cancellable.
+  const void* root() const { return root_; }
+  void setRoot(const void* root) { root_ = root; }
 
  protected:
   void rethrowIfFailed() const {
@@ -75,6 +79,7 @@ class PromiseBase {
   void* onDoneContext_ = nullptr;
   std::exception_ptr error_;
   Cancellable cancellable_;
+  const void* root_ = nullptr;
 };
 
 template <class T>
@@ -141,6 +146,8 @@ class [[nodiscard]] Task {
       child.setContinuation(caller);
       if (!child.cancellable())
         child.setCancellable(caller.promise().cancellable());
+      if (child.root() == nullptr)
+        child.setRoot(caller.promise().root());
       return h_;
     }
     T await_resume() {

@@ -1,8 +1,10 @@
 #include "platform/async/task_scope.h"
 
 #include <exception>
+#include <memory>
 
 #include "platform/async/errors.h"
+#include "platform/async/resume_guard.h"
 #include "platform/log/redact.h"
 
 namespace ov::async {
@@ -11,7 +13,16 @@ TaskScope::TaskScope(std::string_view owner) : log_(owner) {}
 
 TaskScope::~TaskScope() {
   cancellable_.cancel();
-  // Each frame is suspended: destroying it abandons its pending awaits.
+  for (Entry& entry : entries_) {
+    if (!detail::ResumeGuard::isRunning(&entry))
+      continue;
+    // Destroyed from inside this very task: its frame is on the stack. It is never resumed
+    // again and goes as soon as it suspends.
+    entry.task.handle().promise().setOnDone(nullptr, nullptr);
+    auto running = std::make_shared<Task<void>>(std::move(entry.task));
+    detail::ResumeGuard::deferDestruction(&entry, [running] { *running = Task<void>(); });
+  }
+  // The other frames are suspended: destroying them abandons their pending awaits.
   entries_.clear();
 }
 
@@ -23,6 +34,8 @@ void TaskScope::spawn(Task<void> task) {
   auto& promise = it->task.handle().promise();
   promise.setCancellable(cancellable_);
   promise.setOnDone(&TaskScope::onDone, &*it);
+  promise.setRoot(&*it);
+  detail::ResumeGuard guard(&*it);
   it->task.handle().resume();
 }
 

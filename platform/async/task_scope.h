@@ -12,7 +12,9 @@
 // Destroying the scope cancels its tasks and destroys their suspended frames: no task resumes
 // into the destroyed owner, pending GIO/libsoup calls are cancelled. A task's failure is written
 // as a diagnostic line ("[GenomeList] Task failed: ...") and goes no further; a cancellation is
-// silent. Do not destroy the owner from inside one of its own running tasks (post it to the loop).
+// silent. When the owner is destroyed from inside one of its own tasks, that task runs on only
+// to its next co_await (like code after `delete this`, it must not touch the owner) and its frame
+// is then destroyed without being resumed.
 
 #include <cstddef>
 #include <list>

@@ -64,6 +64,36 @@ TEST_F(TaskScopeTest, DestroyingTheScopeDestroysSuspendedFramesWithoutResuming) 
   EXPECT_TRUE(lines_.empty());
 }
 
+// A screen whose own task closes it, as a "save and close" command does.
+struct SelfClosingScreen {
+  std::unique_ptr<SelfClosingScreen>* holder = nullptr;
+  bool* resumedAfterClose = nullptr;
+  TaskScope scope{"Dialog"};
+
+  Task<void> saveAndClose(std::shared_ptr<int> frameAlive, bool* resumed) {
+    auto save = sleepFor(1ms);
+    co_await save;
+    holder->reset();  // destroys this screen and its scope while this task runs
+    auto more = sleepFor(1ms);
+    co_await more;
+    *resumed = true;
+    (void)frameAlive;
+  }
+};
+
+TEST_F(TaskScopeTest, AScopeDestroyedFromInsideItsOwnTaskDropsItAtItsNextSuspension) {
+  auto screen = std::make_unique<SelfClosingScreen>();
+  screen->holder = &screen;
+  auto frameAlive = std::make_shared<int>(0);
+  bool resumed = false;
+  screen->scope.spawn(screen->saveAndClose(frameAlive, &resumed));
+  EXPECT_TRUE(runLoopUntil([&] { return screen == nullptr; }, 2s));
+  EXPECT_EQ(frameAlive.use_count(), 1);  // the frame is gone already
+  runLoopFor(20ms);
+  EXPECT_FALSE(resumed);
+  EXPECT_TRUE(lines_.empty());
+}
+
 TEST_F(TaskScopeTest, CancelAllEndsRunningTasksSilentlyAndLaterSpawnsRun) {
   TaskScope scope("Upload");
   std::string outcome;
