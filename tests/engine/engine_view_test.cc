@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "tests/plugins/support/main_loop_wait.h"
+#include "tests/plugins/support/plugin_host.h"
 #include "tests/support/temp_dir.h"
 
 namespace ov::engine {
@@ -17,7 +18,7 @@ namespace fs = std::filesystem;
 class EngineViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
+    testing::initGtk();
     fs::create_directories(dir_ / "lib");
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   }

@@ -3,14 +3,11 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-#include <stdexcept>
+#include "tests/host/x11_window_probe.h"
 
 namespace ov::testing {
 
-WindowManagerName::WindowManagerName(const std::string& name) : display_(XOpenDisplay(nullptr)) {
-  if (display_ == nullptr) {
-    throw std::runtime_error("No X display: run under Xvfb");
-  }
+WindowManagerName::WindowManagerName(const std::string& name) : display_(openTestDisplay()) {
   Window root = DefaultRootWindow(display_);
   Window check = XCreateSimpleWindow(display_, root, 0, 0, 1, 1, 0, 0, 0);
   check_ = check;

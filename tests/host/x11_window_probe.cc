@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <stdexcept>
 
@@ -47,10 +48,17 @@ std::string readTitle(Display* display, Window window) {
 
 }  // namespace
 
-X11WindowProbe::X11WindowProbe() : display_(XOpenDisplay(nullptr)) {
-  if (display_ == nullptr) {
-    throw std::runtime_error("No X display: run under Xvfb");
+Display* openTestDisplay() {
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    if (Display* display = XOpenDisplay(nullptr)) {
+      return display;
+    }
+    usleep(100 * 1000);
   }
+  throw std::runtime_error("No X display: run under Xvfb");
+}
+
+X11WindowProbe::X11WindowProbe() : display_(openTestDisplay()) {
   XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
   XFlush(display_);
 }

@@ -10,6 +10,10 @@ typedef struct _XDisplay Display;
 
 namespace ov::testing {
 
+// The display in $DISPLAY. A loaded machine's Xvfb now and then refuses a connection (EAGAIN
+// from connect) and takes it a moment later, so this tries for a few seconds before it throws.
+Display* openTestDisplay();
+
 struct X11Window {
   unsigned long id;
   std::string title;

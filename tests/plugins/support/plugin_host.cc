@@ -4,10 +4,18 @@
 
 namespace ov::testing {
 
-PluginHost::PluginHost() {
-  if (!gtk_init_check(nullptr, nullptr)) {
-    throw std::runtime_error("No display: run under Xvfb");
+void initGtk() {
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    if (gtk_init_check(nullptr, nullptr)) {
+      return;
+    }
+    g_usleep(100 * 1000);
   }
+  throw std::runtime_error("No display: run under Xvfb");
+}
+
+PluginHost::PluginHost() {
+  initGtk();
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window_), 320, 200);
   view_ = gtk_event_box_new();

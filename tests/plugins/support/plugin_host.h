@@ -8,6 +8,10 @@
 
 namespace ov::testing {
 
+// Opens GTK's display. A loaded machine's Xvfb now and then refuses a connection and takes it a
+// moment later, so this tries for a few seconds; throws std::runtime_error without a display.
+void initGtk();
+
 // A window holding a stand-in engine view with its own plug-in registry, as the host builds it
 // but without loading an application library. Needs a display (the ui label's Xvfb).
 class PluginHost {
