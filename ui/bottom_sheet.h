@@ -16,6 +16,7 @@ struct SheetOptions {
   // Closed by a click above it, by Escape and by dragging it down.
   bool dismissible = true;
   bool dragHandle = true;
+  int padding = 16;  // around the content, below the handle
 };
 
 // A modal sheet on the bottom edge of the window, as tall as a fraction of it. Dragging its

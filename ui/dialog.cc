@@ -14,7 +14,9 @@
 namespace ov::ui {
 
 DialogLayer::DialogLayer(Gtk::Widget& content, DialogOptions options, OnClosed onClosed)
-    : ModalLayer(options.dismissible, std::move(onClosed)), options_(std::move(options)) {
+    : ModalLayer(options.dismissible, std::move(onClosed)),
+      options_(std::move(options)),
+      content_(content) {
   set_name("dialog-layer");
   // The box draws the rounded white card; the overlay pins the close button over the content.
   auto* card = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL));
@@ -54,12 +56,10 @@ DialogLayer::DialogLayer(Gtk::Widget& content, DialogOptions options, OnClosed o
 
 ModalRect DialogLayer::contentRect(int width, int height) {
   const int boxWidth = dialogWidth(width, options_.maxWidth);
-  int minimum = 0, natural = 0;
-  if (Gtk::Widget* child = get_child()) {
-    int minimumWidth = 0, naturalWidth = 0;
-    child->get_preferred_width(minimumWidth, naturalWidth);
-    child->get_preferred_height_for_width(std::max(boxWidth, minimumWidth), minimum, natural);
-  }
+  // Asked of the content itself: a scrolled window would answer for its unwrapped width.
+  int minimumWidth = 0, naturalWidth = 0, minimum = 0, natural = 0;
+  content_.get_preferred_width(minimumWidth, naturalWidth);
+  content_.get_preferred_height_for_width(std::max(boxWidth, minimumWidth), minimum, natural);
   return dialogRect(width, height, boxWidth, natural);
 }
 

@@ -29,6 +29,7 @@ class DialogLayer : public ModalLayer {
 
  private:
   DialogOptions options_;
+  Gtk::Widget& content_;
 };
 
 // Shows a dialog over the window of `anchor`; `content` is a managed widget. The closed action

@@ -13,7 +13,7 @@ std::string themeCss() {
   const std::string teal = kTeal.css();
   std::string css;
   css +=
-      "window, .ov-page { font-family: \"Open Sans\", \"Noto Color Emoji\", sans-serif; "
+      "window, .ov-page { font-family: \"Open Sans\", sans-serif; "
       "color: " +
       kTextDark.css() + "; }\n";
   css += ".ov-page { background-color: #ffffff; }\n";

@@ -4,11 +4,12 @@
 
 namespace ov::ui {
 
-WrapBox::WrapBox(int spacing, int runSpacing, WrapAlignment alignment)
+WrapBox::WrapBox(int spacing, int runSpacing, WrapAlignment alignment, WrapCrossAlignment cross)
     : Glib::ObjectBase("OvWrapBox"),
       spacing_(spacing),
       runSpacing_(runSpacing),
-      alignment_(alignment) {
+      alignment_(alignment),
+      cross_(cross) {
   set_has_window(false);
   set_redraw_on_allocate(false);
 }
@@ -51,7 +52,7 @@ WrapResult WrapBox::layout(int width) const {
                                           minimumHeight, naturalHeight);
     items.push_back({itemWidth, naturalHeight});
   }
-  return layoutWrap(items, width, spacing_, runSpacing_, alignment_);
+  return layoutWrap(items, width, spacing_, runSpacing_, alignment_, cross_);
 }
 
 Gtk::SizeRequestMode WrapBox::get_request_mode_vfunc() const {

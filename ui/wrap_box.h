@@ -11,7 +11,8 @@ namespace ov::ui {
 // Inline items that wrap onto further runs, with spacing between items and between runs.
 class WrapBox : public Gtk::Container {
  public:
-  WrapBox(int spacing = 8, int runSpacing = 8, WrapAlignment alignment = WrapAlignment::start);
+  WrapBox(int spacing = 8, int runSpacing = 8, WrapAlignment alignment = WrapAlignment::start,
+          WrapCrossAlignment cross = WrapCrossAlignment::start);
   ~WrapBox() override;
 
   void setSpacing(int spacing, int runSpacing);
@@ -37,6 +38,7 @@ class WrapBox : public Gtk::Container {
   int spacing_;
   int runSpacing_;
   WrapAlignment alignment_;
+  WrapCrossAlignment cross_;
 };
 
 }  // namespace ov::ui

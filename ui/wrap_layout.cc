@@ -5,7 +5,7 @@
 namespace ov::ui {
 
 WrapResult layoutWrap(const std::vector<WrapItem>& items, int maxWidth, int spacing, int runSpacing,
-                      WrapAlignment alignment) {
+                      WrapAlignment alignment, WrapCrossAlignment cross) {
   WrapResult result;
   result.rects.resize(items.size());
   maxWidth = std::max(maxWidth, 0);
@@ -32,7 +32,9 @@ WrapResult layoutWrap(const std::vector<WrapItem>& items, int maxWidth, int spac
       x = maxWidth - runWidth;
     for (std::size_t i = runStart; i < runEnd; ++i) {
       const int width = std::min(items[i].width, maxWidth);
-      result.rects[i] = {x, y + (runHeight - items[i].height) / 2, width, items[i].height};
+      const int offset =
+          cross == WrapCrossAlignment::center ? (runHeight - items[i].height) / 2 : 0;
+      result.rects[i] = {x, y + offset, width, items[i].height};
       x += width + spacing;
     }
     y += runHeight;

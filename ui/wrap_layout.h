@@ -4,7 +4,9 @@
 
 namespace ov::ui {
 
+// Where runs sit across the width, and where items sit within the height of their run.
 enum class WrapAlignment { start, center, end };
+enum class WrapCrossAlignment { start, center };
 
 struct WrapItem {
   int width = 0;
@@ -26,9 +28,10 @@ struct WrapResult {
 };
 
 // Places items left to right, starting a new run when the next item would pass maxWidth. An item
-// wider than maxWidth gets a run of its own and is narrowed to maxWidth. Within a run items are
-// vertically centred on the run's tallest item.
+// wider than maxWidth gets a run of its own and is narrowed to maxWidth. A run is as tall as its
+// tallest item.
 WrapResult layoutWrap(const std::vector<WrapItem>& items, int maxWidth, int spacing, int runSpacing,
-                      WrapAlignment alignment);
+                      WrapAlignment alignment,
+                      WrapCrossAlignment cross = WrapCrossAlignment::start);
 
 }  // namespace ov::ui

@@ -395,10 +395,28 @@ void UiHarness::type(Gtk::Widget& widget, std::string_view text) {
   settle();
 }
 
+std::vector<std::uint8_t> UiHarness::capture() {
+  settle();
+  GdkWindow* window = window_->get_window()->gobj();
+  GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(window, 0, 0, gdk_window_get_width(window),
+                                                 gdk_window_get_height(window));
+  if (!pixbuf)
+    throw std::runtime_error("Could not read the window from the display");
+  gchar* buffer = nullptr;
+  gsize size = 0;
+  const gboolean saved = gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, "png", nullptr, nullptr);
+  g_object_unref(pixbuf);
+  if (!saved)
+    throw std::runtime_error("Could not encode the window as PNG");
+  std::vector<std::uint8_t> bytes(buffer, buffer + size);
+  g_free(buffer);
+  return bytes;
+}
+
 std::string UiHarness::screenshot(const std::string& fileName, double pixelRatio) {
   settle();
   const std::string path = (std::filesystem::path(artifactDir()) / fileName).string();
-  ui::writePngFile(path, ui::widgetToPng(*window_, pixelRatio));
+  ui::writePngFile(path, pixelRatio == 1.0 ? capture() : ui::widgetToPng(*window_, pixelRatio));
   return path;
 }
 

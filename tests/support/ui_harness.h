@@ -76,8 +76,11 @@ class UiHarness {
   // Texts of every shown label, in window order.
   std::vector<std::string> texts();
 
-  // Writes a PNG of the window; returns the path.
+  // Writes a PNG of the window as the display shows it; returns the path. With a pixel ratio
+  // other than 1 the window is drawn again at that ratio instead (as ui::widgetToPng does).
   std::string screenshot(const std::string& fileName, double pixelRatio = 1.0);
+  // PNG bytes of the window as the display shows it.
+  std::vector<std::uint8_t> capture();
 
  private:
   bool sendButton(GdkEventType type, double x, double y, guint state);

@@ -7,7 +7,8 @@ namespace {
 
 TEST(WrapLayout, WrapsWithSpacingAndRunSpacing) {
   const std::vector<WrapItem> items{{100, 20}, {100, 30}, {100, 20}, {50, 10}};
-  const WrapResult r = layoutWrap(items, 320, 8, 4, WrapAlignment::start);
+  const WrapResult r =
+      layoutWrap(items, 320, 8, 4, WrapAlignment::start, WrapCrossAlignment::center);
   ASSERT_EQ(r.rects.size(), 4u);
   EXPECT_EQ(r.runs, 2);
   EXPECT_EQ(r.rects[0], (WrapRect{0, 5, 100, 20}));  // centred on the run's 30
@@ -15,6 +16,8 @@ TEST(WrapLayout, WrapsWithSpacingAndRunSpacing) {
   EXPECT_EQ(r.rects[2], (WrapRect{216, 5, 100, 20}));
   EXPECT_EQ(r.rects[3], (WrapRect{0, 34, 50, 10}));  // next run: 30 + 4 below
   EXPECT_EQ(r.height, 44);
+  // By default items sit at the top of their run.
+  EXPECT_EQ(layoutWrap(items, 320, 8, 4, WrapAlignment::start).rects[0].y, 0);
 }
 
 TEST(WrapLayout, ExactFitStaysOnOneRun) {
