@@ -51,7 +51,7 @@ double LoadingIndicator::windowWidth() const {
 bool LoadingIndicator::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   const double elapsed = elapsedMs();
   const LoadingFrames& frames = LoadingFrames::shared();
-  Glib::RefPtr<Gdk::Pixbuf> frame;
+  Cairo::RefPtr<Cairo::ImageSurface> frame;
   if (!frames.frames.empty())
     frame = frames.frames[animationFrameAt(frames.delaysMs, elapsed)];
   paintLoadingPicture(cr, frame, get_allocated_width() / 2.0, get_allocated_height() / 2.0,

@@ -1,7 +1,6 @@
 #include "ui/loading_painter.h"
 
-#include <gdkmm/general.h>
-#include <gdkmm/pixbufanimation.h>
+#include <gdk/gdk.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,13 +14,20 @@ namespace ov::ui {
 
 namespace {
 
-bool samePixels(const Glib::RefPtr<Gdk::Pixbuf>& a, const Glib::RefPtr<Gdk::Pixbuf>& b) {
-  if (a->get_width() != b->get_width() || a->get_height() != b->get_height() ||
-      a->get_rowstride() != b->get_rowstride() || a->get_n_channels() != b->get_n_channels()) {
-    return false;
-  }
-  return std::memcmp(a->get_pixels(), b->get_pixels(),
-                     static_cast<std::size_t>(a->get_rowstride()) * a->get_height()) == 0;
+bool samePixels(GdkPixbuf* a, GdkPixbuf* b) {
+  return gdk_pixbuf_get_width(a) == gdk_pixbuf_get_width(b) &&
+         gdk_pixbuf_get_height(a) == gdk_pixbuf_get_height(b) &&
+         gdk_pixbuf_get_rowstride(a) == gdk_pixbuf_get_rowstride(b) &&
+         gdk_pixbuf_get_n_channels(a) == gdk_pixbuf_get_n_channels(b) &&
+         std::memcmp(
+             gdk_pixbuf_read_pixels(a), gdk_pixbuf_read_pixels(b),
+             static_cast<std::size_t>(gdk_pixbuf_get_rowstride(a)) * gdk_pixbuf_get_height(a)) == 0;
+}
+
+// Ready to paint: converted once here instead of on every frame.
+Cairo::RefPtr<Cairo::ImageSurface> toSurface(GdkPixbuf* pixbuf) {
+  cairo_surface_t* surface = gdk_cairo_surface_create_from_pixbuf(pixbuf, 1, nullptr);
+  return Cairo::RefPtr<Cairo::ImageSurface>(new Cairo::ImageSurface(surface, true));
 }
 
 }  // namespace
@@ -43,12 +49,18 @@ LoadingFrames LoadingFrames::read(const std::string& path) {
   GTimeVal time{0, 0};
   GdkPixbufAnimationIter* iter = gdk_pixbuf_animation_get_iter(animation, &time);
   // Walk one loop of the animation: stop when the first frame comes round again.
+  GdkPixbuf* first = nullptr;
   for (int i = 0; i < 1000; ++i) {
-    auto frame = Glib::wrap(gdk_pixbuf_animation_iter_get_pixbuf(iter), true)->copy();
+    GdkPixbuf* frame = gdk_pixbuf_copy(gdk_pixbuf_animation_iter_get_pixbuf(iter));
     const int delay = gdk_pixbuf_animation_iter_get_delay_time(iter);
-    if (i > 0 && samePixels(frame, out.frames.front()))
+    if (first && samePixels(frame, first)) {
+      g_object_unref(frame);
       break;
-    out.frames.push_back(frame);
+    }
+    if (!first)
+      first = GDK_PIXBUF(g_object_ref(frame));
+    out.frames.push_back(toSurface(frame));
+    g_object_unref(frame);
     out.delaysMs.push_back(delay < 0 ? 1000 : std::max(delay, 10));
     if (delay < 0)
       break;
@@ -56,6 +68,8 @@ LoadingFrames LoadingFrames::read(const std::string& path) {
     gdk_pixbuf_animation_iter_advance(iter, &time);
   }
   G_GNUC_END_IGNORE_DEPRECATIONS
+  if (first)
+    g_object_unref(first);
   g_object_unref(iter);
   g_object_unref(animation);
   return out;
@@ -73,8 +87,8 @@ void roundedRectangle(const Cairo::RefPtr<Cairo::Context>& cr, double x, double 
 }
 
 void paintLoadingPicture(const Cairo::RefPtr<Cairo::Context>& cr,
-                         const Glib::RefPtr<Gdk::Pixbuf>& frame, double cx, double cy, double side,
-                         double scale, double opacity) {
+                         const Cairo::RefPtr<Cairo::ImageSurface>& frame, double cx, double cy,
+                         double side, double scale, double opacity) {
   if (side <= 0 || opacity <= 0)
     return;
   cr->save();
@@ -89,7 +103,7 @@ void paintLoadingPicture(const Cairo::RefPtr<Cairo::Context>& cr,
     const double h = frame->get_height() * fit;
     cr->translate(-w / 2, -h / 2);
     cr->scale(fit, fit);
-    Gdk::Cairo::set_source_pixbuf(cr, frame, 0, 0);
+    cr->set_source(frame, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr->cobj()), CAIRO_FILTER_GOOD);
     cr->paint_with_alpha(opacity);
   } else {

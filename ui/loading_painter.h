@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cairomm/context.h>
-#include <gdkmm/pixbuf.h>
+#include <cairomm/surface.h>
 
 #include <string>
 #include <vector>
@@ -10,7 +10,7 @@ namespace ov::ui {
 
 // The frames of the loading picture, read once from the assets.
 struct LoadingFrames {
-  std::vector<Glib::RefPtr<Gdk::Pixbuf>> frames;
+  std::vector<Cairo::RefPtr<Cairo::ImageSurface>> frames;
   std::vector<int> delaysMs;
 
   static const LoadingFrames& shared();
@@ -21,8 +21,8 @@ struct LoadingFrames {
 // Paints one frame fitted inside a square of `side` centred on (cx, cy), with rounded corners,
 // scaled about the centre and faded. Without a frame it paints a plain rounded square.
 void paintLoadingPicture(const Cairo::RefPtr<Cairo::Context>& cr,
-                         const Glib::RefPtr<Gdk::Pixbuf>& frame, double cx, double cy, double side,
-                         double scale, double opacity);
+                         const Cairo::RefPtr<Cairo::ImageSurface>& frame, double cx, double cy,
+                         double side, double scale, double opacity);
 
 // A rounded rectangle path.
 void roundedRectangle(const Cairo::RefPtr<Cairo::Context>& cr, double x, double y, double width,

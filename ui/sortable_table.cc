@@ -1,6 +1,7 @@
 #include "ui/sortable_table.h"
 
-#include <cstring>
+#include <algorithm>
+#include <numeric>
 
 #include "ui/css.h"
 #include "ui/sort_key.h"
@@ -9,9 +10,10 @@ namespace ov::ui {
 
 struct SortableTable::Model : Gtk::TreeModelColumnRecord {
   std::vector<Gtk::TreeModelColumn<Glib::ustring>> texts;
-  Gtk::TreeModelColumn<int> index;  // into keys, which sort without copying values out
+  Gtk::TreeModelColumn<int> index;  // the row's place in the order it was given
   Gtk::TreeModelColumn<int> id;
   std::vector<std::vector<std::string>> keys;  // [column][index]
+  std::vector<int> positionOf;                 // [index] → row shown at that position
 
   explicit Model(std::size_t columns) : texts(columns), keys(columns) {
     for (auto& text : texts)
@@ -24,21 +26,6 @@ struct SortableTable::Model : Gtk::TreeModelColumnRecord {
 SortableTable::SortableTable(std::vector<TableColumn> columns)
     : columns_(std::move(columns)), model_(std::make_unique<Model>(columns_.size())) {
   store_ = Gtk::ListStore::create(*model_);
-  const int indexColumn = model_->index.index();
-  for (std::size_t c = 0; c < columns_.size(); ++c) {
-    const std::vector<std::string>* keys = &model_->keys[c];
-    store_->set_sort_func(
-        static_cast<int>(c),
-        [keys, indexColumn](const Gtk::TreeModel::iterator& a, const Gtk::TreeModel::iterator& b) {
-          int ia = 0, ib = 0;
-          GtkTreeModel* model = const_cast<GtkTreeModel*>(a->get_model_gobject());
-          gtk_tree_model_get(model, const_cast<GtkTreeIter*>(a->gobj()), indexColumn, &ia, -1);
-          gtk_tree_model_get(model, const_cast<GtkTreeIter*>(b->gobj()), indexColumn, &ib, -1);
-          const int order = (*keys)[ia].compare((*keys)[ib]);
-          // Equal keys keep the order rows were given in.
-          return order != 0 ? order : ia - ib;
-        });
-  }
   view_.set_model(store_);
   addClasses(view_, {"ov-table"});
   set_name("sortable-table");
@@ -74,23 +61,38 @@ void SortableTable::setRows(const std::vector<std::vector<TableCell>>& rows,
                             const std::vector<int>& ids) {
   // Detached while filling, so the view does not follow each insertion.
   view_.unset_model();
-  store_->set_sort_column(GTK_TREE_SORTABLE_UNSORTED_SORT_COLUMN_ID, Gtk::SORT_ASCENDING);
   store_->clear();
+  const int columnCount = static_cast<int>(columns_.size());
   for (auto& keys : model_->keys) {
     keys.clear();
     keys.reserve(rows.size());
   }
+  std::vector<int> modelColumns(columnCount + 2);
+  std::iota(modelColumns.begin(), modelColumns.end(), 0);
+  std::vector<GValue> values(columnCount + 2);
   for (std::size_t r = 0; r < rows.size(); ++r) {
-    auto row = *store_->append();
-    for (std::size_t c = 0; c < columns_.size(); ++c) {
-      const TableCell* cell = c < rows[r].size() ? &rows[r][c] : nullptr;
-      row[model_->texts[c]] = cell ? cell->text : std::string();
-      model_->keys[c].push_back(cell ? cell->sortKey.value_or(textSortKey(cell->text))
-                                     : std::string());
+    for (int c = 0; c < columnCount; ++c) {
+      const TableCell* cell = c < static_cast<int>(rows[r].size()) ? &rows[r][c] : nullptr;
+      values[c] = G_VALUE_INIT;
+      g_value_init(&values[c], G_TYPE_STRING);
+      g_value_set_string(&values[c], cell ? cell->text.c_str() : "");
+      model_->keys[c].push_back(!cell           ? std::string()
+                                : cell->sortKey ? *cell->sortKey
+                                                : textSortKey(cell->text));
     }
-    row[model_->index] = static_cast<int>(r);
-    row[model_->id] = r < ids.size() ? ids[r] : static_cast<int>(r);
+    values[columnCount] = G_VALUE_INIT;
+    g_value_init(&values[columnCount], G_TYPE_INT);
+    g_value_set_int(&values[columnCount], static_cast<int>(r));
+    values[columnCount + 1] = G_VALUE_INIT;
+    g_value_init(&values[columnCount + 1], G_TYPE_INT);
+    g_value_set_int(&values[columnCount + 1], r < ids.size() ? ids[r] : static_cast<int>(r));
+    gtk_list_store_insert_with_valuesv(store_->gobj(), nullptr, -1, modelColumns.data(),
+                                       values.data(), columnCount + 2);
+    for (GValue& value : values)
+      g_value_unset(&value);
   }
+  model_->positionOf.resize(rows.size());
+  std::iota(model_->positionOf.begin(), model_->positionOf.end(), 0);
   applySort();
   view_.set_model(store_);
 }
@@ -117,13 +119,27 @@ void SortableTable::applySort() {
     Gtk::TreeViewColumn* column = view_.get_column(static_cast<int>(c));
     const bool current = sort_ && sort_->column == static_cast<int>(c);
     column->set_sort_indicator(current);
-    if (current)
+    if (current) {
       column->set_sort_order(sort_->ascending ? Gtk::SORT_ASCENDING : Gtk::SORT_DESCENDING);
+    }
   }
-  if (sort_) {
-    store_->set_sort_column(sort_->column,
-                            sort_->ascending ? Gtk::SORT_ASCENDING : Gtk::SORT_DESCENDING);
+  const std::size_t count = model_->positionOf.size();
+  if (!sort_ || count < 2)
+    return;
+  // Sorted here over the keys and applied as one reorder: the model's own sort would call back
+  // into the model for each of the n log n comparisons.
+  const std::vector<std::string>& keys = model_->keys[sort_->column];
+  std::vector<int> order(count);
+  std::iota(order.begin(), order.end(), 0);
+  const bool ascending = sort_->ascending;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int a, int b) { return ascending ? keys[a] < keys[b] : keys[b] < keys[a]; });
+  std::vector<int> newOrder(count);  // new position → old position
+  for (std::size_t position = 0; position < count; ++position) {
+    newOrder[position] = model_->positionOf[order[position]];
+    model_->positionOf[order[position]] = static_cast<int>(position);
   }
+  gtk_list_store_reorder(store_->gobj(), newOrder.data());
 }
 
 void SortableTable::onHeaderClicked(int column) {
@@ -134,8 +150,9 @@ void SortableTable::onHeaderClicked(int column) {
 
 std::string SortableTable::shownText(std::size_t row, int column) const {
   auto children = store_->children();
-  if (row >= children.size() || column < 0 || column >= static_cast<int>(columns_.size()))
+  if (row >= children.size() || column < 0 || column >= static_cast<int>(columns_.size())) {
     return {};
+  }
   Glib::ustring text = (*children[row])[model_->texts[column]];
   return text;
 }
