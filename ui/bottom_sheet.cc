@@ -25,10 +25,13 @@ BottomSheetLayer::BottomSheetLayer(Gtk::Widget& content, SheetOptions options, O
     handleBar_.set_opacity(0);
   scroller_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   scroller_.set_vexpand(true);
-  content.set_margin_start(options_.padding);
-  content.set_margin_end(options_.padding);
-  content.set_margin_bottom(options_.padding);
-  scroller_.add(content);
+  // Padding on a box of our own: the content keeps whatever margins it has.
+  auto* padded = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL));
+  padded->pack_start(content, Gtk::PACK_EXPAND_WIDGET);
+  padded->set_margin_start(options_.padding);
+  padded->set_margin_end(options_.padding);
+  padded->set_margin_bottom(options_.padding);
+  scroller_.add(*padded);
   sheet_.pack_start(handleArea_, Gtk::PACK_SHRINK);
   sheet_.pack_start(scroller_, Gtk::PACK_EXPAND_WIDGET);
   add(sheet_);

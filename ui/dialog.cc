@@ -14,9 +14,7 @@
 namespace ov::ui {
 
 DialogLayer::DialogLayer(Gtk::Widget& content, DialogOptions options, OnClosed onClosed)
-    : ModalLayer(options.dismissible, std::move(onClosed)),
-      options_(std::move(options)),
-      content_(content) {
+    : ModalLayer(options.dismissible, std::move(onClosed)), options_(std::move(options)) {
   set_name("dialog-layer");
   // The box draws the rounded white card; the overlay pins the close button over the content.
   auto* card = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL));
@@ -25,16 +23,20 @@ DialogLayer::DialogLayer(Gtk::Widget& content, DialogOptions options, OnClosed o
   auto* frame = Gtk::manage(new Gtk::Overlay());
   frame->set_vexpand(true);
   card->pack_start(*frame, Gtk::PACK_EXPAND_WIDGET);
-  Gtk::Widget* body = &content;
-  content.set_margin_start(options_.padding);
-  content.set_margin_end(options_.padding + (options_.closeTooltip.empty() ? 0 : 28));
-  content.set_margin_top(options_.padding);
-  content.set_margin_bottom(options_.padding);
+  // Padding on a box of our own: the content keeps whatever margins it has.
+  auto* padded = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL));
+  padded->pack_start(content, Gtk::PACK_EXPAND_WIDGET);
+  padded->set_margin_start(options_.padding);
+  padded->set_margin_end(options_.padding + (options_.closeTooltip.empty() ? 0 : 28));
+  padded->set_margin_top(options_.padding);
+  padded->set_margin_bottom(options_.padding);
+  content_ = padded;
+  Gtk::Widget* body = padded;
   if (options_.scrollable) {
     auto* scroller = Gtk::manage(new Gtk::ScrolledWindow());
     scroller->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
     scroller->set_propagate_natural_height(true);
-    scroller->add(content);
+    scroller->add(*padded);
     body = scroller;
   }
   frame->add(*body);
@@ -58,8 +60,8 @@ ModalRect DialogLayer::contentRect(int width, int height) {
   const int boxWidth = dialogWidth(width, options_.maxWidth);
   // Asked of the content itself: a scrolled window would answer for its unwrapped width.
   int minimumWidth = 0, naturalWidth = 0, minimum = 0, natural = 0;
-  content_.get_preferred_width(minimumWidth, naturalWidth);
-  content_.get_preferred_height_for_width(std::max(boxWidth, minimumWidth), minimum, natural);
+  content_->get_preferred_width(minimumWidth, naturalWidth);
+  content_->get_preferred_height_for_width(std::max(boxWidth, minimumWidth), minimum, natural);
   return dialogRect(width, height, boxWidth, natural);
 }
 

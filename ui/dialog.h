@@ -29,7 +29,7 @@ class DialogLayer : public ModalLayer {
 
  private:
   DialogOptions options_;
-  Gtk::Widget& content_;
+  Gtk::Widget* content_ = nullptr;  // the content inside its padding
 };
 
 // Shows a dialog over the window of `anchor`; `content` is a managed widget. The closed action

@@ -17,11 +17,14 @@ ModalLayer& showPopup(Gtk::Widget& anchor, Gtk::Widget& content, PopupOptions op
     DialogOptions dialog;
     dialog.maxWidth = options.maxWidth;
     dialog.closeTooltip = options.closeTooltip;
+    // The content brings its own padding; only the close button's lane is kept clear.
+    dialog.padding = 0;
     return showDialog(anchor, content, dialog, std::move(onClosed));
   }
   SheetOptions sheet;
   sheet.extent = {0.25, 0.5, 1.0};
   sheet.fitContent = true;
+  sheet.padding = 0;
   return showBottomSheet(anchor, content, sheet, std::move(onClosed));
 }
 

@@ -18,8 +18,10 @@ struct PopupOptions {
   std::string closeTooltip = "Close";
 };
 
-// An information popup: on a wide window a dismissible dialog with a close button, on a narrow
-// one a bottom sheet that starts as tall as its content and may grow to the full height.
+// An information popup: on a wide window a dismissible dialog with a close button pinned to its
+// top right corner and 28 pixels kept clear for it on the right of the content, on a narrow one
+// a bottom sheet that starts as tall as its content and may grow to the full height. The content
+// scrolls in both and brings its own padding.
 ModalLayer& showPopup(Gtk::Widget& anchor, Gtk::Widget& content, PopupOptions options = {},
                       ModalLayer::OnClosed onClosed = {});
 

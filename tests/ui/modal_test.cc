@@ -124,11 +124,19 @@ TEST_F(ModalFixture, PopupIsADialogFrom700PixelsUp) {
   } cases[] = {{700, "dialog-layer"}, {699, "sheet-layer"}};
   for (const auto& c : cases) {
     ASSERT_TRUE(ui.resize(c.width, 700));
-    auto& layer =
-        showPopup(shell, *Gtk::manage(new Gtk::Label("About this gene")), {.maxWidth = 720});
+    auto* content = Gtk::manage(new Gtk::Label("About this gene"));
+    auto& layer = showPopup(shell, *content, {.maxWidth = 720});
     ui.settle();
     EXPECT_EQ(layer.get_name(), c.layer);
     EXPECT_NE(ui.findByText("About this gene"), nullptr);
+    if (Gtk::Widget* dialog = ui.findByName("dialog")) {
+      // The content fills the dialog but leaves 28 pixels on the right for the close button.
+      EXPECT_EQ(dialog->get_allocated_width(), 652);
+      int x = 0, y = 0;
+      content->translate_coordinates(*dialog, content->get_allocated_width(), 0, x, y);
+      EXPECT_EQ(x, 652 - 28);
+      EXPECT_NE(ui.findByName("dialog-close"), nullptr);
+    }
     layer.close();
     ui.settle();
   }

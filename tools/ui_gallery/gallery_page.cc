@@ -203,6 +203,10 @@ Gtk::Widget& makeLoadingPage() {
 
 Gtk::Widget& makePopupContent() {
   auto* box = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 10));
+  box->set_margin_start(24);
+  box->set_margin_end(24);
+  box->set_margin_top(20);
+  box->set_margin_bottom(24);
   box->pack_start(label("MTHFR", {"ov-title"}), Gtk::PACK_SHRINK);
   for (int i = 0; i < 4; ++i) {
     box->pack_start(label("Methylenetetrahydrofolate reductase helps turn folate into the form "
