@@ -77,6 +77,9 @@ std::string themeCss() {
   css +=
       ".ov-table header button { font-weight: 700; background-image: none; "
       "background-color: #f5f5f5; }\n";
+  css += ".ov-table:selected { background-color: " + kTealPale.css() +
+         "; color: " + kTextDark.css() + "; }\n";
+  css += "calendar:selected { background-color: " + teal + "; color: #ffffff; }\n";
   css += "entry.ov-search { border-radius: 8px; min-height: 36px; }\n";
   css += ".ov-expander-list row { border-bottom: 1px solid " + kBorder.css() + "; }\n";
   return css;
