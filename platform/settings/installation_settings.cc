@@ -38,6 +38,21 @@ class Reader {
     }
   }
 
+  void oneOf(const char* key, std::initializer_list<const char*> values, std::string& out) const {
+    std::string value;
+    text(key, value);
+    if (value.empty()) {
+      return;
+    }
+    for (const char* allowed : values) {
+      if (value == allowed) {
+        out = value;
+        return;
+      }
+    }
+    fail(key, "has an unknown value");
+  }
+
   void allowList(const char* key, EmailAllowList& out) const {
     const Json* value = find(key);
     if (value == nullptr) {
@@ -126,6 +141,7 @@ InstallationSettings InstallationSettings::fromJson(const Json& json, const std:
   reader.allowList("watchLinkTesters", settings.watchLinkTesters_);
   reader.allowList("reportBetaTesters", settings.reportBetaTesters_);
   reader.endpoints("endpoints", settings.endpoints_);
+  reader.oneOf("authFlow", {"USER_SRP_AUTH", "USER_PASSWORD_AUTH"}, settings.authFlow_);
   return settings;
 }
 

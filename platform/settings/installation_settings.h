@@ -42,6 +42,8 @@ class InstallationSettings {
   const EmailAllowList& reportBetaTesters() const { return reportBetaTesters_; }
 
   const EndpointOverrides& endpoints() const { return endpoints_; }
+  // How the user pool is signed in to: "USER_SRP_AUTH" (default) or "USER_PASSWORD_AUTH".
+  const std::string& authFlow() const { return authFlow_; }
 
   // The settings of this program, read once from share/orvanta/installation.json beside it.
   static const InstallationSettings& instance();
@@ -58,6 +60,7 @@ class InstallationSettings {
   EmailAllowList watchLinkTesters_;
   EmailAllowList reportBetaTesters_;
   EndpointOverrides endpoints_;
+  std::string authFlow_ = "USER_SRP_AUTH";
 };
 
 }  // namespace ov::settings

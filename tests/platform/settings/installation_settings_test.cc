@@ -27,6 +27,7 @@ TEST(InstallationSettings, AbsentKeysTakeTheirDefaults) {
   EXPECT_FALSE(settings.endpoints().cognitoIdp);
   EXPECT_FALSE(settings.endpoints().cognitoIdentity);
   EXPECT_FALSE(settings.endpoints().s3);
+  EXPECT_EQ(settings.authFlow(), "USER_SRP_AUTH");
 }
 
 TEST(InstallationSettings, ReadsEveryValue) {
@@ -36,7 +37,7 @@ TEST(InstallationSettings, ReadsEveryValue) {
     "testers": ["a@example.org"], "forumTesters": ["f@example.org"],
     "watchLinkTesters": ["w@example.org"], "reportBetaTesters": ["r@example.org"],
     "endpoints": {"cognitoIdp": "https://idp.example.org", "s3": "http://localhost:9000"},
-    "someFutureSetting": 3
+    "authFlow": "USER_PASSWORD_AUTH", "someFutureSetting": 3
   })"));
   EXPECT_EQ(settings.webSiteHost(), "shop.example.org");
   EXPECT_EQ(settings.watchLinkHost(), "watch.example.org:8443");
@@ -50,6 +51,7 @@ TEST(InstallationSettings, ReadsEveryValue) {
   EXPECT_EQ(settings.endpoints().cognitoIdp, "https://idp.example.org");
   EXPECT_FALSE(settings.endpoints().cognitoIdentity);
   EXPECT_EQ(settings.endpoints().s3, "http://localhost:9000");
+  EXPECT_EQ(settings.authFlow(), "USER_PASSWORD_AUTH");
 }
 
 TEST(InstallationSettings, ValuesOfTheWrongFormNameTheirKey) {
@@ -59,6 +61,7 @@ TEST(InstallationSettings, ValuesOfTheWrongFormNameTheirKey) {
   };
   const Case cases[] = {
       {R"([])", "test.json: the settings must be a JSON object"},
+      {R"({"authFlow": "CUSTOM_AUTH"})", R"(test.json: "authFlow" has an unknown value)"},
       {R"({"supportAddress": 5})", R"(test.json: "supportAddress" must be a non-empty text)"},
       {R"({"reportsBucket": ""})", R"(test.json: "reportsBucket" must be a non-empty text)"},
       {R"({"webSiteHost": "https://shop.example.org"})",

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "cloud/auth/auth_client.h"
+#include "cloud/config/cloud_config.h"
+#include "cloud/config/service_endpoints.h"
+#include "platform/http/client.h"
+#include "platform/secure_store/secure_store.h"
+
+namespace ov::testing {
+
+// The dev cloud as the tests reach it: the embedded document, the loopback endpoints, and the
+// control API for the codes the user pool "mails".
+struct DevCloud {
+  static const cloud::CloudConfig& config();
+  static const cloud::ServiceEndpoints& endpoints();
+
+  // A new AuthClient on the dev cloud with the process's keyring.
+  static std::unique_ptr<cloud::AuthClient> authClient(
+      http::Client& http, cloud::AuthFlow flow = cloud::AuthFlow::userSrp);
+
+  // The last code the user pool sent to `email`.
+  static std::string lastCode(http::Client& http, const std::string& email);
+  // A fresh address for a new login.
+  static std::string uniqueEmail(const std::string& tag);
+};
+
+// The current TOTP code of a Base32 secret, computed by oathtool.
+std::string oathtoolTotp(const std::string& secret);
+
+}  // namespace ov::testing
