@@ -1,0 +1,91 @@
+#include "cloud/api/cloud_client.h"
+
+#include "cloud/config/configuration_exception.h"
+
+namespace ov::cloud {
+namespace {
+
+std::unique_ptr<CloudClient>& current() {
+  static std::unique_ptr<CloudClient> client;
+  return client;
+}
+
+AuthFlow flowNamed(const std::string& name) {
+  return name == "USER_PASSWORD_AUTH" ? AuthFlow::userPassword : AuthFlow::userSrp;
+}
+
+}  // namespace
+
+CloudClient::CloudClient() : CloudClient(Dependencies{}) {}
+
+CloudClient::CloudClient(Dependencies dependencies) : dependencies_(dependencies) {}
+
+CloudClient::~CloudClient() = default;
+
+void CloudClient::configure(std::string_view document) {
+  if (config_) {
+    throw ConfigurationException("The cloud client is configured already");
+  }
+  auto config = std::make_unique<CloudConfig>(CloudConfig::parse(document));
+  const settings::InstallationSettings& settings = dependencies_.settings != nullptr
+                                                       ? *dependencies_.settings
+                                                       : settings::InstallationSettings::instance();
+  auto endpoints =
+      std::make_unique<ServiceEndpoints>(ServiceEndpoints::resolve(*config, settings.endpoints()));
+  secure_store::SecureStore& store =
+      dependencies_.store != nullptr ? *dependencies_.store : secure_store::SecureStore::instance();
+  async::Clock& clock =
+      dependencies_.clock != nullptr ? *dependencies_.clock : async::Clock::instance();
+  if (config->auth) {
+    auth_ = std::make_unique<AuthClient>(*config->auth, *endpoints, flowNamed(settings.authFlow()),
+                                         http_, store, clock);
+  }
+  if (config->data) {
+    api_ = std::make_unique<GraphQLClient>(*config->data, endpoints->graphql, http_, auth_.get(),
+                                           clock);
+  }
+  endpoints_ = std::move(endpoints);
+  config_ = std::move(config);
+}
+
+AuthClient& CloudClient::auth() {
+  if (!auth_) {
+    throw ConfigurationException("Authentication is not configured");
+  }
+  return *auth_;
+}
+
+GraphQLClient& CloudClient::api() {
+  if (!api_) {
+    throw ConfigurationException("The GraphQL API is not configured");
+  }
+  return *api_;
+}
+
+const CloudConfig& CloudClient::config() const {
+  if (!config_) {
+    throw ConfigurationException("The cloud client is not configured");
+  }
+  return *config_;
+}
+
+const ServiceEndpoints& CloudClient::endpoints() const {
+  if (!endpoints_) {
+    throw ConfigurationException("The cloud client is not configured");
+  }
+  return *endpoints_;
+}
+
+CloudClient& CloudClient::instance() {
+  auto& client = current();
+  if (!client) {
+    client = std::make_unique<CloudClient>();
+  }
+  return *client;
+}
+
+void CloudClient::setInstance(std::unique_ptr<CloudClient> client) {
+  current() = std::move(client);
+}
+
+}  // namespace ov::cloud

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "cloud/api/graphql_client.h"
+#include "cloud/auth/auth_client.h"
+#include "cloud/config/cloud_config.h"
+#include "cloud/config/service_endpoints.h"
+#include "platform/async/clock.h"
+#include "platform/http/client.h"
+#include "platform/secure_store/secure_store.h"
+#include "platform/settings/installation_settings.h"
+
+namespace ov::cloud {
+
+// The cloud client the application's services use: configured once per process from the embedded
+// document, then the way to authentication and the GraphQL API.
+//
+//   auto& cloud = ov::cloud::CloudClient::instance();
+//   cloud.configure(ov::amplifyConfig);            // start-up, once
+//   co_await cloud.auth().restore();               // the keyring's session, if any
+//   auto reply = co_await cloud.api().query(ModelRequests::get(Account::schema(), id));
+class CloudClient {
+ public:
+  struct Dependencies {
+    const settings::InstallationSettings* settings = nullptr;  // else the installation's
+    secure_store::SecureStore* store = nullptr;                // else the application's keyring
+    async::Clock* clock = nullptr;                             // else the process clock
+  };
+
+  CloudClient();
+  explicit CloudClient(Dependencies dependencies);
+  ~CloudClient();
+  CloudClient(const CloudClient&) = delete;
+  CloudClient& operator=(const CloudClient&) = delete;
+
+  // Throws ConfigurationException for a document that is not a configuration object, an
+  // insecure endpoint, or when this client is configured already.
+  void configure(std::string_view document);
+  bool isConfigured() const { return config_ != nullptr; }
+
+  // Each throws ConfigurationException before configure() or without the document's section.
+  AuthClient& auth();
+  GraphQLClient& api();
+  const CloudConfig& config() const;
+  const ServiceEndpoints& endpoints() const;
+
+  // The process-wide client; tests may replace it (nullptr restores a fresh default).
+  static CloudClient& instance();
+  static void setInstance(std::unique_ptr<CloudClient> client);
+
+ private:
+  Dependencies dependencies_;
+  http::Client http_;
+  std::unique_ptr<CloudConfig> config_;
+  std::unique_ptr<ServiceEndpoints> endpoints_;
+  std::unique_ptr<AuthClient> auth_;
+  std::unique_ptr<GraphQLClient> api_;
+};
+
+}  // namespace ov::cloud

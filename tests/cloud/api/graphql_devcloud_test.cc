@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include "app/models/account.h"
+#include "app/models/amplify_config.h"
+#include "app/models/app_config.h"
+#include "cloud/api/cloud_client.h"
+#include "cloud/api/model_requests.h"
+#include "cloud/auth/auth_exception.h"
+#include "cloud/config/configuration_exception.h"
+#include "platform/async/run_until_complete.h"
+#include "platform/log/log.h"
+#include "platform/log/throttled_printer.h"
+#include "tests/cloud/support/devcloud_session.h"
+#include "tests/support/keyring_session.h"
+
+namespace ov::cloud {
+namespace {
+
+using testing::DevCloud;
+
+const auto* const kKeyring =
+    ::testing::AddGlobalTestEnvironment(new ov::testing::KeyringEnvironment);
+
+template <class T>
+T run(async::Task<T> task) {
+  return async::runUntilComplete(std::move(task), std::chrono::seconds(20));
+}
+
+ModelIdentifier accountId(const std::string& email) {
+  return ModelIdentifier("AccountModelIdentifier", {{"email", email}});
+}
+
+// The process-wide client, configured from the embedded document with the dev cloud's settings.
+class GraphQLDevCloudTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    settings_ = std::make_unique<settings::InstallationSettings>(
+        settings::InstallationSettings::fromJson({{"endpoints",
+                                                   {{"cognitoIdp", "http://127.0.0.1:47310"},
+                                                    {"cognitoIdentity", "http://127.0.0.1:47320"},
+                                                    {"s3", "http://127.0.0.1:47340"}}}}));
+    CloudClient::Dependencies dependencies;
+    dependencies.settings = settings_.get();
+    CloudClient::setInstance(std::make_unique<CloudClient>(dependencies));
+    CloudClient::instance().configure(amplifyConfig);
+  }
+  void TearDown() override {
+    AuthClient& auth = CloudClient::instance().auth();
+    if (auth.isSignedIn())
+      run(auth.signOut());
+    CloudClient::setInstance(nullptr);
+  }
+  void signIn(const std::string& email, const std::string& password) {
+    ASSERT_TRUE(run(CloudClient::instance().auth().signIn(email, password)).isSignedIn());
+  }
+
+  std::unique_ptr<settings::InstallationSettings> settings_;
+};
+
+TEST_F(GraphQLDevCloudTest, SecondConfigurationIsRefused) {
+  EXPECT_THROW(CloudClient::instance().configure(amplifyConfig), ConfigurationException);
+  CloudClient fresh;
+  EXPECT_THROW(fresh.configure("[1, 2]"), ConfigurationException);
+  EXPECT_FALSE(fresh.isConfigured());
+  EXPECT_THROW(fresh.api(), ConfigurationException);
+}
+
+TEST_F(GraphQLDevCloudTest, ApiKeyReadsThePublicConfigurationRow) {
+  GraphQLRequest request = ModelRequests::get(
+      AppConfig::schema(), ModelIdentifier("AppConfigModelIdentifier", {{"id", "linux"}}));
+  request.authorizationMode = AuthorizationMode::apiKey;
+  const GraphQLResponse response = run(CloudClient::instance().api().query(request));
+  EXPECT_FALSE(response.hasErrors()) << response.errors.front().message;
+  EXPECT_EQ(response.data["getAppConfig"]["id"], "linux");
+}
+
+TEST_F(GraphQLDevCloudTest, UserPoolReadsTheOwnAccountAndRequestIdsDiffer) {
+  signIn("demo@orvanta.test", "OrvantaDemo#2026");
+  const GraphQLRequest request =
+      ModelRequests::get(Account::schema(), accountId("demo@orvanta.test"));
+  const GraphQLResponse first = run(CloudClient::instance().api().query(request));
+  ASSERT_FALSE(first.hasErrors()) << first.errors.front().message;
+  const auto account = decodeModel(Account::classType(), request, first);
+  ASSERT_NE(account, nullptr);
+  EXPECT_EQ(account->modelIdentifier(), accountId("demo@orvanta.test"));
+  const GraphQLResponse second = run(CloudClient::instance().api().query(request));
+  EXPECT_NE(first.requestId, second.requestId);
+}
+
+TEST_F(GraphQLDevCloudTest, OwnerOnlyRecordOfAnotherLoginIsAnAuthorisationError) {
+  signIn("admin@orvanta.test", "OrvantaAdmin#2026");
+  const GraphQLRequest request =
+      ModelRequests::get(Account::schema(), accountId("demo@orvanta.test"));
+  const GraphQLResponse response = run(CloudClient::instance().api().query(request));
+  ASSERT_TRUE(response.hasErrors());
+  EXPECT_EQ(response.errors.front().errorType, "Unauthorized");
+  EXPECT_EQ(decodeModel(Account::classType(), request, response), nullptr);
+}
+
+TEST_F(GraphQLDevCloudTest, UserPoolModeSignedOutIsAnAuthenticationError) {
+  const GraphQLRequest request =
+      ModelRequests::get(Account::schema(), accountId("demo@orvanta.test"));
+  try {
+    run(CloudClient::instance().api().query(request));
+    FAIL();
+  } catch (const AuthException& error) {
+    EXPECT_EQ(error.kind(), AuthErrorKind::signedOut);
+  }
+}
+
+TEST_F(GraphQLDevCloudTest, A401IsRetriedOnceAfterAForcedRefresh) {
+  signIn("demo@orvanta.test", "OrvantaDemo#2026");
+  http::Client control;
+  http::Request fault = http::Request::post("http://127.0.0.1:47360/faults");
+  fault.setJson(
+      {{"service", "graphql"}, {"operation", "getAccount"}, {"status", 401}, {"times", 1}});
+  ASSERT_EQ(run(control.send(std::move(fault))).status, 200);
+
+  std::vector<std::string> lines;
+  log::ThrottledPrinter capture([&](std::string_view line) { lines.emplace_back(line); });
+  log::ThrottledPrinter* previous = log::setPrinterForTesting(&capture);
+  const GraphQLRequest request =
+      ModelRequests::get(Account::schema(), accountId("demo@orvanta.test"));
+  const GraphQLResponse response = run(CloudClient::instance().api().query(request));
+  capture.flush();
+  log::setPrinterForTesting(previous);
+  run(control.send(http::Request::del("http://127.0.0.1:47360/faults")));
+
+  EXPECT_FALSE(response.hasErrors());
+  EXPECT_EQ(response.httpStatus, 200);
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) {
+                            return l.find("Session refreshed") != std::string::npos;
+                          }),
+            1);
+}
+
+TEST_F(GraphQLDevCloudTest, IamRequestIsSignedWithIdentityPoolCredentials) {
+  signIn("demo@orvanta.test", "OrvantaDemo#2026");
+  GraphQLRequest request = ModelRequests::get(
+      AppConfig::schema(), ModelIdentifier("AppConfigModelIdentifier", {{"id", "linux"}}));
+  request.authorizationMode = AuthorizationMode::iam;
+  const GraphQLResponse response = run(CloudClient::instance().api().query(request));
+  // The signature is accepted (no 401); the model's rules decide about the record itself.
+  EXPECT_NE(response.httpStatus, 401);
+  for (const auto& error : response.errors) {
+    EXPECT_NE(error.errorType, "UnauthorizedException") << error.message;
+  }
+}
+
+}  // namespace
+}  // namespace ov::cloud
