@@ -20,6 +20,7 @@ using testing::DevCloud;
 
 const auto* const kKeyring =
     ::testing::AddGlobalTestEnvironment(new ov::testing::KeyringEnvironment);
+const auto* const kBus = ::testing::AddGlobalTestEnvironment(new ov::testing::SessionBusHold);
 
 template <class T>
 T run(async::Task<T> task) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cloud/auth/auth_exception.h"
+#include "platform/async/fake_clock.h"
 #include "platform/async/run_until_complete.h"
 #include "platform/log/log.h"
 #include "platform/log/throttled_printer.h"
@@ -20,6 +21,7 @@ using testing::DevCloud;
 
 const auto* const kKeyring =
     ::testing::AddGlobalTestEnvironment(new ov::testing::KeyringEnvironment);
+const auto* const kBus = ::testing::AddGlobalTestEnvironment(new ov::testing::SessionBusHold);
 
 constexpr auto kTimeout = std::chrono::seconds(20);
 const std::string kDemoEmail = "demo@orvanta.test";
@@ -126,21 +128,34 @@ TEST_F(AuthClientTest, SignUpConfirmWithTheMailedCodeThenSignIn) {
   EXPECT_EQ(signedUp.codeDelivery->deliveryMedium, "EMAIL");
 
   EXPECT_EQ(run(auth.signIn(email, kNewPassword)).nextStep, SignInStep::confirmSignUp);
-  const std::string first = DevCloud::lastCode(http_, email);
-  run(auth.resendSignUpCode(email));
-  const std::string resent = DevCloud::lastCode(http_, email);
-  EXPECT_FALSE(resent.empty());
-
+  const std::string code = DevCloud::lastCode(http_, email);
+  ASSERT_FALSE(code.empty());
   try {
-    run(auth.confirmSignUp(email, resent == "000000" ? "111111" : "000000"));
+    run(auth.confirmSignUp(email, code == "000000" ? "111111" : "000000"));
     ADD_FAILURE() << "a wrong code was accepted";
   } catch (const AuthException& error) {
     EXPECT_EQ(error.kind(), AuthErrorKind::codeMismatch) << error.what();
   }
-  EXPECT_TRUE(run(auth.confirmSignUp(email, resent)).isSignUpComplete);
+  EXPECT_TRUE(run(auth.confirmSignUp(email, code)).isSignUpComplete);
   EXPECT_TRUE(run(auth.signIn(email, kNewPassword)).isSignedIn());
   EXPECT_EQ(run(auth.idTokenClaims()).email, email);
-  (void)first;
+}
+
+TEST_F(AuthClientTest, ResendSignUpCodeSendsANewCode) {
+  AuthClient& auth = client();
+  const std::string email = DevCloud::uniqueEmail("resend");
+  run(auth.signUp(email, kNewPassword, email));
+  CodeDeliveryDetails delivery;
+  try {
+    delivery = run(auth.resendSignUpCode(email));
+  } catch (const AuthException& error) {
+    if (error.serviceType() == "Unsupported") {
+      GTEST_SKIP() << "this dev cloud's user pool has no ResendConfirmationCode";
+    }
+    throw;
+  }
+  EXPECT_EQ(delivery.deliveryMedium, "EMAIL");
+  EXPECT_TRUE(run(auth.confirmSignUp(email, DevCloud::lastCode(http_, email))).isSignUpComplete);
 }
 
 TEST_F(AuthClientTest, SignUpRefusesAPasswordOutsideThePolicy) {
@@ -257,6 +272,30 @@ TEST_F(AuthClientTest, RejectedRefreshTokenSignsOut) {
   EXPECT_FALSE(second.isSignedIn());
   EXPECT_EQ(events, std::vector<AuthEvent>{AuthEvent::signedOut});
   EXPECT_FALSE(run(store.load()).has_value());
+}
+
+TEST_F(AuthClientTest, ExpiredAccessTokenIsRefreshedBeforeUse) {
+  async::FakeClock clock(std::chrono::system_clock::now());
+  AuthClient auth(*DevCloud::config().auth, DevCloud::endpoints(), AuthFlow::userSrp, http_,
+                  secure_store::SecureStore::instance(), clock);
+  ASSERT_TRUE(run(auth.signIn(kDemoEmail, kDemoPassword)).isSignedIn());
+
+  std::vector<std::string> lines;
+  log::ThrottledPrinter capture([&](std::string_view line) { lines.emplace_back(line); });
+  log::ThrottledPrinter* previous = log::setPrinterForTesting(&capture);
+  const auto refreshes = [&] {
+    capture.flush();
+    return std::count(lines.begin(), lines.end(), "[CloudAuth] Session refreshed");
+  };
+  run(auth.fetchUserAttributes());
+  const auto fresh = refreshes();
+  clock.advance(std::chrono::hours(72));  // past the access token's lifetime
+  EXPECT_EQ(attribute(run(auth.fetchUserAttributes()), "email"), kDemoEmail);
+  const auto afterExpiry = refreshes();
+  log::setPrinterForTesting(previous);
+  run(auth.signOut());
+  EXPECT_EQ(fresh, 0);
+  EXPECT_EQ(afterExpiry, 1);
 }
 
 TEST_F(AuthClientTest, IdentityIdAndCredentialsAreCached) {

@@ -45,6 +45,17 @@ std::string DevCloud::uniqueEmail(const std::string& tag) {
   return tag + "-" + crypto::uuidV4().substr(0, 8) + "@orvanta.test";
 }
 
+void SessionBusHold::SetUp() {
+  bus_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  if (bus_ != nullptr) {
+    g_dbus_connection_set_exit_on_close(bus_, FALSE);
+  }
+}
+
+void SessionBusHold::TearDown() {
+  // Kept to the end on purpose: released, a later g_bus_get would make one that exits on close.
+}
+
 std::string oathtoolTotp(const std::string& secret) {
   const char* argv[] = {"oathtool", "--totp", "-b", secret.c_str(), nullptr};
   char* out = nullptr;

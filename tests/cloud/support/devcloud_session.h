@@ -1,5 +1,8 @@
 #pragma once
 
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 
@@ -25,6 +28,18 @@ struct DevCloud {
   static std::string lastCode(http::Client& http, const std::string& email);
   // A fresh address for a new login.
   static std::string uniqueEmail(const std::string& tag);
+};
+
+// Holds the process's session-bus connection, not exiting when it closes, from after the private
+// keyring's set-up to the end: otherwise GLib may make a new connection (network monitor, proxy
+// resolver) that raises SIGTERM when the private bus stops. Add it after the KeyringEnvironment.
+class SessionBusHold : public ::testing::Environment {
+ public:
+  void SetUp() override;
+  void TearDown() override;
+
+ private:
+  GDBusConnection* bus_ = nullptr;
 };
 
 // The current TOTP code of a Base32 secret, computed by oathtool.
