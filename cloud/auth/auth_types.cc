@@ -5,8 +5,9 @@
 namespace ov::cloud {
 namespace {
 
-std::string escapeComponent(std::string_view text) {
-  char* escaped = g_uri_escape_string(std::string(text).c_str(), nullptr, FALSE);
+// `allowed`: reserved characters left as they are ("@" is valid in a path).
+std::string escapeComponent(std::string_view text, const char* allowed = nullptr) {
+  char* escaped = g_uri_escape_string(std::string(text).c_str(), allowed, FALSE);
   std::string out(escaped);
   g_free(escaped);
   return out;
@@ -43,7 +44,7 @@ std::string_view signInStepName(SignInStep step) {
 std::string TotpSetupDetails::getSetupUri(std::string_view issuer,
                                           std::string_view accountName) const {
   const std::string_view account = accountName.empty() ? std::string_view(username) : accountName;
-  return "otpauth://totp/" + escapeComponent(issuer) + ":" + escapeComponent(account) +
+  return "otpauth://totp/" + escapeComponent(issuer) + ":" + escapeComponent(account, "@") +
          "?secret=" + escapeComponent(sharedSecret) + "&issuer=" + escapeComponent(issuer);
 }
 

@@ -66,7 +66,7 @@ struct TotpSetupDetails {
   std::string username;
 
   // The key URI of authenticator apps: "otpauth://totp/" issuer ":" account
-  // "?secret=..&issuer=..", names and values percent-encoded as URI components.
+  // "?secret=..&issuer=..", each part percent-encoded (an account's "@" kept).
   std::string getSetupUri(std::string_view issuer, std::string_view accountName = {}) const;
 };
 

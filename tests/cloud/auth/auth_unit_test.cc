@@ -78,7 +78,7 @@ TEST(SessionTokensTest, RoundTripAndIncompleteJson) {
 TEST(TotpSetupDetailsTest, SetupUriEncodesComponents) {
   const TotpSetupDetails details{"JBSWY3DPEHPK3PXP", "user-1"};
   EXPECT_EQ(details.getSetupUri("Orvanta", "jane+x@example.com"),
-            "otpauth://totp/Orvanta:jane%2Bx%40example.com?secret=JBSWY3DPEHPK3PXP&issuer=Orvanta");
+            "otpauth://totp/Orvanta:jane%2Bx@example.com?secret=JBSWY3DPEHPK3PXP&issuer=Orvanta");
   EXPECT_EQ(details.getSetupUri("ACME Co"),
             "otpauth://totp/ACME%20Co:user-1?secret=JBSWY3DPEHPK3PXP&issuer=ACME%20Co");
 }
