@@ -1,0 +1,100 @@
+#pragma once
+
+#include <array>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/models/account_details.h"
+
+namespace ov {
+
+class AppLocalizations;
+
+// The hub's four sections as plain values: which tile exists under which condition, what it
+// shows and what it opens. The hub's view turns targets into screens.
+
+enum class HubSection { yourReports, freeReports, tools, yourData };
+
+// What a tile opens.
+struct HubTarget {
+  enum class Kind {
+    legacyReport,     // a LegacyReportScreen configured by `legacyScreens[panel]`
+    legacyLinksPage,  // the page of the panel's older web reports
+    pgxWizard,
+    histamineReport,
+    skincareReport,
+    hormoneReport,
+    pinnacorReport,
+    imputationRequest,
+    reportChat,
+    genomeExplorer,
+    garminWatch,
+    partnerFormula,  // an external web page
+    uploadedDataDownload,
+    imputedDataDownload,
+    profile,
+  };
+  // Run when the opened screen closes.
+  enum class OnReturn { nothing, reloadDetails, reloadMfaPreference };
+
+  Kind kind = Kind::legacyReport;
+  std::string panel;
+  OnReturn onReturn = OnReturn::nothing;
+};
+
+struct HubTile {
+  std::string title;
+  std::string icon;
+  std::optional<std::string> subtitle;
+  std::optional<std::string> badge;
+  bool external = false;
+  bool locked = false;
+  HubTarget target;
+};
+
+// How the hub configures one legacy report screen.
+struct LegacyScreenConfig {
+  std::string panel;
+  std::string title;
+  std::string sourcePanel;
+  std::vector<std::string> variants;
+  // The depression report carries its side-effect report as companion "side_effects".
+  bool withSideEffects = false;
+  bool hasSample = true;
+  std::string searchHint;
+  bool imputationAction = false;
+  bool askAction = false;
+  bool hasPdf = true;
+};
+
+struct HubInputs {
+  std::string custID;
+  std::string accountType;  // as the genome list passed it
+  std::string gender;
+  AccountDetails record;
+  std::optional<std::string> email;
+  bool totpEnabled = false;
+  bool betaHormoneReady = false;
+  bool chatConfigured = false;
+  bool watchLinkEnabled = false;
+};
+
+struct HubSections {
+  std::array<std::vector<HubTile>, 4> tiles;
+  // Panel keys of the tiles shown unlocked, in tile order.
+  std::vector<std::string> reportKeys;
+  std::map<std::string, LegacyScreenConfig> legacyScreens;
+
+  const std::vector<HubTile>& of(HubSection section) const {
+    return tiles[static_cast<std::size_t>(section)];
+  }
+};
+
+HubSections buildHubSections(const HubInputs& inputs, const AppLocalizations& l10n);
+
+// Columns of a section grid for the width the section is given.
+int hubSectionColumns(double width);
+
+}  // namespace ov

@@ -1,0 +1,185 @@
+#include "app/account_details_sections.h"
+
+#include <gtest/gtest.h>
+
+#include "app/l10n/lookup_app_localizations.h"
+#include "platform/settings/installation_settings.h"
+
+namespace ov {
+namespace {
+
+using json::Json;
+
+class AccountDetailsSectionsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    settings::InstallationSettings::setInstance(
+        std::make_unique<settings::InstallationSettings>(settings::InstallationSettings::fromJson(
+            {{"reportBetaTesters", Json::array({"tester@orvanta.example"})}})));
+  }
+  void TearDown() override { settings::InstallationSettings::setInstance(nullptr); }
+
+  HubSections build(Json record, std::string accountType = "Microarray",
+                    std::optional<std::string> email = std::nullopt, bool totp = false,
+                    bool betaHormone = false) {
+    record["custID"] = "G1";
+    HubInputs inputs{"G1",
+                     std::move(accountType),
+                     "female",
+                     AccountDetails::fromJson(record),
+                     std::move(email),
+                     totp,
+                     betaHormone,
+                     true,
+                     false};
+    return buildHubSections(inputs, *l10n_);
+  }
+
+  static std::vector<std::string> titles(const std::vector<HubTile>& tiles) {
+    std::vector<std::string> out;
+    for (const HubTile& tile : tiles) {
+      out.push_back(tile.title);
+    }
+    return out;
+  }
+
+  static const HubTile* find(const HubSections& sections, HubSection section,
+                             const std::string& title) {
+    for (const HubTile& tile : sections.of(section)) {
+      if (tile.title == title) {
+        return &tile;
+      }
+    }
+    return nullptr;
+  }
+
+  std::unique_ptr<AppLocalizations> l10n_ = lookupAppLocalizations("en");
+};
+
+TEST_F(AccountDetailsSectionsTest, NutritionFlagDecidesNutritionOrFreeDetox) {
+  HubSections on = build({{"account_type", "Microarray"}, {"has_nutrition_access", true}});
+  EXPECT_TRUE(find(on, HubSection::yourReports, "Omnivex Nutrition Report"));
+  EXPECT_TRUE(on.of(HubSection::freeReports).empty());
+
+  HubSections off = build({{"account_type", "Microarray"}, {"has_nutrition_access", false}});
+  EXPECT_FALSE(find(off, HubSection::yourReports, "Omnivex Nutrition Report"));
+  const HubTile* detox = find(off, HubSection::freeReports, "Detoxification & Methylation Panel");
+  ASSERT_TRUE(detox);
+  EXPECT_EQ(detox->badge, "FREE");
+
+  HubSections unset = build({{"account_type", "Microarray"}});
+  EXPECT_FALSE(find(unset, HubSection::yourReports, "Omnivex Nutrition Report"));
+  EXPECT_TRUE(unset.of(HubSection::freeReports).empty());
+}
+
+TEST_F(AccountDetailsSectionsTest, VariantsOfTheLegacySources) {
+  HubSections wgs = build({{"account_type", "WGS"},
+                           {"has_critical_basic_access", true},
+                           {"has_carrier_access", true},
+                           {"has_celiac_access", true}},
+                          "WGS");
+  using V = std::vector<std::string>;
+  EXPECT_EQ(wgs.legacyScreens.at("critical_basic").variants, V{"microarray"});
+  EXPECT_EQ(wgs.legacyScreens.at("carrier").variants, V{"microarray"});
+  EXPECT_EQ(wgs.legacyScreens.at("celiac").variants, V{"wgs"});
+  EXPECT_FALSE(wgs.legacyScreens.at("carrier").imputationAction);
+
+  HubSections imputed = build({{"account_type", "Microarray"},
+                               {"imputed", true},
+                               {"has_critical_basic_access", true},
+                               {"has_depression_access", true}});
+  EXPECT_EQ(imputed.legacyScreens.at("critical_basic").variants, (V{"imputed", "microarray"}));
+  EXPECT_TRUE(imputed.legacyScreens.at("depression").withSideEffects);
+  EXPECT_FALSE(imputed.legacyScreens.at("depression").imputationAction);
+}
+
+TEST_F(AccountDetailsSectionsTest, ChipDataNotImputedLocksTheImputedOnlyPanels) {
+  HubSections sections = build({{"account_type", "Microarray"},
+                                {"imputed", false},
+                                {"has_histamine_access", true},
+                                {"has_skincare_access", true},
+                                {"has_hormone_access", true},
+                                {"has_pinnacor_access", true},
+                                {"has_celiac_access", true}});
+  for (const char* title : {"Histamine Panel", "Skincare Panel", "Hormone Panel"}) {
+    const HubTile* tile = find(sections, HubSection::yourReports, title);
+    ASSERT_TRUE(tile) << title;
+    EXPECT_TRUE(tile->locked);
+    EXPECT_EQ(tile->subtitle, "Requires imputed data. Tap to request imputation.");
+    EXPECT_EQ(tile->badge, std::nullopt);
+    EXPECT_EQ(tile->target.onReturn, HubTarget::OnReturn::reloadDetails);
+  }
+  const HubTile* pinnacor = find(sections, HubSection::freeReports, "Pinnacor Panel");
+  ASSERT_TRUE(pinnacor);
+  EXPECT_TRUE(pinnacor->locked);
+  EXPECT_EQ(pinnacor->badge, "FREE");
+  for (const char* key : {"histamine", "skincare", "hormone", "pinnacor"}) {
+    EXPECT_EQ(std::count(sections.reportKeys.begin(), sections.reportKeys.end(), key), 0) << key;
+  }
+  EXPECT_TRUE(sections.legacyScreens.at("celiac").imputationAction);
+  EXPECT_TRUE(find(sections, HubSection::yourData, "Request Imputation of Your Genome"));
+}
+
+TEST_F(AccountDetailsSectionsTest, WholeGenomeAccountsHaveNoLockedTilesNorData) {
+  HubSections sections = build({{"account_type", "WGS"},
+                                {"has_histamine_access", true},
+                                {"has_pinnacor_access", true},
+                                {"has_hormone_access", true}},
+                               "WGS");
+  EXPECT_TRUE(find(sections, HubSection::yourReports, "Hormone Panel"));
+  EXPECT_FALSE(find(sections, HubSection::yourReports, "Histamine Panel"));
+  EXPECT_FALSE(find(sections, HubSection::freeReports, "Pinnacor Panel"));
+  EXPECT_TRUE(sections.of(HubSection::yourData).empty());
+}
+
+TEST_F(AccountDetailsSectionsTest, BetaHormoneAndCriticalV2ForTesters) {
+  const std::string tester = "Tester@Orvanta.example";
+  HubSections imputed =
+      build({{"account_type", "Microarray"}, {"imputed", true}}, "Microarray", tester, false, true);
+  const HubTile* hormone = find(imputed, HubSection::yourReports, "Hormone Panel");
+  ASSERT_TRUE(hormone);
+  EXPECT_EQ(hormone->badge, "BETA");
+  const HubTile* v2 = find(imputed, HubSection::yourReports, "Critical Genetics Basic v2");
+  ASSERT_TRUE(v2);
+  EXPECT_EQ(v2->badge, "BETA");
+  EXPECT_EQ(imputed.legacyScreens.at("critical_basic_v2").variants, std::vector<std::string>{"v2"});
+
+  HubSections chip = build({{"account_type", "Microarray"}}, "Microarray", tester, false, true);
+  EXPECT_FALSE(find(chip, HubSection::yourReports, "Hormone Panel"));
+  HubSections wgs = build({{"account_type", "WGS"}}, "WGS", tester, false, true);
+  EXPECT_FALSE(find(wgs, HubSection::yourReports, "Critical Genetics Basic v2"));
+  HubSections stranger = build({{"account_type", "Microarray"}}, "Microarray", "x@y.z");
+  EXPECT_FALSE(find(stranger, HubSection::yourReports, "Critical Genetics Basic v2"));
+}
+
+TEST_F(AccountDetailsSectionsTest, DataDownloadsFollowTotp) {
+  HubSections off = build({{"account_type", "Microarray"}, {"imputed", true}});
+  EXPECT_EQ(titles(off.of(HubSection::yourData)), std::vector<std::string>{"Raw Data Downloads"});
+  EXPECT_TRUE(off.of(HubSection::yourData)[0].locked);
+  EXPECT_EQ(off.of(HubSection::yourData)[0].target.onReturn,
+            HubTarget::OnReturn::reloadMfaPreference);
+
+  HubSections notImputed = build({{"account_type", "Microarray"}}, "Microarray", {}, true);
+  EXPECT_EQ(
+      titles(notImputed.of(HubSection::yourData)),
+      (std::vector<std::string>{"Request Imputation of Your Genome", "Download My Uploaded Data"}));
+  HubSections imputed =
+      build({{"account_type", "Microarray"}, {"imputed", true}}, "Microarray", {}, true);
+  EXPECT_EQ(titles(imputed.of(HubSection::yourData)),
+            (std::vector<std::string>{"Download My Uploaded Data", "Get My Raw Imputed Data"}));
+}
+
+TEST_F(AccountDetailsSectionsTest, ToolsAndColumns) {
+  HubSections sections = build({{"account_type", "Microarray"}});
+  EXPECT_EQ(titles(sections.of(HubSection::tools)),
+            (std::vector<std::string>{"Ask About Your Reports", "Explore Your Genome",
+                                      "Get Your VitaminLab Formula"}));
+  EXPECT_TRUE(sections.of(HubSection::tools).back().external);
+  const std::pair<double, int> widths[] = {{899, 2}, {900, 3}, {599, 1}, {600, 2}};
+  for (const auto& [width, columns] : widths) {
+    EXPECT_EQ(hubSectionColumns(width), columns) << width;
+  }
+}
+
+}  // namespace
+}  // namespace ov
