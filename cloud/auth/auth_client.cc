@@ -354,8 +354,11 @@ async::Task<AuthSession> AuthClient::fetchAuthSession(bool forceRefresh) {
     co_return AuthSession{};
   }
   if (forceRefresh || tokens_->accessExpiry() - kRefreshMargin <= clock_.now()) {
-    auto refreshing = refresh();
+    auto refreshing = refreshing_.get();
     co_await refreshing;
+  }
+  if (!tokens_) {
+    co_return AuthSession{};
   }
   co_return AuthSession{true, tokens_->accessToken, tokens_->idToken};
 }

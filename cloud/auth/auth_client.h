@@ -16,6 +16,7 @@
 #include "cloud/config/cloud_config.h"
 #include "cloud/config/service_endpoints.h"
 #include "platform/async/clock.h"
+#include "platform/async/shared_task.h"
 #include "platform/http/client.h"
 #include "platform/secure_store/secure_store.h"
 
@@ -100,6 +101,8 @@ class AuthClient {
   std::optional<PendingChallenge> pending_;
   std::map<int, Listener> listeners_;
   int nextListener_ = 1;
+  // Callers that need a refresh at the same time share one request.
+  async::SharedTask<void> refreshing_{[this] { return refresh(); }};
 };
 
 }  // namespace ov::cloud

@@ -8,6 +8,7 @@
 #include "cloud/auth/auth_exception.h"
 #include "platform/async/fake_clock.h"
 #include "platform/async/run_until_complete.h"
+#include "platform/async/task_scope.h"
 #include "platform/log/log.h"
 #include "platform/log/throttled_printer.h"
 #include "tests/cloud/support/devcloud_session.h"
@@ -296,6 +297,30 @@ TEST_F(AuthClientTest, ExpiredAccessTokenIsRefreshedBeforeUse) {
   run(auth.signOut());
   EXPECT_EQ(fresh, 0);
   EXPECT_EQ(afterExpiry, 1);
+}
+
+TEST_F(AuthClientTest, ConcurrentRefreshesShareOneRequest) {
+  AuthClient& auth = client();
+  ASSERT_TRUE(run(auth.signIn(kDemoEmail, kDemoPassword)).isSignedIn());
+  std::vector<std::string> lines;
+  log::ThrottledPrinter capture([&](std::string_view line) { lines.emplace_back(line); });
+  log::ThrottledPrinter* previous = log::setPrinterForTesting(&capture);
+  int done = 0;
+  {
+    async::TaskScope scope("RefreshTest");
+    for (int i = 0; i < 3; ++i) {
+      scope.spawn([](AuthClient& a, int& finished) -> async::Task<void> {
+        auto fetching = a.fetchAuthSession(true);
+        const AuthSession session = co_await fetching;
+        finished += session.isSignedIn ? 1 : 0;
+      }(auth, done));
+    }
+    async::runLoopUntil([&] { return scope.running() == 0; }, kTimeout);
+  }
+  capture.flush();
+  log::setPrinterForTesting(previous);
+  EXPECT_EQ(done, 3);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "[CloudAuth] Session refreshed"), 1);
 }
 
 TEST_F(AuthClientTest, IdentityIdAndCredentialsAreCached) {
