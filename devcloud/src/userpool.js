@@ -219,8 +219,38 @@ function makeFront(cfg, pool, tokens, faults) {
     return remember(result, user);
   }
 
+  async function resendConfirmationCode(body) {
+    const userPool = await userPoolFor(body.ClientId);
+    const user = await userPool.getUserByUsername(pool.ctx, body.Username);
+    if (!user) throw new CognitoError('UserNotFoundException', 'Username/client id combination not found.');
+    if (user.UserStatus === 'CONFIRMED') throw new CognitoError('InvalidParameterException', 'User is already confirmed.');
+    const delivery = { AttributeName: 'email', DeliveryMedium: 'EMAIL', Destination: userEmail(user) };
+    const code = pool.services.otp();
+    await pool.services.messages.deliver(pool.ctx, 'ResendCode', body.ClientId, userPool.options.Id, user, code,
+      body.ClientMetadata, delivery);
+    await userPool.saveUser(pool.ctx, { ...user, UserLastModifiedDate: new Date(), ConfirmationCode: code });
+    return { CodeDeliveryDetails: delivery };
+  }
+
+  // Signs the user out everywhere: every refresh token issued so far stops working.
+  async function globalSignOut(body) {
+    let claims;
+    try {
+      claims = await tokens.verify(body.AccessToken, { use: 'access' });
+    } catch {
+      throw new CognitoError('NotAuthorizedException', 'Invalid Access Token');
+    }
+    const userPool = await pool.cognito.getUserPool(pool.ctx, cfg.userPoolId);
+    const user = await userPool.getUserByUsername(pool.ctx, claims.username || claims.sub);
+    if (!user) throw new CognitoError('NotAuthorizedException', 'Invalid Access Token');
+    await userPool.saveUser(pool.ctx, { ...user, RefreshTokens: [], UserLastModifiedDate: new Date() });
+    return {};
+  }
+
   async function handle(target, body) {
     prune();
+    if (target === 'ResendConfirmationCode') return resendConfirmationCode(body);
+    if (target === 'GlobalSignOut') return globalSignOut(body);
     if (target === 'InitiateAuth' && body.AuthFlow === 'USER_SRP_AUTH') return srpStart(body);
     if (target === 'RespondToAuthChallenge' && body.ChallengeName === 'PASSWORD_VERIFIER') return srpVerify(body);
     if (target === 'RespondToAuthChallenge' || target === 'AdminRespondToAuthChallenge') {

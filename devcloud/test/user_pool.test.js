@@ -4,7 +4,7 @@ const assert = require('node:assert/strict');
 const {
   CognitoIdentityProviderClient, SignUpCommand, ConfirmSignUpCommand, InitiateAuthCommand, RespondToAuthChallengeCommand,
   AssociateSoftwareTokenCommand, VerifySoftwareTokenCommand, SetUserMFAPreferenceCommand, ForgotPasswordCommand,
-  ConfirmForgotPasswordCommand, GetUserCommand,
+  ConfirmForgotPasswordCommand, GetUserCommand, ResendConfirmationCodeCommand, GlobalSignOutCommand,
 } = require('@aws-sdk/client-cognito-identity-provider');
 const { startCloud, totp, fakeCreds } = require('../test_support/cloud');
 
@@ -100,4 +100,42 @@ test('a forged or expired access token is refused by the pool', async () => {
   }
   const ok = await idp.send(new GetUserCommand({ AccessToken: real }));
   assert.equal(ok.UserAttributes.find((a) => a.Name === 'email').Value, email);
+});
+
+test('a resent sign-up code replaces the first one', async () => {
+  const email = 'resend@example.test';
+  await idp.send(new SignUpCommand({
+    ClientId: cloud.clientId, Username: email, Password: 'Resend#2026pass', UserAttributes: [{ Name: 'email', Value: email }],
+  }));
+  const first = await cloud.ctl('GET', `/codes?email=${encodeURIComponent(email)}`);
+  const resent = await idp.send(new ResendConfirmationCodeCommand({ ClientId: cloud.clientId, Username: email }));
+  assert.equal(resent.CodeDeliveryDetails.DeliveryMedium, 'EMAIL');
+  const second = await cloud.ctl('GET', `/codes?email=${encodeURIComponent(email)}`);
+  if (second.code !== first.code) {
+    await assert.rejects(idp.send(new ConfirmSignUpCommand({ ClientId: cloud.clientId, Username: email, ConfirmationCode: first.code })),
+      { name: 'CodeMismatchException' });
+  }
+  await idp.send(new ConfirmSignUpCommand({ ClientId: cloud.clientId, Username: email, ConfirmationCode: second.code }));
+  await assert.rejects(idp.send(new ResendConfirmationCodeCommand({ ClientId: cloud.clientId, Username: email })),
+    { name: 'InvalidParameterException' });
+  await assert.rejects(idp.send(new ResendConfirmationCodeCommand({ ClientId: cloud.clientId, Username: 'nobody@example.test' })),
+    { name: 'UserNotFoundException' });
+});
+
+test('global sign-out ends every refresh token of the user', async () => {
+  const email = 'signout@example.test';
+  const password = 'Signout#2026pass';
+  await idp.send(new SignUpCommand({
+    ClientId: cloud.clientId, Username: email, Password: password, UserAttributes: [{ Name: 'email', Value: email }],
+  }));
+  const { code } = await cloud.ctl('GET', `/codes?email=${encodeURIComponent(email)}`);
+  await idp.send(new ConfirmSignUpCommand({ ClientId: cloud.clientId, Username: email, ConfirmationCode: code }));
+  const tokens = (await passwordSignIn(email, password)).AuthenticationResult;
+  const refresh = () => idp.send(new InitiateAuthCommand({
+    AuthFlow: 'REFRESH_TOKEN_AUTH', ClientId: cloud.clientId, AuthParameters: { REFRESH_TOKEN: tokens.RefreshToken },
+  }));
+  await refresh();
+  await assert.rejects(idp.send(new GlobalSignOutCommand({ AccessToken: 'forged' })), { name: 'NotAuthorizedException' });
+  await idp.send(new GlobalSignOutCommand({ AccessToken: tokens.AccessToken }));
+  await assert.rejects(refresh(), { name: 'NotAuthorizedException' });
 });
