@@ -146,15 +146,7 @@ TEST_F(AuthClientTest, ResendSignUpCodeSendsANewCode) {
   AuthClient& auth = client();
   const std::string email = DevCloud::uniqueEmail("resend");
   run(auth.signUp(email, kNewPassword, email));
-  CodeDeliveryDetails delivery;
-  try {
-    delivery = run(auth.resendSignUpCode(email));
-  } catch (const AuthException& error) {
-    if (error.serviceType() == "Unsupported") {
-      GTEST_SKIP() << "this dev cloud's user pool has no ResendConfirmationCode";
-    }
-    throw;
-  }
+  CodeDeliveryDetails delivery = run(auth.resendSignUpCode(email));
   EXPECT_EQ(delivery.deliveryMedium, "EMAIL");
   EXPECT_TRUE(run(auth.confirmSignUp(email, DevCloud::lastCode(http_, email))).isSignUpComplete);
 }
