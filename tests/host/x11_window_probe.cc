@@ -46,6 +46,16 @@ std::string readTitle(Display* display, Window window) {
   return title;
 }
 
+XErrorHandler defaultErrorHandler = nullptr;
+
+// Other tests share the X server: a listed window may be gone by the time it is read.
+int ignoreVanishedWindows(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow || error->error_code == BadDrawable) {
+    return 0;
+  }
+  return defaultErrorHandler(display, error);
+}
+
 }  // namespace
 
 Display* openTestDisplay() {
@@ -59,6 +69,10 @@ Display* openTestDisplay() {
 }
 
 X11WindowProbe::X11WindowProbe() : display_(openTestDisplay()) {
+  XErrorHandler previous = XSetErrorHandler(ignoreVanishedWindows);
+  if (previous != ignoreVanishedWindows) {
+    defaultErrorHandler = previous;
+  }
   XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
   XFlush(display_);
 }
