@@ -62,8 +62,7 @@ def depression():
                  "SNRIs in East Asian samples, with results that differed between studies.",
                  PHARMGKB, het_prediction="", population="East Asian"),
         response("rs6313", "HTR2A", "CT", "het", "TeCA", "mirtazapine", "T102C",
-                 "HTR2A T102C was studied for response to mirtazapine in a Korean sample, where the "
-                 "C allele went with a better response.", PHARMGKB, het_prediction="Increased",
+                 "HTR2A T102C was studied for response to mirtazapine in a Korean sample.", PHARMGKB, het_prediction="Increased",
                  population="East Asian"),
         response("rs3745274", "CYP2B6", "GT", "het", "NDRI", "bupropion", "CYP2B6*6 (516G>T)",
                  "CYP2B6*6 lowers the conversion of bupropion to its active form; it has been "
