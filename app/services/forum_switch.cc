@@ -1,0 +1,93 @@
+#include "app/services/forum_switch.h"
+
+#include <exception>
+#include <stdexcept>
+#include <string>
+
+#include "app/services/tester_lists.h"
+#include "platform/async/errors.h"
+#include "platform/log/log.h"
+
+namespace ov {
+
+namespace {
+
+std::string trimmed(std::string_view text) {
+  constexpr std::string_view kSpace = " \t\r\n\f\v";
+  auto first = text.find_first_not_of(kSpace);
+  if (first == std::string_view::npos)
+    return {};
+  return std::string(text.substr(first, text.find_last_not_of(kSpace) - first + 1));
+}
+
+std::unique_ptr<ForumAccess>& slot() {
+  static std::unique_ptr<ForumAccess> access;
+  return access;
+}
+
+}  // namespace
+
+ForumAccess::ForumAccess(async::Clock& clock, Fetch fetch)
+    : clock_(clock), fetch_(std::move(fetch)) {}
+
+bool ForumAccess::fresh() const {
+  return fetchedAt_ && clock_.monotonicNow() - *fetchedAt_ < kFreshFor;
+}
+
+async::Task<bool> ForumAccess::load(bool force) {
+  if (!force && fresh())
+    co_return open_.value_or(false);
+  auto read = inFlight_.get();
+  co_return co_await read;
+}
+
+bool ForumAccess::isOpenFor(std::optional<std::string_view> email) const {
+  return isForumTester(email) || open_.value_or(false);
+}
+
+bool ForumAccess::switchFromData(const json::Json& data) {
+  json::Json decoded = json::decodeJsonText(data);
+  if (!decoded.is_object() || !decoded.contains("getAppConfig"))
+    return false;
+  const json::Json& config = decoded["getAppConfig"];
+  if (!config.is_object() || !config.contains("message") || !config["message"].is_string())
+    return false;
+  std::string message = trimmed(config["message"].get<std::string>());
+  if (message.empty())
+    return false;
+  json::Json value = json::Json::parse(message);
+  return value.is_object() && value.contains("open") && value["open"].is_boolean() &&
+         value["open"].get<bool>();
+}
+
+async::Task<bool> ForumAccess::fetch() {
+  std::string failure;
+  try {
+    auto read = fetch_();
+    std::optional<json::Json> data = co_await read;
+    if (!data || data->is_null())
+      co_return open_.value_or(false);
+    bool value = switchFromData(*data);
+    open_ = value;
+    fetchedAt_ = clock_.monotonicNow();
+    co_return value;
+  } catch (const async::CancelledError&) {
+    throw;
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  log::debugOnly("Forum switch: " + failure);
+  co_return open_.value_or(false);
+}
+
+ForumAccess& ForumAccess::instance() {
+  if (!slot())
+    throw std::logic_error("ForumAccess used before the cloud client set it up");
+  return *slot();
+}
+
+void ForumAccess::setInstance(std::unique_ptr<ForumAccess> access) {
+  slot() = std::move(access);
+}
+
+}  // namespace ov
