@@ -1,0 +1,46 @@
+#include "app/legacy_reports/widgets/citation_link.h"
+
+#include "app/legacy_reports/widgets/report_text_style.h"
+#include "app/legacy_reports/widgets/report_texts.h"
+#include "platform/desktop/launcher.h"
+#include "ui/css.h"
+
+namespace ov {
+
+namespace {
+
+async::Task<void> openInBrowser(std::string url) {
+  bool opened = co_await desktop::Launcher::instance().openUri(url);
+  if (!opened) {
+    log::debugPrint("Could not open citation link");
+  }
+}
+
+}  // namespace
+
+CitationLink::CitationLink(const std::string& citation, const std::string& prefix)
+    : label_(prefix + citation), url_(citationLinkUrl(citation)) {
+  set_visible_window(false);
+  label_.set_xalign(0);
+  label_.set_line_wrap(true);
+  label_.set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
+  label_.set_selectable(false);
+  label_.set_margin_top(3);
+  label_.set_margin_bottom(3);
+  ReportTextStyle style{.size = 12, .color = url_ ? report_colors::teal : report_colors::slate};
+  ui::setWidgetCss(label_, style.css() + (url_ ? " text-decoration-line: underline;" : ""));
+  if (url_) {
+    set_tooltip_text(*url_);
+  }
+  add(label_);
+}
+
+bool CitationLink::on_button_release_event(GdkEventButton* event) {
+  if (url_ && event->button == 1) {
+    scope_.spawn(openInBrowser(*url_));
+    return true;
+  }
+  return Gtk::EventBox::on_button_release_event(event);
+}
+
+}  // namespace ov

@@ -1,0 +1,10 @@
+#include "app/legacy_reports/widgets/report_card.h"
+
+namespace ov {
+
+ReportCard::ReportCard(Gtk::Widget& child, int inset)
+    : ui::Card(child, ui::CardStyle{.radius = 14, .inset = inset}) {
+  set_hexpand(true);
+}
+
+}  // namespace ov

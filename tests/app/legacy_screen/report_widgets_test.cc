@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+#include <gtkmm/label.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/genome_explorer/genome_link_button.h"
+#include "app/genome_explorer/genome_link_suppress.h"
+#include "app/genome_explorer/genome_links.h"
+#include "app/legacy_reports/widgets/allele_pips.h"
+#include "app/legacy_reports/widgets/citation_link.h"
+#include "app/legacy_reports/widgets/highlighted_text.h"
+#include "app/legacy_reports/widgets/imputation_prompt_card.h"
+#include "app/legacy_reports/widgets/segmented_bar.h"
+#include "app/legacy_reports/widgets/status_badge.h"
+#include "app/legacy_reports/widgets/status_legend.h"
+#include "platform/desktop/launcher.h"
+#include "tests/app/legacy_screen/report_fixtures.h"
+#include "tests/support/ui_harness.h"
+#include "ui/navigator.h"
+#include "ui/png_export.h"
+
+namespace ov {
+namespace {
+
+using test::UiHarness;
+
+const std::string kMark = "<span background=\"#ffe58f\" weight=\"600\">";
+
+TEST(HighlightedTextTest, MarksRunsOfTheLowerCasedTextInTheOriginal) {
+  struct Case {
+    std::string text;
+    std::string query;
+    std::string markup;
+  };
+  const std::vector<Case> cases = {
+      {"BRCA1 and BRCA2", "brca", kMark + "BRCA</span>1 and " + kMark + "BRCA</span>2"},
+      {"BRCA1 and BRCA2", "brca 2", kMark + "BRCA</span>1 and " + kMark + "BRCA2</span>"},
+      {"abcd", "abc bcd", kMark + "abcd</span>"},
+      {"Salt & <pepper>", "pepper", "Salt &amp; &lt;" + kMark + "pepper</span>&gt;"},
+      {"nothing here", "zzz", "nothing here"},
+      {"plain", "   ", "plain"},
+      // "İ" lower-cases to two characters: the match still covers whole original characters.
+      {"İstanbul İi", "i", kMark + "İ</span>stanbul " + kMark + "İi</span>"},
+      {"xİy", "i̇y", "x" + kMark + "İy</span>"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(highlightMarkup(c.text, ReportQuery(c.query)), c.markup)
+        << c.text << " / " << c.query;
+  }
+}
+
+TEST(HighlightedTextTest, LabelShowsTheOriginalText) {
+  UiHarness ui;
+  HighlightedText text("BRCA1 and BRCA2", ReportQuery("brca"));
+  ui.show(text);
+  EXPECT_EQ(text.get_text(), "BRCA1 and BRCA2");
+  EXPECT_EQ(text.get_label(), kMark + "BRCA</span>1 and " + kMark + "BRCA</span>2");
+}
+
+TEST(StatusLegendTest, CompactLeavesOutEmptySegments) {
+  const std::vector<BarSegment> segments = {{{"Typical", report_colors::green, "check_circle"}, 3},
+                                            {{"One copy", report_colors::amber, "error"}, 0},
+                                            {{"Two copies", report_colors::red, "warning"}, 1}};
+  UiHarness ui;
+  Gtk::Box box(Gtk::ORIENTATION_VERTICAL);
+  auto* full = Gtk::manage(new StatusLegend(segments, LegendDensity::full));
+  auto* compact = Gtk::manage(new StatusLegend(segments, LegendDensity::compact));
+  box.pack_start(*full, Gtk::PACK_SHRINK);
+  box.pack_start(*compact, Gtk::PACK_SHRINK);
+  ui.show(box);
+  auto labelsOf = [](Gtk::Container& legend) {
+    std::vector<std::string> texts;
+    for (Gtk::Widget* entry : legend.get_children()) {
+      for (Gtk::Widget* part : static_cast<Gtk::Box*>(entry)->get_children()) {
+        if (auto* label = dynamic_cast<Gtk::Label*>(part)) {
+          texts.push_back(label->get_text());
+        }
+      }
+    }
+    return texts;
+  };
+  EXPECT_EQ(labelsOf(*full), (std::vector<std::string>{"Typical 3", "One copy 0", "Two copies 1"}));
+  EXPECT_EQ(labelsOf(*compact), (std::vector<std::string>{"Typical 3", "Two copies 1"}));
+}
+
+TEST(StatusBadgeTest, UsesTheGivenLabelOverTheSpec) {
+  StatusBadge plain({"Typical", report_colors::green, "check_circle"});
+  StatusBadge labelled({"Typical", report_colors::green, "check_circle"}, "2 variants");
+  EXPECT_EQ(plain.text().get_text(), "Typical");
+  EXPECT_EQ(labelled.text().get_text(), "2 variants");
+}
+
+TEST(SegmentedBarTest, PaintsProportionalPartsInsideTheTrack) {
+  const std::vector<BarSegment> segments = {
+      {{"a", 0xFFFF0000, ""}, 3}, {{"b", 0xFF00FF00, ""}, 0}, {{"c", 0xFF0000FF, ""}, 1}};
+  auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 202, 10);
+  paintSegmentedBar(Cairo::Context::create(surface), segments, 202, 10, 1.0);
+  surface->flush();
+  auto pixel = [&](int x) {
+    const unsigned char* p = surface->get_data() + 5 * surface->get_stride() + x * 4;
+    return std::array<int, 3>{p[2], p[1], p[0]};  // BGRA in memory
+  };
+  // Parts of 150 and 50 units, 2 apart: red up to 150, a track gap, then blue.
+  EXPECT_EQ(pixel(75), (std::array<int, 3>{255, 0, 0}));
+  EXPECT_EQ(pixel(151), (std::array<int, 3>{0xE1, 0xE5, 0xE8}));
+  EXPECT_EQ(pixel(180), (std::array<int, 3>{0, 0, 255}));
+}
+
+TEST(SegmentedBarTest, EndsAtFullLengthWithoutAnimations) {
+  UiHarness ui;
+  SegmentedBar bar({{{"a", report_colors::green, ""}, 1}}, 14, "1 typical");
+  ui.show(bar);
+  EXPECT_TRUE(ui.pumpUntil([&] { return bar.progress() == 1.0; }));
+  EXPECT_EQ(bar.get_allocated_height(), 14);
+}
+
+TEST(AllelePipsTest, TextSaysCopiesOrNotGenotyped) {
+  EXPECT_EQ(AllelePips(0, 2, report_colors::red, "risk allele").text(),
+            "0 of 2 copies of the risk allele");
+  EXPECT_EQ(AllelePips(1, 1, report_colors::red, "risk allele").text(),
+            "1 of 1 copy of the risk allele");
+  AllelePips unknown(std::nullopt, 2, report_colors::red, "risk allele");
+  EXPECT_EQ(unknown.get_tooltip_text(), "Not genotyped");
+}
+
+// Records what the URL launcher was asked to do.
+struct FakeLauncher {
+  std::vector<std::string> opened;
+  static FakeLauncher& install() {
+    static FakeLauncher fake;
+    fake.opened.clear();
+    desktop::Launcher::setInstance(std::make_unique<desktop::Launcher>(
+        [](const std::string& method, const nlohmann::ordered_json& args,
+           std::function<void(engine::MethodResult)> reply) {
+          if (method == "launch") {
+            fake.opened.push_back(args.at("url").get<std::string>());
+          }
+          Glib::signal_idle().connect_once([reply] { reply(engine::MethodResult::success(true)); });
+        }));
+    return fake;
+  }
+};
+
+TEST(CitationLinkTest, OnlyAWholeWebAddressOpens) {
+  FakeLauncher& launcher = FakeLauncher::install();
+  UiHarness ui;
+  Gtk::Box box(Gtk::ORIENTATION_VERTICAL);
+  auto* link = Gtk::manage(new CitationLink("https://pubmed.example/123", "#1 "));
+  auto* plain = Gtk::manage(new CitationLink("Smith J. See https://pubmed.example/123", "#2 "));
+  auto* script = Gtk::manage(new CitationLink("javascript:alert(1)"));
+  box.pack_start(*link, Gtk::PACK_SHRINK);
+  box.pack_start(*plain, Gtk::PACK_SHRINK);
+  box.pack_start(*script, Gtk::PACK_SHRINK);
+  ui.show(box);
+  EXPECT_EQ(link->label().get_text(), "#1 https://pubmed.example/123");
+  EXPECT_TRUE(link->url());
+  EXPECT_FALSE(plain->url());
+  EXPECT_FALSE(script->url());
+  ASSERT_TRUE(ui.click(*plain));
+  ASSERT_TRUE(ui.click(*script));
+  ASSERT_TRUE(ui.click(*link));
+  EXPECT_TRUE(ui.pumpUntil([&] { return !launcher.opened.empty(); }));
+  ui.pump(std::chrono::milliseconds(50));
+  EXPECT_EQ(launcher.opened, std::vector<std::string>{"https://pubmed.example/123"});
+  desktop::Launcher::setInstance(nullptr);
+}
+
+TEST(ImputationPromptCardTest, HeadlineCountsNoCallsAndButtonRequests) {
+  UiHarness ui;
+  int requested = 0;
+  ImputationPromptCard card(test::reportWithRows(40, 12), [&] { ++requested; });
+  ui.show(card);
+  EXPECT_NE(ui.findByText("Your DNA chip didn't read 12 of the 40 SNPs in this report"), nullptr);
+  ASSERT_NE(ui.findByText("Request imputation"), nullptr);
+  Gtk::Widget* button = ui.findByText("Request imputation");
+  while (button != nullptr && dynamic_cast<Gtk::Button*>(button) == nullptr) {
+    button = button->get_parent();
+  }
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(ui.click(*button));
+  EXPECT_TRUE(ui.pumpUntil([&] { return requested == 1; }));
+}
+
+TEST(GenomeLinksTest, CleanRsidFindsWholeWordIds) {
+  const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+      {"RS1801133", "rs1801133"},   {"rs1801133 (note)", "rs1801133"},
+      {"i3000468", "i3000468"},     {"rs1801133*", "rs1801133"},
+      {"xrs1801133", std::nullopt}, {"rs1801133_b", std::nullopt},
+      {"N/A", std::nullopt},        {"", std::nullopt},
+  };
+  for (const auto& [value, expected] : cases) {
+    EXPECT_EQ(GenomeLinks::cleanRsid(value), expected) << value;
+  }
+}
+
+TEST(GenomeLinkButtonTest, ShownOnlyWithATargetOutsideAMarker) {
+  UiHarness ui;
+  GenomeLinks::clearTarget("g-1");
+  std::vector<GenomeLinkFocus> opened;
+  GenomeLinks::setOpener(
+      [&](Gtk::Widget&, const GenomeLinkTarget& target, const GenomeLinkFocus& f) {
+        EXPECT_EQ(target.custID, "g-1");
+        opened.push_back(f);
+      });
+
+  Gtk::Box box(Gtk::ORIENTATION_VERTICAL);
+  auto* early = Gtk::manage(new GenomeLinkButton(std::string("rs1"), std::nullopt));
+  box.pack_start(*early, Gtk::PACK_SHRINK);
+  ui.show(box);
+  EXPECT_FALSE(early->offered());
+  EXPECT_EQ(early->get_allocated_width(), 0);
+
+  GenomeLinks::setTarget(GenomeLinkTarget{
+      .custID = "g-1",
+      .accountType = "Microarray",
+      .details = AccountDetails::fromJson({{"custID", "g-1"}, {"account_type", "Microarray"}}),
+      .reportScreens = {},
+      .sex = "female"});
+  auto* own = Gtk::manage(new GenomeLinkButton(std::string("RS1801133"), std::nullopt));
+  auto* gene = Gtk::manage(new GenomeLinkButton(std::string("N/A"), std::string(" MTHFR ")));
+  auto* none = Gtk::manage(new GenomeLinkButton(std::string("N/A"), std::string("  ")));
+  auto* sampled = Gtk::manage(new GenomeLinkButton(std::string("rs5"), std::nullopt));
+  auto* marker = Gtk::manage(new GenomeLinkSuppress(*sampled));
+  for (Gtk::Widget* w : std::vector<Gtk::Widget*>{own, gene, none, marker}) {
+    box.pack_start(*w, Gtk::PACK_SHRINK);
+  }
+  box.show_all();
+  ui.settle();
+  EXPECT_TRUE(own->offered());
+  EXPECT_TRUE(gene->offered());
+  EXPECT_FALSE(none->offered());
+  EXPECT_FALSE(sampled->offered());
+  EXPECT_EQ(&GenomeLinkSuppress::carry(*sampled, *own), own) << "a carried child is wrapped";
+
+  Gtk::Widget* ownButton = ui.find({.text = "", .role = test::Role::button});
+  ASSERT_NE(ownButton, nullptr);
+  ASSERT_TRUE(ui.click(*ownButton));
+  ASSERT_TRUE(ui.click(*gene->get_children().front()));
+  ASSERT_TRUE(ui.pumpUntil([&] { return opened.size() == 2; }));
+  EXPECT_EQ(opened[0], (GenomeLinkFocus{"rs1801133", std::nullopt}));
+  EXPECT_EQ(opened[1], (GenomeLinkFocus{std::nullopt, "MTHFR"}));
+
+  GenomeLinks::setOpener({});
+  GenomeLinks::clearTarget("g-1");
+}
+
+}  // namespace
+}  // namespace ov
