@@ -109,8 +109,10 @@ TEST(SegmentedBarTest, PaintsProportionalPartsInsideTheTrack) {
 
 TEST(SegmentedBarTest, EndsAtFullLengthWithoutAnimations) {
   UiHarness ui;
+  Gtk::Box box(Gtk::ORIENTATION_VERTICAL);
   SegmentedBar bar({{{"a", report_colors::green, ""}, 1}}, 14, "1 typical");
-  ui.show(bar);
+  box.pack_start(bar, Gtk::PACK_SHRINK);
+  ui.show(box);
   EXPECT_TRUE(ui.pumpUntil([&] { return bar.progress() == 1.0; }));
   EXPECT_EQ(bar.get_allocated_height(), 14);
 }
@@ -209,7 +211,10 @@ TEST(GenomeLinkButtonTest, ShownOnlyWithATargetOutsideAMarker) {
   box.pack_start(*early, Gtk::PACK_SHRINK);
   ui.show(box);
   EXPECT_FALSE(early->offered());
-  EXPECT_EQ(early->get_allocated_width(), 0);
+  int minimum = -1;
+  int natural = -1;
+  early->get_preferred_height(minimum, natural);
+  EXPECT_EQ(natural, 0) << "a hidden link takes no space";
 
   GenomeLinks::setTarget(GenomeLinkTarget{
       .custID = "g-1",
@@ -231,7 +236,11 @@ TEST(GenomeLinkButtonTest, ShownOnlyWithATargetOutsideAMarker) {
   EXPECT_TRUE(gene->offered());
   EXPECT_FALSE(none->offered());
   EXPECT_FALSE(sampled->offered());
-  EXPECT_EQ(&GenomeLinkSuppress::carry(*sampled, *own), own) << "a carried child is wrapped";
+  Gtk::Label inSheet("sheet");
+  Gtk::Widget& carried = GenomeLinkSuppress::carry(*sampled, inSheet);
+  EXPECT_NE(dynamic_cast<GenomeLinkSuppress*>(&carried), nullptr);
+  EXPECT_EQ(&GenomeLinkSuppress::carry(*own, inSheet), &inSheet);
+  delete &carried;
 
   Gtk::Widget* ownButton = ui.find({.text = "", .role = test::Role::button});
   ASSERT_NE(ownButton, nullptr);
