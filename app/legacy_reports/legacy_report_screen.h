@@ -1,0 +1,69 @@
+#pragma once
+
+#include <gtkmm/box.h>
+#include <gtkmm/scrolledwindow.h>
+#include <gtkmm/stack.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/legacy_reports/legacy_report_screen_model.h"
+#include "app/legacy_reports/reading_column.h"
+#include "app/legacy_reports/report_search_field.h"
+#include "app/legacy_reports/report_view_builder.h"
+#include "ui/app_bar.h"
+
+namespace ov {
+
+// Everything panel-specific that the hub hands a report screen.
+struct LegacyReportScreenOptions {
+  std::string title;
+  std::shared_ptr<const LegacyReportSource> source;
+  std::shared_ptr<const LegacyReportSource> sampleSource;  // none: no sample offered
+  ReportViewBuilder viewBuilder;
+  std::string searchHint;
+  ClassicReportBuilder classicReportBuilder;  // none: no card of older reports
+  std::optional<std::string> disclaimer;      // the standard disclaimer shows either way
+  std::function<void()> onRequestImputation;
+  std::function<void()> onAskAboutReport;
+  std::optional<ReportPdfBuilder> pdfBuilder;
+  std::optional<ReportPdfFileNamer> pdfFileName;
+  LegacyReportScreenModel::Delivery deliver = LegacyReportScreenModel::defaultDelivery();
+};
+
+// The one screen that shows any legacy panel report: loading, failure, not ready, or the report
+// with its search, panel view, references, older reports and disclaimer.
+class LegacyReportScreen : public Gtk::Box {
+ public:
+  explicit LegacyReportScreen(LegacyReportScreenOptions options);
+  ~LegacyReportScreen() override;
+
+  LegacyReportScreenModel& model() { return *model_; }
+
+ protected:
+  void on_map() override;
+
+ private:
+  void render();
+  void renderAppBar();
+  void renderBody();
+  void renderPanelView();
+  void later(void (LegacyReportScreenModel::*command)());
+  void showMessage(const LegacyReportScreenModel::Message& message);
+
+  LegacyReportScreenOptions options_;
+  ui::AppBar appBar_;
+  Gtk::Stack body_;
+  Gtk::ScrolledWindow scroller_;
+  ReadingColumn column_;
+  ReportSearchField search_;
+  Gtk::Box viewSlot_;
+  std::string askLabel_ = "Ask about this report";
+  const LegacyReport* shownReport_ = nullptr;
+  bool started_ = false;
+  std::unique_ptr<LegacyReportScreenModel> model_;
+};
+
+}  // namespace ov

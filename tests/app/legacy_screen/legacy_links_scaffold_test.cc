@@ -1,0 +1,121 @@
+#include "app/legacy_reports/legacy_links_scaffold.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/launcher.h"
+#include "tests/support/ui_harness.h"
+#include "ui/shell.h"
+
+namespace ov {
+namespace {
+
+using test::UiHarness;
+
+// A URL launcher that answers canLaunch and launch as told and records its calls.
+struct ScriptedLauncher {
+  bool canLaunch = true;
+  bool launches = true;
+  std::vector<std::string> calls;
+};
+
+void installLauncher(ScriptedLauncher& script) {
+  desktop::Launcher::setInstance(std::make_unique<desktop::Launcher>(
+      [&script](const std::string& method, const nlohmann::ordered_json& args,
+                std::function<void(engine::MethodResult)> reply) {
+        script.calls.push_back(method + " " + args.at("url").get<std::string>());
+        const bool answer = method == "canLaunch" ? script.canLaunch : script.launches;
+        Glib::signal_idle().connect_once(
+            [reply, answer] { reply(engine::MethodResult::success(answer)); });
+      }));
+}
+
+class LegacyLinksScaffoldTest : public ::testing::Test {
+ protected:
+  void SetUp() override { installLauncher(launcher); }
+  void TearDown() override {
+    desktop::Launcher::setInstance(nullptr);
+    setInAppBrowser({});
+  }
+
+  void open(LegacyLinksPage page) {
+    scaffold = Gtk::manage(new LegacyLinksScaffold(std::move(page)));
+    shell = Gtk::manage(new ui::Shell(*scaffold));
+    ui.show(*shell);
+  }
+  bool tap(const std::string& label) {
+    Gtk::Widget* widget = ui.findByText(label);
+    return widget != nullptr && ui.click(*widget);
+  }
+  bool messageIs(const std::string& text) {
+    return ui.pumpUntil([&] { return shell->snackbars().currentText() == text; });
+  }
+
+  ScriptedLauncher launcher;
+  UiHarness ui;
+  LegacyLinksScaffold* scaffold = nullptr;
+  ui::Shell* shell = nullptr;
+};
+
+TEST_F(LegacyLinksScaffoldTest, EmptySectionsLeaveTheNotice) {
+  open({"Celiac Reports", {LegacyLinkSection::upload({})}});
+  EXPECT_NE(ui.findByText("No reports are available for this account yet."), nullptr);
+  EXPECT_EQ(ui.findByText("Your DNA upload"), nullptr);
+}
+
+TEST_F(LegacyLinksScaffoldTest, LinkOpensInTheBrowserAndActionRunsInside) {
+  int actions = 0;
+  open({"Reports",
+        {LegacyLinkSection::upload(
+            {{"Celiac Report", LegacyLinkKind::pdf, "https://store.example/r.pdf", {}},
+             {"Inside", LegacyLinkKind::list, std::nullopt, [&](Gtk::Widget&) { ++actions; }}})}});
+  EXPECT_NE(ui.findByName("link-external"), nullptr);
+  EXPECT_NE(ui.findByName("link-internal"), nullptr);
+  ASSERT_TRUE(tap("Celiac Report"));
+  ASSERT_TRUE(ui.pumpUntil([&] { return launcher.calls.size() == 2; }));
+  EXPECT_EQ(launcher.calls, (std::vector<std::string>{"canLaunch https://store.example/r.pdf",
+                                                      "launch https://store.example/r.pdf"}));
+  ASSERT_TRUE(tap("Inside"));
+  EXPECT_TRUE(ui.pumpUntil([&] { return actions == 1; }));
+  EXPECT_FALSE(shell->snackbars().showing());
+}
+
+TEST_F(LegacyLinksScaffoldTest, FallsBackToTheInAppBrowserThenTellsTheUser) {
+  const std::string url = "https://site.example/page";
+  open({"Reports", {LegacyLinkSection::wgs({{"Page", LegacyLinkKind::table, url, {}}})}});
+  launcher.launches = false;
+  std::vector<std::string> inApp;
+  setInAppBrowser([&](Gtk::Widget&, std::string address) -> async::Task<bool> {
+    inApp.push_back(address);
+    co_return true;
+  });
+  ASSERT_TRUE(tap("Page"));
+  ASSERT_TRUE(ui.pumpUntil([&] { return inApp.size() == 1; }));
+  ui.pump(std::chrono::milliseconds(50));
+  EXPECT_FALSE(shell->snackbars().showing());
+
+  setInAppBrowser({});
+  ASSERT_TRUE(tap("Page"));
+  EXPECT_TRUE(messageIs("Unable to open the URL: " + url));
+}
+
+TEST_F(LegacyLinksScaffoldTest, AddressesThePlatformCannotHandleAreNotOpened) {
+  launcher.canLaunch = false;
+  open({"Reports",
+        {LegacyLinkSection::upload({{"Web", LegacyLinkKind::pdf, "https://x.example/a", {}},
+                                    {"File", LegacyLinkKind::pdf, "file:///etc/passwd", {}}})}});
+  ASSERT_TRUE(tap("Web"));
+  EXPECT_TRUE(messageIs("Cannot handle the URL: https://x.example/a"));
+  shell->snackbars().clear();
+  launcher.calls.clear();
+  launcher.canLaunch = true;
+  ASSERT_TRUE(tap("File"));
+  EXPECT_TRUE(messageIs("Cannot handle the URL: file:///etc/passwd"));
+  EXPECT_TRUE(launcher.calls.empty()) << "never handed to the desktop";
+}
+
+}  // namespace
+}  // namespace ov

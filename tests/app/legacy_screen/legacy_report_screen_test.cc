@@ -1,0 +1,351 @@
+#include "app/legacy_reports/legacy_report_screen.h"
+
+#include <gtest/gtest.h>
+#include <gtkmm/expander.h>
+#include <gtkmm/label.h>
+#include <gtkmm/spinner.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "app/genome_explorer/genome_link_suppress.h"
+#include "app/legacy_reports/widgets/highlighted_text.h"
+#include "app/legacy_reports/widgets/report_card.h"
+#include "app/legacy_reports/widgets/status_badge.h"
+#include "platform/async/sleep.h"
+#include "platform/settings/installation_settings.h"
+#include "tests/app/legacy_screen/fake_report_source.h"
+#include "tests/app/legacy_screen/report_fixtures.h"
+#include "tests/support/fake_report_files.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/ui_harness.h"
+#include "ui/shell.h"
+
+namespace ov {
+namespace {
+
+using test::FakeReportSource;
+using test::reportWithRows;
+using test::UiHarness;
+using Outcome = FakeReportSource::Outcome;
+
+TEST(ReportMetaLineTest, VariantLabelAndDate) {
+  struct Case {
+    std::string variant;
+    std::optional<std::string> generatedAt;
+    std::string source;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {"", "2025-03-05T09:30:00Z", "generator", " · generated Mar 5, 2025"},
+      {"wgs", std::nullopt, "generator", "From your whole-genome sequencing data"},
+      {"microarray", "2025-03-05T09:30:00Z", "generator",
+       "From your DNA test data · generated Mar 5, 2025"},
+      {"imputed", std::nullopt, "generator", "From your imputed (expanded) DNA data"},
+      {"v2", std::nullopt, "generator", "v2"},
+      {"microarray", "2025-03-05T09:30:00Z", "sample", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(reportMetaLine(reportWithRows(1, 0, c.variant, c.source, c.generatedAt), "UTC"),
+              c.line)
+        << c.variant;
+  }
+}
+
+// A report screen in a window with its shell, and a view that lists the rows it is given.
+class ReportScreenTest : public ::testing::Test {
+ protected:
+  LegacyReportScreenOptions options(std::shared_ptr<const LegacyReportSource> source) {
+    LegacyReportScreenOptions o;
+    o.title = "Omnivex Nutrition Report";
+    o.source = std::move(source);
+    o.searchHint = "Search genes, supplements or foods";
+    o.viewBuilder = [this](Gtk::Widget&, const LegacyReport& report, const ReportQuery& query) {
+      queries.push_back(query.text());
+      auto* box = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
+      box->set_name("panel-view");
+      for (const LegacyFinding& row : report.allFindings()) {
+        if (query.matches({row.gene, row.rsid})) {
+          box->pack_start(*Gtk::manage(new HighlightedText(row.gene + " " + row.rsid, query)),
+                          Gtk::PACK_SHRINK);
+        }
+      }
+      return box;
+    };
+    return o;
+  }
+
+  void open(LegacyReportScreenOptions o) {
+    screen = Gtk::manage(new LegacyReportScreen(std::move(o)));
+    shell = Gtk::manage(new ui::Shell(*screen));
+    ui.show(*shell);
+  }
+
+  bool waitFor(const std::string& text) {
+    return ui.pumpUntil([&] { return ui.findByText(text) != nullptr; });
+  }
+  bool click(const std::string& text) {
+    Gtk::Widget* widget = ui.findByText(text);
+    return widget != nullptr && ui.click(*widget);
+  }
+  std::string metaLine() {
+    Gtk::Widget* line = ui.findByName("meta-line");
+    return line == nullptr ? "<none>" : UiHarness::textOf(*line);
+  }
+
+  UiHarness ui;
+  LegacyReportScreen* screen = nullptr;
+  ui::Shell* shell = nullptr;
+  std::vector<std::string> queries;
+};
+
+TEST_F(ReportScreenTest, MetaLineOfAnEmptyVariantBeginsWithTheSeparator) {
+  // Noon UTC is March 5 in every zone the test machines use.
+  open(options(std::make_shared<FakeReportSource>(
+      std::deque<Outcome>{reportWithRows(3, 0, "", "generator", "2025-03-05T12:00:00Z")})));
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("meta-line") != nullptr; }));
+  EXPECT_EQ(metaLine(), " · generated Mar 5, 2025");
+  EXPECT_NE(ui.findByText(
+                "For scientific and educational information only. It does not diagnose, treat or "
+                "prevent any condition. Talk to your doctor before starting, stopping or changing "
+                "any treatment."),
+            nullptr);
+}
+
+TEST_F(ReportScreenTest, WholeGenomeReportWithoutDate) {
+  open(options(std::make_shared<FakeReportSource>(
+      std::deque<Outcome>{reportWithRows(3, 0, "wgs", "generator", std::nullopt, 3)})));
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("meta-line") != nullptr; }));
+  EXPECT_EQ(metaLine(), "From your whole-genome sequencing data");
+  EXPECT_NE(ui.findByText("References (3)"), nullptr);
+  auto* references = dynamic_cast<Gtk::Expander*>(ui.findByName("references"));
+  ASSERT_NE(references, nullptr);
+  EXPECT_FALSE(references->get_expanded());
+  references->set_expanded(true);
+  EXPECT_TRUE(waitFor("#1 https://pubmed.example/1"));
+  EXPECT_NE(ui.findByText("#3 https://pubmed.example/3"), nullptr);
+}
+
+TEST_F(ReportScreenTest, ImputationPromptOnlyForChipReportsWithTheAction) {
+  struct Case {
+    std::string variant;
+    bool withAction;
+    bool shown;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"microarray", true, true}, {"imputed", true, false}, {"microarray", false, false}}) {
+    UiHarness local;
+    auto o = options(
+        std::make_shared<FakeReportSource>(std::deque<Outcome>{reportWithRows(40, 12, c.variant)}));
+    int requested = 0;
+    if (c.withAction) {
+      o.onRequestImputation = [&] { ++requested; };
+    }
+    auto* page = Gtk::manage(new LegacyReportScreen(std::move(o)));
+    local.show(*Gtk::manage(new ui::Shell(*page)));
+    ASSERT_TRUE(local.pumpUntil([&] { return local.findByName("panel-view") != nullptr; }));
+    Gtk::Widget* headline =
+        local.findByText("Your DNA chip didn't read 12 of the 40 SNPs in this report");
+    EXPECT_EQ(headline != nullptr, c.shown) << c.variant << " " << c.withAction;
+    if (headline != nullptr) {
+      ASSERT_TRUE(local.click(*local.findByText("Request imputation")));
+      EXPECT_TRUE(local.pumpUntil([&] { return requested == 1; }));
+    }
+  }
+}
+
+TEST_F(ReportScreenTest, DownloadFailureShowsTheErrorAndTryAgainReloads) {
+  auto files = std::make_unique<testing::FakeReportFiles>();
+  testing::FakeReportFiles& fake = *files;
+  const std::string key = CustomerLegacyReportSource::storageKey("nutrition", "microarray", "c-1");
+  fake.answer = testing::FakeReportFiles::filesAnswer(
+      json::Json::array({{{"key", key}, {"url", "https://files.example/report"}}}));
+  fake.files["https://files.example/report"] = http::Response{403, "Forbidden", {}, ""};
+  S3DataService::setTransport(std::move(files));
+  settings::InstallationSettings::setInstance(std::make_unique<settings::InstallationSettings>(
+      settings::InstallationSettings::fromJson({{"reportsBucket", "orvanta-reports-dev"}})));
+
+  open(options(std::make_shared<CustomerLegacyReportSource>(
+      "c-1", "nutrition", std::vector<std::string>{"microarray"})));
+  ASSERT_TRUE(waitFor("We couldn't load this report"));
+  EXPECT_NE(ui.findByText("Exception: Could not download report: HTTP 403"), nullptr);
+  EXPECT_EQ(ui.findByText("Print / PDF"), nullptr);
+
+  json::Json doc = {{"schema", LegacyReport::kSchema},
+                    {"panel", "nutrition"},
+                    {"variant", "microarray"},
+                    {"custID", "c-1"},
+                    {"sections", json::Json::array()}};
+  fake.files["https://files.example/report"] = http::Response{200, "OK", {}, doc.dump()};
+  ASSERT_TRUE(click("Try again"));
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("meta-line") != nullptr; }));
+  EXPECT_EQ(metaLine(), "From your DNA test data");
+  EXPECT_EQ(fake.gets.size(), 2u);
+  S3DataService::setTransport(nullptr);
+  settings::InstallationSettings::setInstance(nullptr);
+}
+
+TEST_F(ReportScreenTest, NotReadyWithoutSampleHasNoButtons) {
+  open(options(std::make_shared<FakeReportSource>(std::deque<Outcome>{std::nullopt})));
+  ASSERT_TRUE(waitFor("The visual report isn't ready for this account yet"));
+  EXPECT_NE(ui.findByText("Your original report is still available below. The new visual "
+                          "version is being rolled out panel by panel."),
+            nullptr);
+  EXPECT_EQ(ui.findByText("View a sample report"), nullptr);
+  EXPECT_EQ(ui.findByText("Try again"), nullptr);
+  EXPECT_EQ(ui.findByName("older-reports-card"), nullptr);
+}
+
+TEST_F(ReportScreenTest, SampleShowsBannerWithoutMetaLineAndSuppressesGenomeLinks) {
+  auto source = std::make_shared<FakeReportSource>(std::deque<Outcome>{std::nullopt});
+  auto sample = std::make_shared<FakeReportSource>(
+      std::deque<Outcome>{reportWithRows(4, 1, "microarray", "sample", "2025-03-05T12:00:00Z")});
+  auto o = options(source);
+  o.sampleSource = sample;
+  o.onRequestImputation = [] {};
+  o.pdfBuilder = [](LegacyReport, pdf::PageFormat) -> async::Task<std::string> {
+    co_return "%PDF";
+  };
+  int classicBuilt = 0;
+  o.classicReportBuilder = [&](Gtk::Widget&) {
+    ++classicBuilt;
+    return Gtk::manage(new Gtk::Label("Older reports page"));
+  };
+  open(std::move(o));
+  ASSERT_TRUE(waitFor("View a sample report"));
+  EXPECT_NE(ui.findByName("older-reports-card"), nullptr);
+  ASSERT_TRUE(click("View a sample report"));
+  ASSERT_TRUE(
+      waitFor("Sample report: real panel content with made-up genotypes. It is not anyone's DNA."));
+  EXPECT_EQ(ui.findByName("meta-line"), nullptr);
+  EXPECT_EQ(ui.findByText("Your DNA chip didn't read 1 of the 4 SNPs in this report"), nullptr);
+  EXPECT_NE(ui.findByText("Print / PDF"), nullptr);
+  Gtk::Widget* view = ui.findByName("panel-view");
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(GenomeLinkSuppress::of(*view));
+  EXPECT_EQ(source->loads, 1);
+  EXPECT_EQ(sample->loads, 1);
+
+  ASSERT_TRUE(click("Open"));
+  EXPECT_TRUE(waitFor("Older reports page"));
+  EXPECT_EQ(classicBuilt, 1);
+}
+
+TEST_F(ReportScreenTest, CustomerReportViewIsNotSuppressedAndSearchRebuildsIt) {
+  auto source = std::make_shared<FakeReportSource>(std::deque<Outcome>{reportWithRows(12, 0)});
+  open(options(source));
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("panel-view") != nullptr; }));
+  EXPECT_FALSE(GenomeLinkSuppress::of(*ui.findByName("panel-view")));
+  Gtk::Widget* field = ui.findByName("report-search-field");
+  ASSERT_NE(field, nullptr);
+  queries.clear();
+  ui.type(*field, "g1");
+  ASSERT_TRUE(ui.pumpUntil([&] { return queries.size() == 2; }));
+  EXPECT_EQ(queries, (std::vector<std::string>{"g", "g1"}));
+  // G1, G10 and G11 match; the search field keeps its place and the report is not reloaded.
+  auto* view = static_cast<Gtk::Box*>(ui.findByName("panel-view"));
+  EXPECT_EQ(view->get_children().size(), 3u);
+  EXPECT_EQ(source->loads, 1);
+  EXPECT_EQ(UiHarness::textOf(*field), "g1");
+}
+
+TEST_F(ReportScreenTest, PrintTwiceMakesOnePdf) {
+  testing::TempDir downloads;
+  int builds = 0;
+  auto o = options(std::make_shared<FakeReportSource>(std::deque<Outcome>{reportWithRows(3, 0)}));
+  o.pdfBuilder = [&builds](LegacyReport report, pdf::PageFormat) -> async::Task<std::string> {
+    ++builds;
+    auto pause = async::sleepFor(std::chrono::milliseconds(100));
+    co_await pause;
+    co_return "%PDF-1.4 " + report.panel();
+  };
+  o.deliver = [&downloads](PdfBuild build, std::string fileName) {
+    desktop::UserFolders folders{.downloads = downloads.path(), .appData = downloads.path()};
+    return deliverReportPdf(std::move(build), std::move(fileName), folders,
+                            [](const std::filesystem::path&) -> async::Task<void> { co_return; });
+  };
+  open(std::move(o));
+  ASSERT_TRUE(waitFor("Print / PDF"));
+  ASSERT_TRUE(click("Print / PDF"));
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("pdf-saving") != nullptr; }));
+  EXPECT_EQ(ui.findByText("Print / PDF"), nullptr) << "the spinner replaces the action";
+  screen->model().savePdf();  // a second press while the first save runs
+  const std::string path = (downloads.path() / "Orvanta_nutrition_report.pdf").string();
+  ASSERT_TRUE(ui.pumpUntil([&] { return shell->snackbars().currentText() == "Saved to " + path; }));
+  EXPECT_EQ(builds, 1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(downloads.path()),
+                          std::filesystem::directory_iterator()),
+            1);
+  EXPECT_TRUE(waitFor("Print / PDF"));
+}
+
+TEST_F(ReportScreenTest, PdfFailureTellsTheUserAndKeepsTheAction) {
+  auto o = options(std::make_shared<FakeReportSource>(std::deque<Outcome>{reportWithRows(3, 0)}));
+  o.pdfBuilder = [](LegacyReport, pdf::PageFormat) -> async::Task<std::string> {
+    co_return "%PDF";
+  };
+  o.deliver = [](PdfBuild, std::string) -> async::Task<std::string> {
+    throw std::runtime_error("disk full");
+    co_return "";
+  };
+  open(std::move(o));
+  ASSERT_TRUE(waitFor("Print / PDF"));
+  ASSERT_TRUE(click("Print / PDF"));
+  ASSERT_TRUE(ui.pumpUntil([&] {
+    return shell->snackbars().currentText() == "We couldn't create the PDF. Please try again.";
+  }));
+  EXPECT_TRUE(waitFor("Print / PDF"));
+}
+
+TEST_F(ReportScreenTest, AskActionUsesTheCatalogueLabel) {
+  int asked = 0;
+  auto o = options(std::make_shared<FakeReportSource>(std::deque<Outcome>{reportWithRows(3, 0)}));
+  o.onAskAboutReport = [&] { ++asked; };
+  open(std::move(o));
+  ASSERT_TRUE(waitFor("Ask about this report"));
+  ASSERT_TRUE(click("Ask about this report"));
+  EXPECT_TRUE(ui.pumpUntil([&] { return asked == 1; }));
+}
+
+TEST_F(ReportScreenTest, ScreenshotOfTheNutritionSample) {
+  auto o = options(std::make_shared<SampleLegacyReportSource>(
+      SampleLegacyReportSource::assetPathFor("nutrition")));
+  o.viewBuilder = [](Gtk::Widget&, const LegacyReport& report, const ReportQuery& query) {
+    auto* box = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8));
+    box->set_name("panel-view");
+    for (const LegacySection& section : report.sections()) {
+      auto* rows = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 6));
+      rows->pack_start(
+          *Gtk::manage(new HighlightedText(section.title, query, {.size = 15, .weight = 600})),
+          Gtk::PACK_SHRINK);
+      for (const LegacyFinding& row : section.rows) {
+        auto* line = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
+        line->pack_start(*Gtk::manage(new HighlightedText(
+                             row.gene + " · " + row.displayRsid() + " · " + row.genotype, query)),
+                         Gtk::PACK_SHRINK);
+        line->pack_end(
+            *Gtk::manage(new StatusBadge(
+                {row.zygosityRaw.empty() ? "row" : row.zygosityRaw, report_colors::amber, "info"})),
+            Gtk::PACK_SHRINK);
+        rows->pack_start(*line, Gtk::PACK_SHRINK);
+      }
+      box->pack_start(*Gtk::manage(new ReportCard(*rows)), Gtk::PACK_SHRINK);
+    }
+    return box;
+  };
+  o.classicReportBuilder = [](Gtk::Widget&) { return Gtk::manage(new Gtk::Label("x")); };
+  o.onAskAboutReport = [] {};
+  o.pdfBuilder = [](LegacyReport, pdf::PageFormat) -> async::Task<std::string> {
+    co_return "%PDF";
+  };
+  open(std::move(o));
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("panel-view") != nullptr; }));
+  ui.type(*ui.findByName("report-search-field"), "mthfr");
+  ui.settle();
+  const std::string file = ui.screenshot("legacy_report_screen_nutrition_sample.png");
+  EXPECT_TRUE(std::filesystem::exists(file));
+}
+
+}  // namespace
+}  // namespace ov
