@@ -1,0 +1,144 @@
+#include "app/widgets/status_banner.h"
+
+#include <exception>
+
+#include "platform/async/errors.h"
+#include "platform/log/log.h"
+#include "ui/css.h"
+#include "ui/palette.h"
+
+namespace ov {
+
+namespace {
+
+struct Shared {
+  std::optional<std::string> cachedText;
+  bool loaded = false;
+  StatusBanner::Fetch fetch;
+};
+
+Shared& shared() {
+  static Shared state;
+  return state;
+}
+
+std::string trimmed(std::string_view text) {
+  constexpr std::string_view kSpace = " \t\r\n\f\v";
+  auto first = text.find_first_not_of(kSpace);
+  if (first == std::string_view::npos)
+    return {};
+  return std::string(text.substr(first, text.find_last_not_of(kSpace) - first + 1));
+}
+
+constexpr ui::Rgba kInfo = ui::Rgba::fromArgb(0xFFB26A00);
+constexpr ui::Rgba kText = ui::Rgba::fromArgb(0xFF5D4037);
+constexpr ui::Rgba kClose = ui::Rgba::fromArgb(0xFF8D6E63);
+
+}  // namespace
+
+StatusBanner::StatusBanner(Margin margin)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
+      icon_("info_outline", 24, kInfo),
+      closeIcon_("close", 18, kClose) {
+  set_margin_start(margin.left);
+  set_margin_top(margin.top);
+  set_margin_end(margin.right);
+  set_margin_bottom(margin.bottom);
+  set_halign(Gtk::ALIGN_FILL);
+  frame_.set_halign(Gtk::ALIGN_CENTER);
+  frame_.set_hexpand(true);
+  ui::setWidgetCss(frame_, "background-color: " + ui::palette::kAmberPale.css() +
+                               "; border: 1px solid " + ui::palette::kAmber.css() +
+                               "; border-radius: 10px; padding: 10px 4px 10px 14px;");
+  label_.set_line_wrap(true);
+  label_.set_xalign(0);
+  label_.set_hexpand(true);
+  label_.set_max_width_chars(110);
+  ui::setWidgetCss(label_, "color: " + kText.css() + "; font-size: 14px;");
+  close_.set_relief(Gtk::RELIEF_NONE);
+  close_.set_tooltip_text("Dismiss");
+  close_.add(closeIcon_);
+  close_.set_valign(Gtk::ALIGN_CENTER);
+  close_.signal_clicked().connect(sigc::track_obj(
+      [this] {
+        dismissed_ = true;
+        render();
+      },
+      *this));
+  icon_.set_valign(Gtk::ALIGN_CENTER);
+  frame_.pack_start(icon_, Gtk::PACK_SHRINK);
+  frame_.pack_start(label_, Gtk::PACK_EXPAND_WIDGET);
+  frame_.pack_start(close_, Gtk::PACK_SHRINK);
+  pack_start(frame_);
+  frame_.show_all();
+  set_no_show_all(true);
+
+  text_ = shared().cachedText;
+  render();
+  if (!shared().loaded)
+    scope_.spawn(load());
+}
+
+std::optional<std::string> StatusBanner::shownText() const {
+  return text_ && !dismissed_ ? text_ : std::nullopt;
+}
+
+std::optional<std::string> StatusBanner::textFromData(const json::Json& data) {
+  json::Json decoded = json::decodeJsonText(data);
+  if (!decoded.is_object() || !decoded.contains("getAppConfig"))
+    return std::nullopt;
+  const json::Json& config = decoded["getAppConfig"];
+  if (!config.is_object() || !config.contains("message") || !config["message"].is_string())
+    return std::nullopt;
+  std::string text = trimmed(config["message"].get<std::string>());
+  if (text.empty())
+    return std::nullopt;
+  return text;
+}
+
+const std::optional<std::string>& StatusBanner::cachedText() {
+  return shared().cachedText;
+}
+
+bool StatusBanner::loaded() {
+  return shared().loaded;
+}
+
+void StatusBanner::setFetch(Fetch fetch) {
+  shared().fetch = std::move(fetch);
+}
+
+void StatusBanner::resetForTesting() {
+  shared().cachedText.reset();
+  shared().loaded = false;
+}
+
+async::Task<void> StatusBanner::load() {
+  if (!shared().fetch)
+    co_return;
+  std::string failure;
+  try {
+    auto read = shared().fetch();
+    std::optional<json::Json> data = co_await read;
+    if (!data || data->is_null())
+      co_return;
+    shared().loaded = true;
+    shared().cachedText = textFromData(*data);
+    text_ = shared().cachedText;
+    render();
+    co_return;
+  } catch (const async::CancelledError&) {
+    throw;
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  log::debugOnly("Status banner: " + failure);
+}
+
+void StatusBanner::render() {
+  std::optional<std::string> text = shownText();
+  label_.set_text(text.value_or(""));
+  set_visible(text.has_value());
+}
+
+}  // namespace ov

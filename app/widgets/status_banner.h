@@ -1,0 +1,60 @@
+#pragma once
+
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/label.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/async/task.h"
+#include "platform/async/task_scope.h"
+#include "platform/json/json_text.h"
+#include "ui/icon.h"
+
+namespace ov {
+
+// The dismissible service announcement of the home screen and the genome hub; its text comes
+// from the AppConfig record "status_banner", read once successfully per process.
+class StatusBanner : public Gtk::Box {
+ public:
+  struct Margin {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+  };
+  // Reads the record: the response's `data`, none when it had errors or no data. May throw.
+  using Fetch = std::function<async::Task<std::optional<json::Json>>()>;
+
+  explicit StatusBanner(Margin margin);
+
+  // The text the banner shows, none when it shows nothing.
+  std::optional<std::string> shownText() const;
+
+  // The announcement in the record's data; none when empty.
+  static std::optional<std::string> textFromData(const json::Json& data);
+
+  // Shared by every banner of the process.
+  static const std::optional<std::string>& cachedText();
+  static bool loaded();
+  static void setFetch(Fetch fetch);
+  // Tests: forget what was loaded.
+  static void resetForTesting();
+
+ private:
+  async::Task<void> load();
+  void render();
+
+  std::optional<std::string> text_;
+  bool dismissed_ = false;
+  Gtk::Box frame_{Gtk::ORIENTATION_HORIZONTAL, 10};
+  ui::Icon icon_;
+  Gtk::Label label_;
+  Gtk::Button close_;
+  ui::Icon closeIcon_;
+  async::TaskScope scope_{"StatusBanner"};
+};
+
+}  // namespace ov
