@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "cloud/api/cloud_client.h"
+#include "cloud/api/model_requests.h"
 #include "platform/async/errors.h"
 #include "platform/text/date_format.h"
 #include "platform/text/lower_case_map.h"
@@ -159,6 +161,44 @@ std::vector<GenomeEntry> filterEntries(const std::vector<GenomeEntry>& entries,
       result.push_back(entry);
   }
   return result;
+}
+
+HubArguments hubArgumentsFor(const GenomeEntry& entry, const GenomeListTexts& texts) {
+  return HubArguments{.custID = entryText(entry, "custID"),
+                      .accountType = entryText(entry, "account_type"),
+                      .gender = entryText(entry, "gender"),
+                      .creationDate = formatDateString(entryText(entry, "creationTime"), texts)};
+}
+
+async::Task<std::string> CloudGenomeListBackend::userEmail() {
+  auto attributesTask = cloud::CloudClient::instance().auth().fetchUserAttributes();
+  const cloud::UserAttributes attributes = co_await attributesTask;
+  for (const auto& [key, value] : attributes) {
+    if (key == "email")
+      co_return value;
+  }
+  throw std::runtime_error("Email attribute not found");
+}
+
+async::Task<GenomeListBackend::AccountAnswer> CloudGenomeListBackend::getAccount(
+    std::string email) {
+  const cloud::GraphQLRequest request =
+      cloud::ModelRequests::get(Account::schema(), AccountModelIdentifier(email));
+  auto responseTask = cloud::CloudClient::instance().api().query(request);
+  const cloud::GraphQLResponse response = co_await responseTask;
+  AccountAnswer answer;
+  for (const auto& error : response.errors) {
+    json::Json item{{"message", error.message}};
+    if (!error.errorType.empty())
+      item["errorType"] = error.errorType;
+    answer.errors.push_back(std::move(item));
+  }
+  if (answer.errors.empty()) {
+    const auto model = cloud::decodeModel(Account::classType(), request, response);
+    if (const auto* account = dynamic_cast<const Account*>(model.get()))
+      answer.account = *account;
+  }
+  co_return answer;
 }
 
 GenomeListModel::GenomeListModel(GenomeListBackend& backend, GenomeListTexts texts,

@@ -50,6 +50,20 @@ void sortEntries(std::vector<GenomeEntry>& entries, SortColumn column, bool asce
 std::vector<GenomeEntry> filterEntries(const std::vector<GenomeEntry>& entries,
                                        const std::string& filter, const GenomeListTexts& texts);
 
+// What the list hands the genome hub for one entry.
+struct HubArguments {
+  std::string custID;
+  std::string accountType;
+  std::string gender;
+  std::string creationDate;  // as displayed
+  bool openPathway = false;
+  bool openChat = false;
+
+  bool operator==(const HubArguments&) const = default;
+};
+
+HubArguments hubArgumentsFor(const GenomeEntry& entry, const GenomeListTexts& texts);
+
 // What the genome list reads from the cloud.
 class GenomeListBackend {
  public:
@@ -62,6 +76,13 @@ class GenomeListBackend {
   // The signed-in user's "email" attribute.
   virtual async::Task<std::string> userEmail() = 0;
   virtual async::Task<AccountAnswer> getAccount(std::string email) = 0;
+};
+
+// The signed-in user's attributes and Account through the process-wide cloud client.
+class CloudGenomeListBackend : public GenomeListBackend {
+ public:
+  async::Task<std::string> userEmail() override;
+  async::Task<AccountAnswer> getAccount(std::string email) override;
 };
 
 // The state and commands of the genome list.
@@ -98,9 +119,15 @@ class GenomeListModel {
   void setFilter(std::string filter);
   void toggleAccordion();
 
+  // The user's language; set before the first load.
+  void setTexts(GenomeListTexts texts) { texts_ = std::move(texts); }
+
   std::vector<GenomeEntry> filteredAccountData() const;
   std::string formatDateString(std::string_view isoText) const;
   std::string genderLabel(std::string_view gender) const;
+  HubArguments hubArguments(const GenomeEntry& entry) const {
+    return hubArgumentsFor(entry, texts_);
+  }
 
  private:
   void update();
