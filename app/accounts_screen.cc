@@ -128,8 +128,11 @@ void AccountsScreen::on_map() {
 
 void AccountsScreen::on_size_allocate(Gtk::Allocation& allocation) {
   Gtk::Box::on_size_allocate(allocation);
-  if (!started_ || wide() == wasWide_)
+  const auto* window = get_toplevel();
+  const std::pair<int, int> size{window->get_width(), window->get_height()};
+  if (!started_ || size == windowSize_)
     return;
+  windowSize_ = size;
   wasWide_ = wide();
   // Layout changes outside the allocation pass.
   Glib::signal_idle().connect_once(sigc::track_obj([this] { render(); }, *this));

@@ -9,6 +9,7 @@
 #include <sigc++/signal.h>
 
 #include <memory>
+#include <utility>
 
 #include "app/genome_list_model.h"
 #include "ui/app_bar.h"
@@ -53,6 +54,7 @@ class AccountsScreen : public Gtk::Box {
   GenomeListModel model_;
   bool started_ = false;
   bool wasWide_ = false;
+  std::pair<int, int> windowSize_;
   std::vector<GenomeEntry> shown_;
 
   ui::AppBar appBar_;
