@@ -1,0 +1,148 @@
+#include "app/legacy_reports/panels/nutrition_advice_cards.h"
+
+#include <gtkmm/button.h>
+
+#include "app/legacy_reports/panels/nutrition_view_parts.h"
+#include "app/legacy_reports/panels/nutrition_view_texts.h"
+#include "app/legacy_reports/widgets/report_card.h"
+#include "ui/css.h"
+#include "ui/icon.h"
+
+namespace ov {
+
+namespace {
+
+constexpr std::size_t kFolded = 8;
+const ReportTextStyle kGrey12{.size = 12, .color = report_colors::slate};
+
+Gtk::Widget& header(const std::string& icon, std::uint32_t color, const std::string& title,
+                    const std::string& subtitle) {
+  auto* row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10));
+  auto* mark = Gtk::manage(new ui::Icon(icon, 20, ui::Rgba::fromArgb(color)));
+  mark->set_valign(Gtk::ALIGN_START);
+  row->pack_start(*mark, Gtk::PACK_SHRINK);
+  auto* texts = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
+  texts->pack_start(reportLabel(title, {.size = 16, .weight = 600}), Gtk::PACK_SHRINK);
+  texts->pack_start(reportLabel(subtitle, kGrey12), Gtk::PACK_SHRINK);
+  row->pack_start(*texts, Gtk::PACK_EXPAND_WIDGET);
+  row->set_margin_bottom(6);
+  return *row;
+}
+
+Gtk::Widget& adviceRow(const AdviceItem& item, std::uint32_t color,
+                       const std::set<std::string>& focusKeys) {
+  auto* row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10));
+  row->set_margin_top(4);
+  row->set_margin_bottom(4);
+  auto* bar = Gtk::manage(new Gtk::Box());
+  bar->set_size_request(4, 30);
+  bar->set_valign(Gtk::ALIGN_START);
+  ui::setWidgetCss(*bar,
+                   "background-color: " +
+                       ui::Rgba::fromArgb(color).withAlpha(adviceBarOpacity(item.score)).css() +
+                       "; border-radius: 2px; min-width: 4px; min-height: 30px;");
+  row->pack_start(*bar, Gtk::PACK_SHRINK);
+  auto* texts = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
+  texts->pack_start(reportLabel(item.text, {.size = 14, .weight = 600}), Gtk::PACK_SHRINK);
+  std::string source = sourceLine(item);
+  if (unusualOnly(item))
+    source += " · unusual call only";
+  texts->pack_start(reportLabel(source, kGrey12), Gtk::PACK_SHRINK);
+  row->pack_start(*texts, Gtk::PACK_EXPAND_WIDGET);
+  if (focusKeys.contains(adviceKey(item.text))) {
+    auto* tag = Gtk::manage(new Gtk::Label("Pathway focus"));
+    tag->set_valign(Gtk::ALIGN_START);
+    ui::setWidgetCss(*tag,
+                     "color: #008080; font-size: 11px; font-weight: 600; background-color: "
+                     "rgba(0,128,128,0.1); border-radius: 6px; padding: 2px 6px;");
+    row->pack_end(*tag, Gtk::PACK_SHRINK);
+  }
+  return *row;
+}
+
+struct CardSpec {
+  const char* title;
+  const char* subtitle;
+  const char* icon;
+  std::uint32_t color;
+};
+
+Gtk::Widget& suggestionCard(const CardSpec& spec, const std::vector<AdviceItem>& items,
+                            bool expanded, std::function<void()> toggle,
+                            const std::set<std::string>& focusKeys) {
+  auto* column = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0));
+  column->pack_start(header(spec.icon, spec.color, spec.title, spec.subtitle), Gtk::PACK_SHRINK);
+  const bool all = expanded || !toggle;
+  const std::size_t shown = all ? items.size() : std::min(items.size(), kFolded);
+  for (std::size_t i = 0; i < shown; ++i)
+    column->pack_start(adviceRow(items[i], spec.color, focusKeys), Gtk::PACK_SHRINK);
+  if (toggle && items.size() > kFolded) {
+    auto* button = Gtk::manage(new Gtk::Button(
+        expanded ? std::string("Show fewer") : "Show all " + std::to_string(items.size())));
+    button->set_relief(Gtk::RELIEF_NONE);
+    button->set_halign(Gtk::ALIGN_START);
+    button->signal_clicked().connect(std::move(toggle));
+    column->pack_start(*button, Gtk::PACK_SHRINK);
+  }
+  return *Gtk::manage(new ReportCard(*column));
+}
+
+Gtk::Widget& mixedCard(const std::vector<MixedItem>& items) {
+  auto* column = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0));
+  column->pack_start(header("compare_arrows", report_colors::amber, "Mixed signals",
+                            "One of your genes suggests these and another suggests limiting "
+                            "them. Worth talking through with a practitioner before changing "
+                            "anything."),
+                     Gtk::PACK_SHRINK);
+  for (const MixedItem& item : items) {
+    auto* texts = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
+    texts->set_margin_top(4);
+    texts->set_margin_bottom(4);
+    texts->pack_start(reportLabel(item.text, {.size = 14, .weight = 600}), Gtk::PACK_SHRINK);
+    texts->pack_start(reportLabel(mixedSourceLine(item), kGrey12), Gtk::PACK_SHRINK);
+    column->pack_start(*texts, Gtk::PACK_SHRINK);
+  }
+  return *Gtk::manage(new ReportCard(*column));
+}
+
+}  // namespace
+
+NutritionAdviceCards::NutritionAdviceCards(const AdviceSummary& summary, Options options)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12) {
+  set_name("nutrition-advice-cards");
+  if (summary.encourage.empty() && summary.avoid.empty() && summary.mixed.empty() &&
+      summary.lifestyle.empty()) {
+    pack_start(
+        *Gtk::manage(new ReportCard(reportLabel("Your variants carry no specific suggestions.",
+                                                {.size = 14, .color = report_colors::slate}))),
+        Gtk::PACK_SHRINK);
+    return;
+  }
+  auto toggle = [onToggle = options.onToggle](Card card) -> std::function<void()> {
+    return [onToggle, card] {
+      if (onToggle)
+        onToggle(card);
+    };
+  };
+  if (!summary.encourage.empty())
+    pack_start(suggestionCard({"Consider", "Suggested by your variants", "add_circle_outline",
+                               report_colors::green},
+                              summary.encourage, options.showAllEncouraged, toggle(Card::consider),
+                              options.focusKeys),
+               Gtk::PACK_SHRINK);
+  if (!summary.avoid.empty())
+    pack_start(suggestionCard({"Be careful with", "Your variants suggest limiting these",
+                               "remove_circle_outline", report_colors::red},
+                              summary.avoid, options.showAllCareful, toggle(Card::careful),
+                              options.focusKeys),
+               Gtk::PACK_SHRINK);
+  if (!summary.mixed.empty())
+    pack_start(mixedCard(summary.mixed), Gtk::PACK_SHRINK);
+  if (!summary.lifestyle.empty())
+    pack_start(suggestionCard({"Lifestyle", "Habits your variants point to", "self_improvement",
+                               report_colors::teal},
+                              summary.lifestyle, true, {}, options.focusKeys),
+               Gtk::PACK_SHRINK);
+}
+
+}  // namespace ov

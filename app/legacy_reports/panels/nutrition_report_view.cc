@@ -1,0 +1,408 @@
+#include "app/legacy_reports/panels/nutrition_report_view.h"
+
+#include <glibmm/main.h>
+#include <gtkmm/button.h>
+#include <gtkmm/separator.h>
+#include <sigc++/adaptors/track_obj.h>
+
+#include "app/legacy_reports/panels/detox_pathway_diagram.h"
+#include "app/legacy_reports/panels/nutrition_advice_cards.h"
+#include "app/legacy_reports/panels/nutrition_balance_view.h"
+#include "app/legacy_reports/panels/nutrition_variant_element.h"
+#include "app/legacy_reports/panels/nutrition_view_parts.h"
+#include "app/legacy_reports/panels/nutrition_view_status.h"
+#include "app/legacy_reports/widgets/report_card.h"
+#include "app/legacy_reports/widgets/report_section_title.h"
+#include "app/legacy_reports/widgets/segmented_bar.h"
+#include "app/legacy_reports/widgets/status_legend.h"
+#include "platform/desktop/launcher.h"
+#include "ui/css.h"
+#include "ui/icon.h"
+#include "ui/modal_layer.h"
+#include "ui/segmented_button.h"
+
+namespace ov {
+
+namespace {
+
+const ReportTextStyle kGrey12{.size = 12, .color = report_colors::slate};
+const ReportTextStyle kGrey13{.size = 13, .color = report_colors::slate};
+constexpr const char* kPrice = "$37 one-time, lifetime access.";
+constexpr const char* kStoreButton = "See the report in the store";
+
+async::Task<void> openInBrowser(std::string url) {
+  // The outcome is not shown: the browser either opens or it does not.
+  auto opened = desktop::Launcher::instance().openUri(std::move(url));
+  co_await opened;
+}
+
+Gtk::Button& filledButton(const std::string& text) {
+  auto* button = Gtk::manage(new Gtk::Button(text));
+  ui::setWidgetCss(*button,
+                   "background-image: none; background-color: #008080; color: white; "
+                   "font-weight: 600; border: none; border-radius: 10px; padding: 8px 16px;");
+  button->set_halign(Gtk::ALIGN_START);
+  return *button;
+}
+
+std::vector<BarSegment> copySegments(std::int64_t two, std::int64_t one, std::int64_t typical,
+                                     std::int64_t notRead) {
+  return {{copyStatus(CopyStatus::twoCopies), two},
+          {copyStatus(CopyStatus::oneCopy), one},
+          {copyStatus(CopyStatus::typical), typical},
+          {copyStatus(CopyStatus::notInData), notRead}};
+}
+
+}  // namespace
+
+NutritionReportView::NutritionReportView(LegacyReport report, ReportQuery query, bool detox,
+                                         std::string upgradeUrl, bool showPattern,
+                                         std::shared_ptr<NutritionViewState> state)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12),
+      report_(std::move(report)),
+      query_(std::move(query)),
+      detox_(detox),
+      upgradeUrl_(std::move(upgradeUrl)),
+      showPattern_(showPattern),
+      state_(state ? std::move(state) : std::make_shared<NutritionViewState>()) {
+  set_name("nutrition-report-view");
+  build();
+}
+
+void NutritionReportView::updatePattern() {
+  if (!patternOn() || state_->patternFailed)
+    return;
+  if (state_->requestedCustomer != report_.custID()) {
+    state_->requestedCustomer = report_.custID();
+    // The pattern engine that computes the pattern from the pathway effects is not part of this
+    // build: the section hides as it does when its loads fail.
+    state_->patternFailed = true;
+  }
+}
+
+void NutritionReportView::build() {
+  for (Gtk::Widget* child : get_children())
+    remove(*child);
+
+  const auto categories = categoriesOf(report_);
+  variants_.clear();
+  for (const auto& category : categories)
+    variants_.insert(variants_.end(), category.variants.begin(), category.variants.end());
+  const auto totals = totalsOf(report_);
+  updatePattern();
+
+  pack_start(summaryCard(categories, variants_, totals), Gtk::PACK_SHRINK);
+  if (query_.isEmpty()) {
+    if (detox_) {
+      if (const auto upsell = upsellOf(report_))
+        pack_start(promotionCard(*upsell, lockedGenes(geneStatusMap(categories)).size()),
+                   Gtk::PACK_SHRINK);
+    }
+    pack_start(suggestionSections(categories, variants_), Gtk::PACK_SHRINK);
+  }
+  pack_start(
+      *Gtk::manage(new ReportSectionTitle(
+          "By area", std::string("Each variant with what the gene does and what was found."))),
+      Gtk::PACK_SHRINK);
+  for (const auto& category : categories) {
+    if (Gtk::Widget* card = areaCard(category))
+      pack_start(*card, Gtk::PACK_SHRINK);
+  }
+  auto& note = reportLabel(
+      "Genes are one input among many: diet, medication, health conditions and lab results matter "
+      "more for most decisions. For scientific and educational information only; it does not "
+      "diagnose or treat any condition.",
+      kGrey12);
+  note.set_margin_top(12);
+  pack_start(note, Gtk::PACK_SHRINK);
+  show_all();
+}
+
+void NutritionReportView::rebuildLater() {
+  if (pendingBuild_.connected())
+    return;
+  pendingBuild_ = Glib::signal_idle().connect(sigc::track_obj(
+      [this] {
+        build();
+        return false;
+      },
+      *this));
+}
+
+Gtk::Widget& NutritionReportView::summaryCard(const std::vector<NutriCategory>& categories,
+                                              const std::vector<NutriVariant>& variants,
+                                              const NutriTotals& totals) {
+  auto* column = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8));
+  auto* label = Gtk::manage(new Gtk::Label());
+  label->set_xalign(0);
+  label->set_markup(
+      "<span letter_spacing=\"1024\">" +
+      std::string(detox_ ? "YOUR DETOX &amp; METHYLATION GENETICS" : "YOUR NUTRITION GENETICS") +
+      "</span>");
+  ui::setWidgetCss(*label,
+                   ReportTextStyle{.size = 11, .weight = 700, .color = report_colors::teal}.css());
+  column->pack_start(*label, Gtk::PACK_SHRINK);
+  column->pack_start(reportLabel(summaryHeadline(variants), {.size = 22, .weight = 600}),
+                     Gtk::PACK_SHRINK);
+  column->pack_start(reportLabel(summarySubLine(variants, totals, categories.size()), kGrey13),
+                     Gtk::PACK_SHRINK);
+  const auto two = twoCopyCount(variants);
+  const auto segments = copySegments(two, static_cast<std::int64_t>(variants.size()) - two,
+                                     totals.typical, totals.notRead);
+  column->pack_start(*Gtk::manage(new SegmentedBar(segments, 14, barSpokenLabel(segments))),
+                     Gtk::PACK_SHRINK);
+  column->pack_start(*Gtk::manage(new StatusLegend(segments, LegendDensity::compact)),
+                     Gtk::PACK_SHRINK);
+  for (const auto& category : categories) {
+    auto* row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
+    auto* line = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
+    line->pack_start(reportLabel(category.title, {.size = 13}), Gtk::PACK_EXPAND_WIDGET);
+    line->pack_end(reportLabel(std::to_string(category.variantCount) + " of " +
+                                   std::to_string(category.checked),
+                               kGrey12),
+                   Gtk::PACK_SHRINK);
+    row->pack_start(*line, Gtk::PACK_SHRINK);
+    const auto categoryTwo = category.twoCopy();
+    const auto shown = static_cast<std::int64_t>(category.variants.size());
+    row->pack_start(
+        *Gtk::manage(new SegmentedBar(
+            copySegments(categoryTwo, shown - categoryTwo, category.typical, category.notRead), 8,
+            category.title + ": " + std::to_string(category.variantCount) + " variants of " +
+                std::to_string(category.checked))),
+        Gtk::PACK_SHRINK);
+    row->set_margin_top(2);
+    auto& tap = tapArea(*row, category.title, [this, id = category.id] { toggleArea(id); });
+    tap.set_name("summary-row-" + category.id);
+    column->pack_start(tap, Gtk::PACK_SHRINK);
+  }
+  auto* card = Gtk::manage(new ReportCard(*column));
+  card->set_name("nutrition-summary");
+  return *card;
+}
+
+Gtk::Widget& NutritionReportView::promotionCard(const Upsell& upsell, std::size_t lockedCount) {
+  auto* column = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8));
+  auto* header = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 6));
+  header->pack_start(*Gtk::manage(new ui::Icon("lock_open", 16, ui::palette::kTeal)),
+                     Gtk::PACK_SHRINK);
+  header->pack_start(reportLabel("SEE YOUR FULL PICTURE",
+                                 {.size = 11, .weight = 700, .color = report_colors::teal}),
+                     Gtk::PACK_SHRINK);
+  column->pack_start(*header, Gtk::PACK_SHRINK);
+  column->pack_start(reportLabel(promotionHeadline(upsell), {.size = 18, .weight = 600}),
+                     Gtk::PACK_SHRINK);
+  column->pack_start(reportLabel(promotionBody(upsell, lockedCount), {.size = 13}),
+                     Gtk::PACK_SHRINK);
+  column->pack_start(reportLabel(kPrice, {.size = 13, .weight = 600}), Gtk::PACK_SHRINK);
+  auto& store = filledButton(kStoreButton);
+  store.signal_clicked().connect([this] { openUpgrade("card"); });
+  column->pack_start(store, Gtk::PACK_SHRINK);
+  auto* card = Gtk::manage(new ReportCard(*column));
+  card->set_name("detox-promotion");
+  return *card;
+}
+
+Gtk::Widget& NutritionReportView::suggestionSections(const std::vector<NutriCategory>& categories,
+                                                     const std::vector<NutriVariant>& variants) {
+  auto* column = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12));
+  column->pack_start(
+      *Gtk::manage(new ReportSectionTitle(
+          "What your variants point to",
+          std::string(detox_
+                          ? "Every variant's suggestions merged and ranked: two copies count "
+                            "double, unusual calls count a quarter. Discuss changes with your "
+                            "doctor, especially if you take medication."
+                          : "Every variant's suggestions merged and ranked by how many of your "
+                            "genes point to them. Within a gene, two copies count double and "
+                            "extra variants add a little; uncommon genotypes count a little more, "
+                            "very common ones a little less, and unusual calls a quarter. Discuss "
+                            "changes with your doctor, especially if you take medication."))),
+      Gtk::PACK_SHRINK);
+  if (!detox_) {
+    auto* modes = Gtk::manage(
+        new ui::SegmentedButton({{"Cards", ""}, {"Balance", ""}}, state_->balanceMode ? 1 : 0));
+    modes->set_halign(Gtk::ALIGN_START);
+    modes->set_name("advice-mode");
+    modes->signal_changed().connect([this](int selected) {
+      state_->balanceMode = selected == 1;
+      rebuildLater();
+    });
+    column->pack_start(*modes, Gtk::PACK_SHRINK);
+  }
+  if (!detox_ && state_->balanceMode) {
+    column->pack_start(
+        *Gtk::manage(new NutritionBalanceView(balanceOf(variants), state_->openedTiers,
+                                              [this](SignalTier tier) {
+                                                state_->openedTiers.insert(tier);
+                                                rebuildLater();
+                                              })),
+        Gtk::PACK_SHRINK);
+  } else {
+    NutritionAdviceCards::Options options;
+    options.showAllEncouraged = state_->showAllEncouraged;
+    options.showAllCareful = state_->showAllCareful;
+    options.onToggle = [this](NutritionAdviceCards::Card card) {
+      bool& flag = card == NutritionAdviceCards::Card::consider ? state_->showAllEncouraged
+                                                                : state_->showAllCareful;
+      flag = !flag;
+      rebuildLater();
+    };
+    column->pack_start(
+        *Gtk::manage(new NutritionAdviceCards(
+            adviceOf(variants, detox_ ? AdviceScoring::basic : AdviceScoring::ranked),
+            std::move(options))),
+        Gtk::PACK_SHRINK);
+  }
+
+  column->pack_start(*Gtk::manage(new ReportSectionTitle(
+                         "Detox & methylation pathway",
+                         std::string("Where your genes sit in the steps your body uses to clear "
+                                     "toxins, hormones and drugs."))),
+                     Gtk::PACK_SHRINK);
+  const auto statuses = geneStatusMap(categories);
+  std::set<std::string> locked;
+  std::map<std::string, std::int64_t> lockedCounts;
+  DetoxPathway::GeneTap onLockedTap;
+  if (detox_) {
+    for (auto& gene : lockedGenes(statuses))
+      locked.insert(std::move(gene));
+    if (const auto upsell = upsellOf(report_))
+      lockedCounts = upsell->extraVariantsByGene;
+    onLockedTap = [this](const std::string& gene) { openLockedSheet(gene); };
+  }
+  auto* pathway = Gtk::manage(new DetoxPathway(
+      statuses, std::move(locked), std::move(lockedCounts),
+      [this](const std::string& gene) { openGeneSheet(gene); }, onLockedTap));
+  column->pack_start(*Gtk::manage(new ReportCard(*pathway)), Gtk::PACK_SHRINK);
+  // The pathway pattern section would follow here once its engine exists; until then it stays
+  // hidden (patternFailed).
+  return *column;
+}
+
+Gtk::Widget* NutritionReportView::areaCard(const NutriCategory& category) {
+  std::vector<const NutriVariant*> shown;
+  for (const auto& v : category.variants) {
+    if (query_.isEmpty() || query_.matches(nutritionSearchFields(v)))
+      shown.push_back(&v);
+  }
+  if (!query_.isEmpty() && shown.empty())
+    return nullptr;
+  const bool open = !query_.isEmpty() || state_->openAreas.contains(category.id);
+
+  auto* column = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 6));
+  auto* header = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
+  auto* titles = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
+  titles->pack_start(reportLabel(category.title, {.size = 16, .weight = 600}), Gtk::PACK_SHRINK);
+  titles->pack_start(reportLabel(areaCountLine(category), kGrey12), Gtk::PACK_SHRINK);
+  header->pack_start(*titles, Gtk::PACK_EXPAND_WIDGET);
+  auto* arrow = Gtk::manage(new ui::Icon(open ? "expand_less" : "expand_more", 24,
+                                         ui::Rgba::fromArgb(report_colors::slate)));
+  arrow->set_valign(Gtk::ALIGN_CENTER);
+  header->pack_end(*arrow, Gtk::PACK_SHRINK);
+  auto& tap = tapArea(*header, category.title, [this, id = category.id] { toggleArea(id); });
+  tap.set_name("area-header-" + category.id);
+  column->pack_start(tap, Gtk::PACK_SHRINK);
+
+  if (open) {
+    column->pack_start(*Gtk::manage(new Gtk::Separator()), Gtk::PACK_SHRINK);
+    if (shown.empty())
+      column->pack_start(reportLabel("No variants found in this area.", kGrey13), Gtk::PACK_SHRINK);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      if (i > 0)
+        column->pack_start(*Gtk::manage(new Gtk::Separator()), Gtk::PACK_SHRINK);
+      column->pack_start(*Gtk::manage(new NutritionVariantElement(*shown[i], query_, panel())),
+                         Gtk::PACK_SHRINK);
+    }
+    if (query_.isEmpty()) {
+      std::vector<std::string> typical;
+      for (const auto& g : category.genes) {
+        if (g.status == GeneStatus::typical)
+          typical.push_back(g.gene);
+      }
+      if (!typical.empty()) {
+        std::string line = "Typical in: ";
+        for (std::size_t i = 0; i < typical.size(); ++i)
+          line += (i == 0 ? "" : ", ") + typical[i];
+        column->pack_start(reportLabel(line, kGrey12), Gtk::PACK_SHRINK);
+      }
+    }
+  }
+  auto* card = Gtk::manage(new ReportCard(*column));
+  card->set_name("area-" + category.id);
+  return card;
+}
+
+void NutritionReportView::toggleArea(const std::string& id) {
+  const bool open = !query_.isEmpty() || state_->openAreas.contains(id);
+  if (open)
+    state_->openAreas.erase(id);
+  else
+    state_->openAreas.insert(id);
+  rebuildLater();
+}
+
+void NutritionReportView::openGeneSheet(const std::string& gene) {
+  auto* body = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 6));
+  body->set_name("gene-sheet");
+  body->pack_start(reportLabel(gene, {.size = 18, .weight = 600}), Gtk::PACK_SHRINK);
+  bool any = false;
+  for (const auto& v : variants_) {
+    if (v.gene() != gene)
+      continue;
+    body->pack_start(*Gtk::manage(new NutritionVariantElement(v, ReportQuery::empty(), panel())),
+                     Gtk::PACK_SHRINK);
+    any = true;
+  }
+  if (!any)
+    body->pack_start(reportLabel("No variant found in this gene.", kGrey13), Gtk::PACK_SHRINK);
+  showReportSheet(*this, *body);
+}
+
+void NutritionReportView::openLockedSheet(const std::string& gene) {
+  std::int64_t n = 0;
+  if (const auto upsell = upsellOf(report_)) {
+    if (auto it = upsell->extraVariantsByGene.find(gene); it != upsell->extraVariantsByGene.end())
+      n = it->second;
+  }
+  auto* body = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 10));
+  body->set_name("locked-gene-sheet");
+  auto* title = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
+  title->pack_start(
+      *Gtk::manage(new ui::Icon("lock", 20, ui::Rgba::fromArgb(report_colors::slate))),
+      Gtk::PACK_SHRINK);
+  title->pack_start(reportLabel(gene, {.size = 18, .weight = 600}), Gtk::PACK_SHRINK);
+  body->pack_start(*title, Gtk::PACK_SHRINK);
+  body->pack_start(reportLabel(lockedGeneText(gene, n), {.size = 14}), Gtk::PACK_SHRINK);
+  body->pack_start(reportLabel(kPrice, {.size = 13, .weight = 600}), Gtk::PACK_SHRINK);
+  auto* buttons = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
+  auto& store = filledButton(kStoreButton);
+  store.signal_clicked().connect(sigc::track_obj(
+      [this, &store] {
+        NutritionReportView* self = this;  // closing the sheet drops this handler
+        ui::ModalLayer::closeFrom(store);
+        self->openUpgrade("locked_gene");
+      },
+      *this));
+  buttons->pack_start(store, Gtk::PACK_SHRINK);
+  auto* notNow = Gtk::manage(new Gtk::Button("Not now"));
+  notNow->set_relief(Gtk::RELIEF_NONE);
+  notNow->signal_clicked().connect([notNow] { ui::ModalLayer::closeFrom(*notNow); });
+  buttons->pack_start(*notNow, Gtk::PACK_SHRINK);
+  body->pack_start(*buttons, Gtk::PACK_SHRINK);
+  showReportSheet(*this, *body);
+}
+
+void NutritionReportView::openUpgrade(const std::string& card) {
+  scope_.spawn(openInBrowser(upgradeLink(upgradeUrl_, card)));
+}
+
+ReportViewBuilder nutritionReportViewBuilder(NutritionPanel panel, std::string upgradeUrl) {
+  auto state = std::make_shared<NutritionViewState>();
+  const bool detox = panel == NutritionPanel::detox;
+  return [state, detox, upgradeUrl](Gtk::Widget&, const LegacyReport& report,
+                                    const ReportQuery& query) -> Gtk::Widget* {
+    return Gtk::manage(new NutritionReportView(report, query, detox, upgradeUrl, !detox, state));
+  };
+}
+
+}  // namespace ov

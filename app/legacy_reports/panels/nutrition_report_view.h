@@ -1,0 +1,74 @@
+#pragma once
+
+#include <gtkmm/box.h>
+
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "app/legacy_reports/legacy_report.h"
+#include "app/legacy_reports/panels/nutrition_advice.h"
+#include "app/legacy_reports/panels/nutrition_view_texts.h"
+#include "app/legacy_reports/report_query.h"
+#include "app/legacy_reports/report_view_builder.h"
+#include "platform/async/task_scope.h"
+
+namespace ov {
+
+// What the nutrition view keeps while the report screen shows the panel; the screen rebuilds the
+// view on every search and the state carries over.
+struct NutritionViewState {
+  std::set<std::string> openAreas;
+  bool showAllEncouraged = false;
+  bool showAllCareful = false;
+  bool balanceMode = false;
+  std::set<SignalTier> openedTiers;
+  bool patternFailed = false;
+  std::optional<std::string> requestedCustomer;
+};
+
+// The view of the nutrition and detox panels: summary, ranked suggestions (cards or balance),
+// the detox pathway, one card per area with its variants and, in the detox panel, the cards that
+// lead to the fuller report.
+class NutritionReportView : public Gtk::Box {
+ public:
+  NutritionReportView(LegacyReport report, ReportQuery query, bool detox, std::string upgradeUrl,
+                      bool showPattern, std::shared_ptr<NutritionViewState> state);
+
+ private:
+  NutritionPanel panel() const {
+    return detox_ ? NutritionPanel::detox : NutritionPanel::nutrition;
+  }
+  bool patternOn() const { return showPattern_ && !detox_; }
+  void updatePattern();
+  void build();
+  // Taps change the state and build again once the tap's handlers are done.
+  void rebuildLater();
+  Gtk::Widget& summaryCard(const std::vector<NutriCategory>& categories,
+                           const std::vector<NutriVariant>& variants, const NutriTotals& totals);
+  Gtk::Widget& promotionCard(const Upsell& upsell, std::size_t lockedCount);
+  Gtk::Widget& suggestionSections(const std::vector<NutriCategory>& categories,
+                                  const std::vector<NutriVariant>& variants);
+  Gtk::Widget* areaCard(const NutriCategory& category);
+  void toggleArea(const std::string& id);
+  void openGeneSheet(const std::string& gene);
+  void openLockedSheet(const std::string& gene);
+  void openUpgrade(const std::string& card);
+
+  LegacyReport report_;
+  ReportQuery query_;
+  bool detox_;
+  std::string upgradeUrl_;
+  bool showPattern_;
+  std::shared_ptr<NutritionViewState> state_;
+  std::vector<NutriVariant> variants_;
+  sigc::connection pendingBuild_;
+  async::TaskScope scope_{"NutritionReportView"};
+};
+
+// The panel view builder the hub hands to the report screen; the view state lives as long as
+// the builder.
+ReportViewBuilder nutritionReportViewBuilder(NutritionPanel panel, std::string upgradeUrl);
+
+}  // namespace ov
