@@ -1,0 +1,376 @@
+#include "app/legacy_reports/panels/nutrition_report_view.h"
+
+#include <glibmm/main.h>
+#include <gtest/gtest.h>
+#include <gtkmm/scrolledwindow.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "app/genome_explorer/genome_links.h"
+#include "app/legacy_reports/widgets/allele_pips.h"
+#include "platform/desktop/launcher.h"
+#include "tests/support/ui_harness.h"
+#include "ui/modal_layer.h"
+#include "ui/png_export.h"
+#include "ui/shell.h"
+#include "ui/width_builder.h"
+
+namespace ov {
+namespace {
+
+using json::Json;
+using test::UiHarness;
+
+LegacyReport sample(const std::string& name) {
+  std::ifstream in(std::string(std::getenv("ORVANTA_SOURCE_DIR")) + "/assets/demo/legacy/" + name);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return LegacyReport::fromJson(Json::parse(bytes.str()));
+}
+
+Json row(const char* rsid, const char* gene, const char* zygosity) {
+  return {{"rsid", rsid}, {"gene", gene}, {"genotype", "AG"}, {"zygosity", zygosity}};
+}
+
+// Two areas: "methyl" with an X-linked row and a common row, "detox" with one rare row.
+LegacyReport smallReport(const char* panel) {
+  Json hemi = row("rs111", "MAO-A", "unfavorable_hemi");
+  hemi["genotypeFreq"] = "7";
+  hemi["genotypeFreqPct"] = 42.5;
+  hemi["geneFunction"] = "Breaks down serotonin.";
+  hemi["encourage"] = "Riboflavin";
+  Json common = row("rs222", "MTHFR", "unfavorable_hom");
+  common["genotypeFreq"] = "N/A";
+  common["encourage"] = "Leafy greens";
+  Json rare = row("rs333*", "GSTP1", "het");
+  rare["genotypeFreqPct"] = 0.4;
+  rare["avoid"] = "Charred meat";
+  Json doc = {{"schema", "ov.legacy_report.v1"},
+              {"panel", panel},
+              {"custID", "C1"},
+              {"sections",
+               {{{"id", "methyl"}, {"title", "Methylation"}, {"rows", {hemi, common}}},
+                {{"id", "detox"}, {"title", "Detoxification"}, {"rows", {rare}}}}},
+              {"summary",
+               {{"extra",
+                 {{"categories",
+                   {{{"id", "methyl"},
+                     {"title", "Methylation"},
+                     {"checked", 10},
+                     {"variants", 2},
+                     {"typical", 3},
+                     {"genes",
+                      {{{"gene", "MTHFR"}, {"status", "variant"}},
+                       {{"gene", "CBS"}, {"status", "typical"}}}}},
+                    {{"id", "detox"},
+                     {"title", "Detoxification"},
+                     {"checked", 5},
+                     {"variants", 1},
+                     {"typical", 2},
+                     {"genes", {{{"gene", "GSTP1"}, {"status", "variant"}}}}}}},
+                  {"totals", {{"checked", 15}, {"typical", 5}, {"notRead", 0}}}}}}}};
+  return LegacyReport::fromJson(doc);
+}
+
+LegacyReport emptyReport(const char* panel) {
+  return LegacyReport::fromJson({{"schema", "ov.legacy_report.v1"}, {"panel", panel}});
+}
+
+LegacyReport detoxWithUpsell(int extraVariants) {
+  Json doc = {{"schema", "ov.legacy_report.v1"},
+              {"panel", "detox"},
+              {"summary",
+               {{"extra",
+                 {{"upsell",
+                   {{"fullChecked", 120},
+                    {"fullGenes", 64},
+                    {"extraChecked", 102},
+                    {"extraGenes", 52},
+                    {"extraVariants", extraVariants},
+                    {"extraVariantGenes", 7},
+                    {"extraVariantsByGene", {{"CBS", 2}}}}}}}}}};
+  return LegacyReport::fromJson(doc);
+}
+
+// Records what the URL launcher was asked to open.
+struct FakeLauncher {
+  std::vector<std::string> opened;
+  FakeLauncher() {
+    desktop::Launcher::setInstance(std::make_unique<desktop::Launcher>(
+        [this](const std::string& method, const nlohmann::ordered_json& args,
+               std::function<void(engine::MethodResult)> reply) {
+          if (method == "launch")
+            opened.push_back(args.at("url").get<std::string>());
+          Glib::signal_idle().connect_once([reply] { reply(engine::MethodResult::success(true)); });
+        }));
+  }
+  ~FakeLauncher() { desktop::Launcher::setInstance(nullptr); }
+};
+
+// The view inside a page of a shell (sheets need one), scrolled like the report screen.
+class ViewFixture {
+ public:
+  explicit ViewFixture(int width = 1100, int height = 800) : ui_(width, height) {
+    scroller_ = Gtk::manage(new Gtk::ScrolledWindow());
+    scroller_->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+    slot_ = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL));
+    slot_->set_margin_start(16);
+    slot_->set_margin_end(16);
+    scroller_->add(*slot_);
+    shell_ = std::make_unique<ui::Shell>(*scroller_);
+    ui_.show(*shell_);
+  }
+
+  void show(const LegacyReport& report, const std::string& query, bool detox,
+            std::string upgradeUrl = "https://store.example/omnivex?src=app_detox_upgrade") {
+    for (Gtk::Widget* child : slot_->get_children())
+      slot_->remove(*child);
+    view_ = Gtk::manage(new NutritionReportView(report, ReportQuery(query), detox,
+                                                std::move(upgradeUrl), !detox, state_));
+    slot_->pack_start(*view_, Gtk::PACK_SHRINK);
+    view_->show_all();
+    ui_.settle();
+  }
+
+  bool hasText(const std::string& text) {
+    const auto texts = ui_.texts();
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+  }
+  bool anyTextContains(const std::string& part) {
+    for (const auto& t : ui_.texts()) {
+      if (t.find(part) != std::string::npos)
+        return true;
+    }
+    return false;
+  }
+  // Scrolls the widget into view and clicks it, as a user would.
+  bool click(Gtk::Widget& w) {
+    int x = 0, y = 0;
+    if (w.translate_coordinates(*slot_, 0, 0, x, y))
+      scroller_->get_vadjustment()->set_value(std::max(0, y - 40));
+    ui_.settle();
+    const bool clicked = ui_.click(w);
+    ui_.settle();
+    ui_.settle();
+    return clicked;
+  }
+  std::string screenshot(const std::string& file) {
+    scroller_->get_vadjustment()->set_value(0);
+    ui_.pump(std::chrono::milliseconds(900));  // the bars grow in
+    // Drawn from the widgets: the window is taller than the display.
+    const std::string path = test::artifactDir() + "/" + file;
+    ui::writePngFile(path, ui::widgetToPng(ui_.window()));
+    return path;
+  }
+  bool tap(const std::string& name) {
+    Gtk::Widget* w = ui_.findByName(name);
+    return w != nullptr && click(*w);
+  }
+  bool tapText(const std::string& text, test::Role role) {
+    Gtk::Widget* w = ui_.findByText(text, role);
+    return w != nullptr && click(*w);
+  }
+
+  UiHarness ui_;
+  Gtk::ScrolledWindow* scroller_;
+  Gtk::Box* slot_;
+  std::unique_ptr<ui::Shell> shell_;
+  NutritionReportView* view_ = nullptr;
+  std::shared_ptr<NutritionViewState> state_ = std::make_shared<NutritionViewState>();
+};
+
+TEST(NutritionReportViewTest, AreasStartClosedAndOpenOnTap) {
+  ViewFixture f;
+  f.show(smallReport("nutrition"), "", false);
+  EXPECT_TRUE(f.hasText("2 variants · 3 typical (of 10)"));
+  EXPECT_TRUE(f.hasText("1 variant · 2 typical (of 5)"));
+  EXPECT_FALSE(f.hasText("MAO-A"));
+
+  ASSERT_TRUE(f.tap("area-header-methyl"));
+  EXPECT_TRUE(f.hasText("MAO-A"));
+  EXPECT_TRUE(f.hasText("Typical in: CBS"));
+  // Hemizygous row: X-linked badge, one pip of one, users' share with two decimals, gnomAD note.
+  EXPECT_TRUE(f.hasText("One copy (X-linked)"));
+  auto* pips = f.ui_.findFirst<AllelePips>();
+  ASSERT_NE(pips, nullptr);
+  EXPECT_EQ(pips->text(), "1 of 1 copy of the variant allele");
+  EXPECT_TRUE(f.hasText("Your genotype: AG (one X chromosome)"));
+  EXPECT_TRUE(f.hasText("7.00% of Orvanta users share this genotype"));
+  EXPECT_TRUE(
+      f.hasText("In gnomAD, about 43% of people have this genotype (common), so it counts "
+                "a little less in your summary."));
+  EXPECT_FALSE(f.anyTextContains("N/A of Orvanta"));
+  EXPECT_FALSE(f.hasText("GSTP1 "));
+
+  // A summary row opens the other area; the state survives a rebuild by the screen.
+  ASSERT_TRUE(f.tap("summary-row-detox"));
+  EXPECT_TRUE(
+      f.hasText("In gnomAD, about under 1% of people have this genotype (uncommon), so "
+                "it counts a little more in your summary."));
+  EXPECT_TRUE(f.hasText("Your genotype: AG · imputed"));
+  f.show(smallReport("nutrition"), "", false);
+  EXPECT_TRUE(f.hasText("MAO-A"));
+  ASSERT_TRUE(f.tap("area-header-methyl"));
+  EXPECT_FALSE(f.hasText("MAO-A"));
+}
+
+TEST(NutritionReportViewTest, SearchLeavesSummaryAndMatchingAreasOnly) {
+  ViewFixture f;
+  f.show(smallReport("nutrition"), "", false);
+  EXPECT_TRUE(f.hasText("What your variants point to"));
+  EXPECT_NE(f.ui_.findByName("detox-pathway"), nullptr);
+
+  f.show(smallReport("nutrition"), "charred", false);
+  EXPECT_TRUE(f.hasText("3 variants in 3 genes"));
+  EXPECT_FALSE(f.hasText("What your variants point to"));
+  EXPECT_FALSE(f.hasText("Detox & methylation pathway"));
+  EXPECT_EQ(f.ui_.findByName("detox-pathway"), nullptr);
+  EXPECT_EQ(f.ui_.findByName("area-methyl"), nullptr);
+  ASSERT_NE(f.ui_.findByName("area-detox"), nullptr);
+  EXPECT_TRUE(f.hasText("GSTP1"));  // open while the search has terms
+  EXPECT_FALSE(f.hasText("Typical in: CBS"));
+
+  f.show(smallReport("nutrition"), "nothing-matches", false);
+  EXPECT_TRUE(f.hasText("By area"));
+  EXPECT_EQ(f.ui_.findByName("area-detox"), nullptr);
+  EXPECT_EQ(f.ui_.findByName("area-methyl"), nullptr);
+}
+
+TEST(NutritionReportViewTest, EmptyReportTexts) {
+  for (bool detox : {false, true}) {
+    ViewFixture f;
+    f.show(emptyReport(detox ? "detox" : "nutrition"), "", detox);
+    EXPECT_TRUE(f.hasText("No variants found in the genes checked"));
+    EXPECT_TRUE(f.hasText("Variants found across 0 areas."));
+    EXPECT_TRUE(f.hasText("Your variants carry no specific suggestions."));
+    EXPECT_TRUE(f.hasText("By area"));
+    EXPECT_TRUE(f.hasText("Variant found"));  // the legend
+    // Nutrition: only the legend; detox: every pathway gene locked, without a tap.
+    const auto chips = f.ui_.findAll({});
+    const auto lockedChips = std::count_if(chips.begin(), chips.end(), [](Gtk::Widget* w) {
+      return w->get_name().rfind("pathway-chip-", 0) == 0;
+    });
+    EXPECT_EQ(lockedChips, detox ? 42 : 0);
+    EXPECT_EQ(f.hasText("In the full Nutrition panel"), detox);
+  }
+}
+
+TEST(NutritionReportViewTest, DetoxPanelKeepsItSimpleAndPromotesTheFullReport) {
+  FakeLauncher launcher;
+  ViewFixture f;
+  f.show(smallReport("detox"), "", true);
+  EXPECT_EQ(f.ui_.findByName("advice-mode"), nullptr);
+  EXPECT_EQ(f.ui_.findByName("detox-promotion"), nullptr);  // no upsell in the document
+  ASSERT_TRUE(f.tap("area-header-methyl"));
+  EXPECT_TRUE(f.hasText("7.00% of Orvanta users share this genotype"));
+  EXPECT_FALSE(f.anyTextContains("In gnomAD"));
+
+  f.show(detoxWithUpsell(3), "", true);
+  EXPECT_TRUE(f.hasText("The Omnivex Nutrition Report checks 102 more SNPs in 52 more genes"));
+  EXPECT_TRUE(f.anyTextContains("including the 42 locked genes in the pathway below"));
+  f.show(detoxWithUpsell(4), "", true);
+  EXPECT_TRUE(
+      f.hasText("For you, the Omnivex Nutrition Report finds 4 more variants in 7 more genes"));
+
+  ASSERT_TRUE(f.tapText("See the report in the store", test::Role::button));
+  ASSERT_TRUE(f.ui_.pumpUntil([&] { return launcher.opened.size() == 1; }));
+  EXPECT_EQ(launcher.opened[0], "https://store.example/omnivex?src=app_detox_upgrade_card");
+
+  // A locked gene opens its sheet; its store button closes the sheet and opens the link.
+  ASSERT_TRUE(f.tap("pathway-chip-CBS"));
+  ASSERT_TRUE(f.ui_.pumpUntil([&] { return f.ui_.findByName("locked-gene-sheet") != nullptr; }));
+  EXPECT_TRUE(f.anyTextContains("Your CBS result is in the Omnivex Nutrition Report: 2 variants"));
+  std::vector<Gtk::Widget*> stores =
+      f.ui_.findAll({"See the report in the store", test::Role::button});
+  ASSERT_EQ(stores.size(), 2u);
+  f.ui_.click(*stores.back());
+  ASSERT_TRUE(f.ui_.pumpUntil([&] { return launcher.opened.size() == 2; }));
+  EXPECT_EQ(launcher.opened[1], "https://store.example/omnivex?src=app_detox_upgrade_locked_gene");
+  EXPECT_TRUE(f.ui_.pumpUntil([&] { return f.shell_->modalCount() == 0; }));
+
+  // An address without "src" is opened as it is.
+  f.show(detoxWithUpsell(4), "", true, "https://store.example/omnivex");
+  ASSERT_TRUE(f.tapText("See the report in the store", test::Role::button));
+  ASSERT_TRUE(f.ui_.pumpUntil([&] { return launcher.opened.size() == 3; }));
+  EXPECT_EQ(launcher.opened[2], "https://store.example/omnivex");
+}
+
+TEST(NutritionReportViewTest, BalanceModeAndItsSheet) {
+  ViewFixture f;
+  f.show(sample("nutrition_sample.json"), "", false);
+  EXPECT_NE(f.ui_.findByName("nutrition-advice-cards"), nullptr);
+  ASSERT_TRUE(f.tapText("Balance", test::Role::toggle));
+  ASSERT_TRUE(f.ui_.pumpUntil([&] { return f.ui_.findByName("nutrition-balance") != nullptr; }));
+  EXPECT_EQ(f.ui_.findByName("nutrition-advice-cards"), nullptr);
+  EXPECT_TRUE(f.hasText("Consider"));
+  EXPECT_TRUE(f.hasText("Be careful with"));
+  ASSERT_TRUE(f.tap("balance-row"));
+  ASSERT_TRUE(f.ui_.pumpUntil([&] { return f.shell_->modalCount() == 1; }));
+  f.ui_.settle();
+  EXPECT_TRUE(f.anyTextContains("Per gene: the strongest variant counts in full"));
+  EXPECT_TRUE(f.anyTextContains("Consider ("));
+  EXPECT_TRUE(f.state_->balanceMode);
+}
+
+TEST(NutritionReportViewTest, ConsiderCardFoldsAfterEightRows) {
+  ViewFixture f;
+  f.show(sample("detox_sample.json"), "", true);
+  // The detox sample suggests 11 things to consider; the ninth shows only after "Show all 11".
+  const std::string ninth = "Selenium (Brazil nuts, in moderation)";
+  EXPECT_FALSE(f.hasText(ninth));
+  ASSERT_TRUE(f.tapText("Show all 11", test::Role::button));
+  ASSERT_TRUE(f.ui_.pumpUntil([&] { return f.hasText(ninth); }));
+  EXPECT_TRUE(f.state_->showAllEncouraged);
+  ASSERT_TRUE(f.tapText("Show fewer", test::Role::button));
+  ASSERT_TRUE(f.ui_.pumpUntil([&] { return !f.hasText(ninth); }));
+}
+
+TEST(NutritionReportViewTest, GeneSheetListsTheGenesVariants) {
+  ViewFixture f;
+  f.show(smallReport("nutrition"), "", false);
+  ASSERT_TRUE(f.tap("pathway-chip-GSTP1"));
+  ASSERT_TRUE(f.ui_.pumpUntil([&] { return f.ui_.findByName("gene-sheet") != nullptr; }));
+  EXPECT_TRUE(f.hasText("Your genotype: AG · imputed"));
+  f.shell_->topModal()->close();
+  ASSERT_TRUE(f.ui_.pumpUntil([&] { return f.shell_->modalCount() == 0; }));
+  ASSERT_TRUE(f.tap("pathway-chip-CBS"));
+  ASSERT_TRUE(f.ui_.pumpUntil([&] { return f.hasText("No variant found in this gene."); }));
+}
+
+// Takes the pictures of the sample views at a wide and a narrow width.
+TEST(NutritionReportViewTest, SampleViewsWideAndNarrow) {
+  {
+    ViewFixture f(1100, 2600);
+    f.show(sample("nutrition_sample.json"), "", false);
+    auto* pathway = dynamic_cast<ui::WidthBuilder*>(f.ui_.findByName("detox-pathway"));
+    ASSERT_NE(pathway, nullptr);
+    EXPECT_NE(pathway->currentClass(), 0);  // side by side
+    ASSERT_TRUE(f.tap("area-header-methylation"));
+    std::cout << "screenshot " << f.screenshot("nutrition_view_cards.png") << "\n";
+    ASSERT_TRUE(f.tapText("Balance", test::Role::toggle));
+    ASSERT_TRUE(f.ui_.pumpUntil([&] { return f.ui_.findByName("nutrition-balance") != nullptr; }));
+    std::cout << "screenshot " << f.screenshot("nutrition_view_balance.png") << "\n";
+  }
+  {
+    ViewFixture f(1100, 2600);
+    f.show(sample("detox_sample.json"), "", true);
+    ASSERT_NE(f.ui_.findByName("detox-promotion"), nullptr);
+    ASSERT_TRUE(f.tap("area-header-methylation"));
+    std::cout << "screenshot " << f.screenshot("detox_view.png") << "\n";
+  }
+  {
+    ViewFixture f(600, 2400);
+    f.show(sample("nutrition_sample.json"), "", false);
+    auto* pathway = dynamic_cast<ui::WidthBuilder*>(f.ui_.findByName("detox-pathway"));
+    ASSERT_NE(pathway, nullptr);
+    EXPECT_EQ(pathway->currentClass(), 0);  // stacked
+    std::cout << "screenshot " << f.screenshot("nutrition_view_narrow.png") << "\n";
+  }
+}
+
+}  // namespace
+}  // namespace ov
