@@ -8,12 +8,14 @@
 
 #include "app/l10n/app_localizations.h"
 #include "app/widgets/hub_tile_card.h"
+#include "app/widgets/not_available_page.h"
 #include "cloud/api/cloud_client.h"
 #include "cloud/api/model_requests.h"
 #include "platform/async/errors.h"
 #include "platform/desktop/clipboard.h"
 #include "ui/chip.h"
 #include "ui/css.h"
+#include "ui/navigator.h"
 #include "ui/palette.h"
 #include "ui/snackbar_host.h"
 
@@ -83,6 +85,13 @@ AccountDetailsScreen::AccountDetailsScreen(HubArguments arguments,
   body_.add(scroll_, "page");
   body_.add(noDetails_, "none");
   show_all();
+  // Screens of the tiles that are not built yet open the shared page that says so.
+  openTile_.connect(sigc::track_obj(
+      [this](const HubTile& tile) {
+        if (auto* navigator = ui::Navigator::of(*this))
+          navigator->push(*Gtk::manage(new NotAvailablePage(tile.title)));
+      },
+      *this));
 }
 
 AccountDetailsScreen::~AccountDetailsScreen() = default;

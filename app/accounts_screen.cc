@@ -6,9 +6,11 @@
 #include <set>
 #include <stdexcept>
 
+#include "app/account_details_screen.h"
 #include "app/l10n/app_localizations.h"
 #include "ui/css.h"
 #include "ui/icon.h"
+#include "ui/navigator.h"
 #include "ui/palette.h"
 #include "ui/sort_key.h"
 
@@ -299,7 +301,10 @@ void AccountsScreen::renderAccordion(const std::vector<GenomeEntry>& entries,
 }
 
 void AccountsScreen::open(const GenomeEntry& entry) {
-  openGenome_.emit(model_.hubArguments(entry));
+  const HubArguments arguments = model_.hubArguments(entry);
+  openGenome_.emit(arguments);
+  if (auto* navigator = ui::Navigator::of(*this))
+    navigator->push(*Gtk::manage(new AccountDetailsScreen(arguments)));
 }
 
 }  // namespace ov

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/home_account_link.h"
 #include "cloud/api/cloud_client.h"
 #include "cloud/api/model_requests.h"
 #include "platform/async/errors.h"
@@ -25,21 +26,25 @@ std::string lowered(std::string_view text) {
   return text::LowerCaseMap(text).text();
 }
 
-// Stand-in until the shared pending-sync service lands: a login whose Account is unreadable.
+// The GraphQL errors of an answer in the form the shared not-linked check reads.
+struct ErrorView {
+  std::string message;
+  std::string errorType;
+};
+
 bool isAccountNotLinkedYet(const json::Json& errors) {
-  if (!errors.is_array() || errors.empty())
-    return false;
-  return std::all_of(errors.begin(), errors.end(), [](const json::Json& error) {
-    if (!error.is_object())
-      return false;
-    const auto type = error.find("errorType");
-    if (type != error.end() && type->is_string() && type->get<std::string>() == "Unauthorized")
-      return true;
-    const auto message = error.find("message");
-    return message != error.end() && message->is_string() &&
-           message->get<std::string>().find("Not Authorized to access getAccount") !=
-               std::string::npos;
-  });
+  std::vector<ErrorView> views;
+  for (const json::Json& error : errors) {
+    ErrorView view;
+    if (error.is_object()) {
+      if (error.contains("message") && error["message"].is_string())
+        view.message = error["message"].get<std::string>();
+      if (error.contains("errorType") && error["errorType"].is_string())
+        view.errorType = error["errorType"].get<std::string>();
+    }
+    views.push_back(std::move(view));
+  }
+  return ov::isAccountNotLinkedYet(views);
 }
 
 std::string columnKey(SortColumn column) {
