@@ -52,7 +52,6 @@ class HomeScreenUiTest : public ::testing::Test {
     return d;
   }
 
-  test::UiHarness ui;
   prefs::TestPreferences preferences;
   async::FakeClock clock;
   PendingAccountSync pendingSync{preferences.store(), clock,
@@ -62,6 +61,8 @@ class HomeScreenUiTest : public ::testing::Test {
   ForumAccess forum{clock,
                     []() -> async::Task<std::optional<json::Json>> { co_return std::nullopt; }};
   AccountRead account;
+  // Last, so the screens go before the services they were given.
+  test::UiHarness ui;
 };
 
 TEST_F(HomeScreenUiTest, StatusBannerLinkingNoticeTitleAndTiles) {
