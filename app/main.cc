@@ -1,41 +1,111 @@
-#include <cstdio>
-#include <nlohmann/json.hpp>
+#include <gtkmm/label.h>
 
+#include <memory>
+
+#include "app/l10n/app_language.h"
+#include "app/models/amplify_config.h"
+#include "app/my_app.h"
+#include "app/services/report_file_transport.h"
+#include "app/services/s3_data_service.h"
+#include "app/version_gate.h"
+#include "cloud/api/cloud_client.h"
+#include "cloud/config/configuration_exception.h"
 #include "engine/app_entry.h"
 #include "engine/method_channel.h"
+#include "platform/async/task_scope.h"
+#include "platform/desktop/launch_error.h"
+#include "platform/desktop/launcher.h"
+#include "platform/log/log.h"
+#include "platform/settings/installation_settings.h"
+#include "ui/toolkit.h"
+
+namespace ov {
 
 namespace {
 
-void logFailure(const char* step, const ov::engine::MethodResult& result) {
-  std::fprintf(stderr, "[orvanta_app] %s failed: %s\n", step, result.error().message.c_str());
+constexpr const char* kCloudSetUpFailed = "Error configuring the cloud client";
+
+// Never fails with an ordinary exception: start-up goes on with the client unconfigured.
+async::Task<void> setUpCloud() {
+  try {
+    cloud::CloudClient& client = cloud::CloudClient::instance();
+    client.configure(amplifyConfig);
+    S3DataService::setTransport(std::make_unique<ReportFileTransport>(client));
+    auto restoring = client.auth().restore();
+    co_await restoring;
+  } catch (const async::CancelledError&) {
+    throw;
+  } catch (const std::exception& e) {
+    log::debugOnly(std::string(kCloudSetUpFailed) + ": " + e.what());
+  }
+}
+
+// One centred line, in English, and nothing to do but close the window.
+Gtk::Widget* errorRoot(const std::string& text) {
+  auto* label = Gtk::make_managed<Gtk::Label>(text);
+  label->set_name("error-root");
+  label->set_line_wrap(true);
+  label->set_justify(Gtk::JUSTIFY_CENTER);
+  return label;
+}
+
+void setTitleWhenReady() {
+  static const engine::MethodChannel windowControl("orvanta/window_control");
+  windowControl.invokeMethod("whenReady", nullptr, [](engine::MethodResult ready) {
+    if (!ready.ok()) {
+      log::debugOnly("Window control: " + ready.error().message);
+      return;
+    }
+    windowControl.invokeMethod("setTitle", {{"title", "Orvanta"}}, [](engine::MethodResult set) {
+      if (!set.ok()) {
+        log::debugOnly("Window title: " + set.error().message);
+      }
+    });
+  });
+}
+
+async::Task<void> runMain(GtkContainer* view) {
+  Gtk::Widget* root = nullptr;
+  try {
+    ui::initToolkit();
+    auto settingUp = setUpCloud();
+    co_await settingUp;
+    auto checking = checkMinVersion();
+    VersionGateResult versionGate = co_await checking;
+    auto loading = AppLanguage::load();
+    co_await loading;
+    cloud::CloudClient& client = cloud::CloudClient::instance();
+    root = Gtk::make_managed<MyApp>(std::move(versionGate),
+                                    client.isConfigured() ? &client.auth() : nullptr);
+  } catch (const async::CancelledError&) {
+    throw;
+  } catch (const cloud::ConfigurationException& e) {
+    root = errorRoot(std::string(kCloudSetUpFailed) + ": " + e.what());
+  } catch (const std::exception& e) {
+    log::debugOnly(std::string("Initialization error: ") + e.what());
+    root = errorRoot(std::string("Error initializing app: ") + e.what());
+  }
+  gtk_container_add(view, root->gobj());
+  root->show();
+  setTitleWhenReady();
 }
 
 }  // namespace
 
-// Placeholder entry: a plain page, and the window title set once the window is ready.
+async::Task<void> launchLegacyReportCenter() {
+  const std::string url = "https://" + settings::InstallationSettings::instance().webSiteHost() +
+                          "/retrieveReports/v2.4/index.html#/getReports";
+  auto opening = desktop::Launcher::instance().openUri(url);
+  bool opened = co_await opening;
+  if (!opened) {
+    throw desktop::LaunchError("Could not launch " + url);
+  }
+}
+
+}  // namespace ov
+
 extern "C" void orvanta_app_main(const ov::engine::EntryContext& context) {
-  std::printf("[orvanta_app] started with %zu arguments: %s\n", context.arguments.size(),
-              nlohmann::ordered_json(context.arguments).dump().c_str());
-  std::fflush(stdout);
-
-  GtkWidget* page = gtk_label_new("Orvanta");
-  gtk_widget_show(page);
-  gtk_container_add(context.view, page);
-
-  static const ov::engine::MethodChannel windowControl("orvanta/window_control");
-  windowControl.invokeMethod("whenReady", nullptr, [](ov::engine::MethodResult ready) {
-    if (!ready.ok()) {
-      logFailure("whenReady", ready);
-      return;
-    }
-    windowControl.invokeMethod("setTitle", {{"title", "Orvanta"}},
-                               [](ov::engine::MethodResult set) {
-                                 if (!set.ok()) {
-                                   logFailure("setTitle", set);
-                                   return;
-                                 }
-                                 std::printf("[orvanta_app] window title set\n");
-                                 std::fflush(stdout);
-                               });
-  });
+  // Lives as long as the process: start-up hands its widgets to the engine's view.
+  static auto* startUp = new ov::async::TaskScope("main");
+  startUp->spawn(ov::runMain(context.view));
 }

@@ -1,0 +1,103 @@
+#include "app/authenticator/field_validation.h"
+
+#include <cctype>
+
+namespace ov {
+
+namespace {
+
+std::size_t codePoints(const std::string& text) {
+  std::size_t count = 0;
+  for (unsigned char c : text) {
+    if ((c & 0xC0) != 0x80) {
+      ++count;
+    }
+  }
+  return count;
+}
+
+bool hasClass(const std::string& text, PasswordCharacterClass kind) {
+  for (unsigned char c : text) {
+    switch (kind) {
+      case PasswordCharacterClass::lowercase:
+        if (c >= 'a' && c <= 'z')
+          return true;
+        break;
+      case PasswordCharacterClass::uppercase:
+        if (c >= 'A' && c <= 'Z')
+          return true;
+        break;
+      case PasswordCharacterClass::digits:
+        if (c >= '0' && c <= '9')
+          return true;
+        break;
+      case PasswordCharacterClass::symbols:
+        // The user pool's symbol set: printable ASCII that is neither letter, digit nor blank.
+        if (c < 0x80 && std::ispunct(c))
+          return true;
+        break;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<std::string> checkRequired(const AuthTexts& texts, const std::string& value) {
+  if (value.find_first_not_of(" \t\r\n") == std::string::npos) {
+    return texts.fieldRequired();
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> checkEmail(const AuthTexts& texts, const std::string& value) {
+  if (auto missing = checkRequired(texts, value)) {
+    return missing;
+  }
+  std::size_t begin = value.find_first_not_of(' ');
+  std::size_t end = value.find_last_not_of(' ');
+  std::string email = value.substr(begin, end - begin + 1);
+  std::size_t at = email.find('@');
+  bool valid = at != std::string::npos && at > 0 && at + 1 < email.size() &&
+               email.find('@', at + 1) == std::string::npos && email.find(' ') == std::string::npos;
+  if (!valid) {
+    return texts.fieldInvalid();
+  }
+  return std::nullopt;
+}
+
+bool meetsPolicy(const PasswordPolicy& policy, const std::string& password) {
+  if (policy.minLength && codePoints(password) < static_cast<std::size_t>(*policy.minLength)) {
+    return false;
+  }
+  for (PasswordCharacterClass kind : policy.requiredClasses) {
+    if (!hasClass(password, kind)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::optional<std::string> checkPassword(const AuthTexts& texts, const PasswordPolicy& policy,
+                                         const std::string& value) {
+  if (value.empty()) {
+    return texts.fieldRequired();
+  }
+  if (!meetsPolicy(policy, value)) {
+    return texts.passwordRequires(policy);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> checkConfirmation(const AuthTexts& texts, const std::string& password,
+                                             const std::string& confirmation) {
+  if (confirmation.empty()) {
+    return texts.fieldRequired();
+  }
+  if (confirmation != password) {
+    return texts.passwordsDoNotMatch();
+  }
+  return std::nullopt;
+}
+
+}  // namespace ov

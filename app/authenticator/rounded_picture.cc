@@ -1,0 +1,42 @@
+#include "app/authenticator/rounded_picture.h"
+
+#include <gdkmm/general.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ov {
+
+RoundedPicture::RoundedPicture(const std::string& path, int width, int height, double radius)
+    : radius_(radius) {
+  set_size_request(width, height);
+  set_halign(Gtk::ALIGN_CENTER);
+  try {
+    pixbuf_ = Gdk::Pixbuf::create_from_file(path);
+  } catch (const Glib::Error&) {
+    pixbuf_.reset();  // a missing picture leaves the place empty
+  }
+}
+
+bool RoundedPicture::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  const double w = get_allocated_width();
+  const double h = get_allocated_height();
+  const double r = std::min({radius_, w / 2, h / 2});
+  cr->begin_new_sub_path();
+  cr->arc(w - r, r, r, -M_PI / 2, 0);
+  cr->arc(w - r, h - r, r, 0, M_PI / 2);
+  cr->arc(r, h - r, r, M_PI / 2, M_PI);
+  cr->arc(r, r, r, M_PI, 3 * M_PI / 2);
+  cr->close_path();
+  cr->clip();
+  if (pixbuf_) {
+    const double scale = std::max(w / pixbuf_->get_width(), h / pixbuf_->get_height());
+    cr->translate((w - pixbuf_->get_width() * scale) / 2, (h - pixbuf_->get_height() * scale) / 2);
+    cr->scale(scale, scale);
+    Gdk::Cairo::set_source_pixbuf(cr, pixbuf_, 0, 0);
+    cr->paint();
+  }
+  return true;
+}
+
+}  // namespace ov

@@ -1,0 +1,234 @@
+#include "app/my_app.h"
+
+#include <gtkmm/button.h>
+#include <gtkmm/label.h>
+#include <gtkmm/overlay.h>
+#include <gtkmm/scrolledwindow.h>
+
+#include "app/authenticator/authenticator.h"
+#include "app/authenticator/confirm_reset_password_form.h"
+#include "app/authenticator/fallback_sign_in_form.h"
+#include "app/authenticator/form_width_box.h"
+#include "app/authenticator/new_password_form.h"
+#include "app/authenticator/reset_password_form.h"
+#include "app/authenticator/rounded_picture.h"
+#include "app/authenticator/sign_up_form.h"
+#include "app/confirm_account_form.h"
+#include "app/custom_sign_in_form.h"
+#include "app/force_update_screen.h"
+#include "app/l10n/language_menu_button.h"
+#include "app/l10n/localization_scope.h"
+#include "app/version_display.h"
+#include "cloud/api/cloud_client.h"
+#include "platform/async/task_scope.h"
+#include "platform/log/log.h"
+#include "ui/css.h"
+#include "ui/shell.h"
+#include "ui/toolkit.h"
+
+namespace ov {
+
+namespace {
+
+// Stands in for the home screen until it is built.
+class HomeNotBuiltPage : public Gtk::Box {
+ public:
+  HomeNotBuiltPage() : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 16) {
+    set_name("home-not-built");
+    ui::addClasses(*this, {"ov-page"});
+    set_valign(Gtk::ALIGN_CENTER);
+    set_halign(Gtk::ALIGN_CENTER);
+    message_.set_text("You are signed in. The home screen is not built yet.");
+    signOut_.set_label("Sign Out");
+    ui::addClasses(signOut_, {"ov-text-button"});
+    signOut_.signal_clicked().connect([this] { scope_.spawn(signOut()); });
+    pack_start(message_, Gtk::PACK_SHRINK);
+    pack_start(signOut_, Gtk::PACK_SHRINK);
+    show_all();
+  }
+
+ private:
+  async::Task<void> signOut() {
+    auto signingOut = cloud::CloudClient::instance().auth().signOut();
+    co_await signingOut;
+  }
+
+  Gtk::Label message_;
+  Gtk::Button signOut_;
+  async::TaskScope scope_{"HomeNotBuiltPage"};
+};
+
+Gtk::Widget* homeScreen() {
+  return Gtk::make_managed<HomeNotBuiltPage>();
+}
+
+using Text = std::string (AppLocalizations::*)() const;
+
+Gtk::Label* hint(Text text) {
+  auto* label = Gtk::make_managed<Gtk::Label>();
+  LocalizationScope::watch(
+      *label, [label, text](const AppLocalizations& l) { label->set_text((l.*text)()); });
+  label->set_line_wrap(true);
+  label->set_justify(Gtk::JUSTIFY_CENTER);
+  label->set_max_width_chars(1);
+  label->set_margin_start(16);
+  label->set_margin_end(16);
+  return label;
+}
+
+Gtk::Button* textButton(Text text, std::function<void()> onClick) {
+  Gtk::Button* button = flowTextButton();
+  LocalizationScope::watch(
+      *button, [button, text](const AppLocalizations& l) { setButtonText(*button, (l.*text)()); });
+  button->signal_clicked().connect(std::move(onClick));
+  return button;
+}
+
+}  // namespace
+
+MyApp::MyApp(VersionGateResult versionGate, cloud::AuthClient* auth)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL), versionGate_(std::move(versionGate)) {
+  ui::initToolkit();
+  if (versionGate_.blocked) {
+    auto* screen = Gtk::make_managed<ForceUpdateScreen>(versionGate_);
+    auto* shell = Gtk::make_managed<ui::Shell>(*screen);
+    pack_start(*shell, Gtk::PACK_EXPAND_WIDGET);
+    show_all();
+    return;
+  }
+  localization_ = std::make_unique<LocalizationScope>(*this);
+  PasswordPolicy policy;
+  if (auth && cloud::CloudClient::instance().isConfigured() &&
+      cloud::CloudClient::instance().config().auth) {
+    policy = passwordPolicyOf(cloud::CloudClient::instance().config().auth->passwordPolicy);
+  }
+  authenticator_ = Gtk::make_managed<Authenticator>(
+      auth, std::move(policy), [this](AuthenticatorState& state) { return signInScreen(state); },
+      [] { return homeScreen(); });
+  auto* shell = Gtk::make_managed<ui::Shell>(*authenticator_);
+  pack_start(*shell, Gtk::PACK_EXPAND_WIDGET);
+  show_all();
+}
+
+MyApp::~MyApp() = default;
+
+void MyApp::on_size_allocate(Gtk::Allocation& allocation) {
+  formWidth_ = formWidthFor(allocation.get_width());
+  if (formBox_) {
+    formBox_->setWidth(formWidth_);
+  }
+  Gtk::Box::on_size_allocate(allocation);
+}
+
+Gtk::Widget* MyApp::signInScreen(AuthenticatorState& state) {
+  auto* page = Gtk::make_managed<Gtk::Overlay>();
+  ui::addClasses(*page, {"ov-page"});
+  auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
+  scroller->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  auto* column = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
+  column->set_halign(Gtk::ALIGN_CENTER);
+
+  auto* name = Gtk::make_managed<Gtk::Label>("Orvanta");
+  ui::setWidgetCss(*name, "font-size: 52px;");
+  column->pack_start(*name, Gtk::PACK_SHRINK);
+  auto* picture = Gtk::make_managed<RoundedPicture>(
+      ui::assetPath("assets/images/checkout_image.png"), 150, 150, 20);
+  picture->set_margin_top(50);
+  column->pack_start(*picture, Gtk::PACK_SHRINK);
+
+  formBox_ = Gtk::make_managed<FormWidthBox>();
+  formBox_->set_name("sign-in-step-area");
+  formBox_->setWidth(formWidth_);
+  formBox_->set_margin_start(24);
+  formBox_->set_margin_end(24);
+  formBox_->set_margin_top(16);
+  formBox_->set_margin_bottom(16);
+  formBox_->pack_start(*stepArea(state), Gtk::PACK_SHRINK);
+  column->pack_start(*formBox_, Gtk::PACK_SHRINK);
+  if (state.currentStep() == AuthStep::signIn) {
+    auto* version = Gtk::make_managed<VersionDisplay>(versionGate_.version, versionGate_.build);
+    version->set_margin_top(8);
+    version->set_margin_bottom(16);
+    column->pack_start(*version, Gtk::PACK_SHRINK);
+  }
+  scroller->add(*column);
+  page->add(*scroller);
+
+  auto* language = Gtk::make_managed<LanguageMenuButton>();
+  language->set_name("language-menu");
+  language->set_halign(Gtk::ALIGN_END);
+  language->set_valign(Gtk::ALIGN_START);
+  language->set_margin_top(4);
+  language->set_margin_end(4);
+  page->add_overlay(*language);
+  page->show_all();
+  return page;
+}
+
+Gtk::Widget* MyApp::stepArea(AuthenticatorState& state) {
+  Authenticator& flow = *authenticator_;
+  auto* area = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
+  switch (state.currentStep()) {
+    case AuthStep::signUp: {
+      Gtk::Label* intro = hint(&AppLocalizations::authSignUpHint);
+      intro->set_margin_bottom(16);
+      area->pack_start(*intro, Gtk::PACK_SHRINK);
+      area->pack_start(*Gtk::make_managed<SignUpForm>(flow), Gtk::PACK_SHRINK);
+      Gtk::Button* haveAccount = textButton(&AppLocalizations::authHaveAccountSignIn,
+                                            [&state] { state.changeStep(AuthStep::signIn); });
+      haveAccount->set_margin_top(16);
+      area->pack_start(*haveAccount, Gtk::PACK_SHRINK);
+      break;
+    }
+    case AuthStep::signIn: {
+      area->pack_start(*Gtk::make_managed<CustomSignInForm>(flow), Gtk::PACK_SHRINK);
+      Gtk::Button* signUp = textButton(&AppLocalizations::authSignUpLink,
+                                       [&state] { state.changeStep(AuthStep::signUp); });
+      signUp->set_name("sign-up-link");
+      signUp->set_margin_top(16);
+      area->pack_start(*signUp, Gtk::PACK_SHRINK);
+      Gtk::Button* legacy = textButton(&AppLocalizations::authLegacyReportCenter, [this] {
+        // A refused launch is only a diagnostic: the screen stays as it is.
+        legacyScope_.spawn(launchLegacyReportCenter());
+      });
+      legacy->set_margin_top(16);
+      area->pack_start(*legacy, Gtk::PACK_SHRINK);
+      break;
+    }
+    case AuthStep::confirmSignUp:
+      area->pack_start(*Gtk::make_managed<ConfirmAccountForm>(flow), Gtk::PACK_SHRINK);
+      break;
+    case AuthStep::resetPassword: {
+      area->pack_start(*Gtk::make_managed<ResetPasswordForm>(flow), Gtk::PACK_SHRINK);
+      Gtk::Label* noLogin = hint(&AppLocalizations::authResetNoLoginHint);
+      noLogin->set_margin_top(16);
+      area->pack_start(*noLogin, Gtk::PACK_SHRINK);
+      Gtk::Button* create = textButton(&AppLocalizations::authCreateAccount,
+                                       [&state] { state.changeStep(AuthStep::signUp); });
+      create->set_margin_top(8);
+      area->pack_start(*create, Gtk::PACK_SHRINK);
+      area->pack_start(*hint(&AppLocalizations::authNeverConfirmedHint), Gtk::PACK_SHRINK);
+      area->pack_start(*textButton(&AppLocalizations::authConfirmMyAccount,
+                                   [&state] {
+                                     state.changeStep(AuthStep::confirmSignUp,
+                                                      AuthenticatorState::Values::keep);
+                                   }),
+                       Gtk::PACK_SHRINK);
+      break;
+    }
+    case AuthStep::confirmResetPassword:
+      area->pack_start(*Gtk::make_managed<ConfirmResetPasswordForm>(flow), Gtk::PACK_SHRINK);
+      break;
+    case AuthStep::continueSignInWithNewPassword:
+      area->pack_start(*Gtk::make_managed<NewPasswordForm>(flow), Gtk::PACK_SHRINK);
+      break;
+    default:
+      area->pack_start(*Gtk::make_managed<FallbackSignInForm>(flow, state.currentStep()),
+                       Gtk::PACK_SHRINK);
+      break;
+  }
+  area->show_all();
+  return area;
+}
+
+}  // namespace ov

@@ -1,0 +1,127 @@
+// The interface root without a cloud: the update screen of a blocked run, the sign-in screen's
+// width rule and its version line.
+#include <gtest/gtest.h>
+#include <gtkmm.h>
+
+#include "app/authenticator/authenticator.h"
+#include "app/authenticator/form_width_box.h"
+#include "app/l10n/app_language.h"
+#include "app/my_app.h"
+#include "app/version_display.h"
+#include "tests/support/ui_harness.h"
+#include "ui/toolkit.h"
+
+namespace ov {
+namespace {
+
+using test::Role;
+using test::UiHarness;
+
+class SignInScreenTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ui::initToolkit(); }
+  void SetUp() override { AppLanguage::chosen().setValue(std::string("en")); }
+  void TearDown() override { AppLanguage::chosen().setValue(std::nullopt); }
+
+  static VersionGateResult passed() { return {.blocked = false, .version = "1.4.2", .build = 57}; }
+};
+
+TEST_F(SignInScreenTest, BlockedRunShowsOnlyTheUpdateScreen) {
+  AppLanguage::chosen().setValue(std::string("de"));
+  UiHarness ui;
+  VersionGateResult gate{
+      .blocked = true, .version = "1.0.0", .build = 3, .minVersion = "1.2.0", .storeUrl = ""};
+  auto* app = Gtk::make_managed<MyApp>(gate, nullptr);
+  ui.show(*app);
+  EXPECT_NE(ui.findByText("Update Required"), nullptr);
+  EXPECT_NE(
+      ui.findByText("A newer version of the Orvanta app is available. Please update to continue."),
+      nullptr);
+  EXPECT_NE(ui.findByText("Required version: 1.2.0\nYour version: 1.0.0"), nullptr);
+  Gtk::Widget* reload = ui.findByText("Reload Page", Role::button);
+  ASSERT_NE(reload, nullptr);
+  EXPECT_EQ(ui.findByText("Open App Store", Role::button), nullptr);
+  EXPECT_EQ(ui.findByName("language-menu"), nullptr);
+  EXPECT_EQ(ui.findByName("sign-in-step-area"), nullptr);
+  EXPECT_EQ(app->authenticator(), nullptr);
+
+  ui.click(*reload);
+  EXPECT_TRUE(ui.pumpUntil([&] {
+    return ui.findByText("Please refresh this page to load the latest version.") != nullptr;
+  }));
+}
+
+TEST_F(SignInScreenTest, BlockedRunWithAStoreAndNoMinimumVersion) {
+  UiHarness ui;
+  VersionGateResult gate{.blocked = true,
+                         .version = "1.0.0",
+                         .build = 3,
+                         .message = "Please update",
+                         .storeUrl = "https://store.example/orvanta"};
+  auto* app = Gtk::make_managed<MyApp>(gate, nullptr);
+  ui.show(*app);
+  EXPECT_NE(ui.findByText("Please update"), nullptr);
+  EXPECT_NE(ui.findByText("Open App Store", Role::button), nullptr);
+  EXPECT_EQ(ui.findByText("Reload Page", Role::button), nullptr);
+  for (const std::string& text : ui.texts()) {
+    EXPECT_EQ(text.find("Required version"), std::string::npos);
+  }
+}
+
+TEST_F(SignInScreenTest, FormWidthFollowsTheWindow) {
+  EXPECT_EQ(formWidthFor(300), 270);
+  EXPECT_EQ(formWidthFor(1280), 400);
+  EXPECT_EQ(formWidthFor(444), 399);
+
+  UiHarness ui(1280, 720);
+  auto* app = Gtk::make_managed<MyApp>(passed(), nullptr);
+  ui.show(*app);
+  Gtk::Widget* area = ui.findByName("sign-in-step-area");
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(area->get_allocated_width(), 400);
+  ASSERT_TRUE(ui.resize(300, 720));
+  EXPECT_TRUE(ui.pumpUntil([&] { return area->get_allocated_width() == 270; }))
+      << area->get_allocated_width();
+  std::string shot = ui.screenshot("sign_in_screen_300.png");
+  EXPECT_FALSE(shot.empty());
+}
+
+TEST_F(SignInScreenTest, VersionLineOnlyOnTheSignInStep) {
+  UiHarness ui;
+  auto* app = Gtk::make_managed<MyApp>(passed(), nullptr);
+  ui.show(*app);
+  ASSERT_NE(ui.findByText("Sign In", Role::button), nullptr);
+  auto* version = dynamic_cast<VersionDisplay*>(ui.findByName("version-display"));
+  ASSERT_NE(version, nullptr);
+  EXPECT_EQ(version->text(), "Version: 1.4.2");
+  ui.click(*version);
+  EXPECT_EQ(version->text(), "Version: 1.4.2 (build 57)");
+  ui.click(*version);
+  EXPECT_EQ(version->text(), "Version: 1.4.2");
+  ui.screenshot("sign_in_screen.png");
+
+  ui.click(*ui.findByName("sign-up-link"));
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByText("Create Account", Role::button); }));
+  EXPECT_EQ(ui.findByName("version-display"), nullptr);
+  EXPECT_NE(ui.findByName("language-menu"), nullptr);
+
+  app->authenticator()->state().changeStep(AuthStep::confirmSignUp);
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("confirm-account-form"); }));
+  EXPECT_EQ(ui.findByName("version-display"), nullptr);
+
+  app->authenticator()->state().changeStep(AuthStep::resetPassword);
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByText("Send code", Role::button); }));
+  EXPECT_EQ(ui.findByName("version-display"), nullptr);
+
+  app->authenticator()->state().changeStep(AuthStep::signIn);
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("version-display"); }));
+}
+
+TEST(VersionDisplayText, BuildOnlyWhenPositiveAndAsked) {
+  EXPECT_EQ(VersionDisplay::text("1.0.0", 0, true), "Version: 1.0.0");
+  EXPECT_EQ(VersionDisplay::text("1.0.0", 57, false), "Version: 1.0.0");
+  EXPECT_EQ(VersionDisplay::text("1.0.0", 57, true), "Version: 1.0.0 (build 57)");
+}
+
+}  // namespace
+}  // namespace ov

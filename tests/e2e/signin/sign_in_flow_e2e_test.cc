@@ -1,0 +1,213 @@
+// The sign-in screen against the dev cloud, driven in-process as a person would: typing and
+// clicking in a real window under Xvfb.
+#include <gtest/gtest.h>
+#include <gtkmm.h>
+
+#include "app/authenticator/authenticator.h"
+#include "app/l10n/app_language.h"
+#include "app/models/amplify_config.h"
+#include "app/my_app.h"
+#include "app/version_gate.h"
+#include "cloud/api/cloud_client.h"
+#include "platform/async/run_until_complete.h"
+#include "platform/http/client.h"
+#include "platform/settings/installation_settings.h"
+#include "tests/cloud/support/devcloud_session.h"
+#include "tests/support/keyring_session.h"
+#include "tests/support/ui_harness.h"
+#include "ui/snackbar_host.h"
+#include "ui/toolkit.h"
+
+namespace ov {
+namespace {
+
+using namespace std::chrono_literals;
+using test::Role;
+using test::UiHarness;
+using testing::DevCloud;
+
+const auto* const kKeyring =
+    ::testing::AddGlobalTestEnvironment(new ov::testing::KeyringEnvironment);
+const auto* const kBus = ::testing::AddGlobalTestEnvironment(new ov::testing::SessionBusHold);
+
+const std::string kDemoEmail = "demo@orvanta.test";
+const std::string kDemoPassword = "OrvantaDemo#2026";
+
+template <class T>
+T run(async::Task<T> task) {
+  return async::runUntilComplete(std::move(task), 20s);
+}
+
+class SignInFlowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ui::initToolkit();
+    settings_ = std::make_unique<settings::InstallationSettings>(
+        settings::InstallationSettings::fromJson({{"endpoints",
+                                                   {{"cognitoIdp", "http://127.0.0.1:47310"},
+                                                    {"cognitoIdentity", "http://127.0.0.1:47320"},
+                                                    {"s3", "http://127.0.0.1:47340"}}}}));
+  }
+
+  void SetUp() override {
+    AppLanguage::chosen().setValue(std::string("en"));
+    cloud::CloudClient::setInstance(std::make_unique<cloud::CloudClient>(
+        cloud::CloudClient::Dependencies{.settings = settings_.get()}));
+    cloud().configure(amplifyConfig);
+  }
+
+  void TearDown() override {
+    if (cloud().auth().isSignedIn()) {
+      run(cloud().auth().signOut());
+    }
+    AppLanguage::chosen().setValue(std::nullopt);
+  }
+
+  static cloud::CloudClient& cloud() { return cloud::CloudClient::instance(); }
+
+  MyApp& showApp(UiHarness& ui) {
+    auto* app = Gtk::make_managed<MyApp>(
+        VersionGateResult{.blocked = false, .version = "1.0.0", .build = 1}, &cloud().auth());
+    ui.show(*app);
+    return *app;
+  }
+
+  static void signIn(UiHarness& ui, const std::string& email, const std::string& password) {
+    Gtk::Widget* emailField = ui.findByName("sign-in-email");
+    Gtk::Widget* passwordField = ui.findByName("sign-in-password");
+    ASSERT_TRUE(emailField && passwordField);
+    static_cast<Gtk::Entry*>(emailField)->set_text("");
+    ui.type(*emailField, email);
+    ui.type(*passwordField, password);
+    ui.click(*ui.findByName("sign-in-main"));
+  }
+
+  static std::string snackbarText(UiHarness& ui) {
+    ui::SnackbarHost* host = ui.findFirst<ui::SnackbarHost>();
+    return host ? host->currentText() : std::string();
+  }
+
+  static std::unique_ptr<settings::InstallationSettings> settings_;
+  http::Client http_;
+};
+
+std::unique_ptr<settings::InstallationSettings> SignInFlowTest::settings_;
+
+TEST_F(SignInFlowTest, DemoLoginReachesTheSignedInPageAndSignOutReturns) {
+  UiHarness ui;
+  showApp(ui);
+  signIn(ui, "  " + kDemoEmail + " ", kDemoPassword);
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("home-not-built") != nullptr; }, 30s));
+  EXPECT_EQ(ui.findByName("sign-in-email"), nullptr);
+
+  ui.click(*ui.findByText("Sign Out", Role::button));
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("sign-in-email") != nullptr; }, 30s));
+  // The e-mail typed before stays for the rest of the run.
+  EXPECT_EQ(test::UiHarness::textOf(*ui.findByName("sign-in-email")), kDemoEmail);
+}
+
+TEST_F(SignInFlowTest, WrongPasswordShowsTheMessage) {
+  UiHarness ui;
+  showApp(ui);
+  signIn(ui, kDemoEmail, "not-the-password");
+  EXPECT_TRUE(ui.pumpUntil([&] { return snackbarText(ui) == "Incorrect email or password."; }, 30s))
+      << snackbarText(ui);
+  EXPECT_NE(ui.findByName("sign-in-email"), nullptr);
+  EXPECT_FALSE(cloud().auth().isSignedIn());
+}
+
+TEST_F(SignInFlowTest, SignUpConfirmWithTheCodeThenSignedIn) {
+  UiHarness ui;
+  showApp(ui);
+  ui.click(*ui.findByName("sign-up-link"));
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByText("Create Account", Role::button); }));
+
+  const std::string email = DevCloud::uniqueEmail("signup");
+  const std::string password = "Fresh#Pass2026";
+  std::vector<Gtk::Widget*> entries = ui.findAll({.role = Role::entry});
+  ASSERT_EQ(entries.size(), 3u);
+  // A mismatch of the two passwords is caught before anything is sent.
+  ui.type(*entries[0], email);
+  ui.type(*entries[1], password);
+  ui.type(*entries[2], password + "x");
+  ui.click(*ui.findByText("Create Account", Role::button));
+  EXPECT_TRUE(ui.pumpUntil([&] { return ui.findByText("Passwords do not match."); }));
+  static_cast<Gtk::Entry*>(entries[2])->set_text("");
+  ui.type(*entries[2], password);
+  ui.click(*ui.findByText("Create Account", Role::button));
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("confirm-account-form"); }, 30s));
+  EXPECT_EQ(test::UiHarness::textOf(*ui.findByName("confirm-email")), email);
+
+  const std::string code = DevCloud::lastCode(http_, email);
+  ASSERT_FALSE(code.empty());
+  ui.type(*ui.findByName("confirm-code"), code);
+  ui.click(*ui.findByName("confirm-main"));
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("home-not-built") != nullptr; }, 30s));
+  EXPECT_TRUE(cloud().auth().isSignedIn());
+}
+
+TEST_F(SignInFlowTest, TotpLoginAsksForTheCode) {
+  // A login with an authenticator app, set up through the client.
+  const std::string email = DevCloud::uniqueEmail("totp");
+  const std::string password = "Fresh#Pass2026";
+  cloud::AuthClient& auth = cloud().auth();
+  run(auth.signUp(email, password, email));
+  run(auth.confirmSignUp(email, DevCloud::lastCode(http_, email)));
+  run(auth.signIn(email, password));
+  const cloud::TotpSetupDetails setup = run(auth.setUpTotp());
+  run(auth.verifyTotpSetup(testing::oathtoolTotp(setup.sharedSecret)));
+  run(auth.updateMfaPreference(std::nullopt, cloud::MfaPreferenceChange::preferred));
+  run(auth.signOut());
+
+  UiHarness ui;
+  showApp(ui);
+  signIn(ui, email, password);
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("sign-in-code") != nullptr; }, 30s));
+  EXPECT_NE(ui.findByText("Verify code", Role::button), nullptr);
+  EXPECT_FALSE(ui.findByName("sign-in-password")->is_sensitive());
+  ui.type(*ui.findByName("sign-in-code"), testing::oathtoolTotp(setup.sharedSecret));
+  ui.click(*ui.findByName("sign-in-main"));
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("home-not-built") != nullptr; }, 30s));
+}
+
+TEST_F(SignInFlowTest, GermanFromTheLanguageMenuChangesTheTextsAtOnce) {
+  UiHarness ui;
+  showApp(ui);
+  ASSERT_NE(ui.findByText("Sign In", Role::button), nullptr);
+  auto* menu = dynamic_cast<Gtk::MenuButton*>(ui.findByName("language-menu"));
+  ASSERT_NE(menu, nullptr);
+  menu->set_active(true);
+  Gtk::CheckMenuItem* german = nullptr;
+  for (Gtk::Widget* child : menu->get_popup()->get_children()) {
+    auto* item = dynamic_cast<Gtk::CheckMenuItem*>(child);
+    if (item && item->get_label() == "Deutsch")
+      german = item;
+  }
+  ASSERT_NE(german, nullptr);
+  german->activate();
+  menu->set_active(false);
+  EXPECT_TRUE(ui.pumpUntil([&] { return ui.findByText("Anmelden", Role::button) != nullptr; }));
+  EXPECT_EQ(ui.findByText("Sign In", Role::button), nullptr);
+  EXPECT_NE(ui.findByText("E-Mail"), nullptr);
+  EXPECT_NE(
+      ui.findByText("Noch kein Konto oder die App noch nie genutzt? Registrieren", Role::button),
+      nullptr);
+  ui.screenshot("sign_in_screen_de.png");
+
+  signIn(ui, kDemoEmail, "not-the-password");
+  EXPECT_TRUE(
+      ui.pumpUntil([&] { return snackbarText(ui) == "E-Mail oder Passwort ist falsch."; }, 30s))
+      << snackbarText(ui);
+}
+
+TEST_F(SignInFlowTest, VersionGateReadsTheLinuxRowWithTheApiKey) {
+  // The seeded row asks for nothing: the answer arrives and the run is not blocked.
+  VersionGateResult result = run(checkMinVersion({"1.0.0", 1}, [](cloud::GraphQLRequest r) {
+    return cloud::CloudClient::instance().api().query(std::move(r));
+  }));
+  EXPECT_FALSE(result.blocked);
+  EXPECT_EQ(result.minVersion, "0.0.0");
+}
+
+}  // namespace
+}  // namespace ov
