@@ -86,6 +86,8 @@ ConfirmAccountForm::ConfirmAccountForm(Authenticator& flow)
   pack_start(resend_, Gtk::PACK_SHRINK);
   pack_start(back_, Gtk::PACK_SHRINK);
   show_all();
+  errorLabel_.set_no_show_all(true);
+  infoLabel_.set_no_show_all(true);
   LocalizationScope::watch(*this, [this](const AppLocalizations&) { render(); });
   render();
 }

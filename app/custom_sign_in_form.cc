@@ -3,6 +3,7 @@
 #include "app/authenticator/trim.h"
 #include "app/l10n/localization_scope.h"
 #include "cloud/auth/auth_exception.h"
+#include "platform/async/errors.h"
 #include "platform/log/log.h"
 #include "ui/css.h"
 #include "ui/snackbar_host.h"
@@ -66,6 +67,9 @@ CustomSignInForm::CustomSignInForm(Authenticator& flow)
       confirmSignInWithCode();
   });
   codeBox_.set_margin_top(12);
+  codeBox_.set_no_show_all(true);
+  codeLabel_.show();
+  code_.show();
   codeBox_.pack_start(codeLabel_, Gtk::PACK_SHRINK);
   codeBox_.pack_start(code_, Gtk::PACK_SHRINK);
 

@@ -1,5 +1,6 @@
 #include "app/force_update_screen.h"
 
+#include "platform/async/errors.h"
 #include "platform/desktop/launcher.h"
 #include "ui/css.h"
 #include "ui/navigator.h"

@@ -12,6 +12,7 @@
 #include "cloud/config/configuration_exception.h"
 #include "engine/app_entry.h"
 #include "engine/method_channel.h"
+#include "platform/async/errors.h"
 #include "platform/async/task_scope.h"
 #include "platform/desktop/launch_error.h"
 #include "platform/desktop/launcher.h"

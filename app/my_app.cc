@@ -62,7 +62,7 @@ Gtk::Widget* homeScreen() {
   return Gtk::make_managed<HomeNotBuiltPage>();
 }
 
-using Text = std::string (AppLocalizations::*)() const;
+using Text = const std::string& (AppLocalizations::*)() const;
 
 Gtk::Label* hint(Text text) {
   auto* label = Gtk::make_managed<Gtk::Label>();
@@ -103,7 +103,7 @@ MyApp::MyApp(VersionGateResult versionGate, cloud::AuthClient* auth)
     policy = passwordPolicyOf(cloud::CloudClient::instance().config().auth->passwordPolicy);
   }
   authenticator_ = Gtk::make_managed<Authenticator>(
-      auth, std::move(policy), [this](AuthenticatorState& state) { return signInScreen(state); },
+      auth, std::move(policy), [this](Authenticator& flow) { return signInScreen(flow); },
       [] { return homeScreen(); });
   auto* shell = Gtk::make_managed<ui::Shell>(*authenticator_);
   pack_start(*shell, Gtk::PACK_EXPAND_WIDGET);
@@ -120,7 +120,8 @@ void MyApp::on_size_allocate(Gtk::Allocation& allocation) {
   Gtk::Box::on_size_allocate(allocation);
 }
 
-Gtk::Widget* MyApp::signInScreen(AuthenticatorState& state) {
+Gtk::Widget* MyApp::signInScreen(Authenticator& flow) {
+  AuthenticatorState& state = flow.state();
   auto* page = Gtk::make_managed<Gtk::Overlay>();
   ui::addClasses(*page, {"ov-page"});
   auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
@@ -131,8 +132,8 @@ Gtk::Widget* MyApp::signInScreen(AuthenticatorState& state) {
   auto* name = Gtk::make_managed<Gtk::Label>("Orvanta");
   ui::setWidgetCss(*name, "font-size: 52px;");
   column->pack_start(*name, Gtk::PACK_SHRINK);
-  auto* picture = Gtk::make_managed<RoundedPicture>(
-      ui::assetPath("assets/images/checkout_image.png"), 150, 150, 20);
+  auto* picture =
+      Gtk::make_managed<RoundedPicture>(ui::assetPath("images/checkout_image.png"), 150, 150, 20);
   picture->set_margin_top(50);
   column->pack_start(*picture, Gtk::PACK_SHRINK);
 
@@ -143,7 +144,7 @@ Gtk::Widget* MyApp::signInScreen(AuthenticatorState& state) {
   formBox_->set_margin_end(24);
   formBox_->set_margin_top(16);
   formBox_->set_margin_bottom(16);
-  formBox_->pack_start(*stepArea(state), Gtk::PACK_SHRINK);
+  formBox_->pack_start(*stepArea(flow), Gtk::PACK_SHRINK);
   column->pack_start(*formBox_, Gtk::PACK_SHRINK);
   if (state.currentStep() == AuthStep::signIn) {
     auto* version = Gtk::make_managed<VersionDisplay>(versionGate_.version, versionGate_.build);
@@ -165,8 +166,8 @@ Gtk::Widget* MyApp::signInScreen(AuthenticatorState& state) {
   return page;
 }
 
-Gtk::Widget* MyApp::stepArea(AuthenticatorState& state) {
-  Authenticator& flow = *authenticator_;
+Gtk::Widget* MyApp::stepArea(Authenticator& flow) {
+  AuthenticatorState& state = flow.state();
   auto* area = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
   switch (state.currentStep()) {
     case AuthStep::signUp: {

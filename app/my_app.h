@@ -33,8 +33,8 @@ class MyApp : public Gtk::Box {
   void on_size_allocate(Gtk::Allocation& allocation) override;
 
  private:
-  Gtk::Widget* signInScreen(AuthenticatorState& state);
-  Gtk::Widget* stepArea(AuthenticatorState& state);
+  Gtk::Widget* signInScreen(Authenticator& flow);
+  Gtk::Widget* stepArea(Authenticator& flow);
 
   VersionGateResult versionGate_;
   std::unique_ptr<LocalizationScope> localization_;

@@ -23,7 +23,10 @@ std::string VersionDisplay::text(const std::string& version, std::int64_t build,
   return line;
 }
 
-bool VersionDisplay::on_button_release_event(GdkEventButton*) {
+bool VersionDisplay::on_button_press_event(GdkEventButton* event) {
+  if (event->type != GDK_BUTTON_PRESS) {
+    return true;
+  }
   if (build_ > 0) {
     showBuild_ = !showBuild_;
     label_.set_text(text(version_, build_, showBuild_));

@@ -18,7 +18,7 @@ class VersionDisplay : public Gtk::EventBox {
   std::string text() const { return label_.get_text(); }
 
  protected:
-  bool on_button_release_event(GdkEventButton* event) override;
+  bool on_button_press_event(GdkEventButton* event) override;
 
  private:
   std::string version_;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cloud/api/cloud_client.h"
+#include "platform/async/errors.h"
 #include "platform/desktop/app_version.h"
 #include "platform/json/json_getters.h"
 #include "platform/log/log.h"

@@ -89,7 +89,7 @@ void Authenticator::scheduleRebuild() {
 
 void Authenticator::showSignInScreen() {
   signedIn_ = false;
-  Gtk::Widget* next = signInScreen_(state_);
+  Gtk::Widget* next = signInScreen_(*this);
   next->show();
   add(*next);
   set_visible_child(*next);

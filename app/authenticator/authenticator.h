@@ -17,7 +17,7 @@ class Authenticator : public Gtk::Stack {
  public:
   // Both return a managed widget: the sign-in screen for the state's current step, and the
   // application shown to a signed-in user (made anew at each sign-in).
-  using ScreenBuilder = std::function<Gtk::Widget*(AuthenticatorState&)>;
+  using ScreenBuilder = std::function<Gtk::Widget*(Authenticator&)>;
   using RootBuilder = std::function<Gtk::Widget*()>;
 
   // Without an authentication client (an unconfigured cloud client) every request fails with an

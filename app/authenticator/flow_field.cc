@@ -36,6 +36,8 @@ FlowField::FlowField(Kind kind) : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4) {
   pack_start(help_, Gtk::PACK_SHRINK);
   pack_start(error_, Gtk::PACK_SHRINK);
   show_all();
+  help_.set_no_show_all(true);
+  error_.set_no_show_all(true);
   help_.hide();
   error_.hide();
 }

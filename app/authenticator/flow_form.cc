@@ -11,6 +11,7 @@ FlowForm::FlowForm(Authenticator& flow, AuthStep step)
   ui::addClasses(title_, {"ov-title"});
   title_.set_line_wrap(true);
   title_.set_justify(Gtk::JUSTIFY_CENTER);
+  title_.set_no_show_all(true);
   pack_start(title_, Gtk::PACK_SHRINK);
   pack_start(fields_, Gtk::PACK_SHRINK);
   pack_start(submit_, Gtk::PACK_SHRINK);
@@ -54,7 +55,7 @@ std::string FlowForm::messageOf(const std::exception& error) {
 Gtk::Button* flowTextButton() {
   auto* button = Gtk::make_managed<Gtk::Button>();
   ui::addClasses(*button, {"ov-text-button"});
-  button->set_halign(Gtk::ALIGN_CENTER);
+  button->set_halign(Gtk::ALIGN_FILL);
   return button;
 }
 

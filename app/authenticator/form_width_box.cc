@@ -4,6 +4,12 @@
 
 namespace ov {
 
+namespace {
+
+constexpr int kNarrowest = 120;
+
+}  // namespace
+
 int formWidthFor(int windowWidth) {
   return std::min(400, windowWidth * 9 / 10);
 }
@@ -24,7 +30,7 @@ Gtk::SizeRequestMode FormWidthBox::get_request_mode_vfunc() const {
 }
 
 void FormWidthBox::get_preferred_width_vfunc(int& minimum, int& natural) const {
-  minimum = width_;
+  minimum = std::min(width_, kNarrowest);
   natural = width_;
 }
 

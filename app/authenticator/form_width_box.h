@@ -7,8 +7,8 @@ namespace ov {
 // The sign-in screen's rule: 90 % of the window's width, never more than 400 pixels.
 int formWidthFor(int windowWidth);
 
-// A column exactly `width` pixels wide whatever its content asks for; wrapping texts inside it
-// wrap at that width.
+// A column at most `width` pixels wide whatever its content asks for (narrower only when the
+// window leaves less); wrapping texts inside it wrap at that width.
 class FormWidthBox : public Gtk::Box {
  public:
   FormWidthBox();

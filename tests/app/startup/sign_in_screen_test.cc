@@ -79,24 +79,33 @@ TEST_F(SignInScreenTest, FormWidthFollowsTheWindow) {
   Gtk::Widget* area = ui.findByName("sign-in-step-area");
   ASSERT_NE(area, nullptr);
   EXPECT_EQ(area->get_allocated_width(), 400);
+  auto* box = dynamic_cast<FormWidthBox*>(area);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->width(), 400);
+  // 90 % of 300 is the limit; the 24-pixel margins on both sides leave the form less.
   ASSERT_TRUE(ui.resize(300, 720));
-  EXPECT_TRUE(ui.pumpUntil([&] { return area->get_allocated_width() == 270; }))
+  EXPECT_TRUE(ui.pumpUntil([&] { return box->width() == 270; })) << box->width();
+  EXPECT_LE(area->get_allocated_width(), 270);
+  EXPECT_GE(area->get_allocated_width(), 300 - 2 * 24 - 1);
+  ASSERT_TRUE(ui.resize(1280, 720));
+  EXPECT_TRUE(ui.pumpUntil([&] { return area->get_allocated_width() == 400; }))
       << area->get_allocated_width();
+  ASSERT_TRUE(ui.resize(300, 720));
   std::string shot = ui.screenshot("sign_in_screen_300.png");
   EXPECT_FALSE(shot.empty());
 }
 
 TEST_F(SignInScreenTest, VersionLineOnlyOnTheSignInStep) {
-  UiHarness ui;
+  UiHarness ui(1280, 1000);
   auto* app = Gtk::make_managed<MyApp>(passed(), nullptr);
   ui.show(*app);
   ASSERT_NE(ui.findByText("Sign In", Role::button), nullptr);
   auto* version = dynamic_cast<VersionDisplay*>(ui.findByName("version-display"));
   ASSERT_NE(version, nullptr);
   EXPECT_EQ(version->text(), "Version: 1.4.2");
-  ui.click(*version);
+  ASSERT_TRUE(ui.click(*version));
   EXPECT_EQ(version->text(), "Version: 1.4.2 (build 57)");
-  ui.click(*version);
+  ASSERT_TRUE(ui.click(*version));
   EXPECT_EQ(version->text(), "Version: 1.4.2");
   ui.screenshot("sign_in_screen.png");
 
