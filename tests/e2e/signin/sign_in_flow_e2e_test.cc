@@ -79,7 +79,7 @@ class SignInFlowTest : public ::testing::Test {
     static_cast<Gtk::Entry*>(emailField)->set_text("");
     ui.type(*emailField, email);
     ui.type(*passwordField, password);
-    ui.click(*ui.findByName("sign-in-main"));
+    ASSERT_TRUE(ui.click(*ui.findByName("sign-in-main")));
   }
 
   static std::string snackbarText(UiHarness& ui) {
@@ -185,7 +185,9 @@ TEST_F(SignInFlowTest, GermanFromTheLanguageMenuChangesTheTextsAtOnce) {
   }
   ASSERT_NE(german, nullptr);
   german->activate();
+  menu->get_popup()->popdown();
   menu->set_active(false);
+  ui.settle();
   EXPECT_TRUE(ui.pumpUntil([&] { return ui.findByText("Anmelden", Role::button) != nullptr; }));
   EXPECT_EQ(ui.findByText("Sign In", Role::button), nullptr);
   EXPECT_NE(ui.findByText("E-Mail"), nullptr);
