@@ -1,6 +1,8 @@
 #include <gtkmm/label.h>
 
+#include <cstdio>
 #include <memory>
+#include <nlohmann/json.hpp>
 
 #include "app/l10n/app_language.h"
 #include "app/models/amplify_config.h"
@@ -60,7 +62,10 @@ void setTitleWhenReady() {
     windowControl.invokeMethod("setTitle", {{"title", "Orvanta"}}, [](engine::MethodResult set) {
       if (!set.ok()) {
         log::debugOnly("Window title: " + set.error().message);
+        return;
       }
+      std::printf("[orvanta_app] window title set\n");
+      std::fflush(stdout);
     });
   });
 }
@@ -106,6 +111,10 @@ async::Task<void> launchLegacyReportCenter() {
 }  // namespace ov
 
 extern "C" void orvanta_app_main(const ov::engine::EntryContext& context) {
+  // The host's arguments are not used; the line tells the host's tests what arrived.
+  std::printf("[orvanta_app] started with %zu arguments: %s\n", context.arguments.size(),
+              nlohmann::ordered_json(context.arguments).dump().c_str());
+  std::fflush(stdout);
   // Lives as long as the process: start-up hands its widgets to the engine's view.
   static auto* startUp = new ov::async::TaskScope("main");
   startUp->spawn(ov::runMain(context.view));
