@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/l10n/app_localizations.h"
+#include "app/legacy_report_screens.h"
 #include "app/widgets/hub_tile_card.h"
 #include "app/widgets/not_available_page.h"
 #include "cloud/api/cloud_client.h"
@@ -88,8 +89,15 @@ AccountDetailsScreen::AccountDetailsScreen(HubArguments arguments,
   // Screens of the tiles that are not built yet open the shared page that says so.
   openTile_.connect(sigc::track_obj(
       [this](const HubTile& tile) {
-        if (auto* navigator = ui::Navigator::of(*this))
-          navigator->push(*Gtk::manage(new NotAvailablePage(tile.title)));
+        auto* navigator = ui::Navigator::of(*this);
+        if (navigator == nullptr)
+          return;
+        Gtk::Widget* screen = nullptr;
+        auto config = sections_.legacyScreens.find(tile.target.panel);
+        if (tile.target.kind == HubTarget::Kind::legacyReport &&
+            config != sections_.legacyScreens.end())
+          screen = makeLegacyReportScreen(config->second, arguments_.custID);
+        navigator->push(screen ? *screen : *Gtk::manage(new NotAvailablePage(tile.title)));
       },
       *this));
 }

@@ -8,6 +8,8 @@
 
 #include "app/account_details_screen.h"
 #include "app/l10n/localization_scope.h"
+#include "app/legacy_report_screens.h"
+#include "app/legacy_reports/legacy_report_screen.h"
 #include "app/widgets/hub_tile_card.h"
 #include "platform/prefs/test_preferences.h"
 #include "platform/settings/installation_settings.h"
@@ -135,6 +137,27 @@ TEST_F(AccountDetailsScreenTest, MissingRecordShowsNoDetails) {
   open(std::nullopt, HubArguments{"G3", "WGS", "", ""});
   EXPECT_NE(ui_.findByText("No account details available."), nullptr);
   EXPECT_TRUE(cards().empty());
+}
+
+}  // namespace
+}  // namespace ov
+
+namespace ov {
+namespace {
+
+TEST_F(AccountDetailsScreenTest, NutritionAndDetoxTilesBuildTheirReportScreens) {
+  for (const char* panel : {"nutrition", "detox"}) {
+    LegacyScreenConfig config{.panel = panel,
+                              .title = "Report",
+                              .sourcePanel = panel,
+                              .variants = {"microarray"},
+                              .searchHint = "Search genes, supplements or foods"};
+    Gtk::Widget* screen = makeLegacyReportScreen(config, "G1");
+    EXPECT_NE(dynamic_cast<LegacyReportScreen*>(screen), nullptr) << panel;
+    delete screen;
+  }
+  LegacyScreenConfig carrier{.panel = "carrier", .sourcePanel = "carrier"};
+  EXPECT_EQ(makeLegacyReportScreen(carrier, "G1"), nullptr);
 }
 
 }  // namespace

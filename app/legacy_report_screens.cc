@@ -1,0 +1,49 @@
+#include "app/legacy_report_screens.h"
+
+#include <gtkmm/widget.h>
+
+#include "app/legacy_reports/legacy_report_screen.h"
+#include "app/legacy_reports/legacy_report_source.h"
+#include "app/legacy_reports/panels/nutrition_report_view.h"
+#include "app/legacy_reports/pdf/nutrition_report_pdf.h"
+#include "app/services/store_links.h"
+#include "platform/settings/installation_settings.h"
+
+namespace ov {
+namespace {
+
+constexpr const char* kDisclaimer =
+    "For scientific and educational information only. It does not diagnose, treat or prevent any "
+    "condition. Talk to your doctor before starting, stopping or changing any treatment.";
+
+}  // namespace
+
+Gtk::Widget* makeLegacyReportScreen(const LegacyScreenConfig& config, const std::string& custID) {
+  const bool detox = config.panel == "detox";
+  if (config.panel != "nutrition" && !detox) {
+    return nullptr;
+  }
+  LegacyReportScreenOptions options;
+  options.title = config.title;
+  options.source =
+      std::make_shared<CustomerLegacyReportSource>(custID, config.sourcePanel, config.variants);
+  if (config.hasSample) {
+    options.sampleSource = std::make_shared<SampleLegacyReportSource>(
+        SampleLegacyReportSource::assetPathFor(config.panel));
+  }
+  const std::string upgradeUrl =
+      detox ? storeUrl(custID, "app_detox_upgrade", "Omnivex")
+            : "https://" + settings::InstallationSettings::instance().webSiteHost() +
+                  "/omnivex_nutrition_report_description.php";
+  options.viewBuilder = nutritionReportViewBuilder(
+      detox ? NutritionPanel::detox : NutritionPanel::nutrition, upgradeUrl);
+  options.searchHint = config.searchHint;
+  options.disclaimer = kDisclaimer;
+  if (config.hasPdf) {
+    options.pdfBuilder = detox ? detoxReportPdfBuilder() : nutritionReportPdfBuilder();
+    options.pdfFileName = ReportPdfFileNamer(detox ? detoxPdfFileName : nutritionPdfFileName);
+  }
+  return Gtk::manage(new LegacyReportScreen(std::move(options)));
+}
+
+}  // namespace ov
