@@ -12,7 +12,15 @@ RoundedPicture::RoundedPicture(const std::string& path, int width, int height, d
   set_size_request(width, height);
   set_halign(Gtk::ALIGN_CENTER);
   try {
-    pixbuf_ = Gdk::Pixbuf::create_from_file(path);
+    // Scaled once to cover the place, cut to it around the centre.
+    auto source = Gdk::Pixbuf::create_from_file(path);
+    const double scale =
+        std::max(double(width) / source->get_width(), double(height) / source->get_height());
+    auto scaled = source->scale_simple(std::max(width, int(source->get_width() * scale + 0.5)),
+                                       std::max(height, int(source->get_height() * scale + 0.5)),
+                                       Gdk::INTERP_BILINEAR);
+    pixbuf_ = Gdk::Pixbuf::create_subpixbuf(scaled, (scaled->get_width() - width) / 2,
+                                            (scaled->get_height() - height) / 2, width, height);
   } catch (const Glib::Error&) {
     pixbuf_.reset();  // a missing picture leaves the place empty
   }
@@ -30,11 +38,10 @@ bool RoundedPicture::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   cr->close_path();
   cr->clip();
   if (pixbuf_) {
-    const double scale = std::max(w / pixbuf_->get_width(), h / pixbuf_->get_height());
-    cr->translate((w - pixbuf_->get_width() * scale) / 2, (h - pixbuf_->get_height() * scale) / 2);
-    cr->scale(scale, scale);
-    Gdk::Cairo::set_source_pixbuf(cr, pixbuf_, 0, 0);
-    cr->paint();
+    Gdk::Cairo::set_source_pixbuf(cr, pixbuf_, (w - pixbuf_->get_width()) / 2,
+                                  (h - pixbuf_->get_height()) / 2);
+    cr->rectangle(0, 0, w, h);
+    cr->fill();
   }
   return true;
 }
