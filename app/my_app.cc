@@ -5,6 +5,8 @@
 #include <gtkmm/overlay.h>
 #include <gtkmm/scrolledwindow.h>
 
+#include "app/account_details_screen.h"
+#include "app/accounts_screen.h"
 #include "app/authenticator/authenticator.h"
 #include "app/authenticator/confirm_reset_password_form.h"
 #include "app/authenticator/fallback_sign_in_form.h"
@@ -16,6 +18,7 @@
 #include "app/confirm_account_form.h"
 #include "app/custom_sign_in_form.h"
 #include "app/force_update_screen.h"
+#include "app/home_screen.h"
 #include "app/l10n/language_menu_button.h"
 #include "app/l10n/localization_scope.h"
 #include "app/version_display.h"
@@ -30,36 +33,24 @@ namespace ov {
 
 namespace {
 
-// Stands in for the home screen until it is built.
-class HomeNotBuiltPage : public Gtk::Box {
- public:
-  HomeNotBuiltPage() : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 16) {
-    set_name("home-not-built");
-    ui::addClasses(*this, {"ov-page"});
-    set_valign(Gtk::ALIGN_CENTER);
-    set_halign(Gtk::ALIGN_CENTER);
-    message_.set_text("You are signed in. The home screen is not built yet.");
-    signOut_.set_label("Sign Out");
-    ui::addClasses(signOut_, {"ov-text-button"});
-    signOut_.signal_clicked().connect([this] { scope_.spawn(signOut()); });
-    pack_start(message_, Gtk::PACK_SHRINK);
-    pack_start(signOut_, Gtk::PACK_SHRINK);
-    show_all();
-  }
-
- private:
-  async::Task<void> signOut() {
-    auto signingOut = cloud::CloudClient::instance().auth().signOut();
-    co_await signingOut;
-  }
-
-  Gtk::Label message_;
-  Gtk::Button signOut_;
-  async::TaskScope scope_{"HomeNotBuiltPage"};
-};
-
+// The home screen, with the genome list and hub it opens.
 Gtk::Widget* homeScreen() {
-  return Gtk::make_managed<HomeNotBuiltPage>();
+  static const bool routed = [] {
+    HomeScreen::setRoutes(HomeRoutes{
+        [](bool showPathwayHint, bool showChatHint) -> Gtk::Widget* {
+          return Gtk::make_managed<AccountsScreen>(showPathwayHint, showChatHint);
+        },
+        [](const std::string& custID, const std::string& accountType, const std::string& gender,
+           const std::string& created, bool openPathway, bool openChat) -> Gtk::Widget* {
+          return Gtk::make_managed<AccountDetailsScreen>(
+              HubArguments{custID, accountType, gender, created, openPathway, openChat});
+        },
+        // The report chat is not built yet.
+        [] { return false; }});
+    return true;
+  }();
+  (void)routed;
+  return Gtk::make_managed<HomeScreen>();
 }
 
 using Text = const std::string& (AppLocalizations::*)() const;

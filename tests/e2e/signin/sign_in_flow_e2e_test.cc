@@ -4,6 +4,7 @@
 #include <gtkmm.h>
 
 #include "app/authenticator/authenticator.h"
+#include "app/home_screen.h"
 #include "app/l10n/app_language.h"
 #include "app/models/amplify_config.h"
 #include "app/my_app.h"
@@ -97,10 +98,11 @@ TEST_F(SignInFlowTest, DemoLoginReachesTheSignedInPageAndSignOutReturns) {
   UiHarness ui;
   showApp(ui);
   signIn(ui, "  " + kDemoEmail + " ", kDemoPassword);
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("home-not-built") != nullptr; }, 30s));
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findFirst<HomeScreen>() != nullptr; }, 30s));
   EXPECT_EQ(ui.findByName("sign-in-email"), nullptr);
 
-  ui.click(*ui.findByText("Sign Out", Role::button));
+  // Signing out from anywhere brings the sign-in screen back.
+  run(cloud().auth().signOut());
   ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("sign-in-email") != nullptr; }, 30s));
   // The e-mail typed before stays for the rest of the run.
   EXPECT_EQ(test::UiHarness::textOf(*ui.findByName("sign-in-email")), kDemoEmail);
@@ -142,7 +144,7 @@ TEST_F(SignInFlowTest, SignUpConfirmWithTheCodeThenSignedIn) {
   ASSERT_FALSE(code.empty());
   ui.type(*ui.findByName("confirm-code"), code);
   ui.click(*ui.findByName("confirm-main"));
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("home-not-built") != nullptr; }, 30s));
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findFirst<HomeScreen>() != nullptr; }, 30s));
   EXPECT_TRUE(cloud().auth().isSignedIn());
 }
 
@@ -167,7 +169,7 @@ TEST_F(SignInFlowTest, TotpLoginAsksForTheCode) {
   EXPECT_FALSE(ui.findByName("sign-in-password")->is_sensitive());
   ui.type(*ui.findByName("sign-in-code"), testing::oathtoolTotp(setup.sharedSecret));
   ui.click(*ui.findByName("sign-in-main"));
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("home-not-built") != nullptr; }, 30s));
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findFirst<HomeScreen>() != nullptr; }, 30s));
 }
 
 TEST_F(SignInFlowTest, GermanFromTheLanguageMenuChangesTheTextsAtOnce) {

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include "app/legacy_reports/legacy_report_source.h"
+#include "app/models/amplify_config.h"
+#include "app/services/report_file_transport.h"
+#include "app/services/s3_data_service.h"
+#include "cloud/api/cloud_client.h"
+#include "platform/async/run_until_complete.h"
+#include "platform/http/client.h"
+#include "platform/settings/installation_settings.h"
+#include "tests/cloud/support/devcloud_session.h"
+#include "tests/support/keyring_session.h"
+
+namespace ov {
+namespace {
+
+const auto* const kKeyring =
+    ::testing::AddGlobalTestEnvironment(new ov::testing::KeyringEnvironment);
+const auto* const kBus = ::testing::AddGlobalTestEnvironment(new ov::testing::SessionBusHold);
+
+// Seeded genomes of the demo login: chip data not imputed, and chip data imputed.
+constexpr const char* kChipGenome = "3f2b8c1e-7a4d-4e6b-9c2a-1d5e8f7a6b01";
+constexpr const char* kImputedGenome = "8c7d6e5f-4a3b-4c2d-8e1f-0a9b8c7d6e02";
+constexpr const char* kControl = "http://127.0.0.1:47360";
+
+template <class T>
+T run(async::Task<T> task) {
+  return async::runUntilComplete(std::move(task), std::chrono::seconds(20));
+}
+
+std::string nutritionKey(const std::string& variant, const std::string& custID) {
+  return CustomerLegacyReportSource::storageKey("nutrition", variant, custID);
+}
+
+class ReportFilesDevCloudTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    settings::InstallationSettings::setInstance(std::make_unique<settings::InstallationSettings>(
+        settings::InstallationSettings::fromJson({{"reportsBucket", "orvanta-reports-dev"},
+                                                  {"endpoints",
+                                                   {{"cognitoIdp", "http://127.0.0.1:47310"},
+                                                    {"cognitoIdentity", "http://127.0.0.1:47320"},
+                                                    {"s3", "http://127.0.0.1:47340"}}}})));
+    cloud::CloudClient::Dependencies dependencies;
+    dependencies.settings = &settings::InstallationSettings::instance();
+    cloud::CloudClient::setInstance(std::make_unique<cloud::CloudClient>(dependencies));
+    cloud::CloudClient::instance().configure(amplifyConfig);
+    S3DataService::setTransport(
+        std::make_unique<ReportFileTransport>(cloud::CloudClient::instance()));
+    ASSERT_TRUE(
+        run(cloud::CloudClient::instance().auth().signIn("demo@orvanta.test", "OrvantaDemo#2026"))
+            .isSignedIn());
+  }
+  void TearDown() override {
+    clearFaults();
+    auto& auth = cloud::CloudClient::instance().auth();
+    if (auth.isSignedIn()) {
+      run(auth.signOut());
+    }
+    S3DataService::setTransport(nullptr);
+    cloud::CloudClient::setInstance(nullptr);
+    settings::InstallationSettings::setInstance(nullptr);
+  }
+
+  void fault(const json::Json& rule) {
+    http::Request request = http::Request::post(std::string(kControl) + "/faults");
+    request.setJson(rule);
+    ASSERT_TRUE(run(http_.send(std::move(request))).ok());
+  }
+  void clearFaults() { run(http_.send(http::Request::del(std::string(kControl) + "/faults"))); }
+
+  std::string errorOf(async::Task<std::string> task) {
+    try {
+      run(std::move(task));
+    } catch (const std::exception& error) {
+      return error.what();
+    }
+    return "(no error)";
+  }
+
+  http::Client http_;
+};
+
+TEST_F(ReportFilesDevCloudTest, OwnGenomeDownloadsAndOthersAreRefused) {
+  const std::string own = nutritionKey("microarray", kChipGenome);
+  EXPECT_NE(run(S3DataService::fetchS3TextData(own)).find("\"schema\""), std::string::npos);
+
+  const std::string foreign = nutritionKey("microarray", "00000000-1111-4222-8333-444444444444");
+  // Asked under the foreign genome's id, the whole request is refused.
+  EXPECT_EQ(errorOf(S3DataService::fetchS3TextData(foreign))
+                .rfind("Could not get report file URLs: [", 0),
+            0u);
+  auto refused = [&]() -> async::Task<std::string> {
+    auto response = S3DataService::getResponse(foreign, std::string(kChipGenome));
+    co_return std::to_string((co_await response).status);
+  };
+  EXPECT_EQ(errorOf(refused()), "Access to report file denied: " + foreign);
+  EXPECT_EQ(errorOf(S3DataService::fetchS3TextData("/")), "Invalid S3 URL format: /");
+}
+
+TEST_F(ReportFilesDevCloudTest, MissingFilesAndStatusesOfTheStore) {
+  auto urls = run(S3DataService::presignedUrls(
+      kChipGenome, {nutritionKey("imputed", kChipGenome), nutritionKey("microarray", kChipGenome)},
+      true));
+  ASSERT_EQ(urls.size(), 2u);
+  EXPECT_FALSE(urls[0]);
+  EXPECT_TRUE(urls[1]);
+
+  fault({{"service", "s3"}, {"operation", "GetObject"}, {"status", 404}, {"times", 1}});
+  EXPECT_EQ(errorOf(S3DataService::fetchS3TextData(nutritionKey("microarray", kChipGenome))),
+            "Failed to download text from S3: HTTP 404 - Not Found");
+}
+
+TEST_F(ReportFilesDevCloudTest, FilesEncodedTwiceStillDecode) {
+  fault({{"service", "graphql"}, {"operation", "getReportFileUrlsSecure"}, {"doubleEncode", true}});
+  auto urls =
+      run(S3DataService::presignedUrls(kChipGenome, {nutritionKey("microarray", kChipGenome)}));
+  ASSERT_EQ(urls.size(), 1u);
+  EXPECT_TRUE(urls[0]);
+}
+
+TEST_F(ReportFilesDevCloudTest, CustomerSourceTakesTheFirstVariantThatExists) {
+  CustomerLegacyReportSource chip(kChipGenome, "nutrition", {"imputed", "microarray"});
+  std::optional<LegacyReport> report = run(chip.load());
+  ASSERT_TRUE(report);
+  EXPECT_EQ(report->variant(), "microarray");
+  EXPECT_EQ(report->custID(), kChipGenome);
+
+  CustomerLegacyReportSource imputed(kImputedGenome, "nutrition", {"imputed", "microarray"});
+  EXPECT_EQ(run(imputed.load())->variant(), "imputed");
+
+  CustomerLegacyReportSource none(kChipGenome, "nutrition", {"v2"});
+  EXPECT_FALSE(run(none.load()));
+
+  fault({{"service", "s3"}, {"operation", "GetObject"}, {"status", 403}, {"times", 1}});
+  try {
+    run(chip.load());
+    ADD_FAILURE() << "a refused download loaded";
+  } catch (const std::exception& error) {
+    EXPECT_STREQ(error.what(), "Could not download report: HTTP 403");
+  }
+}
+
+}  // namespace
+}  // namespace ov
