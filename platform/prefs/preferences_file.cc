@@ -38,7 +38,8 @@ PreferencesFile::Loaded PreferencesFile::load() const {
   if (!in.is_open()) {
     const int error = errno;
     std::error_code ignored;
-    if (!std::filesystem::exists(file_, ignored)) {
+    // A missing file (also one that a writer is just renaming into place) is an empty store.
+    if (error == ENOENT || !std::filesystem::exists(file_, ignored)) {
       return loaded;
     }
     loaded.problem = std::string("cannot be opened: ") + std::strerror(error);
