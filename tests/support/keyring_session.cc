@@ -3,6 +3,7 @@
 #include <gio/gio.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,10 +46,15 @@ pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>
   }
   GPid pid = -1;
   GError* error = nullptr;
+  // The daemons must neither hold the test's output open (ctest waits for it to close) nor
+  // outlive a test that is killed.
+  int flags = G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_STDERR_TO_DEV_NULL;
+  if (out == nullptr) {
+    flags |= G_SPAWN_STDOUT_TO_DEV_NULL;
+  }
   const bool ok = g_spawn_async_with_pipes(
-      nullptr, args.data(), env,
-      static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD), nullptr, nullptr,
-      &pid, in, out, nullptr, &error);
+      nullptr, args.data(), env, static_cast<GSpawnFlags>(flags),
+      [](gpointer) { prctl(PR_SET_PDEATHSIG, SIGTERM); }, nullptr, &pid, in, out, nullptr, &error);
   g_strfreev(env);
   if (!ok) {
     const std::string message = error->message;
