@@ -11,6 +11,7 @@
 #include "platform/log/log.h"
 #include "platform/log/throttled_printer.h"
 #include "tests/cloud/support/devcloud_session.h"
+#include "tests/support/captured_diagnostics.h"
 #include "tests/support/keyring_session.h"
 
 namespace ov::cloud {
@@ -117,14 +118,12 @@ TEST_F(GraphQLDevCloudTest, A401IsRetriedOnceAfterAForcedRefresh) {
       {{"service", "graphql"}, {"operation", "getAccount"}, {"status", 401}, {"times", 1}});
   ASSERT_EQ(run(control.send(std::move(fault))).status, 200);
 
-  std::vector<std::string> lines;
-  log::ThrottledPrinter capture([&](std::string_view line) { lines.emplace_back(line); });
-  log::ThrottledPrinter* previous = log::setPrinterForTesting(&capture);
+  ov::testing::CapturedDiagnostics capture;
   const GraphQLRequest request =
       ModelRequests::get(Account::schema(), accountId("demo@orvanta.test"));
   const GraphQLResponse response = run(CloudClient::instance().api().query(request));
-  capture.flush();
-  log::setPrinterForTesting(previous);
+  capture.stop();
+  const std::vector<std::string>& lines = capture.lines();
   run(control.send(http::Request::del("http://127.0.0.1:47360/faults")));
 
   EXPECT_FALSE(response.hasErrors());

@@ -12,6 +12,7 @@
 #include "platform/log/log.h"
 #include "platform/log/throttled_printer.h"
 #include "tests/cloud/support/devcloud_session.h"
+#include "tests/support/captured_diagnostics.h"
 #include "tests/support/keyring_session.h"
 
 namespace ov::cloud {
@@ -273,11 +274,9 @@ TEST_F(AuthClientTest, ExpiredAccessTokenIsRefreshedBeforeUse) {
                   secure_store::SecureStore::instance(), clock);
   ASSERT_TRUE(run(auth.signIn(kDemoEmail, kDemoPassword)).isSignedIn());
 
-  std::vector<std::string> lines;
-  log::ThrottledPrinter capture([&](std::string_view line) { lines.emplace_back(line); });
-  log::ThrottledPrinter* previous = log::setPrinterForTesting(&capture);
+  ov::testing::CapturedDiagnostics capture;
   const auto refreshes = [&] {
-    capture.flush();
+    const std::vector<std::string>& lines = capture.lines();
     return std::count(lines.begin(), lines.end(), "[CloudAuth] Session refreshed");
   };
   run(auth.fetchUserAttributes());
@@ -285,7 +284,7 @@ TEST_F(AuthClientTest, ExpiredAccessTokenIsRefreshedBeforeUse) {
   clock.advance(std::chrono::hours(72));  // past the access token's lifetime
   EXPECT_EQ(attribute(run(auth.fetchUserAttributes()), "email"), kDemoEmail);
   const auto afterExpiry = refreshes();
-  log::setPrinterForTesting(previous);
+  capture.stop();
   run(auth.signOut());
   EXPECT_EQ(fresh, 0);
   EXPECT_EQ(afterExpiry, 1);
@@ -294,9 +293,7 @@ TEST_F(AuthClientTest, ExpiredAccessTokenIsRefreshedBeforeUse) {
 TEST_F(AuthClientTest, ConcurrentRefreshesShareOneRequest) {
   AuthClient& auth = client();
   ASSERT_TRUE(run(auth.signIn(kDemoEmail, kDemoPassword)).isSignedIn());
-  std::vector<std::string> lines;
-  log::ThrottledPrinter capture([&](std::string_view line) { lines.emplace_back(line); });
-  log::ThrottledPrinter* previous = log::setPrinterForTesting(&capture);
+  ov::testing::CapturedDiagnostics capture;
   int done = 0;
   {
     async::TaskScope scope("RefreshTest");
@@ -309,8 +306,8 @@ TEST_F(AuthClientTest, ConcurrentRefreshesShareOneRequest) {
     }
     async::runLoopUntil([&] { return scope.running() == 0; }, kTimeout);
   }
-  capture.flush();
-  log::setPrinterForTesting(previous);
+  capture.stop();
+  const std::vector<std::string>& lines = capture.lines();
   EXPECT_EQ(done, 3);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "[CloudAuth] Session refreshed"), 1);
 }
@@ -339,9 +336,7 @@ TEST_F(AuthClientTest, NetworkFailureIsItsOwnKind) {
 }
 
 TEST_F(AuthClientTest, NoSecretReachesTheDiagnostics) {
-  std::vector<std::string> lines;
-  log::ThrottledPrinter capture([&](std::string_view line) { lines.emplace_back(line); });
-  log::ThrottledPrinter* previous = log::setPrinterForTesting(&capture);
+  ov::testing::CapturedDiagnostics capture;
 
   AuthClient& auth = client();
   const std::string email = signedUpAndIn(auth);
@@ -355,8 +350,8 @@ TEST_F(AuthClientTest, NoSecretReachesTheDiagnostics) {
   run(auth.confirmSignIn(code));
   const AuthSession session = run(auth.fetchAuthSession(true));
   run(auth.credentials());
-  capture.flush();
-  log::setPrinterForTesting(previous);
+  capture.stop();
+  const std::vector<std::string>& lines = capture.lines();
 
   ASSERT_FALSE(lines.empty());
   const std::vector<std::string> secrets = {kNewPassword, setup.sharedSecret, setupCode,
