@@ -20,19 +20,7 @@ constexpr const char* kDocument =
 
 class LegacyReportSourceTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    settings::InstallationSettings::setInstance(std::make_unique<settings::InstallationSettings>(
-        settings::InstallationSettings::fromJson({{"reportsBucket", "orvanta-reports-dev"}})));
-    auto fake = std::make_unique<testing::FakeReportFiles>();
-    files_ = fake.get();
-    S3DataService::setTransport(std::move(fake));
-  }
-  void TearDown() override {
-    S3DataService::setTransport(nullptr);
-    settings::InstallationSettings::setInstance(nullptr);
-  }
-
-  testing::FakeReportFiles* files_ = nullptr;
+  testing::InstalledFakeReportFiles files_;
 };
 
 TEST_F(LegacyReportSourceTest, VariantsForAnAccount) {

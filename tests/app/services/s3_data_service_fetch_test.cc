@@ -15,18 +15,6 @@ constexpr const char* kKey = "reports/pgx/pgx_0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8
 
 class S3DataServiceFetchTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    settings::InstallationSettings::setInstance(std::make_unique<settings::InstallationSettings>(
-        settings::InstallationSettings::fromJson({{"reportsBucket", "orvanta-reports-dev"}})));
-    auto fake = std::make_unique<testing::FakeReportFiles>();
-    files_ = fake.get();
-    S3DataService::setTransport(std::move(fake));
-  }
-  void TearDown() override {
-    S3DataService::setTransport(nullptr);
-    settings::InstallationSettings::setInstance(nullptr);
-  }
-
   std::string errorOf(async::Task<std::string> task) {
     try {
       runUntilComplete(std::move(task));
@@ -36,7 +24,7 @@ class S3DataServiceFetchTest : public ::testing::Test {
     return "(no error)";
   }
 
-  testing::FakeReportFiles* files_ = nullptr;
+  testing::InstalledFakeReportFiles files_;
 };
 
 TEST_F(S3DataServiceFetchTest, AsksOnceForAllKeysAndKeepsTheirOrder) {
