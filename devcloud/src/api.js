@@ -178,6 +178,8 @@ async function startApi(parts, { fresh }) {
   parts.api = {
     linkAccount: async (body) => resolvers.linkAccount(body, body && body.linked !== false ? await parts.userPool.usernameOf(body.email) : null),
     advanceReportRequest: (body) => resolvers.advanceReportRequest(body),
+    writeAppConfig: (body) => writeAppConfig(store, body),
+    restoreAppConfig: (id) => restoreAppConfig(cfg, store, id),
   };
 
   const front = createServer(async (req, res) => {
@@ -298,7 +300,7 @@ async function startApi(parts, { fresh }) {
 }
 
 function seedStore(cfg, store, parts) {
-  const seed = JSON.parse(fs.readFileSync(path.join(cfg.seedDir, 'store.json'), 'utf8'));
+  const seed = readSeed(cfg);
   const t = new Date().toISOString();
   const ownerOf = (email) => {
     const login = cfg.seed.logins.find((l) => l.email === email);
@@ -313,6 +315,31 @@ function seedStore(cfg, store, parts) {
   }
   for (const c of seed.AppConfig) store.put('AppConfig', ['id'], { ...c, createdAt: t, updatedAt: t });
   for (const r of seed.ReportRequest || []) store.put('ReportRequest', ['report_custID'], { ...r, createdAt: t, updatedAt: t });
+}
+
+function readSeed(cfg) {
+  return JSON.parse(fs.readFileSync(path.join(cfg.seedDir, 'store.json'), 'utf8'));
+}
+
+// The whole row as given: fields left out are absent afterwards.
+function writeAppConfig(store, body) {
+  if (!body || typeof body.id !== 'string' || !body.id) throw new Error('id is required');
+  // The schema's required fields: a row without them reads as null.
+  for (const f of ['platform', 'minVersion', 'forceUpdate']) {
+    if (body[f] === undefined || body[f] === null) throw new Error(`${f} is required`);
+  }
+  const t = new Date().toISOString();
+  const old = store.get('AppConfig', ['id'], { id: body.id });
+  return store.put('AppConfig', ['id'], { ...body, createdAt: old ? old.createdAt : t, updatedAt: t });
+}
+
+// Back to the seeded row; a row the seed does not have is removed.
+function restoreAppConfig(cfg, store, id) {
+  if (!id) throw new Error('id is required');
+  const seeded = readSeed(cfg).AppConfig.find((c) => c.id === id);
+  if (!seeded) return { id, removed: store.delete('AppConfig', ['id'], { id }) };
+  const t = new Date().toISOString();
+  return store.put('AppConfig', ['id'], { ...seeded, createdAt: t, updatedAt: t });
 }
 
 module.exports = { startApi, operationNames, encodeJsonTextAgain };

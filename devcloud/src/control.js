@@ -1,5 +1,6 @@
 'use strict';
-// Control API for tests and the demo: codes, faults, account linking, the report job simulator.
+// Control API for tests and the demo: codes, faults, account linking, the report job simulator,
+// remote configuration rows.
 const { readBody, sendJson, createServer } = require('./http_util');
 const { log } = require('./log');
 
@@ -19,6 +20,8 @@ function makeControl(cfg, parts) {
     },
     'POST /accounts/link': async (q, body) => parts.api.linkAccount(body),
     'POST /report-requests/advance': async (q, body) => parts.api.advanceReportRequest(body),
+    'POST /app-config': async (q, body) => parts.api.writeAppConfig(body),
+    'DELETE /app-config': async (q) => parts.api.restoreAppConfig(q.get('id') || ''),
   };
   return createServer(async (req, res) => {
     const url = new URL(req.url, 'http://x');
