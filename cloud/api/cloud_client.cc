@@ -44,6 +44,14 @@ void CloudClient::configure(std::string_view document) {
     api_ = std::make_unique<GraphQLClient>(*config->data, endpoints->graphql, http_, auth_.get(),
                                            clock);
   }
+  if (config->storage && auth_) {
+    AuthClient* auth = auth_.get();
+    ObjectStorage::Identity identity{[auth] { return auth->isSignedIn(); },
+                                     [auth] { return auth->identityId(); },
+                                     [auth](bool fresh) { return auth->credentials(fresh); }};
+    storage_ = std::make_unique<ObjectStorage>(*config->storage, endpoints->s3, http_,
+                                               std::move(identity), clock);
+  }
   endpoints_ = std::move(endpoints);
   config_ = std::move(config);
 }
@@ -60,6 +68,13 @@ GraphQLClient& CloudClient::api() {
     throw ConfigurationException("The GraphQL API is not configured");
   }
   return *api_;
+}
+
+ObjectStorage& CloudClient::storage() {
+  if (!storage_) {
+    throw ConfigurationException("Object storage is not configured");
+  }
+  return *storage_;
 }
 
 const CloudConfig& CloudClient::config() const {

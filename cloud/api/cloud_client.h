@@ -7,6 +7,7 @@
 #include "cloud/auth/auth_client.h"
 #include "cloud/config/cloud_config.h"
 #include "cloud/config/service_endpoints.h"
+#include "cloud/storage/object_storage.h"
 #include "platform/async/clock.h"
 #include "platform/http/client.h"
 #include "platform/secure_store/secure_store.h"
@@ -15,7 +16,7 @@
 namespace ov::cloud {
 
 // The cloud client the application's services use: configured once per process from the embedded
-// document, then the way to authentication and the GraphQL API.
+// document, then the way to authentication, the GraphQL API and object storage.
 //
 //   auto& cloud = ov::cloud::CloudClient::instance();
 //   cloud.configure(ov::amplifyConfig);            // start-up, once
@@ -43,6 +44,7 @@ class CloudClient {
   // Each throws ConfigurationException before configure() or without the document's section.
   AuthClient& auth();
   GraphQLClient& api();
+  ObjectStorage& storage();
   const CloudConfig& config() const;
   const ServiceEndpoints& endpoints() const;
 
@@ -57,6 +59,7 @@ class CloudClient {
   std::unique_ptr<ServiceEndpoints> endpoints_;
   std::unique_ptr<AuthClient> auth_;
   std::unique_ptr<GraphQLClient> api_;
+  std::unique_ptr<ObjectStorage> storage_;
 };
 
 }  // namespace ov::cloud

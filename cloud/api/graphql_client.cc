@@ -3,7 +3,9 @@
 #include <glib.h>
 
 #include "cloud/api/api_exception.h"
+#include "cloud/api/realtime_authorization.h"
 #include "cloud/auth/auth_exception.h"
+#include "cloud/config/service_endpoints.h"
 #include "platform/crypto/random.h"
 #include "platform/http/http_error.h"
 #include "platform/log/log.h"
@@ -21,41 +23,50 @@ AuthorizationMode modeNamed(const std::string& name) {
   return AuthorizationMode::userPool;
 }
 
-std::vector<GraphQLResponseError> errorsOf(const json::Json& body) {
-  std::vector<GraphQLResponseError> errors;
-  const auto it = body.find("errors");
-  if (it == body.end() || !it->is_array()) {
-    return errors;
-  }
-  for (const json::Json& entry : *it) {
-    GraphQLResponseError error;
-    if (entry.is_object()) {
-      error.message = entry.value("message", "");
-      if (const auto type = entry.find("errorType"); type != entry.end() && type->is_string()) {
-        error.errorType = type->get<std::string>();
-      }
-      if (const auto path = entry.find("path"); path != entry.end()) {
-        error.path = *path;
-      }
-    } else if (entry.is_string()) {
-      error.message = entry.get<std::string>();
-    }
-    errors.push_back(std::move(error));
-  }
-  return errors;
-}
-
 }  // namespace
 
 GraphQLClient::GraphQLClient(DataConfig config, std::string endpoint, http::Client& http,
-                             AuthClient* auth, async::Clock& clock)
+                             AuthClient* auth, async::Clock& clock,
+                             RealtimeConnection::Options realtimeOptions)
     : config_(std::move(config)),
       endpoint_(std::move(endpoint)),
       http_(http),
       auth_(auth),
       clock_(clock),
       defaultMode_(modeNamed(config_.defaultAuthorizationType)),
-      signer_(config_.region, "appsync") {}
+      signer_(config_.region, "appsync"),
+      realtime_(
+          realtimeEndpointFor(endpoint_),
+          [this](AuthorizationMode mode) { return realtimeAuthorization(mode); }, http_, clock_,
+          std::move(realtimeOptions)) {}
+
+std::unique_ptr<GraphQLSubscription> GraphQLClient::subscribe(GraphQLRequest request) {
+  const AuthorizationMode mode = request.authorizationMode.value_or(defaultMode_);
+  return realtime_.subscribe(std::move(request), mode);
+}
+
+async::Task<json::Json> GraphQLClient::realtimeAuthorization(AuthorizationMode mode) {
+  const std::string host = RealtimeAuthorization::hostOf(endpoint_);
+  switch (mode) {
+    case AuthorizationMode::apiKey:
+      if (config_.apiKey.empty()) {
+        throw ApiException(ApiException::Kind::noCredentials, "The API has no API key.");
+      }
+      co_return RealtimeAuthorization::apiKey(host, config_.apiKey, clock_.now());
+    case AuthorizationMode::userPool: {
+      if (auth_ == nullptr) {
+        throw ApiException(ApiException::Kind::noCredentials, "No user pool is configured.");
+      }
+      auto fetching = auth_->idToken(false);
+      const std::string token = co_await fetching;
+      co_return RealtimeAuthorization::userPool(host, token);
+    }
+    case AuthorizationMode::iam:
+      break;
+  }
+  throw ApiException(ApiException::Kind::noCredentials,
+                     "Subscriptions are not authorised with IAM credentials.");
+}
 
 async::Task<GraphQLResponse> GraphQLClient::query(GraphQLRequest request) {
   const AuthorizationMode mode = request.authorizationMode.value_or(defaultMode_);
@@ -172,7 +183,7 @@ async::Task<GraphQLResponse> GraphQLClient::send(const GraphQLRequest& graphql,
   }
   GraphQLResponse result;
   result.data = answer.contains("data") ? answer["data"] : json::Json();
-  result.errors = errorsOf(answer);
+  result.errors = GraphQLResponseError::listFrom(answer);
   result.requestId = requestId;
   result.httpStatus = response.status;
   if (result.hasErrors()) {

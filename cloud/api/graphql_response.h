@@ -11,6 +11,9 @@ struct GraphQLResponseError {
   std::string message;
   std::string errorType;  // empty when the API named none
   json::Json path;        // null when absent
+
+  // The entries of `body`'s "errors" list (objects, or bare texts as messages).
+  static std::vector<GraphQLResponseError> listFrom(const json::Json& body);
 };
 
 // The API's answer: `data` (null when absent) and the errors, both possibly present.

@@ -476,13 +476,13 @@ async::Task<std::string> AuthClient::identityId() {
   co_return co_await identifying;
 }
 
-async::Task<AwsCredentials> AuthClient::credentials() {
+async::Task<AwsCredentials> AuthClient::credentials(bool fresh) {
   std::string token;
   if (tokens_) {
     auto fetching = idToken(false);
     token = co_await fetching;
   }
-  auto fetching = identityPool_.credentials(token);
+  auto fetching = identityPool_.credentials(token, fresh);
   co_return co_await fetching;
 }
 

@@ -64,7 +64,8 @@ class AuthClient {
   async::Task<std::string> idToken(bool forceRefresh = false);
   async::Task<IdTokenClaims> idTokenClaims(bool forceRefresh = false);
   async::Task<std::string> identityId();
-  async::Task<AwsCredentials> credentials();
+  // `fresh`: newly issued by the identity pool (an address signed with them lives longer).
+  async::Task<AwsCredentials> credentials(bool fresh = false);
 
   // Global sign-out at the service (its failure is only logged), then the local session cleared.
   async::Task<void> signOut();

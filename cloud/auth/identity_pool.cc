@@ -62,10 +62,10 @@ async::Task<std::string> IdentityPool::identityId(std::string idToken) {
   co_return *identityId_;
 }
 
-async::Task<AwsCredentials> IdentityPool::credentials(std::string idToken) {
+async::Task<AwsCredentials> IdentityPool::credentials(std::string idToken, bool fresh) {
   auto identifying = identityId(idToken);
   const std::string id = co_await identifying;
-  if (credentials_ && credentials_->expiration &&
+  if (!fresh && credentials_ && credentials_->expiration &&
       *credentials_->expiration - kExpiryMargin > clock_.now()) {
     co_return *credentials_;
   }

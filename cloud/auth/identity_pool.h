@@ -19,7 +19,8 @@ class IdentityPool {
 
   // `idToken` empty: a guest identity.
   async::Task<std::string> identityId(std::string idToken);
-  async::Task<AwsCredentials> credentials(std::string idToken);
+  // `fresh`: newly issued credentials even when the kept ones are still valid.
+  async::Task<AwsCredentials> credentials(std::string idToken, bool fresh = false);
   void clear();
 
  private:

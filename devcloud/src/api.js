@@ -232,11 +232,37 @@ async function startApi(parts, { fresh }) {
 
   function decodeHeader(text) {
     if (!text) return {};
-    return JSON.parse(Buffer.from(text.replace(/-/g, '+').replace(/_/g, '/'), 'base64').toString('utf8'));
+    // A raw "+" of standard Base64 reaches here as a space once the query is form-decoded.
+    return JSON.parse(Buffer.from(text.replace(/ /g, '+').replace(/-/g, '+').replace(/_/g, '/'), 'base64').toString('utf8'));
+  }
+
+  // What the front has relayed, for the control API: open client connections and, per
+  // subscription id, whether the simulator still runs it and how many events it sent.
+  const connections = new Set();
+  const subscriptions = new Map();
+  parts.realtime = {
+    drop() {
+      const n = connections.size;
+      for (const c of connections) c.terminate();
+      return { dropped: n };
+    },
+    state() {
+      return { connections: connections.size, subscriptions: Object.fromEntries(subscriptions) };
+    },
+  };
+  function track(msg) {
+    if (!msg.id) return;
+    const entry = subscriptions.get(msg.id) || { active: false, dataEvents: 0 };
+    if (msg.type === 'start_ack') entry.active = true;
+    if (msg.type === 'complete' || msg.type === 'error') entry.active = false;
+    if (msg.type === 'data') entry.dataEvents += 1;
+    subscriptions.set(msg.id, entry);
   }
 
   function relay(client, req) {
     const url = new URL(req.url, 'http://x');
+    connections.add(client);
+    const started = new Set();
     const protocols = String(req.headers['sec-websocket-protocol'] || '').split(',').map((s) => s.trim());
     const headerProtocol = protocols.find((p) => p.startsWith('header-'));
     // Messages may arrive while the connection is being checked; they wait in order.
@@ -264,7 +290,12 @@ async function startApi(parts, { fresh }) {
       }
       toUpstream(JSON.stringify(msg));
     });
-    client.on('close', () => upstream && upstream.close());
+    client.on('close', () => {
+      connections.delete(client);
+      // The simulator ends this connection's subscriptions with it.
+      for (const id of started) track({ id, type: 'complete' });
+      if (upstream) upstream.close();
+    });
     let connHeaders;
     Promise.resolve()
       .then(() => verifyAuth(parts, decodeHeader(headerProtocol ? headerProtocol.slice(7) : url.searchParams.get('header')), { forWebSocket: true }))
@@ -280,6 +311,8 @@ async function startApi(parts, { fresh }) {
           if (msg.type === 'connection_ack' && msg.payload && msg.payload.connectionTimeout !== undefined) {
             text = JSON.stringify({ type: 'connection_ack', payload: { connectionTimeoutMs: msg.payload.connectionTimeout } });
           }
+          if (msg.type === 'start_ack') started.add(msg.id);
+          track(msg);
           if (client.readyState === WebSocket.OPEN) client.send(text);
         });
         upstream.on('close', () => client.readyState === WebSocket.OPEN && client.close(1000));

@@ -22,6 +22,8 @@ function makeControl(cfg, parts) {
     'POST /report-requests/advance': async (q, body) => parts.api.advanceReportRequest(body),
     'POST /app-config': async (q, body) => parts.api.writeAppConfig(body),
     'DELETE /app-config': async (q) => parts.api.restoreAppConfig(q.get('id') || ''),
+    'POST /realtime/drop': async () => parts.realtime.drop(),
+    'GET /realtime': async () => parts.realtime.state(),
   };
   return createServer(async (req, res) => {
     const url = new URL(req.url, 'http://x');

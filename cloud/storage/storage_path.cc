@@ -1,0 +1,35 @@
+#include "cloud/storage/storage_path.h"
+
+namespace ov::cloud {
+
+StoragePath::StoragePath(std::string key) : key_(std::move(key)) {}
+
+StoragePath StoragePath::forIdentity(Builder builder) {
+  StoragePath path;
+  path.builder_ = std::move(builder);
+  return path;
+}
+
+std::string StoragePath::resolve(const std::string& identityId) const {
+  return builder_ ? builder_(identityId) : key_;
+}
+
+bool isPlainStorageKey(std::string_view key) {
+  if (key.empty()) {
+    return false;
+  }
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = key.find('/', start);
+    const std::string_view segment = key.substr(start, end - start);
+    if (segment.empty() || segment == "." || segment == "..") {
+      return false;
+    }
+    if (end == std::string_view::npos) {
+      return true;
+    }
+    start = end + 1;
+  }
+}
+
+}  // namespace ov::cloud

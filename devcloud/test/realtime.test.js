@@ -1,0 +1,111 @@
+'use strict';
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const WebSocket = require('ws');
+const { startCloud } = require('../test_support/cloud');
+const { clients } = require('../test_support/clients');
+
+let cloud;
+let c;
+let demo;
+before(async () => {
+  cloud = await startCloud(27810);
+  c = clients(cloud);
+  const login = cloud.settings.logins[0];
+  demo = await c.signIn(login.email, login.password);
+});
+after(async () => cloud && cloud.stop());
+
+const ON_CREATE_GROUP = 'subscription ($filter: ModelChatGroupFilterInput) { onCreateChatGroup(filter: $filter) { id name } }';
+const CREATE_GROUP = 'mutation ($input: CreateChatGroupInput!) { createChatGroup(input: $input) { id name } }';
+
+// One real-time connection; `header` is put into the URL as given (raw Base64 unless escaped).
+function connect(header) {
+  const ws = new WebSocket(`${cloud.realtimeUrl}?header=${header}&payload=e30=`, 'graphql-ws');
+  const messages = [];
+  const waiters = [];
+  ws.on('message', (d) => {
+    messages.push(JSON.parse(d.toString()));
+    waiters.splice(0).forEach((w) => w());
+  });
+  const closed = new Promise((r) => ws.on('close', r));
+  const next = async (match, ms = 5000) => {
+    const until = Date.now() + ms;
+    for (;;) {
+      const i = messages.findIndex(match);
+      if (i >= 0) return messages.splice(i, 1)[0];
+      if (Date.now() > until) throw new Error(`no matching message; got ${JSON.stringify(messages)}`);
+      await new Promise((r) => {
+        waiters.push(r);
+        setTimeout(r, 100);
+      });
+    }
+  };
+  const opened = new Promise((resolve, reject) => {
+    ws.on('open', resolve);
+    ws.on('error', reject);
+  });
+  const ready = opened.then(() => {
+    ws.send(JSON.stringify({ type: 'connection_init' }));
+    return next((m) => m.type === 'connection_ack' || m.type === 'connection_error');
+  });
+  const start = (id, name) => ws.send(JSON.stringify({
+    id, type: 'start',
+    payload: { data: JSON.stringify({ query: ON_CREATE_GROUP, variables: { filter: { name: { eq: name } } } }), extensions: { authorization: { Authorization: demo.IdToken, host: 'x' } } },
+  }));
+  return { ws, ready, next, start, closed };
+}
+
+const base64Header = (extra = {}) => Buffer.from(JSON.stringify({ Authorization: demo.IdToken, host: new URL(cloud.graphqlUrl).host, ...extra })).toString('base64');
+
+function createGroup(name) {
+  return c.graphql(CREATE_GROUP, { input: { name, createdBy: 'demo@orvanta.test', createdAt: new Date().toISOString(), type: 'public' } }, { token: demo.IdToken });
+}
+
+test('the connection header may carry a raw or an escaped "+" of standard Base64', async () => {
+  let pad = '';
+  while (!base64Header({ pad }).includes('+')) pad += '~';
+  const header = base64Header({ pad });
+  for (const form of [header, header.replace(/\+/g, '%2B')]) {
+    const conn = connect(form);
+    assert.equal((await conn.ready).type, 'connection_ack', form);
+    conn.ws.close();
+  }
+});
+
+test('a stopped subscription is completed and hears nothing more; the other one on the connection does', async () => {
+  const conn = connect(base64Header());
+  await conn.ready;
+  conn.start('kept', 'realtime-stop-test');
+  conn.start('stopped', 'realtime-stop-test');
+  await conn.next((m) => m.type === 'start_ack' && m.id === 'kept');
+  await conn.next((m) => m.type === 'start_ack' && m.id === 'stopped');
+  conn.ws.send(JSON.stringify({ id: 'stopped', type: 'stop' }));
+  await conn.next((m) => m.type === 'complete' && m.id === 'stopped');
+
+  const created = await createGroup('realtime-stop-test');
+  assert.ok(created.body.data.createChatGroup.id, JSON.stringify(created.body));
+  const event = await conn.next((m) => m.type === 'data');
+  assert.equal(event.id, 'kept');
+  assert.equal(event.payload.data.onCreateChatGroup.name, 'realtime-stop-test');
+  await assert.rejects(conn.next((m) => m.type === 'data', 500), /no matching message/);
+  const state = await cloud.ctl('GET', '/realtime');
+  assert.equal(state.connections, 1);
+  assert.deepEqual(state.subscriptions.stopped, { active: false, dataEvents: 0 });
+  assert.deepEqual(state.subscriptions.kept, { active: true, dataEvents: 1 });
+  conn.ws.close();
+});
+
+test('the control API drops every real-time connection; their subscriptions end on the server', async () => {
+  const first = connect(base64Header());
+  const second = connect(base64Header());
+  await Promise.all([first.ready, second.ready]);
+  first.start('dropped', 'realtime-drop-test');
+  await first.next((m) => m.type === 'start_ack');
+  assert.deepEqual(await cloud.ctl('POST', '/realtime/drop'), { dropped: 2 });
+  await Promise.all([first.closed, second.closed]);
+  const state = await cloud.ctl('GET', '/realtime');
+  assert.equal(state.connections, 0);
+  assert.equal(state.subscriptions.dropped.active, false);
+  assert.deepEqual(await cloud.ctl('POST', '/realtime/drop'), { dropped: 0 });
+});
