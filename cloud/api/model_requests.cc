@@ -67,13 +67,25 @@ void addPage(GraphQLRequest& request, const ModelPagination& page) {
   }
 }
 
-const json::Json& answer(const GraphQLRequest& request, const GraphQLResponse& response) {
+GraphQLRequest subscription(std::string_view operation, const ModelSchema& schema,
+                            const json::Json& filter) {
+  const std::string field = std::string(operation) + schema.name;
+  GraphQLRequest request = document("subscription", capitalised(field, ""), field,
+                                    {"$filter: ModelSubscription" + schema.name + "FilterInput"},
+                                    {"filter: $filter"}, ModelRequests::selection(schema));
+  if (!filter.is_null()) {
+    request.variables["filter"] = filter;
+  }
+  return request;
+}
+
+const json::Json& answer(const GraphQLRequest& request, const json::Json& data) {
   static const json::Json kNull;
-  if (!response.data.is_object()) {
+  if (!data.is_object()) {
     return kNull;
   }
-  const auto it = response.data.find(request.decodePath);
-  return it == response.data.end() ? kNull : *it;
+  const auto it = data.find(request.decodePath);
+  return it == data.end() ? kNull : *it;
 }
 
 }  // namespace
@@ -162,9 +174,26 @@ GraphQLRequest ModelRequests::remove(const ModelSchema& schema, const ModelIdent
   return mutation("delete", schema, keyVariables(identifier));
 }
 
+GraphQLRequest ModelRequests::onCreate(const ModelSchema& schema, const json::Json& filter) {
+  return subscription("onCreate", schema, filter);
+}
+
+GraphQLRequest ModelRequests::onUpdate(const ModelSchema& schema, const json::Json& filter) {
+  return subscription("onUpdate", schema, filter);
+}
+
+GraphQLRequest ModelRequests::onDelete(const ModelSchema& schema, const json::Json& filter) {
+  return subscription("onDelete", schema, filter);
+}
+
 std::unique_ptr<Model> decodeModel(const ModelType& type, const GraphQLRequest& request,
                                    const GraphQLResponse& response) {
-  const json::Json& value = answer(request, response);
+  return decodeModel(type, request, response.data);
+}
+
+std::unique_ptr<Model> decodeModel(const ModelType& type, const GraphQLRequest& request,
+                                   const json::Json& data) {
+  const json::Json& value = answer(request, data);
   if (!value.is_object()) {
     return nullptr;
   }
@@ -174,7 +203,7 @@ std::unique_ptr<Model> decodeModel(const ModelType& type, const GraphQLRequest& 
 ModelPage decodeModelPage(const ModelType& type, const GraphQLRequest& request,
                           const GraphQLResponse& response) {
   ModelPage page;
-  const json::Json& value = answer(request, response);
+  const json::Json& value = answer(request, response.data);
   if (!value.is_object()) {
     return page;
   }

@@ -36,6 +36,11 @@ class ModelRequests {
   static GraphQLRequest create(const Model& model);
   static GraphQLRequest update(const Model& model);
   static GraphQLRequest remove(const ModelSchema& schema, const ModelIdentifier& identifier);
+  // Subscriptions to the records that creates, updates or deletes write; `filter` is a
+  // ModelSubscription<Name>FilterInput object, or null for every record the caller may read.
+  static GraphQLRequest onCreate(const ModelSchema& schema, const json::Json& filter = {});
+  static GraphQLRequest onUpdate(const ModelSchema& schema, const json::Json& filter = {});
+  static GraphQLRequest onDelete(const ModelSchema& schema, const json::Json& filter = {});
 
   // The selection set of a model: its fields in schema order.
   static std::string selection(const ModelSchema& schema);
@@ -44,6 +49,9 @@ class ModelRequests {
 // The record a get, create, update or delete answered, or none when the API answered null.
 std::unique_ptr<Model> decodeModel(const ModelType& type, const GraphQLRequest& request,
                                    const GraphQLResponse& response);
+// The same for the `data` of a subscription event.
+std::unique_ptr<Model> decodeModel(const ModelType& type, const GraphQLRequest& request,
+                                   const json::Json& data);
 
 struct ModelPage {
   std::vector<std::unique_ptr<Model>> items;

@@ -208,6 +208,7 @@ async::Task<void> RealtimeConnection::session(bool& acknowledged) {
       ++self->session_;
       for (Entry& entry : self->entries_) {
         entry.startSent = false;
+        entry.startAcked = false;
       }
     }
   } forget{this};
@@ -275,6 +276,16 @@ async::Task<void> RealtimeConnection::start(std::string id, int session) {
     co_return;  // closed meanwhile, or the connection it was meant for is gone
   }
   socket_->sendText(RealtimeMessage::start(id, entry->request, authorization));
+  auto pause = options_.sleep(options_.startAckTimeout);
+  co_await pause;
+  entry = find(id);
+  if (entry != nullptr && session == session_ && !entry->startAcked) {
+    SubscriptionEvent event;
+    event.kind = SubscriptionEvent::Kind::error;
+    event.errors.push_back(
+        GraphQLResponseError{"The subscription was not acknowledged in time.", "", nullptr});
+    finish(id, std::move(event));
+  }
 }
 
 void RealtimeConnection::handle(const RealtimeMessage& message) {
@@ -296,6 +307,7 @@ void RealtimeConnection::handle(const RealtimeMessage& message) {
       event.kind =
           entry->started ? SubscriptionEvent::Kind::reconnected : SubscriptionEvent::Kind::started;
       entry->started = true;
+      entry->startAcked = true;
       entry->stream->deliver(std::move(event));
       return;
     case Type::data:

@@ -21,7 +21,8 @@ namespace ov::cloud {
 // It opens with the first subscription and closes with the last one. connection_init waits for
 // connection_ack, whose time-out bounds the wait for each keep-alive; a missed keep-alive or a
 // lost connection reconnects after a jittered exponential back-off and starts every open
-// subscription again, which then hears `reconnected`. A connection_error with code 400, 401 or
+// subscription again, which then hears `reconnected`. A start the service does not acknowledge in
+// time ends that subscription with an error. A connection_error with code 400, 401 or
 // 403, or an authorisation that cannot be had, ends every subscription with an error.
 class RealtimeConnection {
  public:
@@ -30,6 +31,7 @@ class RealtimeConnection {
 
   struct Options {
     std::chrono::milliseconds connectionAckTimeout{15'000};
+    std::chrono::milliseconds startAckTimeout{15'000};
     std::chrono::milliseconds backoffBase{1'000};
     std::chrono::milliseconds backoffMax{5'000};
     // Waits of the back-off and the keep-alive watchdog; sleepFor unless replaced.
@@ -59,8 +61,9 @@ class RealtimeConnection {
     GraphQLSubscription* stream;
     GraphQLRequest request;
     AuthorizationMode mode;
-    bool startSent = false;  // on the current socket
-    bool started = false;    // acknowledged at least once
+    bool startSent = false;   // on the current socket
+    bool startAcked = false;  // on the current socket
+    bool started = false;     // acknowledged at least once
   };
   class Refusal;
 

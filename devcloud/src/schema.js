@@ -105,6 +105,8 @@ function generateSchema(doc) {
     out.push(`input Delete${m.name}Input {\n  ${m.keyFields.map((k) => `${k}: ${typeName(m.fields.find((f) => f.name === k) || { type: 'ID' })}!`).join('\n  ')}\n}`);
     const filterable = [...m.fields.filter((f) => !f.isArray), ...m.ownerFields.filter((o) => !declared.has(o)).map((o) => ({ name: o, type: 'String' }))];
     out.push(`input Model${m.name}FilterInput {\n  ${[...filterable.map((f) => `${f.name}: ${filterType(f)}`), `and: [Model${m.name}FilterInput]`, `or: [Model${m.name}FilterInput]`, `not: Model${m.name}FilterInput`].join('\n  ')}\n}`);
+    // Subscriptions take the service's own filter type, with the same fields.
+    out.push(`input ModelSubscription${m.name}FilterInput {\n  ${[...filterable.map((f) => `${f.name}: ${filterType(f)}`), `and: [ModelSubscription${m.name}FilterInput]`, `or: [ModelSubscription${m.name}FilterInput]`].join('\n  ')}\n}`);
     const keyArgs = m.keyFields.map((k) => `${k}: ${typeName(m.fields.find((f) => f.name === k) || { type: 'ID' })}!`).join(', ');
     queries.push(`get${m.name}(${keyArgs}): ${m.name} ${MODES}`);
     const listPage = `filter: Model${m.name}FilterInput, limit: Int, nextToken: String`;
@@ -121,7 +123,7 @@ function generateSchema(doc) {
       const cap = op[0].toUpperCase() + op.slice(1);
       mutations.push(`${op}${m.name}(input: ${cap}${m.name}Input!, condition: Model${m.name}FilterInput): ${m.name} ${MODES}`);
       const ownerArgs = m.ownerFields.map((o) => `${o}: String`);
-      const subArgs = [`filter: Model${m.name}FilterInput`, ...ownerArgs].join(', ');
+      const subArgs = [`filter: ModelSubscription${m.name}FilterInput`, ...ownerArgs].join(', ');
       subscriptions.push(`on${cap}${m.name}(${subArgs}): ${m.name} @aws_subscribe(mutations: ["${op}${m.name}"]) ${MODES}`);
     }
   }

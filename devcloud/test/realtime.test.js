@@ -16,7 +16,7 @@ before(async () => {
 });
 after(async () => cloud && cloud.stop());
 
-const ON_CREATE_GROUP = 'subscription ($filter: ModelChatGroupFilterInput) { onCreateChatGroup(filter: $filter) { id name } }';
+const ON_CREATE_GROUP = 'subscription ($filter: ModelSubscriptionChatGroupFilterInput) { onCreateChatGroup(filter: $filter) { id name } }';
 const CREATE_GROUP = 'mutation ($input: CreateChatGroupInput!) { createChatGroup(input: $input) { id name } }';
 
 // One real-time connection; `header` is put into the URL as given (raw Base64 unless escaped).

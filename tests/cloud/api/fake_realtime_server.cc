@@ -75,7 +75,7 @@ void FakeRealtimeServer::accept(SoupWebsocketConnection* socket) {
             }
             self->keepAlive(shared);
           }
-        } else if (type == "start") {
+        } else if (type == "start" && self->behaviour_.acknowledgeStarts) {
           sendText(s, json::Json{{"type", "start_ack"}, {"id", message["id"]}}.dump());
         } else if (type == "stop") {
           sendText(s, json::Json{{"type", "complete"}, {"id", message["id"]}}.dump());

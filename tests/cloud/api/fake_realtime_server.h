@@ -22,6 +22,7 @@ class FakeRealtimeServer {
     int connectionTimeoutMs = 300'000;
     std::chrono::milliseconds keepAliveEvery{0};
     int refuseCode = 0;  // answers connection_init with connection_error of this code
+    bool acknowledgeStarts = true;
   };
 
   explicit FakeRealtimeServer(Behaviour behaviour);

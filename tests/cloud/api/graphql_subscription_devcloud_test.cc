@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "app/models/amplify_config.h"
+#include "app/models/chat_group.h"
 #include "cloud/api/cloud_client.h"
+#include "cloud/api/model_requests.h"
 #include "platform/async/run_until_complete.h"
 #include "platform/crypto/random.h"
 #include "tests/cloud/support/devcloud_session.h"
@@ -36,7 +38,7 @@ SubscriptionEvent nextEvent(GraphQLSubscription& subscription) {
 GraphQLRequest newGroupsNamed(const std::string& name) {
   GraphQLRequest request;
   request.document =
-      "subscription OnCreateChatGroup($filter: ModelChatGroupFilterInput) "
+      "subscription OnCreateChatGroup($filter: ModelSubscriptionChatGroupFilterInput) "
       "{ onCreateChatGroup(filter: $filter) { id name createdBy } }";
   request.variables = {{"filter", {{"name", {{"eq", name}}}}}};
   return request;
@@ -100,14 +102,18 @@ class GraphQLSubscriptionDevCloudTest : public ::testing::Test {
 
 TEST_F(GraphQLSubscriptionDevCloudTest, RecordsOfAnotherClientArriveAlsoAfterTheSocketWasKilled) {
   const std::string name = "live-" + crypto::uuidV4();
-  auto groups = api().subscribe(newGroupsNamed(name));
+  const GraphQLRequest request =
+      ModelRequests::onCreate(ChatGroup::schema(), {{"name", {{"eq", name}}}});
+  auto groups = api().subscribe(request);
   ASSERT_EQ(nextEvent(*groups).kind, Kind::started);
 
   createGroup(name);
   SubscriptionEvent event = nextEvent(*groups);
   ASSERT_EQ(event.kind, Kind::data);
-  EXPECT_EQ(event.data["onCreateChatGroup"]["name"], name);
-  EXPECT_EQ(event.data["onCreateChatGroup"]["createdBy"], "admin@orvanta.test");
+  const auto group = decodeModel(ChatGroup::classType(), request, event.data);
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(static_cast<const ChatGroup&>(*group).name(), name);
+  EXPECT_EQ(static_cast<const ChatGroup&>(*group).createdBy(), "admin@orvanta.test");
 
   const http::Response dropped =
       run(http_.send(http::Request::post("http://127.0.0.1:47360/realtime/drop")));
@@ -147,7 +153,7 @@ TEST_F(GraphQLSubscriptionDevCloudTest, ApiKeySubscriptionHearsPublicRowsAndRefu
   const std::string id = "realtime-" + crypto::uuidV4();
   GraphQLRequest rows;
   rows.document =
-      "subscription ($filter: ModelAppConfigFilterInput) "
+      "subscription ($filter: ModelSubscriptionAppConfigFilterInput) "
       "{ onCreateAppConfig(filter: $filter) { id message } }";
   rows.variables = {{"filter", {{"id", {{"eq", id}}}}}};
   rows.authorizationMode = AuthorizationMode::apiKey;

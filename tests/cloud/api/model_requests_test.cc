@@ -79,6 +79,32 @@ TEST(ModelRequestsTest, IndexQueryWithSortKeyCondition) {
                std::invalid_argument);
 }
 
+TEST(ModelRequestsTest, SubscriptionsTakeTheServiceFilterTypeAndDecodeTheirEvents) {
+  const json::Json filter = {{"groupId", {{"eq", "g1"}}}};
+  const GraphQLRequest updates = ModelRequests::onUpdate(GroupMember::schema(), filter);
+  EXPECT_TRUE(updates.document.starts_with(
+      "subscription OnUpdateGroupMember($filter: ModelSubscriptionGroupMemberFilterInput) { "
+      "onUpdateGroupMember(filter: $filter) { groupId userId "))
+      << updates.document;
+  EXPECT_EQ(updates.variables, json::Json({{"filter", filter}}));
+  EXPECT_EQ(updates.operationName, "OnUpdateGroupMember");
+
+  const GraphQLRequest created = ModelRequests::onCreate(Account::schema());
+  EXPECT_EQ(created.document,
+            "subscription OnCreateAccount($filter: ModelSubscriptionAccountFilterInput) { "
+            "onCreateAccount(filter: $filter) { email account_data createdAt updatedAt } }");
+  EXPECT_EQ(created.variables, json::Json::object());
+  EXPECT_TRUE(ModelRequests::onDelete(Account::schema())
+                  .document.starts_with("subscription OnDeleteAccount("));
+
+  const auto record = decodeModel(Account::classType(), created,
+                                  json::Json{{"onCreateAccount", {{"email", "a@b.test"}}}});
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->modelIdentifier().toString(), "AccountModelIdentifier(email: a@b.test)");
+  EXPECT_EQ(decodeModel(Account::classType(), created, json::Json{{"onCreateAccount", nullptr}}),
+            nullptr);
+}
+
 TEST(ModelRequestsTest, DecodesRecordsAndPages) {
   const GraphQLRequest get = ModelRequests::get(
       Account::schema(), ModelIdentifier("AccountModelIdentifier", {{"email", "a@b.test"}}));

@@ -214,6 +214,20 @@ TEST_F(RealtimeConnectionTest, RefusalsEndTheSubscriptionWithAnError) {
   EXPECT_TRUE(other->isConnected());
 }
 
+TEST_F(RealtimeConnectionTest, UnacknowledgedStartEndsTheSubscription) {
+  FakeRealtimeServer server({.acknowledgeStarts = false});
+  RealtimeConnection::Options options;
+  options.startAckTimeout = 200ms;
+  auto connection = connect(server.endpoint(), options);
+  auto subscription = connection->subscribe(onCreate("g1"), AuthorizationMode::userPool);
+  const auto event = next(*subscription);
+  ASSERT_TRUE(event);
+  EXPECT_EQ(event->kind, Kind::error);
+  EXPECT_EQ(event->errors.at(0).message, "The subscription was not acknowledged in time.");
+  EXPECT_FALSE(next(*subscription));
+  EXPECT_EQ(server.sentOfType("start").size(), 1u);
+}
+
 TEST_F(RealtimeConnectionTest, WaitersEndWhenTheStreamOrTheConnectionGoes) {
   FakeRealtimeServer server({});
   auto connection = connect(server.endpoint());
