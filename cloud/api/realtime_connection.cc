@@ -196,6 +196,9 @@ async::Task<void> RealtimeConnection::session(bool& acknowledged) {
                              {std::string(RealtimeMessage::kProtocol)});
   std::unique_ptr<http::WebSocket> socket = co_await connecting;
   ++opened_;
+  if (entries_.empty()) {
+    co_return;  // every subscription closed while the connection was being made
+  }
   if (socket->protocol() != RealtimeMessage::kProtocol) {
     throw std::runtime_error("the server did not take the graphql-ws sub-protocol");
   }

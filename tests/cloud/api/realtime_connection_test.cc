@@ -110,6 +110,16 @@ TEST_F(RealtimeConnectionTest, SubscriptionsShareOneConnectionAndStopOnClose) {
   EXPECT_EQ(connection->connectionsOpened(), 1);
 }
 
+TEST_F(RealtimeConnectionTest, SubscriptionClosedWhileConnectingLeavesNoConnection) {
+  FakeRealtimeServer server({});
+  auto connection = connect(server.endpoint());
+  connection->subscribe(onCreate("g1"), AuthorizationMode::userPool)->close();
+  async::runLoopFor(300ms);
+  EXPECT_FALSE(connection->isConnected());
+  EXPECT_TRUE(server.sentOfType("connection_init").empty());
+  EXPECT_TRUE(server.sentOfType("start").empty());
+}
+
 TEST_F(RealtimeConnectionTest, DroppedConnectionReconnectsAndStartsEverySubscriptionAgain) {
   FakeRealtimeServer server({});
   auto connection = connect(server.endpoint());
