@@ -10,6 +10,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "app/authenticator/form_width_box.h"
 #include "app/home_banner.h"
 #include "app/home_cloud.h"
 #include "app/l10n/localization_scope.h"
@@ -66,6 +67,12 @@ HomeDependencies withActivityHook(HomeDependencies deps, Gtk::Widget& screen) {
   return deps;
 }
 
+// Before the screen's own status banner is made: it starts its read when it is made.
+HomeDependencies withCloudStatusBanner(HomeDependencies deps) {
+  StatusBanner::setFetch([] { return fetchAppConfigData("GetStatusBanner", "status_banner"); });
+  return deps;
+}
+
 Gtk::Widget* productPicture() {
   try {
     auto pixbuf = Gdk::Pixbuf::create_from_file(
@@ -105,9 +112,7 @@ ActivityTracker::ResumeSource HomeScreen::windowResumeSource(Gtk::Widget& widget
   };
 }
 
-HomeScreen::HomeScreen() : HomeScreen(cloudHomeDependencies()) {
-  StatusBanner::setFetch([] { return fetchAppConfigData("GetStatusBanner", "status_banner"); });
-}
+HomeScreen::HomeScreen() : HomeScreen(withCloudStatusBanner(cloudHomeDependencies())) {}
 
 HomeScreen::HomeScreen(HomeDependencies dependencies)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
@@ -263,10 +268,12 @@ void HomeScreen::openGenomeCard(bool pathway) {
 
 Gtk::Widget* HomeScreen::buildMenuGrid() {
   HomeMenuGrid grid = HomeMenuGrid::forWindowWidth(windowWidth());
+  // Exactly W wide: given more, the wrap box would lay every tile out in one run.
+  auto* column = Gtk::make_managed<FormWidthBox>();
+  column->setWidth(int(grid.width));
   auto* box = Gtk::make_managed<ui::WrapBox>(int(HomeMenuGrid::kGap), int(HomeMenuGrid::kGap),
                                              ui::WrapAlignment::center);
-  box->set_size_request(int(grid.width), -1);
-  box->set_halign(Gtk::ALIGN_CENTER);
+  column->pack_start(*box, Gtk::PACK_SHRINK);
   int side = int(grid.tileSide);
   auto tile = [&](const std::string& icon, const std::string& label, std::function<void()> action,
                   bool moderation = false) {
@@ -283,8 +290,11 @@ Gtk::Widget* HomeScreen::buildMenuGrid() {
     auto* text = Gtk::make_managed<Gtk::Label>(label);
     text->set_justify(Gtk::JUSTIFY_CENTER);
     text->set_line_wrap(true);
+    // A compound word longer than the tile breaks inside instead of widening it.
+    text->set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
     text->set_lines(2);
     text->set_ellipsize(Pango::ELLIPSIZE_END);
+    text->set_max_width_chars(1);
     ui::setWidgetCss(*text, "font-size: 16px; font-weight: 500; color: " + colour.css() + ";");
     content->pack_start(*text, Gtk::PACK_SHRINK);
     button->add(*content);
@@ -311,7 +321,7 @@ Gtk::Widget* HomeScreen::buildMenuGrid() {
     tile(
         "admin_panel_settings", texts_->homeTileModeration(),
         [this] { pushNotAvailable(texts_->homeTileModeration()); }, true);
-  return box;
+  return column;
 }
 
 void HomeScreen::push(Gtk::Widget* screen) {
