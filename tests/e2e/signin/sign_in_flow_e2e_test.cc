@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
+#include <set>
+
 #include "app/authenticator/authenticator.h"
+#include "app/authenticator/lost_code_row.h"
 #include "app/home_screen.h"
 #include "app/l10n/app_language.h"
+#include "app/l10n/localization_scope.h"
 #include "app/models/amplify_config.h"
 #include "app/my_app.h"
 #include "app/version_gate.h"
@@ -16,6 +20,7 @@
 #include "tests/cloud/support/devcloud_session.h"
 #include "tests/support/keyring_session.h"
 #include "tests/support/ui_harness.h"
+#include "ui/shell.h"
 #include "ui/snackbar_host.h"
 #include "ui/toolkit.h"
 
@@ -176,6 +181,23 @@ TEST_F(SignInFlowTest, GermanFromTheLanguageMenuChangesTheTextsAtOnce) {
   UiHarness ui;
   showApp(ui);
   ASSERT_NE(ui.findByText("Sign In", Role::button), nullptr);
+  // Every text of the sign-in screen but the product name and the version line is the
+  // catalogue's; the field hints are placeholders, not labels.
+  auto catalogueTexts = [&ui] {
+    std::set<std::string> texts;
+    for (const std::string& text : ui.texts()) {
+      if (text != "Orvanta" && text.rfind("Version: ", 0) != 0 && !text.empty())
+        texts.insert(text);
+    }
+    for (Gtk::Widget* entry : ui.findAll({.role = Role::entry})) {
+      if (auto* field = dynamic_cast<Gtk::Entry*>(entry))
+        texts.insert(field->get_placeholder_text());
+    }
+    texts.erase("");
+    return texts;
+  };
+  const std::set<std::string> english = catalogueTexts();
+  ASSERT_GE(english.size(), 6u);
   auto* menu = dynamic_cast<Gtk::MenuButton*>(ui.findByName("language-menu"));
   ASSERT_NE(menu, nullptr);
   menu->set_active(true);
@@ -196,12 +218,65 @@ TEST_F(SignInFlowTest, GermanFromTheLanguageMenuChangesTheTextsAtOnce) {
   EXPECT_NE(
       ui.findByText("Noch kein Konto oder die App noch nie genutzt? Registrieren", Role::button),
       nullptr);
+  const std::set<std::string> germanTexts = catalogueTexts();
+  EXPECT_EQ(germanTexts.size(), english.size());
+  for (const std::string& text : english) {
+    EXPECT_EQ(germanTexts.count(text), 0u) << "still in English: " << text;
+  }
   ui.screenshot("sign_in_screen_de.png");
 
   signIn(ui, kDemoEmail, "not-the-password");
   EXPECT_TRUE(
       ui.pumpUntil([&] { return snackbarText(ui) == "E-Mail oder Passwort ist falsch."; }, 30s))
       << snackbarText(ui);
+}
+
+TEST_F(SignInFlowTest, LostCodeRowSendsTheSignUpCodeAgain) {
+  const std::string email = DevCloud::uniqueEmail("lostcode");
+  run(cloud().auth().signUp(email, "Fresh#Pass2026", email));
+  const std::string first = DevCloud::lastCode(http_, email);
+
+  // The flow's row on a screen of its own: no step of the application's sign-in screen shows it.
+  UiHarness ui;
+  LostCodeRow* row = nullptr;
+  auto* flow = Gtk::make_managed<Authenticator>(
+      &cloud().auth(), PasswordPolicy{},
+      [&row](Authenticator& f) -> Gtk::Widget* {
+        row = Gtk::make_managed<LostCodeRow>(f);
+        return row;
+      },
+      [] { return Gtk::make_managed<Gtk::Label>("signed in"); });
+  auto* shell = Gtk::make_managed<ui::Shell>(*flow);
+  LocalizationScope scope(*shell, {"en"});
+  ui.show(*shell);
+  ASSERT_NE(row, nullptr);
+  EXPECT_NE(ui.findByText("Lost your code?"), nullptr);
+  flow->state().setUsername(email);
+  ASSERT_TRUE(ui.click(row->sendButton()));
+  ASSERT_TRUE(ui.pumpUntil([&] { return row->sendButton().is_sensitive(); }, 30s));
+  const std::string sent = "A confirmation code has been sent";
+  EXPECT_EQ(snackbarText(ui).rfind(sent, 0), 0u) << snackbarText(ui);
+  const std::string second = DevCloud::lastCode(http_, email);
+  EXPECT_FALSE(second.empty());
+  EXPECT_NE(second, first);
+  // The new code confirms the login.
+  run(cloud().auth().confirmSignUp(email, second));
+
+  // An address without a login: the client's message.
+  flow->state().setUsername(DevCloud::uniqueEmail("nobody"));
+  ASSERT_TRUE(ui.click(row->sendButton()));
+  // Shown once the first message has had its time.
+  EXPECT_TRUE(ui.pumpUntil(
+      [&] {
+        const std::string text = snackbarText(ui);
+        return !text.empty() && text.rfind(sent, 0) != 0;
+      },
+      30s))
+      << snackbarText(ui);
+
+  AppLanguage::chosen().setValue(std::string("de"));
+  EXPECT_TRUE(ui.pumpUntil([&] { return ui.findByText("Code senden", Role::button) != nullptr; }))
+      << test::UiHarness::textOf(row->sendButton());
 }
 
 TEST_F(SignInFlowTest, VersionGateReadsTheLinuxRowWithTheApiKey) {

@@ -1,0 +1,90 @@
+// The application's real entry against the dev cloud, with a remote "linux" row that asks for a
+// newer version: the whole window is the update screen, in English whatever the stored language.
+#include <gtest/gtest.h>
+#include <gtkmm.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/l10n/app_language.h"
+#include "cloud/api/cloud_client.h"
+#include "engine/app_entry.h"
+#include "platform/desktop/app_version.h"
+#include "platform/http/client.h"
+#include "platform/settings/installation_settings.h"
+#include "tests/app/l10n/memory_language_store.h"
+#include "tests/cloud/support/devcloud_session.h"
+#include "tests/e2e/support/devcloud_control.h"
+#include "tests/support/keyring_session.h"
+#include "tests/support/ui_harness.h"
+
+extern "C" void orvanta_app_main(const ov::engine::EntryContext& context);
+
+namespace ov {
+namespace {
+
+using namespace std::chrono_literals;
+using test::Role;
+using test::UiHarness;
+
+const auto* const kKeyring =
+    ::testing::AddGlobalTestEnvironment(new ov::testing::KeyringEnvironment);
+const auto* const kBus = ::testing::AddGlobalTestEnvironment(new ov::testing::SessionBusHold);
+
+TEST(StartUpGateE2eTest, NewerVersionRequiredShowsOnlyTheUpdateScreenInEnglish) {
+  http::Client http;
+  testing::AppConfigRow linuxRow(http, {{"id", "linux"},
+                                        {"platform", "linux"},
+                                        {"minVersion", "99.0.0"},
+                                        {"minBuildNumber", 0},
+                                        {"forceUpdate", true},
+                                        {"message", nullptr},
+                                        {"storeUrl", ""}});
+  // The stored choice is German; the update screen does not follow it.
+  auto languages = std::make_shared<test::MemoryLanguageStore>();
+  languages->entry = "de";
+  AppLanguage::setStore(languages);
+  // Outlives the test: the process's cloud client keeps it.
+  static const settings::InstallationSettings settings =
+      settings::InstallationSettings::fromJson({{"endpoints",
+                                                 {{"cognitoIdp", "http://127.0.0.1:47310"},
+                                                  {"cognitoIdentity", "http://127.0.0.1:47320"},
+                                                  {"s3", "http://127.0.0.1:47340"}}}});
+  // Unconfigured: the entry configures it, as at every start.
+  cloud::CloudClient::setInstance(std::make_unique<cloud::CloudClient>(
+      cloud::CloudClient::Dependencies{.settings = &settings}));
+
+  UiHarness ui;
+  auto* view = Gtk::make_managed<Gtk::EventBox>();
+  ui.show(*view);
+  const std::vector<std::string> arguments;
+  const std::filesystem::path data = std::getenv("ORVANTA_SHARE_DIR");
+  orvanta_app_main({GTK_CONTAINER(view->gobj()), arguments, data});
+
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByText("Update Required") != nullptr; }, 30s));
+  EXPECT_EQ(AppLanguage::chosen().value(), std::optional<std::string>("de"));
+  EXPECT_TRUE(cloud::CloudClient::instance().isConfigured());
+  EXPECT_NE(
+      ui.findByText("A newer version of the Orvanta app is available. Please update to continue."),
+      nullptr);
+  EXPECT_NE(ui.findByText("Required version: 99.0.0\nYour version: " +
+                          std::string(desktop::appVersion())),
+            nullptr);
+  EXPECT_NE(ui.findByText("Reload Page", Role::button), nullptr);
+  EXPECT_NE(ui.findByText("Close", Role::button), nullptr);
+  EXPECT_EQ(ui.findByName("language-menu"), nullptr);
+  EXPECT_EQ(ui.findByName("sign-in-step-area"), nullptr);
+  EXPECT_EQ(ui.findAll({.role = Role::entry}).size(), 0u);
+  ui.screenshot("update_screen_e2e.png");
+
+  // The screen stays: the gate is not asked again.
+  ui.pump(300ms);
+  EXPECT_NE(ui.findByText("Update Required"), nullptr);
+  AppLanguage::setStore(nullptr);
+  AppLanguage::chosen().setValue(std::nullopt);
+}
+
+}  // namespace
+}  // namespace ov
