@@ -6,6 +6,7 @@
 #include <gtkmm/label.h>
 #include <gtkmm/scrolledwindow.h>
 
+#include "app/legacy_reports/in_app_web_page.h"
 #include "app/legacy_reports/reading_column.h"
 #include "app/legacy_reports/widgets/report_text_style.h"
 #include "platform/async/errors.h"
@@ -20,7 +21,7 @@ namespace ov {
 namespace {
 
 InAppBrowser& inAppBrowser() {
-  static InAppBrowser browser;
+  static InAppBrowser browser = openInAppWebPage;
   return browser;
 }
 

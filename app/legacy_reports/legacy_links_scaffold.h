@@ -13,8 +13,8 @@
 
 namespace ov {
 
-// Opens an address inside the application; false when it could not. None is installed by
-// default: this build has no web view.
+// Opens an address inside the application; false when it could not. The in-app web page
+// (openInAppWebPage) unless replaced; an empty one means there is none.
 using InAppBrowser = std::function<async::Task<bool>(Gtk::Widget& context, std::string url)>;
 void setInAppBrowser(InAppBrowser browser);
 

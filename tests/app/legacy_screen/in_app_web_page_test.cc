@@ -1,0 +1,80 @@
+#include "app/legacy_reports/in_app_web_page.h"
+
+#include <glibmm/main.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/legacy_reports/legacy_links_scaffold.h"
+#include "platform/desktop/launcher.h"
+#include "tests/support/soup_test_server.h"
+#include "tests/support/ui_harness.h"
+#include "ui/navigator.h"
+#include "ui/shell.h"
+
+namespace ov {
+namespace {
+
+using test::UiHarness;
+
+// A desktop whose browser opens nothing; records what it was asked.
+class FailingBrowserTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    desktop::Launcher::setInstance(std::make_unique<desktop::Launcher>(
+        [this](const std::string& method, const nlohmann::ordered_json& args,
+               std::function<void(engine::MethodResult)> reply) {
+          calls.push_back(method + " " + args.at("url").get<std::string>());
+          const bool answer = method == "canLaunch";
+          Glib::signal_idle().connect_once(
+              [reply, answer] { reply(engine::MethodResult::success(answer)); });
+        }));
+    server.handle("/report", [](SoupServerMessage* message) {
+      const std::string html =
+          "<html><head><title>Older report</title><style>html,body{margin:0;height:100%}"
+          "a{display:block;width:100%;height:100%}</style></head>"
+          "<body><a href='https://elsewhere.example/next'>next</a></body></html>";
+      soup_server_message_set_status(message, 200, nullptr);
+      soup_server_message_set_response(message, "text/html", SOUP_MEMORY_COPY, html.data(),
+                                       html.size());
+    });
+    server.start();
+  }
+  void TearDown() override { desktop::Launcher::setInstance(nullptr); }
+
+  std::vector<std::string> calls;
+  testing::SoupTestServer server;
+  UiHarness ui;
+};
+
+TEST_F(FailingBrowserTest, AddressOpensInTheInAppWebPage) {
+  const std::string url = server.url("/report");
+  auto* scaffold = Gtk::manage(new LegacyLinksScaffold(
+      {"Reports", {LegacyLinkSection::upload({{"Report", LegacyLinkKind::pdf, url, {}}})}}));
+  auto* shell = Gtk::manage(new ui::Shell(*scaffold));
+  ui.show(*shell);
+  ASSERT_TRUE(ui.click(*ui.findByText("Report")));
+
+  InAppWebPage* page = nullptr;
+  ASSERT_TRUE(ui.pumpUntil([&] {
+    page = dynamic_cast<InAppWebPage*>(shell->navigator().top());
+    return page != nullptr;
+  }));
+  EXPECT_EQ(calls, (std::vector<std::string>{"canLaunch " + url, "launch " + url}));
+  ASSERT_TRUE(ui.pumpUntil([&] { return page->view().title() == "Older report"; },
+                           std::chrono::seconds(20)));
+  EXPECT_NE(ui.findByText(url), nullptr) << "the address heads the page";
+  EXPECT_FALSE(shell->snackbars().showing());
+
+  // A link inside the page is the browser's, not the page's.
+  ui.pump(std::chrono::milliseconds(300));
+  ASSERT_TRUE(ui.click(page->view()));
+  ASSERT_TRUE(ui.pumpUntil([&] { return calls.size() == 3; }, std::chrono::seconds(10)));
+  EXPECT_EQ(calls[2], "launch https://elsewhere.example/next");
+  EXPECT_EQ(page->view().uri(), url);
+}
+
+}  // namespace
+}  // namespace ov

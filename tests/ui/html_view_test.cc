@@ -1,0 +1,113 @@
+#include "ui/html_view.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/soup_test_server.h"
+#include "tests/support/ui_harness.h"
+
+namespace ov::ui {
+namespace {
+
+using test::UiHarness;
+
+TEST(HtmlViewTest, FollowsOnlyWhatItWasAskedToLoad) {
+  const std::tuple<NavigationCause, bool, bool> cases[] = {
+      {NavigationCause::other, false, true},        {NavigationCause::reload, false, true},
+      {NavigationCause::linkClicked, false, false}, {NavigationCause::formSubmitted, false, false},
+      {NavigationCause::backForward, false, false}, {NavigationCause::other, true, false},
+      {NavigationCause::linkClicked, true, false},
+  };
+  for (const auto& [cause, newWindow, follows] : cases) {
+    EXPECT_EQ(followsInView(cause, newWindow), follows)
+        << static_cast<int>(cause) << " " << newWindow;
+  }
+}
+
+void serve(testing::SoupTestServer& server, const std::string& path, std::string html) {
+  server.handle(path, [html](SoupServerMessage* message) {
+    soup_server_message_set_status(message, 200, nullptr);
+    soup_server_message_set_response(message, "text/html; charset=utf-8", SOUP_MEMORY_COPY,
+                                     html.data(), html.size());
+  });
+}
+
+class HtmlViewPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    view = Gtk::manage(new HtmlView());
+    view->signal_loaded().connect([this](bool ok) { loads.push_back(ok); });
+    view->setNavigateHandler([this](const std::string& uri) { handedOff.push_back(uri); });
+    ui.show(*view);
+  }
+  bool loaded(std::size_t count) {
+    return ui.pumpUntil([&] { return loads.size() >= count; }, std::chrono::seconds(20));
+  }
+
+  UiHarness ui{800, 600};
+  HtmlView* view = nullptr;
+  std::vector<bool> loads;
+  std::vector<std::string> handedOff;
+};
+
+TEST_F(HtmlViewPageTest, ShowsAWebAddressWithScriptsOff) {
+  testing::SoupTestServer server;
+  // The script would rename the page if it ran.
+  serve(server, "/page",
+        "<html><head><title>Older report</title></head><body>"
+        "<script>document.title = 'scripted';</script><p>Report</p></body></html>");
+  server.start();
+  EXPECT_FALSE(view->javascriptEnabled());
+  view->loadUri(server.url("/page"));
+  ASSERT_TRUE(loaded(1));
+  EXPECT_TRUE(loads[0]);
+  // A script would have renamed the page by the time it finished loading.
+  ASSERT_TRUE(ui.pumpUntil([&] { return !view->title().empty(); })) << "no title";
+  ui.pump(std::chrono::milliseconds(200));
+  EXPECT_EQ(view->title(), "Older report");
+  EXPECT_EQ(view->uri(), server.url("/page"));
+  EXPECT_EQ(server.requestCount("/page"), 1);
+}
+
+TEST_F(HtmlViewPageTest, LinksGoToTheBrowserAndThePageStays) {
+  testing::SoupTestServer server;
+  serve(server, "/page",
+        "<html><head><title>Links</title><style>html,body{margin:0;height:100%}"
+        "a{display:block;width:100%;height:100%}</style></head>"
+        "<body><a href='/next'>next</a></body></html>");
+  serve(server, "/next", "<html><head><title>Next</title></head></html>");
+  server.start();
+  view->loadUri(server.url("/page"));
+  ASSERT_TRUE(loaded(1));
+  ui.pump(std::chrono::milliseconds(300));  // the web process lays the page out
+  ASSERT_TRUE(ui.click(*view));
+  ASSERT_TRUE(ui.pumpUntil([&] { return !handedOff.empty(); }, std::chrono::seconds(10)));
+  EXPECT_EQ(handedOff, std::vector<std::string>{server.url("/next")});
+  ui.pump(std::chrono::milliseconds(200));
+  EXPECT_EQ(view->uri(), server.url("/page"));
+  EXPECT_EQ(server.requestCount("/next"), 0);
+}
+
+TEST_F(HtmlViewPageTest, UnreachableAddressReportsAFailedLoad) {
+  std::string address;
+  {
+    testing::SoupTestServer closed;
+    closed.start();
+    address = closed.url("/gone");
+  }
+  view->loadUri(address);
+  ASSERT_TRUE(loaded(1));
+  EXPECT_FALSE(loads[0]);
+}
+
+TEST_F(HtmlViewPageTest, ShowsHtmlText) {
+  view->loadHtml("<html><head><title>Inline</title></head><body>x</body></html>");
+  ASSERT_TRUE(loaded(1));
+  EXPECT_TRUE(loads[0]);
+  EXPECT_TRUE(ui.pumpUntil([&] { return view->title() == "Inline"; })) << view->title();
+}
+
+}  // namespace
+}  // namespace ov::ui

@@ -1,0 +1,121 @@
+#include "ui/html_view.h"
+
+#include <webkit2/webkit2.h>
+
+namespace ov::ui {
+namespace {
+
+NavigationCause causeOf(WebKitNavigationType type) {
+  switch (type) {
+    case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED:
+      return NavigationCause::linkClicked;
+    case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED:
+    case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED:
+      return NavigationCause::formSubmitted;
+    case WEBKIT_NAVIGATION_TYPE_BACK_FORWARD:
+      return NavigationCause::backForward;
+    case WEBKIT_NAVIGATION_TYPE_RELOAD:
+      return NavigationCause::reload;
+    case WEBKIT_NAVIGATION_TYPE_OTHER:
+      break;
+  }
+  return NavigationCause::other;
+}
+
+}  // namespace
+
+bool followsInView(NavigationCause cause, bool newWindow) {
+  return !newWindow && (cause == NavigationCause::other || cause == NavigationCause::reload);
+}
+
+HtmlView::HtmlView() {
+  WebKitSettings* settings = webkit_settings_new();
+  webkit_settings_set_enable_javascript(settings, FALSE);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  view_ = WEBKIT_WEB_VIEW(webkit_web_view_new_with_settings(settings));
+  g_object_ref_sink(view_);  // kept until this wrapper goes, even once GTK has destroyed it
+  g_object_unref(settings);
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(&HtmlView::onDecidePolicy), this);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(&HtmlView::onLoadChanged), this);
+  g_signal_connect(view_, "load-failed", G_CALLBACK(&HtmlView::onLoadFailed), this);
+  Gtk::Widget* child = Glib::wrap(GTK_WIDGET(view_));
+  child->set_hexpand(true);
+  child->set_vexpand(true);
+  child->show();
+  add(*Gtk::manage(child));
+}
+
+HtmlView::~HtmlView() {
+  g_signal_handlers_disconnect_by_data(view_, this);
+  g_object_unref(view_);
+}
+
+void HtmlView::loadHtml(const std::string& html, const std::string& baseUri) {
+  webkit_web_view_load_html(view_, html.c_str(), baseUri.empty() ? nullptr : baseUri.c_str());
+}
+
+void HtmlView::loadUri(const std::string& uri) {
+  webkit_web_view_load_uri(view_, uri.c_str());
+}
+
+void HtmlView::setNavigateHandler(std::function<void(const std::string&)> handler) {
+  navigate_ = std::move(handler);
+}
+
+std::string HtmlView::title() const {
+  const char* title = webkit_web_view_get_title(view_);
+  return title != nullptr ? title : "";
+}
+
+std::string HtmlView::uri() const {
+  const char* uri = webkit_web_view_get_uri(view_);
+  return uri != nullptr ? uri : "";
+}
+
+bool HtmlView::isLoading() const {
+  return webkit_web_view_is_loading(view_) != FALSE;
+}
+
+bool HtmlView::javascriptEnabled() const {
+  return webkit_settings_get_enable_javascript(webkit_web_view_get_settings(view_)) != FALSE;
+}
+
+int HtmlView::onDecidePolicy(WebKitWebView*, void* decision, int type, void* self) {
+  const auto kind = static_cast<WebKitPolicyDecisionType>(type);
+  if (kind == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+    return FALSE;
+  }
+  auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(navigation);
+  const NavigationCause cause = causeOf(webkit_navigation_action_get_navigation_type(action));
+  if (followsInView(cause, kind == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)) {
+    webkit_policy_decision_use(WEBKIT_POLICY_DECISION(decision));
+    return TRUE;
+  }
+  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+  const char* uri = request != nullptr ? webkit_uri_request_get_uri(request) : nullptr;
+  webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
+  auto* view = static_cast<HtmlView*>(self);
+  if (uri != nullptr && view->navigate_) {
+    view->navigate_(uri);
+  }
+  return TRUE;
+}
+
+void HtmlView::onLoadChanged(WebKitWebView*, int event, void* self) {
+  auto* view = static_cast<HtmlView*>(self);
+  if (event == WEBKIT_LOAD_STARTED) {
+    view->failed_ = false;
+  } else if (event == WEBKIT_LOAD_FINISHED) {
+    view->loaded_.emit(!view->failed_);
+  }
+}
+
+int HtmlView::onLoadFailed(WebKitWebView*, int, char*, void*, void* self) {
+  static_cast<HtmlView*>(self)->failed_ = true;
+  return FALSE;  // WebKit shows its own error page
+}
+
+}  // namespace ov::ui

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <gtkmm/bin.h>
+
+#include <functional>
+#include <string>
+
+typedef struct _WebKitWebView WebKitWebView;
+
+namespace ov::ui {
+
+// How a navigation inside a view began.
+enum class NavigationCause { linkClicked, formSubmitted, backForward, reload, other };
+
+// A view follows only what it was asked to load (with its redirects); a navigation the user
+// starts inside the page, or one that asks for a new window, goes to the browser instead.
+bool followsInView(NavigationCause cause, bool newWindow);
+
+// An HTML page or web address shown by WebKit, with JavaScript off. Navigations the view does not
+// follow are handed to the navigate handler (the desktop's browser); without one they are dropped.
+class HtmlView : public Gtk::Bin {
+ public:
+  HtmlView();
+  ~HtmlView() override;
+  HtmlView(const HtmlView&) = delete;
+  HtmlView& operator=(const HtmlView&) = delete;
+
+  void loadHtml(const std::string& html, const std::string& baseUri = {});
+  void loadUri(const std::string& uri);
+
+  void setNavigateHandler(std::function<void(const std::string& uri)> handler);
+
+  std::string title() const;
+  std::string uri() const;
+  bool isLoading() const;
+  bool javascriptEnabled() const;
+
+  // After every load: true when the page loaded, false when it failed.
+  sigc::signal<void(bool)>& signal_loaded() { return loaded_; }
+
+ private:
+  static int onDecidePolicy(WebKitWebView*, void* decision, int type, void* self);
+  static void onLoadChanged(WebKitWebView*, int event, void* self);
+  static int onLoadFailed(WebKitWebView*, int event, char* uri, void* error, void* self);
+
+  WebKitWebView* view_ = nullptr;
+  std::function<void(const std::string&)> navigate_;
+  sigc::signal<void(bool)> loaded_;
+  bool failed_ = false;
+};
+
+}  // namespace ov::ui
