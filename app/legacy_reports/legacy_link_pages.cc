@@ -46,6 +46,10 @@ std::vector<LegacyLinkSection> byAccount(const LegacyLinkAccount& account,
 
 }  // namespace
 
+LegacyLinkHosts LegacyLinkHosts::of(const settings::InstallationSettings& settings) {
+  return {"https://" + settings.publicReportsHost(), "https://" + settings.webSiteHost()};
+}
+
 LegacyLinksPage carrierReportPage(const LegacyLinkHosts& hosts, const LegacyLinkAccount& account) {
   const Links l{hosts, account.custID};
   return {"Carrier Status Reports",

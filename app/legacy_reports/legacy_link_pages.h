@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/legacy_reports/legacy_links.h"
+#include "platform/settings/installation_settings.h"
 
 namespace ov {
 
@@ -11,6 +12,9 @@ namespace ov {
 struct LegacyLinkHosts {
   std::string reportStore;
   std::string webSite;
+
+  // https addresses of the installation's public reports host and web site host.
+  static LegacyLinkHosts of(const settings::InstallationSettings& settings);
 };
 
 // The genome the pages list older reports of.

@@ -32,6 +32,8 @@ class InstallationSettings {
   // Host names of the service's web site and of the watch-link service (no scheme, no path).
   const std::string& webSiteHost() const { return webSiteHost_; }
   const std::string& watchLinkHost() const { return watchLinkHost_; }
+  // Host name of the public store that holds the older reports' files (PDFs, raw tables).
+  const std::string& publicReportsHost() const { return publicReportsHost_; }
   const std::string& supportAddress() const { return supportAddress_; }
   // Private bucket of the report files.
   const std::string& reportsBucket() const { return reportsBucket_; }
@@ -53,6 +55,7 @@ class InstallationSettings {
  private:
   std::string webSiteHost_ = "www.orvanta.example";
   std::string watchLinkHost_ = "watch.orvanta.example";
+  std::string publicReportsHost_ = "reports.orvanta.example";
   std::string supportAddress_ = "support@orvanta.example";
   std::string reportsBucket_ = "orvanta-reports-dev";
   EmailAllowList testers_;

@@ -76,5 +76,18 @@ TEST(LegacyLinkPagesTest, AddressesEndWithTheGenomeAndSuffix) {
             "Orvanta_WGS_Fitness_VO2_Report_Customer_abc-123.pdf");
 }
 
+TEST(LegacyLinkPagesTest, HostsComeFromTheInstallation) {
+  const auto settings = settings::InstallationSettings::fromJson(
+      {{"publicReportsHost", "files.example.org"}, {"webSiteHost", "www.example.org"}});
+  const LegacyLinkHosts hosts = LegacyLinkHosts::of(settings);
+  const LegacyLinksPage celiac = celiacReportPage(hosts, {"abc-123", "Microarray", false});
+  EXPECT_EQ(*celiac.sections[0].links[0].url,
+            "https://files.example.org/celiacReports/Orvanta_Celiac_Report_Customer_abc-123.pdf");
+  const LegacyLinksPage wgs = criticalWGSReportPage(hosts, {"abc-123", "WGS", false});
+  EXPECT_EQ(*wgs.sections[0].links[1].url,
+            "https://www.example.org/retrieveReports/v2.1/index.html#/"
+            "wgsCriticalGeneticsReportDynamic/abc-123");
+}
+
 }  // namespace
 }  // namespace ov

@@ -18,6 +18,7 @@ TEST(InstallationSettings, AbsentKeysTakeTheirDefaults) {
   const auto settings = InstallationSettings::fromJson(Json::object());
   EXPECT_EQ(settings.webSiteHost(), "www.orvanta.example");
   EXPECT_EQ(settings.watchLinkHost(), "watch.orvanta.example");
+  EXPECT_EQ(settings.publicReportsHost(), "reports.orvanta.example");
   EXPECT_EQ(settings.supportAddress(), "support@orvanta.example");
   EXPECT_EQ(settings.reportsBucket(), "orvanta-reports-dev");
   EXPECT_TRUE(settings.testers().addresses().empty());
@@ -33,6 +34,7 @@ TEST(InstallationSettings, AbsentKeysTakeTheirDefaults) {
 TEST(InstallationSettings, ReadsEveryValue) {
   const auto settings = InstallationSettings::fromJson(Json::parse(R"({
     "webSiteHost": "shop.example.org", "watchLinkHost": "watch.example.org:8443",
+    "publicReportsHost": "files.example.org",
     "supportAddress": "help@example.org", "reportsBucket": "reports-prod",
     "testers": ["a@example.org"], "forumTesters": ["f@example.org"],
     "watchLinkTesters": ["w@example.org"], "reportBetaTesters": ["r@example.org"],
@@ -41,6 +43,7 @@ TEST(InstallationSettings, ReadsEveryValue) {
   })"));
   EXPECT_EQ(settings.webSiteHost(), "shop.example.org");
   EXPECT_EQ(settings.watchLinkHost(), "watch.example.org:8443");
+  EXPECT_EQ(settings.publicReportsHost(), "files.example.org");
   EXPECT_EQ(settings.supportAddress(), "help@example.org");
   EXPECT_EQ(settings.reportsBucket(), "reports-prod");
   EXPECT_TRUE(settings.testers().contains(" A@example.org"));
@@ -68,6 +71,8 @@ TEST(InstallationSettings, ValuesOfTheWrongFormNameTheirKey) {
        R"(test.json: "webSiteHost" must be a host name without scheme or path)"},
       {R"({"watchLinkHost": "watch.example.org/v1"})",
        R"(test.json: "watchLinkHost" must be a host name without scheme or path)"},
+      {R"({"publicReportsHost": "https://files.example.org/"})",
+       R"(test.json: "publicReportsHost" must be a host name without scheme or path)"},
       {R"({"testers": "a@example.org"})",
        R"(test.json: "testers" must be a list of e-mail addresses)"},
       {R"({"forumTesters": ["a@example.org", 7]})",
