@@ -54,7 +54,8 @@ SegmentedBar::SegmentedBar(std::vector<BarSegment> segments, double height,
 }
 
 SegmentedBar::~SegmentedBar() {
-  if (tickId_ != 0) {
+  // A destroyed widget has dropped its tick callbacks already.
+  if (tickId_ != 0 && gobj() != nullptr) {
     remove_tick_callback(tickId_);
   }
 }
