@@ -7,6 +7,9 @@ MONSUUR_2008 = ("Monsuur AJ, de Bakker PI, Zhernakova A, et al. Effective detect
                 "PLoS One. 2008;3(5):e2270. PMID: 18509540.")
 
 
+SAMPLE_FIGURES = " (sample figures)"
+
+
 def tag(rsid, genotype, zygosity, haplotype, positive):
     return row(rsid, "HLA-DQ", genotype, zygosity, haplotype=haplotype, positiveAllele=positive,
                model="Tag SNP")
@@ -38,29 +41,32 @@ def celiac():
         gene("rs6822844", "IL2-IL21", "GG", "unfavorable_hom", "G", 2, "Dominant", None),
         gene("rs2816316", "RGS1", "N/A", "no_call", "A", None, "Additive"),
     ]
+    # Made-up figures, labelled as such in every group name: no study's numbers are at hand here.
     interpretation = [
-        {"group": "DQ2.5/DQ2.5 or DQ2.5/DQ2.2", "rank": 1, "prevalencePct": 2.6, "antibodyPct": 18.0,
+        {"group": "DQ2.5/DQ2.5 or DQ2.5/DQ2.2" + SAMPLE_FIGURES, "rank": 1, "prevalencePct": 2.6, "antibodyPct": 18.0,
          "codes": ["00200", "10100"]},
-        {"group": "DQ8/DQ8 or DQ8/DQ2", "rank": 2, "prevalencePct": 1.4, "antibodyPct": 10.0,
+        {"group": "DQ8/DQ8 or DQ8/DQ2" + SAMPLE_FIGURES, "rank": 2, "prevalencePct": 1.4, "antibodyPct": 10.0,
          "codes": ["00002", "00101", "10001"]},
-        {"group": "DQ2.5 (one copy)", "rank": 3, "prevalencePct": 21.5, "antibodyPct": 7.2,
+        {"group": "DQ2.5 (one copy)" + SAMPLE_FIGURES, "rank": 3, "prevalencePct": 21.5, "antibodyPct": 7.2,
          "codes": ["00100", "00110"]},
-        {"group": "DQ8 (one copy)", "rank": 4, "prevalencePct": 13.8, "antibodyPct": 4.0,
+        {"group": "DQ8 (one copy)" + SAMPLE_FIGURES, "rank": 4, "prevalencePct": 13.8, "antibodyPct": 4.0,
          "codes": ["00001", "00011"]},
-        {"group": "DQ2.2/other risk types", "rank": 5, "prevalencePct": 9.1, "antibodyPct": 2.3,
+        {"group": "DQ2.2/other risk types" + SAMPLE_FIGURES, "rank": 5, "prevalencePct": 9.1, "antibodyPct": 2.3,
          "codes": ["20000", "10000"]},
-        {"group": "DQ2/DQ8 negative", "rank": 6, "prevalencePct": 51.6, "antibodyPct": 0.4,
+        {"group": "DQ2/DQ8 negative" + SAMPLE_FIGURES, "rank": 6, "prevalencePct": 51.6, "antibodyPct": 0.4,
          "codes": ["00000", "00010", "00020"]},
     ]
-    extra = {"interpretation": interpretation, "legacyGroup": "DQ2.5 heterozygous",
-             "haplotypeCode": "01100"}
+    extra = {"interpretation": interpretation,
+             "interpretationNote": "Sample figures: the group percentages of this sample report "
+                                   "are made up to show how the report looks; they do not come "
+                                   "from any study.",
+             "legacyGroup": "DQ2.5 heterozygous", "haplotypeCode": "01100"}
     sections = [
         section("hla", "HLA-DQ tag SNPs", hla),
         section("genes", "Other celiac genes", genes),
     ]
     references = [
         MONSUUR_2008,
-        "https://pubmed.ncbi.nlm.nih.gov/19500688/",
         "GWAS Catalog (https://www.ebi.ac.uk/gwas/)",
         "https://www.ncbi.nlm.nih.gov/snp/",
     ]

@@ -27,7 +27,7 @@ def critical_basic():
         basic_row("rs28362286", "PCSK9", "N/A", "no_call", fh, "LDL cholesterol", ""),
         basic_row("rs1800562", "HFE", "GA", "het", hh, "Iron overload",
                   SAMPLE_NOTE + "C282Y is the main hemochromatosis variant.",
-                  ["GeneReviews: HFE hemochromatosis",
+                  ["GeneReviews",
                    "https://www.ncbi.nlm.nih.gov/books/NBK1116/"]),
         basic_row("rs1799945*", "HFE", "CG", "het", hh, "Iron overload",
                   "H63D is common and matters mainly together with C282Y."),
@@ -91,7 +91,7 @@ def critical_wgs():
                 "https://www.ncbi.nlm.nih.gov/books/NBK1116/", location="chr11 (sample location)"),
         wgs_row("rs4244285", "CYP2C19", "GA", "het", "Clopidogrel response", "drug response", "N/A",
                 "CYP2C19*2 is a non-working copy that matters for some medicines (such as "
-                "clopidogrel), not for a disease.", ["25741868"]),
+                "clopidogrel), not for a disease.", []),
         wgs_row("rs1799945", "HFE", "CG", "het", "Hereditary hemochromatosis",
                 "Conflicting classifications of pathogenicity", "Autosomal recessive",
                 "H63D is common and matters mainly together with C282Y."),
@@ -134,10 +134,9 @@ def v2_row(rsid, gene, genotype, zygosity, condition, variant_name, pathogenicit
     if stars is not None:
         fields["stars"] = stars
     fields["reviewStatus"] = review
-    if af is not None:
-        fields["gnomadAF"] = af
-    if grpmax is not None:
-        fields["gnomadGrpmaxAF"] = grpmax
+    # No population frequencies: real gnomAD figures are not at hand here, and made-up ones
+    # would read as gnomAD's.
+    del af, grpmax
     if low_penetrance is not None:
         fields["lowPenetrance"] = low_penetrance
     fields["acmgNote"] = note

@@ -159,7 +159,7 @@ def side_effects():
                     "receptor; as an X-chromosome gene, men carry one copy.", PHARMGKB),
         side_effect("rs2032583", "ABCB1", "CT", "het", "paroxetine", "N/A", "SSRI, PGP", "C",
                     "ABCB1 variants were studied for the overall tolerability of paroxetine without "
-                    "a specific side effect standing out.", UHR_2008, copies=1),
+                    "a specific side effect standing out.", PHARMGKB, copies=1),
     ]
     sections = [section("side_effects", "Side-effect studies", rows)]
     references = [CPIC_SSRI, UHR_2008, "https://www.pharmgkb.org/"]

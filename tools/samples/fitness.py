@@ -75,9 +75,6 @@ def fitness():
         snp("rs1815739", "ACTN3", "CT", "het", "none", "CC", "Power, Sprint", "R577X",
             "ACTN3 makes a protein of fast muscle fibres. Two copies of the R allele (CC) were more "
             "common in sprinters and power athletes.", copies=1),
-        snp("rs2228059", "IL15RA", "GT", "het", "full", "GT", "Muscle", "N/A",
-            "IL15RA variants were linked to how much muscle size increased with resistance "
-            "training.", copies=1, share=50.7),
         snp("rs1544410", "VDR", "CT", "het", "partial", "C", "Muscle strength", "BsmI",
             "Vitamin D receptor variants were associated with muscle strength in lean-mass "
             "studies.", copies=1, share=46.9),
@@ -98,8 +95,9 @@ def fitness():
     ]
     metabolism = [
         snp("rs9939609", "FTO", "AT", "het", "partial", "T", "BMI, Metabolism", "N/A",
-            "The best-replicated body-weight variant; regular physical activity reduces its effect "
-            "by about a quarter (see " + dbsnp("rs9939609") + ").", "", FRAYLING_2007,
+            "The best-replicated body-weight variant, first reported in a large study of body mass "
+            "index; later large studies found regular physical activity reduces its effect by "
+            "about a quarter.", "Record: " + dbsnp("rs9939609") + ".", FRAYLING_2007,
             copies=1, share=47.2),
         snp("rs1801282", "PPARG", "CC", "favorable_hom", "none", "G", "Glucose/Metabolism",
             "Pro12Ala", "The Ala allele of PPARG was linked to better insulin sensitivity with "

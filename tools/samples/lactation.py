@@ -25,8 +25,7 @@ def lactation():
         m("rs601338", "FUT2", "AA", "unfavorable_hom",
           "Two copies of W143X switch off FUT2, so the milk has little or no 2'-fucosyllactose "
           "(2'FL); this is the non-secretor type carried by about 1 in 5 mothers of European "
-          "ancestry.", "W143X (428G>A)", "G", "A",
-          "https://pubmed.ncbi.nlm.nih.gov/33195368/"),
+          "ancestry.", "W143X (428G>A)", "G", "A"),
         m("rs1047781", "FUT2", "AA", "favorable_hom",
           "A385T makes a partly active FUT2 enzyme (weak secretor); it is common in East Asia.",
           "A385T", "A", "T"),
@@ -103,7 +102,6 @@ def lactation():
         section("other", "Other findings", other),
     ]
     references = [
-        "https://pubmed.ncbi.nlm.nih.gov/33195368/",
         "https://pubmed.ncbi.nlm.nih.gov/18776911/",
         "https://www.ncbi.nlm.nih.gov/snp/",
     ]

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "app/legacy_reports/legacy_report.h"
 #include "app/legacy_reports/panels/nutrition_advice.h"
@@ -23,7 +24,7 @@ LegacyReport loadSample(const fs::path& file) {
 }
 
 TEST(SampleReportsTest, EverySampleParsesAsASampleOfItsPanel) {
-  int count = 0;
+  std::set<std::string> panels;
   for (const auto& entry : fs::directory_iterator(samplesDir())) {
     const std::string name = entry.path().filename().string();
     SCOPED_TRACE(name);
@@ -31,9 +32,34 @@ TEST(SampleReportsTest, EverySampleParsesAsASampleOfItsPanel) {
     EXPECT_TRUE(report.isSample());
     EXPECT_EQ(name, report.panel() + "_sample.json");
     EXPECT_FALSE(report.sections().empty());
-    ++count;
+    EXPECT_FALSE(report.references().empty());
+    panels.insert(report.panel());
   }
-  EXPECT_GT(count, 0);
+  EXPECT_EQ(panels,
+            (std::set<std::string>{"nutrition", "carrier", "celiac", "depression",
+                                   "depression_side_effects", "fitness", "dentistry", "lactation",
+                                   "critical_basic", "critical_wgs", "detox"}));
+}
+
+TEST(SampleReportsTest, SecondGenerationTestDocumentParses) {
+  LegacyReport report = loadSample(fs::path(std::getenv("ORVANTA_SOURCE_DIR")) /
+                                   "tests/fixtures/legacy/critical_basic_v2_test.json");
+  EXPECT_EQ(report.panel(), "critical_basic");
+  EXPECT_EQ(report.variant(), "v2");
+  EXPECT_EQ(report.sections().size(), 4u);
+  EXPECT_TRUE(report.extra().contains("conditions"));
+}
+
+// The celiac groups' figures are made up, so every group says so in its name.
+TEST(SampleReportsTest, CeliacGroupFiguresAreLabelledAsSampleValues) {
+  LegacyReport report = loadSample(samplesDir() / "celiac_sample.json");
+  const json::Json& groups = report.extra().at("interpretation");
+  ASSERT_EQ(groups.size(), 6u);
+  for (const json::Json& group : groups) {
+    EXPECT_TRUE(group.at("group").get<std::string>().ends_with(" (sample figures)")) << group;
+  }
+  EXPECT_TRUE(
+      report.extra().at("interpretationNote").get<std::string>().starts_with("Sample figures:"));
 }
 
 TEST(SampleReportsTest, NutritionRulesRunOnTheNutritionAndDetoxSamples) {

@@ -32,6 +32,30 @@ std::string nutritionKey(const std::string& variant, const std::string& custID) 
   return CustomerLegacyReportSource::storageKey("nutrition", variant, custID);
 }
 
+// The application's transport, with a record of what went over it.
+class RecordingTransport : public S3DataService::Transport {
+ public:
+  explicit RecordingTransport(cloud::CloudClient& cloud) : inner_(cloud) {}
+
+  async::Task<S3DataService::GraphQLAnswer> query(std::string document,
+                                                  json::Json variables) override {
+    queries.push_back(variables);
+    auto answer = inner_.query(std::move(document), std::move(variables));
+    co_return co_await answer;
+  }
+  async::Task<http::Response> get(std::string url) override {
+    gets.push_back(url);
+    auto response = inner_.get(std::move(url));
+    co_return co_await response;
+  }
+
+  std::vector<json::Json> queries;
+  std::vector<std::string> gets;
+
+ private:
+  ReportFileTransport inner_;
+};
+
 class ReportFilesDevCloudTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -45,8 +69,9 @@ class ReportFilesDevCloudTest : public ::testing::Test {
     dependencies.settings = &settings::InstallationSettings::instance();
     cloud::CloudClient::setInstance(std::make_unique<cloud::CloudClient>(dependencies));
     cloud::CloudClient::instance().configure(amplifyConfig);
-    S3DataService::setTransport(
-        std::make_unique<ReportFileTransport>(cloud::CloudClient::instance()));
+    auto transport = std::make_unique<RecordingTransport>(cloud::CloudClient::instance());
+    transport_ = transport.get();
+    S3DataService::setTransport(std::move(transport));
     ASSERT_TRUE(
         run(cloud::CloudClient::instance().auth().signIn("demo@orvanta.test", "OrvantaDemo#2026"))
             .isSignedIn());
@@ -79,6 +104,7 @@ class ReportFilesDevCloudTest : public ::testing::Test {
   }
 
   http::Client http_;
+  RecordingTransport* transport_ = nullptr;
 };
 
 TEST_F(ReportFilesDevCloudTest, OwnGenomeDownloadsAndOthersAreRefused) {
@@ -125,12 +151,21 @@ TEST_F(ReportFilesDevCloudTest, CustomerSourceTakesTheFirstVariantThatExists) {
   ASSERT_TRUE(report);
   EXPECT_EQ(report->variant(), "microarray");
   EXPECT_EQ(report->custID(), kChipGenome);
+  // Only the chip file exists: one address request with both keys in order, one download.
+  ASSERT_EQ(transport_->queries.size(), 1u);
+  EXPECT_EQ(transport_->queries[0]["keys"], json::Json({nutritionKey("imputed", kChipGenome),
+                                                        nutritionKey("microarray", kChipGenome)}));
+  EXPECT_EQ(transport_->queries[0]["checkExists"], true);
+  ASSERT_EQ(transport_->gets.size(), 1u);
+  EXPECT_NE(transport_->gets[0].find("nutrition_microarray_"), std::string::npos);
 
   CustomerLegacyReportSource imputed(kImputedGenome, "nutrition", {"imputed", "microarray"});
   EXPECT_EQ(run(imputed.load())->variant(), "imputed");
 
+  transport_->gets.clear();
   CustomerLegacyReportSource none(kChipGenome, "nutrition", {"v2"});
   EXPECT_FALSE(run(none.load()));
+  EXPECT_TRUE(transport_->gets.empty()) << "nothing to download";
 
   fault({{"service", "s3"}, {"operation", "GetObject"}, {"status", 403}, {"times", 1}});
   try {
