@@ -131,12 +131,9 @@ def v2_row(rsid, gene, genotype, zygosity, condition, variant_name, pathogenicit
            clinvar=""):
     fields = {"condition": condition, "variantName": variant_name, "pathogenicity": pathogenicity,
               "reason": reason, "confidence": confidence}
-    if stars is not None:
-        fields["stars"] = stars
-    fields["reviewStatus"] = review
-    # No population frequencies: real gnomAD figures are not at hand here, and made-up ones
-    # would read as gnomAD's.
-    del af, grpmax
+    # No review stars, review status or population frequencies: real ClinVar and gnomAD figures
+    # are not at hand here, and made-up ones would read as theirs.
+    del stars, review, af, grpmax
     if low_penetrance is not None:
         fields["lowPenetrance"] = low_penetrance
     fields["acmgNote"] = note
