@@ -162,7 +162,7 @@ def side_effects():
                     "a specific side effect standing out.", PHARMGKB, copies=1),
     ]
     sections = [section("side_effects", "Side-effect studies", rows)]
-    references = [CPIC_SSRI, UHR_2008, "https://www.pharmgkb.org/"]
+    references = [CPIC_SSRI, "https://www.pharmgkb.org/"]
     return document("depression_side_effects", "microarray", "male", sections, references)
 
 
