@@ -6,16 +6,23 @@
 #include <iostream>
 #include <utility>
 
+#include "app/account_details_routes.h"
+#include "app/genome_explorer/genome_links.h"
 #include "app/l10n/app_localizations.h"
 #include "app/legacy_report_screens.h"
+#include "app/legacy_reports/legacy_reports_beta.h"
+#include "app/services/store_links.h"
 #include "app/widgets/hub_tile_card.h"
 #include "app/widgets/not_available_page.h"
 #include "cloud/api/cloud_client.h"
 #include "cloud/api/model_requests.h"
 #include "platform/async/errors.h"
 #include "platform/desktop/clipboard.h"
+#include "platform/desktop/launcher.h"
+#include "platform/settings/installation_settings.h"
 #include "ui/chip.h"
 #include "ui/css.h"
+#include "ui/icon.h"
 #include "ui/navigator.h"
 #include "ui/palette.h"
 #include "ui/snackbar_host.h"
@@ -35,7 +42,48 @@ std::string upper(const std::string& text) {
   return result;
 }
 
+Gtk::Widget* notAvailable(const std::string& title) {
+  return Gtk::manage(new NotAvailablePage(title));
+}
+
+void tell(Gtk::Widget& context, const std::string& text) {
+  if (auto* host = ui::SnackbarHost::of(context))
+    host->show(text);
+}
+
 }  // namespace
+
+async::Task<void> openUrl(Gtk::Widget& context, std::string url) {
+  const std::string failed = AppLocalizations::of(context).idOpenUrlFailed(url);
+  bool canOpen = false;
+  try {
+    auto asking = desktop::Launcher::instance().canOpenUri(url);
+    canOpen = co_await asking;
+  } catch (const async::CancelledError&) {
+    throw;
+  } catch (const std::exception&) {
+    canOpen = false;
+  }
+  if (!canOpen) {
+    debugPrint("Cannot handle the URL: " + url);
+    tell(context, failed);
+    co_return;
+  }
+  bool opened = false;
+  try {
+    auto opening = desktop::Launcher::instance().openUri(url);
+    opened = co_await opening;
+  } catch (const async::CancelledError&) {
+    throw;
+  } catch (const std::exception&) {
+    opened = false;
+  }
+  // This build has no in-app web view to fall back on.
+  if (!opened) {
+    debugPrint("Could not launch " + url);
+    tell(context, failed);
+  }
+}
 
 async::Task<std::string> CloudGenomeHubBackend::userEmail() {
   CloudGenomeListBackend list;
@@ -66,6 +114,22 @@ async::Task<bool> CloudGenomeHubBackend::totpEnabled() {
   co_return preference.enabled.count(cloud::MfaType::totp) > 0;
 }
 
+async::Task<std::optional<json::Json>> CloudGenomeHubBackend::getReportRequest(
+    std::string reportCustID) {
+  cloud::GraphQLRequest request;
+  request.operationName = "GetReportRequest";
+  request.document =
+      "query GetReportRequest($mode: String!, $report_custID: String) { "
+      "getReportRequestSecure(mode: $mode, report_custID: $report_custID) { found reportRequest "
+      "} }";
+  request.variables = {{"mode", "byReportCustID"}, {"report_custID", reportCustID}};
+  auto responseTask = cloud::CloudClient::instance().api().query(request);
+  const cloud::GraphQLResponse response = co_await responseTask;
+  if (response.hasErrors() || response.data.is_null())
+    co_return std::nullopt;
+  co_return response.data;
+}
+
 AccountDetailsScreen::AccountDetailsScreen(HubArguments arguments,
                                            std::unique_ptr<GenomeHubBackend> backend)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
@@ -80,29 +144,37 @@ AccountDetailsScreen::AccountDetailsScreen(HubArguments arguments,
   page_.set_margin_end(16);
   page_.set_halign(Gtk::ALIGN_FILL);
   scroll_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  page_.pack_start(statusBanner_, false, false);
   page_.pack_start(chips_, false, false);
   page_.pack_start(sectionsBox_, false, false);
+  storeBanner_.set_margin_top(32);
+  storeBanner_.set_margin_bottom(32);
+  page_.pack_start(storeBanner_, false, false);
   scroll_.add(page_);
   body_.add(scroll_, "page");
   body_.add(noDetails_, "none");
   show_all();
-  // Screens of the tiles that are not built yet open the shared page that says so.
-  openTile_.connect(sigc::track_obj(
-      [this](const HubTile& tile) {
-        auto* navigator = ui::Navigator::of(*this);
-        if (navigator == nullptr)
-          return;
-        Gtk::Widget* screen = nullptr;
-        auto config = sections_.legacyScreens.find(tile.target.panel);
-        if (tile.target.kind == HubTarget::Kind::legacyReport &&
-            config != sections_.legacyScreens.end())
-          screen = makeLegacyReportScreen(config->second, arguments_.custID);
-        navigator->push(screen ? *screen : *Gtk::manage(new NotAvailablePage(tile.title)));
-      },
-      *this));
+  openTile_.connect(sigc::track_obj([this](const HubTile& tile) { open(tile); }, *this));
+  // A closed page is destroyed at once but may be freed later; the hub ends at the first.
+  g_signal_connect(gobj(), "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
+                     static_cast<AccountDetailsScreen*>(self)->dispose();
+                   }),
+                   this);
 }
 
-AccountDetailsScreen::~AccountDetailsScreen() = default;
+AccountDetailsScreen::~AccountDetailsScreen() {
+  dispose();
+}
+
+void AccountDetailsScreen::dispose() {
+  if (disposed_)
+    return;
+  disposed_ = true;
+  // A target that another hub has set since stays.
+  GenomeLinks::clearTarget(arguments_.custID);
+  alive_.reset();
+  scope_.cancelAll();
+}
 
 void AccountDetailsScreen::on_map() {
   Gtk::Box::on_map();
@@ -114,6 +186,7 @@ void AccountDetailsScreen::on_map() {
   appBar_.setSubtitle(arguments_.custID);
   appBar_.addAction("content_copy", texts.idCopyTooltip(), [this] { copyCustId(); });
   noDetails_.set_text(texts.idNoDetails());
+  buildStoreBanner(texts);
   render();
   scope_.spawn(initPreferences());
 }
@@ -136,6 +209,8 @@ async::Task<void> AccountDetailsScreen::initPreferences() {
   co_await emailTask;
   auto detailsTask = fetchAccountDetails();
   co_await detailsTask;
+  auto betaTask = checkBetaHormoneReport();
+  co_await betaTask;
   auto mfaTask = loadMfaPreference();
   co_await mfaTask;
   render();
@@ -146,6 +221,8 @@ async::Task<void> AccountDetailsScreen::fetchUserEmail() {
     auto emailTask = backend_->userEmail();
     email_ = co_await emailTask;
     debugPrint("User email fetched: " + *email_);
+    if (hubRoutes().loadReportChatStatus)
+      scope_.spawn(loadChatStatus());
   } catch (const async::CancelledError&) {
     throw;
   } catch (const std::exception& error) {
@@ -195,9 +272,37 @@ async::Task<void> AccountDetailsScreen::loadMfaPreference() {
   }
 }
 
+async::Task<void> AccountDetailsScreen::loadChatStatus() {
+  try {
+    auto statusTask = hubRoutes().loadReportChatStatus();
+    co_await statusTask;
+  } catch (const async::CancelledError&) {
+    throw;
+  } catch (const std::exception&) {
+    // The status load reports its own failures.
+  }
+  render();
+}
+
+async::Task<void> AccountDetailsScreen::checkBetaHormoneReport() {
+  if (!LegacyReportsBeta::isEnabledFor(email_))
+    co_return;
+  try {
+    auto requestTask = backend_->getReportRequest("hormone_" + arguments_.custID);
+    const std::optional<json::Json> data = co_await requestTask;
+    if (data && reportRequestCompleted(*data)) {
+      betaHormoneReady_ = true;
+      render();
+    }
+  } catch (const async::CancelledError&) {
+    throw;
+  } catch (const std::exception& error) {
+    debugPrint(std::string("Beta hormone report check failed: ") + error.what());
+  }
+}
+
 void AccountDetailsScreen::showMessage(const std::string& text) {
-  if (auto* host = ui::SnackbarHost::of(*this))
-    host->show(text);
+  tell(*this, text);
 }
 
 void AccountDetailsScreen::copyCustId() {
@@ -205,8 +310,160 @@ void AccountDetailsScreen::copyCustId() {
   showMessage(AppLocalizations::of(*this).idCopied());
 }
 
+bool AccountDetailsScreen::chatConfigured() const {
+  return hubRoutes().reportChatConfigured && hubRoutes().reportChatConfigured();
+}
+
+void AccountDetailsScreen::buildStoreBanner(const AppLocalizations& texts) {
+  using namespace ui::palette;
+  storeBanner_.set_relief(Gtk::RELIEF_NONE);
+  storeBanner_.set_name("hub-store-banner");
+  ui::setWidgetCss(storeBanner_, "border-radius: 14px; padding: 16px; background: " + kTeal.css() +
+                                     "; border: none;");
+  auto* row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 14));
+  row->pack_start(*Gtk::manage(new ui::Icon("storefront", 28, kWhite)), false, false);
+  auto* lines = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
+  auto* title = Gtk::manage(new Gtk::Label(texts.idStoreTitle()));
+  title->set_xalign(0);
+  ui::setWidgetCss(*title, "color: white; font-size: 17px; font-weight: 600;");
+  auto* subtitle = Gtk::manage(new Gtk::Label(texts.idStoreSubtitle()));
+  subtitle->set_xalign(0);
+  subtitle->set_line_wrap(true);
+  ui::setWidgetCss(*subtitle, "color: " + kWhite.withAlpha(0.85).css() + "; font-size: 13px;");
+  lines->pack_start(*title, false, false);
+  lines->pack_start(*subtitle, false, false);
+  lines->set_valign(Gtk::ALIGN_CENTER);
+  row->pack_start(*lines, true, true);
+  row->pack_end(*Gtk::manage(new ui::Icon("open_in_new", 22, kWhite)), false, false);
+  storeBanner_.add(*row);
+  storeBanner_.show_all();
+  storeBanner_.signal_clicked().connect(sigc::track_obj(
+      [this] {
+        scope_.spawn(openUrl(*this, storeUrl(arguments_.custID, "app_account_store_banner")));
+      },
+      *this));
+}
+
+void AccountDetailsScreen::push(Gtk::Widget& screen, HubTarget::OnReturn onReturn) {
+  auto* navigator = ui::Navigator::of(*this);
+  if (navigator == nullptr) {
+    delete &screen;
+    return;
+  }
+  if (onReturn == HubTarget::OnReturn::nothing) {
+    navigator->push(screen);
+    return;
+  }
+  navigator->push(screen, [this, alive = std::weak_ptr<int>(alive_), onReturn](const std::any&) {
+    if (alive.expired())
+      return;
+    if (onReturn == HubTarget::OnReturn::reloadDetails)
+      scope_.spawn(fetchAccountDetails());
+    else
+      scope_.spawn(loadMfaPreference());
+  });
+}
+
+Gtk::Widget* AccountDetailsScreen::reportChat(const std::optional<std::string>& panel) {
+  const auto& route = hubRoutes().reportChat;
+  if (!route)
+    return notAvailable(AppLocalizations::of(*this).toolAskAboutReports());
+  return route(arguments_.custID, reportScreens_, panel);
+}
+
+void AccountDetailsScreen::open(const HubTile& tile) {
+  const AppLocalizations& texts = AppLocalizations::of(*this);
+  const HubTarget& target = tile.target;
+  if (!tile.locked) {
+    const auto filed = reportScreens_.find(target.panel);
+    if (filed != reportScreens_.end()) {
+      push(*filed->second());
+      return;
+    }
+  }
+  switch (target.kind) {
+    case HubTarget::Kind::imputationRequest:
+      push(*notAvailable(texts.idRequestImputation()), target.onReturn);
+      return;
+    case HubTarget::Kind::reportChat:
+      push(*reportChat(std::nullopt));
+      return;
+    case HubTarget::Kind::genomeExplorer:
+      if (hubRoutes().genomeExplorer && !details_.empty())
+        push(*hubRoutes().genomeExplorer(GenomeLinkTarget{arguments_.custID, arguments_.accountType,
+                                                          details_.front(), reportScreens_,
+                                                          arguments_.gender}));
+      else
+        push(*notAvailable(tile.title));
+      return;
+    case HubTarget::Kind::partnerFormula:
+      scope_.spawn(openUrl(
+          *this, "https://" + settings::InstallationSettings::instance().partnerFormulaHost() +
+                     "/custom/" + arguments_.custID));
+      return;
+    case HubTarget::Kind::profile:
+      push(*notAvailable(texts.homeProfile()), target.onReturn);
+      return;
+    default:
+      push(*notAvailable(tile.title), target.onReturn);
+      return;
+  }
+}
+
+void AccountDetailsScreen::buildReportScreens(const AppLocalizations& texts) {
+  reportScreens_.clear();
+  const std::weak_ptr<int> alive = alive_;
+  const auto whileAlive = [alive](std::function<void()> action) {
+    return [alive, action = std::move(action)] {
+      if (!alive.expired())
+        action();
+    };
+  };
+  for (const auto& section : sections_.tiles) {
+    for (const HubTile& tile : section) {
+      const std::string& key = tile.target.panel;
+      if (tile.locked || key.empty() ||
+          std::find(sections_.reportKeys.begin(), sections_.reportKeys.end(), key) ==
+              sections_.reportKeys.end())
+        continue;
+      const auto config = sections_.legacyScreens.find(key);
+      if (tile.target.kind != HubTarget::Kind::legacyReport ||
+          config == sections_.legacyScreens.end()) {
+        // Screens not built yet open the page that says so.
+        reportScreens_[key] = [title = tile.title] { return notAvailable(title); };
+        continue;
+      }
+      LegacyScreenActions actions;
+      if (config->second.imputationAction) {
+        actions.onImpute = whileAlive([this, title = texts.idRequestImputation()] {
+          push(*notAvailable(title), HubTarget::OnReturn::reloadDetails);
+        });
+      }
+      if (config->second.askAction)
+        actions.onAsk = whileAlive([this, key] { push(*reportChat(key)); });
+      reportScreens_[key] = [config = config->second, custID = arguments_.custID, actions,
+                             title = tile.title] {
+        Gtk::Widget* screen = makeLegacyReportScreen(config, custID, actions);
+        return screen ? screen : notAvailable(title);
+      };
+    }
+  }
+}
+
+void AccountDetailsScreen::scheduleJumps() {
+  const HubJumps jumps = planHubJumps(sections_, arguments_.openPathway, arguments_.openChat,
+                                      chatConfigured(), jumpMarkers_);
+  if (jumps.pathwayKey) {
+    const ReportScreenBuilder builder = reportScreens_.at(*jumps.pathwayKey);
+    Glib::signal_idle().connect_once(sigc::track_obj([this, builder] { push(*builder()); }, *this));
+  }
+  if (jumps.chat)
+    Glib::signal_idle().connect_once(
+        sigc::track_obj([this] { push(*reportChat(std::nullopt)); }, *this));
+}
+
 void AccountDetailsScreen::render() {
-  if (!started_)
+  if (!started_ || disposed_)
     return;
   if (isLoading_) {
     body_.set_visible_child("loading");
@@ -241,14 +498,22 @@ void AccountDetailsScreen::render() {
 }
 
 void AccountDetailsScreen::renderSections(const AppLocalizations& texts) {
-  HubInputs inputs{.custID = arguments_.custID,
-                   .accountType = arguments_.accountType,
-                   .gender = arguments_.gender,
-                   .record = details_.front(),
-                   .email = email_,
-                   .totpEnabled = totpEnabled_,
-                   .betaHormoneReady = betaHormoneReady_};
+  HubInputs inputs{
+      .custID = arguments_.custID,
+      .accountType = arguments_.accountType,
+      .gender = arguments_.gender,
+      .record = details_.front(),
+      .email = email_,
+      .totpEnabled = totpEnabled_,
+      .betaHormoneReady = betaHormoneReady_,
+      .chatConfigured = chatConfigured(),
+      .watchLinkEnabled =
+          settings::InstallationSettings::instance().watchLinkTesters().contains(email_)};
   sections_ = buildHubSections(inputs, texts);
+  buildReportScreens(texts);
+  GenomeLinks::setTarget(GenomeLinkTarget{arguments_.custID, arguments_.accountType,
+                                          details_.front(), reportScreens_, arguments_.gender});
+  scheduleJumps();
   for (Gtk::Widget* child : sectionsBox_.get_children())
     delete child;
   shownColumns_ = columns();

@@ -1,5 +1,7 @@
 #include "app/account_details_sections.h"
 
+#include <algorithm>
+
 #include "app/l10n/app_localizations.h"
 #include "app/legacy_reports/legacy_report_source.h"
 #include "app/legacy_reports/legacy_reports_beta.h"
@@ -306,6 +308,49 @@ class SectionBuilder {
 
 HubSections buildHubSections(const HubInputs& inputs, const AppLocalizations& l10n) {
   return SectionBuilder(inputs, l10n).build();
+}
+
+HubJumps planHubJumps(const HubSections& sections, bool openPathway, bool openChat,
+                      bool chatConfigured, HubJumpMarkers& markers) {
+  HubJumps jumps;
+  if (openPathway && !markers.pathwayOpened) {
+    // Marked even when there is nothing to open, so a reload does not try again.
+    markers.pathwayOpened = true;
+    for (const char* key : {"nutrition", "detox"}) {
+      if (std::find(sections.reportKeys.begin(), sections.reportKeys.end(), key) !=
+          sections.reportKeys.end()) {
+        jumps.pathwayKey = key;
+        break;
+      }
+    }
+  }
+  if (chatConfigured && openChat && !markers.chatOpened) {
+    markers.chatOpened = true;
+    jumps.chat = true;
+  }
+  return jumps;
+}
+
+bool reportRequestCompleted(const json::Json& data) {
+  const json::Json decoded = data.is_string() ? json::Json::parse(data.get<std::string>()) : data;
+  if (!decoded.is_object()) {
+    return false;
+  }
+  const auto answer = decoded.find("getReportRequestSecure");
+  if (answer == decoded.end() || !answer->is_object()) {
+    return false;
+  }
+  const auto found = answer->find("found");
+  const auto request = answer->find("reportRequest");
+  if (found == answer->end() || *found != true || request == answer->end() || request->is_null()) {
+    return false;
+  }
+  const json::Json value = json::decodeJsonText(*request);
+  if (!value.is_object()) {
+    return false;
+  }
+  const auto status = value.find("status");
+  return status != value.end() && *status == "completed";
 }
 
 int hubSectionColumns(double width) {

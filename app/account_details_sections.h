@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/models/account_details.h"
+#include "platform/json/json_text.h"
 
 namespace ov {
 
@@ -93,6 +94,23 @@ struct HubSections {
 };
 
 HubSections buildHubSections(const HubInputs& inputs, const AppLocalizations& l10n);
+
+// The one-time jumps a hub opened from a home banner asks for; each is tried on the first build
+// that can perform it and never again.
+struct HubJumpMarkers {
+  bool pathwayOpened = false;
+  bool chatOpened = false;
+};
+struct HubJumps {
+  std::optional<std::string> pathwayKey;  // the report to open: nutrition, else detox
+  bool chat = false;
+};
+HubJumps planHubJumps(const HubSections& sections, bool openPathway, bool openChat,
+                      bool chatConfigured, HubJumpMarkers& markers);
+
+// Whether the data of a getReportRequestSecure answer names a completed request. The request
+// may arrive as JSON text, wrapped once or more. Throws when the data is not JSON.
+bool reportRequestCompleted(const json::Json& data);
 
 // Columns of a section grid for the width the section is given.
 int hubSectionColumns(double width);

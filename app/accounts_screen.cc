@@ -8,6 +8,7 @@
 
 #include "app/account_details_screen.h"
 #include "app/l10n/app_localizations.h"
+#include "app/widgets/account_sync_notice.h"
 #include "ui/css.h"
 #include "ui/icon.h"
 #include "ui/navigator.h"
@@ -82,12 +83,6 @@ AccountsScreen::AccountsScreen(bool showPathwayHint, bool showChatHint,
   noneText_.set_line_wrap(true);
   noneText_.set_justify(Gtk::JUSTIFY_CENTER);
   noneText_.set_max_width_chars(60);
-  linkingTitle_.set_line_wrap(true);
-  linkingBody_.set_line_wrap(true);
-  linkingBody_.set_max_width_chars(60);
-  linking_.pack_start(linkingTitle_, false, false);
-  linking_.pack_start(linkingBody_, false, false);
-  linking_.pack_start(checkAgain_, false, false);
   empty_.pack_start(noneText_, false, false);
   empty_.pack_start(linking_, false, false);
   uploadDna_.set_margin_top(20);
@@ -100,7 +95,6 @@ AccountsScreen::AccountsScreen(bool showPathwayHint, bool showChatHint,
       sigc::track_obj([this](const std::string& text) { model_.setFilter(text); }, *this));
   addDna_.signal_clicked().connect(sigc::track_obj([this] { upload_.emit(); }, *this));
   uploadDna_.signal_clicked().connect(sigc::track_obj([this] { upload_.emit(); }, *this));
-  checkAgain_.signal_clicked().connect(sigc::track_obj([this] { model_.checkAgain(); }, *this));
   sortChoice_.signal_changed().connect(sigc::track_obj(
       [this] {
         const int row = sortChoice_.get_active_row_number();
@@ -164,8 +158,6 @@ void AccountsScreen::buildTexts(const AppLocalizations& texts) {
                                    &texts.acctsColGender(), &texts.acctsColCreated()})
     sortChoice_.append(*title);
   noneText_.set_text(texts.acctsNone());
-  linkingTitle_.set_text(texts.syncLinkingTitle());
-  checkAgain_.set_label(texts.syncCheckAgain());
   uploadDna_.set_label(texts.uploadDnaTitle());
   table_ =
       std::make_unique<ui::SortableTable>(std::vector<ui::TableColumn>{{texts.acctsColOrvantaId()},
@@ -176,6 +168,14 @@ void AccountsScreen::buildTexts(const AppLocalizations& texts) {
       [this](ui::TableSort sort) {
         // The model decides the order; the table only reports the tap.
         model_.tapHeader(kColumns[sort.column]);
+      },
+      *this));
+  // One tap on a row opens the genome, under the hand pointer.
+  table_->view().set_activate_on_single_click(true);
+  table_->view().signal_realize().connect(sigc::track_obj(
+      [this] {
+        if (auto bin = table_->view().get_bin_window())
+          bin->set_cursor(Gdk::Cursor::create(table_->view().get_display(), "pointer"));
       },
       *this));
   table_->signal_row_activated().connect(sigc::track_obj(
@@ -206,8 +206,16 @@ void AccountsScreen::render() {
   if (state.accounts.empty()) {
     noneText_.set_visible(!state.notLinkedEmail);
     linking_.set_visible(state.notLinkedEmail.has_value());
-    if (state.notLinkedEmail)
-      linkingBody_.set_text(texts.syncLinkingBodyEmail(*state.notLinkedEmail));
+    for (Gtk::Widget* child : linking_.get_children())
+      delete child;
+    if (state.notLinkedEmail) {
+      auto* notice = Gtk::manage(new AccountSyncNotice(
+          AccountSyncReason::linking, std::nullopt,
+          sigc::track_obj([this] { model_.checkAgain(); }, *this), false, state.notLinkedEmail,
+          texts));
+      linking_.pack_start(*notice, false, false);
+      notice->show_all();
+    }
     body_.set_visible_child("empty");
     return;
   }

@@ -76,10 +76,7 @@ class AccountsScreen : public Gtk::Box {
   Gtk::ScrolledWindow emptyScroll_;
   Gtk::Box empty_{Gtk::ORIENTATION_VERTICAL, 12};
   Gtk::Label noneText_;
-  Gtk::Box linking_{Gtk::ORIENTATION_VERTICAL, 8};
-  Gtk::Label linkingTitle_;
-  Gtk::Label linkingBody_;
-  Gtk::Button checkAgain_;
+  Gtk::Box linking_{Gtk::ORIENTATION_VERTICAL, 0};
   Gtk::Button uploadDna_;
   bool updatingControls_ = false;
   sigc::signal<void(HubArguments)> openGenome_;

@@ -7,6 +7,7 @@
 #include "app/legacy_reports/panels/nutrition_report_view.h"
 #include "app/legacy_reports/pdf/nutrition_report_pdf.h"
 #include "app/services/store_links.h"
+#include "app/widgets/not_available_page.h"
 #include "platform/settings/installation_settings.h"
 
 namespace ov {
@@ -18,7 +19,8 @@ constexpr const char* kDisclaimer =
 
 }  // namespace
 
-Gtk::Widget* makeLegacyReportScreen(const LegacyScreenConfig& config, const std::string& custID) {
+Gtk::Widget* makeLegacyReportScreen(const LegacyScreenConfig& config, const std::string& custID,
+                                    const LegacyScreenActions& actions) {
   const bool detox = config.panel == "detox";
   if (config.panel != "nutrition" && !detox) {
     return nullptr;
@@ -39,6 +41,12 @@ Gtk::Widget* makeLegacyReportScreen(const LegacyScreenConfig& config, const std:
       detox ? NutritionPanel::detox : NutritionPanel::nutrition, upgradeUrl);
   options.searchHint = config.searchHint;
   options.disclaimer = kDisclaimer;
+  // The pages of older reports need the report store's address, which is not set up yet.
+  options.classicReportBuilder =
+      [title = detox ? std::string("Detoxification and Methylation Reports") : config.title](
+          Gtk::Widget&) -> Gtk::Widget* { return Gtk::manage(new NotAvailablePage(title)); };
+  options.onRequestImputation = actions.onImpute;
+  options.onAskAboutReport = actions.onAsk;
   if (config.hasPdf) {
     options.pdfBuilder = detox ? detoxReportPdfBuilder() : nutritionReportPdfBuilder();
     options.pdfFileName = ReportPdfFileNamer(detox ? detoxPdfFileName : nutritionPdfFileName);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "app/account_details_sections.h"
@@ -10,8 +11,15 @@ class Widget;
 
 namespace ov {
 
+// What the hub lets a report screen do; each action is given only where the hub offers it.
+struct LegacyScreenActions {
+  std::function<void()> onImpute;
+  std::function<void()> onAsk;
+};
+
 // The report screen the hub opens for a legacy panel tile, as a new managed widget; nullptr for
 // panels whose view is not built yet.
-Gtk::Widget* makeLegacyReportScreen(const LegacyScreenConfig& config, const std::string& custID);
+Gtk::Widget* makeLegacyReportScreen(const LegacyScreenConfig& config, const std::string& custID,
+                                    const LegacyScreenActions& actions = {});
 
 }  // namespace ov

@@ -37,9 +37,11 @@ HubTileCard::HubTileCard(const HubTileLook& look, std::function<void()> onTap)
   square_.set_valign(Gtk::ALIGN_CENTER);
   setWidgetCss(square_, "border-radius: 10px; background: " +
                             (look.locked ? kBorder : kTealPale).css() + ";");
-  icon_.set_hexpand(true);
-  icon_.set_vexpand(true);
-  square_.pack_start(icon_, true, true);
+  // Centred without expanding, so the square does not take the row's spare width.
+  icon_.set_halign(Gtk::ALIGN_CENTER);
+  icon_.set_valign(Gtk::ALIGN_CENTER);
+  square_.set_halign(Gtk::ALIGN_START);
+  square_.set_center_widget(icon_);
 
   title_.set_text(look.title);
   title_.set_line_wrap(true);
@@ -60,6 +62,10 @@ HubTileCard::HubTileCard(const HubTileLook& look, std::function<void()> onTap)
   }
   texts_.set_valign(Gtk::ALIGN_CENTER);
 
+  // The button centres a child of natural width; the row takes the whole card.
+  row_.set_halign(Gtk::ALIGN_FILL);
+  row_.set_hexpand(true);
+  titleLine_.set_halign(Gtk::ALIGN_START);
   row_.pack_start(square_, false, false, 0);
   row_.pack_start(texts_, true, true, 14);
   trailing_.set_valign(Gtk::ALIGN_CENTER);

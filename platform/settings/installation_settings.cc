@@ -135,6 +135,7 @@ InstallationSettings InstallationSettings::fromJson(const Json& json, const std:
   reader.host("webSiteHost", settings.webSiteHost_);
   reader.host("watchLinkHost", settings.watchLinkHost_);
   reader.host("publicReportsHost", settings.publicReportsHost_);
+  reader.host("partnerFormulaHost", settings.partnerFormulaHost_);
   reader.text("supportAddress", settings.supportAddress_);
   reader.text("reportsBucket", settings.reportsBucket_);
   reader.allowList("testers", settings.testers_);

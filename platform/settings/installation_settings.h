@@ -34,6 +34,8 @@ class InstallationSettings {
   const std::string& watchLinkHost() const { return watchLinkHost_; }
   // Host name of the public store that holds the older reports' files (PDFs, raw tables).
   const std::string& publicReportsHost() const { return publicReportsHost_; }
+  // Host of the partner's custom-formula pages.
+  const std::string& partnerFormulaHost() const { return partnerFormulaHost_; }
   const std::string& supportAddress() const { return supportAddress_; }
   // Private bucket of the report files.
   const std::string& reportsBucket() const { return reportsBucket_; }
@@ -56,6 +58,7 @@ class InstallationSettings {
   std::string webSiteHost_ = "www.orvanta.example";
   std::string watchLinkHost_ = "watch.orvanta.example";
   std::string publicReportsHost_ = "reports.orvanta.example";
+  std::string partnerFormulaHost_ = "www.vitaminlab.example";
   std::string supportAddress_ = "support@orvanta.example";
   std::string reportsBucket_ = "orvanta-reports-dev";
   EmailAllowList testers_;

@@ -6,47 +6,107 @@
 #include <string>
 #include <vector>
 
+#include "app/account_details_routes.h"
 #include "app/account_details_screen.h"
+#include "app/genome_explorer/genome_links.h"
 #include "app/l10n/localization_scope.h"
 #include "app/legacy_report_screens.h"
 #include "app/legacy_reports/legacy_report_screen.h"
 #include "app/widgets/hub_tile_card.h"
+#include "app/widgets/not_available_page.h"
+#include "platform/desktop/launcher.h"
 #include "platform/prefs/test_preferences.h"
 #include "platform/settings/installation_settings.h"
 #include "tests/support/ui_harness.h"
 #include "ui/chip.h"
+#include "ui/shell.h"
 
 namespace ov {
 namespace {
 
 using json::Json;
 
+// Counts what the hub asks for; the record and the answers are set by each test.
+struct HubCalls {
+  std::optional<Json> record;
+  bool totp = false;
+  std::optional<Json> reportRequestData;
+  int detailsLoads = 0;
+  int totpLoads = 0;
+  std::vector<std::string> reportRequests;
+};
+
 class FakeHubBackend : public GenomeHubBackend {
  public:
-  explicit FakeHubBackend(std::optional<Json> record) : record_(std::move(record)) {}
-  async::Task<std::string> userEmail() override { co_return "ann@example.com"; }
+  FakeHubBackend(HubCalls& calls, std::string email) : calls_(calls), email_(std::move(email)) {}
+  async::Task<std::string> userEmail() override { co_return email_; }
   async::Task<DetailsAnswer> getAccountDetails(std::string custID) override {
+    ++calls_.detailsLoads;
     DetailsAnswer answer;
-    if (record_) {
-      Json record = *record_;
+    if (calls_.record) {
+      Json record = *calls_.record;
       record["custID"] = custID;
       answer.details = AccountDetails::fromJson(record);
     }
     co_return answer;
   }
-  async::Task<bool> totpEnabled() override { co_return false; }
+  async::Task<bool> totpEnabled() override {
+    ++calls_.totpLoads;
+    co_return calls_.totp;
+  }
+  async::Task<std::optional<Json>> getReportRequest(std::string reportCustID) override {
+    calls_.reportRequests.push_back(reportCustID);
+    co_return calls_.reportRequestData;
+  }
 
  private:
-  std::optional<Json> record_;
+  HubCalls& calls_;
+  std::string email_;
 };
+
+// Records what the URL launcher is asked and answers as told.
+struct ScriptedLauncher {
+  bool canLaunch = true;
+  std::vector<std::string> calls;
+  ScriptedLauncher() {
+    desktop::Launcher::setInstance(std::make_unique<desktop::Launcher>(
+        [this](const std::string& method, const nlohmann::ordered_json& args,
+               std::function<void(engine::MethodResult)> reply) {
+          calls.push_back(method + " " + args.at("url").get<std::string>());
+          const bool answer = canLaunch;
+          Glib::signal_idle().connect_once(
+              [reply, answer] { reply(engine::MethodResult::success(answer)); });
+        }));
+  }
+  ~ScriptedLauncher() { desktop::Launcher::setInstance(nullptr); }
+};
+
+GenomeLinkTarget targetOf(const std::string& custID) {
+  return GenomeLinkTarget{
+      custID, "WGS", AccountDetails::fromJson(Json{{"custID", custID}}), {}, ""};
+}
+
+const Json kChipNotImputed{{"account_type", "Microarray"},
+                           {"imputed", false},
+                           {"has_nutrition_access", true},
+                           {"has_histamine_access", true},
+                           {"has_pinnacor_access", true}};
 
 class AccountDetailsScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    settings::InstallationSettings::setInstance(std::make_unique<settings::InstallationSettings>(
-        settings::InstallationSettings::fromJson(Json::object())));
+    settings::InstallationSettings::setInstance(
+        std::make_unique<settings::InstallationSettings>(settings::InstallationSettings::fromJson(
+            {{"reportBetaTesters", Json::array({"tester@example.com"})},
+             {"webSiteHost", "shop.example"},
+             {"partnerFormulaHost", "formula.example"}})));
   }
-  void TearDown() override { settings::InstallationSettings::setInstance(nullptr); }
+  void TearDown() override {
+    setHubRoutes({});
+    GenomeLinks::setTarget(targetOf(""));
+    GenomeLinks::clearTarget("");
+    settings::InstallationSettings::setInstance(nullptr);
+  }
 
   std::vector<HubTileCard*> cards() {
     std::vector<HubTileCard*> result;
@@ -55,40 +115,48 @@ class AccountDetailsScreenTest : public ::testing::Test {
         result.push_back(card);
     return result;
   }
-
-  AccountDetailsScreen& open(std::optional<Json> record, HubArguments arguments) {
-    root_.pack_start(*Gtk::manage(screen_ = new AccountDetailsScreen(
-                                      std::move(arguments),
-                                      std::make_unique<FakeHubBackend>(std::move(record)))),
-                     true, true);
-    screen_->show();
-    EXPECT_TRUE(ui_.pumpUntil([&] { return !screen_->isLoading(); }));
-    ui_.settle();
-    return *screen_;
+  HubTileCard* card(const std::string& title) {
+    for (HubTileCard* c : cards())
+      if (c->look().title == title)
+        return c;
+    return nullptr;
   }
 
+  AccountDetailsScreen& open(HubArguments arguments, std::string email = "ann@example.com") {
+    hub_ = Gtk::manage(new AccountDetailsScreen(
+        std::move(arguments), std::make_unique<FakeHubBackend>(calls_, std::move(email))));
+    if (shell_ == nullptr) {
+      shell_ = Gtk::manage(new ui::Shell(*hub_));
+      scope_ = std::make_unique<LocalizationScope>(*shell_, std::vector<std::string>{"en"});
+      ui_.show(*shell_);
+    } else {
+      shell_->navigator().push(*hub_);
+    }
+    AccountDetailsScreen* hub = hub_;
+    EXPECT_TRUE(ui_.pumpUntil([&] { return !hub->isLoading() && calls_.totpLoads > 0; }));
+    ui_.settle();
+    return *hub_;
+  }
+  ui::Navigator& navigator() { return shell_->navigator(); }
+
   prefs::TestPreferences prefs_;
+  HubCalls calls_;
   test::UiHarness ui_{1000, 900};
-  Gtk::Box root_;
-  LocalizationScope scope_{root_, {"en"}};
-  AccountDetailsScreen* screen_ = nullptr;
-  bool shown_ = (ui_.show(root_), true);
+  ui::Shell* shell_ = nullptr;
+  std::unique_ptr<LocalizationScope> scope_;
+  AccountDetailsScreen* hub_ = nullptr;
 };
 
 TEST_F(AccountDetailsScreenTest, MicroarrayGenomeNotImputedShowsItsTilesAndChips) {
-  auto& hub = open(Json{{"account_type", "Microarray"},
-                        {"imputed", false},
-                        {"has_nutrition_access", true},
-                        {"has_histamine_access", true},
-                        {"has_pinnacor_access", true}},
-                   HubArguments{"G1", "Microarray", "FEMALE", "Mar 5, 2024"});
+  calls_.record = kChipNotImputed;
+  auto& hub = open(HubArguments{"G1", "Microarray", "FEMALE", "Mar 5, 2024"});
   std::vector<std::string> expected;
   for (const auto& section : hub.sections().tiles)
     for (const HubTile& tile : section)
       expected.push_back(tile.title);
   std::vector<std::string> shown;
-  for (HubTileCard* card : cards())
-    shown.push_back(card->look().title);
+  for (HubTileCard* c : cards())
+    shown.push_back(c->look().title);
   // Window order is not grid order.
   std::sort(shown.begin(), shown.end());
   std::sort(expected.begin(), expected.end());
@@ -97,33 +165,25 @@ TEST_F(AccountDetailsScreenTest, MicroarrayGenomeNotImputedShowsItsTilesAndChips
        {"Omnivex Nutrition Report", "Histamine Panel", "Pinnacor Panel", "Explore Your Genome",
         "Request Imputation of Your Genome", "Raw Data Downloads"})
     EXPECT_NE(std::find(shown.begin(), shown.end(), title), shown.end()) << title;
-  for (HubTileCard* card : cards()) {
-    if (card->look().title == "Histamine Panel" || card->look().title == "Raw Data Downloads") {
-      EXPECT_EQ(card->trailingIcon(), "lock");
-    }
-  }
+  EXPECT_EQ(card("Histamine Panel")->trailingIcon(), "lock");
+  EXPECT_EQ(card("Raw Data Downloads")->trailingIcon(), "lock");
 
   for (const char* chip : {"Microarray", "Not imputed", "Female", "Created Mar 5, 2024"})
     EXPECT_NE(ui_.findByText(chip), nullptr) << chip;
   EXPECT_NE(ui_.findByText("YOUR REPORTS"), nullptr);
-
-  std::vector<HubTile> opened;
-  hub.signal_open_tile().connect([&](HubTile tile) { opened.push_back(tile); });
-  HubTileCard* nutrition = nullptr;
-  for (HubTileCard* card : cards()) {
-    if (card->look().title == "Omnivex Nutrition Report")
-      nutrition = card;
-  }
-  ASSERT_NE(nutrition, nullptr);
-  ASSERT_TRUE(ui_.click(*nutrition));
-  ui_.settle();
-  ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0].target.panel, "nutrition");
+  EXPECT_NE(ui_.findByText("Orvanta Store"), nullptr);
+  // Only unlocked tiles are filed; locked ones are not.
+  std::vector<std::string> keys;
+  for (const auto& [key, builder] : hub.reportScreens())
+    keys.push_back(key);
+  EXPECT_EQ(keys, std::vector<std::string>{"nutrition"});
+  // A non-tester's start-up does not ask for the beta hormone report.
+  EXPECT_TRUE(calls_.reportRequests.empty());
 }
 
 TEST_F(AccountDetailsScreenTest, WgsGenomeHasThreeChipsAndNoDataSection) {
-  open(Json{{"account_type", "WGS"}, {"has_nutrition_access", false}},
-       HubArguments{"G2", "WGS", "male", ""});
+  calls_.record = Json{{"account_type", "WGS"}, {"has_nutrition_access", false}};
+  open(HubArguments{"G2", "WGS", "male", ""});
   std::size_t chips = 0;
   for (Gtk::Widget* w : ui_.findAll({}))
     chips += dynamic_cast<ui::Chip*>(w) != nullptr;
@@ -133,17 +193,189 @@ TEST_F(AccountDetailsScreenTest, WgsGenomeHasThreeChipsAndNoDataSection) {
   EXPECT_NE(ui_.findByText("Detoxification & Methylation Panel"), nullptr);
 }
 
-TEST_F(AccountDetailsScreenTest, MissingRecordShowsNoDetails) {
-  open(std::nullopt, HubArguments{"G3", "WGS", "", ""});
+TEST_F(AccountDetailsScreenTest, MissingRecordShowsNoDetailsAndSetsNoTarget) {
+  open(HubArguments{"G3", "WGS", "", ""});
   EXPECT_NE(ui_.findByText("No account details available."), nullptr);
   EXPECT_TRUE(cards().empty());
+  EXPECT_FALSE(GenomeLinks::target());
 }
 
-}  // namespace
-}  // namespace ov
+TEST_F(AccountDetailsScreenTest, TilesOpenTheirScreensAndReturnsReloadWhatTheyChange) {
+  calls_.record = kChipNotImputed;
+  open(HubArguments{"G1", "Microarray", "female", ""});
+  ASSERT_EQ(calls_.detailsLoads, 1);
+  ASSERT_EQ(calls_.totpLoads, 1);
 
-namespace ov {
-namespace {
+  // The nutrition tile opens its report screen; closing it reloads nothing.
+  ASSERT_TRUE(ui_.click(*card("Omnivex Nutrition Report")));
+  ui_.settle();
+  EXPECT_NE(dynamic_cast<LegacyReportScreen*>(navigator().top()), nullptr);
+  navigator().pop();
+  ui_.settle();
+
+  // A locked tile leads to the imputation request; its return reloads the record.
+  calls_.record = Json{{"account_type", "Microarray"},
+                       {"imputed", true},
+                       {"has_nutrition_access", true},
+                       {"has_histamine_access", true}};
+  ASSERT_TRUE(ui_.click(*card("Histamine Panel")));
+  ui_.settle();
+  EXPECT_NE(dynamic_cast<NotAvailablePage*>(navigator().top()), nullptr);
+  navigator().pop();
+  ASSERT_TRUE(ui_.pumpUntil([&] { return calls_.detailsLoads == 2 && !hub_->isLoading(); }));
+  ui_.settle();
+  ASSERT_NE(card("Histamine Panel"), nullptr);
+  EXPECT_EQ(card("Histamine Panel")->trailingIcon(), "chevron_right");
+  EXPECT_EQ(calls_.totpLoads, 1);
+
+  // The locked downloads lead to the profile; its return re-reads the MFA preference.
+  calls_.totp = true;
+  ASSERT_TRUE(ui_.click(*card("Raw Data Downloads")));
+  ui_.settle();
+  navigator().pop();
+  ASSERT_TRUE(ui_.pumpUntil([&] { return card("Get My Raw Imputed Data") != nullptr; }));
+  EXPECT_EQ(calls_.totpLoads, 2);
+  EXPECT_EQ(calls_.detailsLoads, 2);
+  EXPECT_EQ(card("Raw Data Downloads"), nullptr);
+}
+
+TEST_F(AccountDetailsScreenTest, GenomeLinkTargetFollowsTheHubsOnTheStack) {
+  calls_.record = kChipNotImputed;
+  auto& first = open(HubArguments{"A", "Microarray", "female", ""});
+  ASSERT_TRUE(GenomeLinks::target());
+  EXPECT_EQ(GenomeLinks::target()->custID, "A");
+  EXPECT_EQ(GenomeLinks::target()->sex, "female");
+  EXPECT_EQ(GenomeLinks::target()->reportScreens.size(), first.reportScreens().size());
+  EXPECT_EQ(GenomeLinks::target()->reportScreens.count("nutrition"), 1u);
+
+  // A second hub takes over; closing it clears its own target only.
+  open(HubArguments{"B", "Microarray", "male", ""});
+  EXPECT_EQ(GenomeLinks::target()->custID, "B");
+  GenomeLinks::setTarget(targetOf("C"));
+  navigator().pop();
+  ASSERT_TRUE(ui_.pumpUntil([&] { return navigator().depth() == 1; }));
+  ui_.pump(std::chrono::milliseconds(50));
+  ASSERT_TRUE(GenomeLinks::target());
+  EXPECT_EQ(GenomeLinks::target()->custID, "C");
+
+  open(HubArguments{"B", "Microarray", "male", ""});
+  navigator().pop();
+  ASSERT_TRUE(ui_.pumpUntil([&] { return !GenomeLinks::target(); }))
+      << GenomeLinks::target()->custID;
+}
+
+TEST_F(AccountDetailsScreenTest, PathwayJumpOpensTheReportOnceAndChatJumpFollowsIt) {
+  int chats = 0;
+  std::vector<std::optional<std::string>> chatPanels;
+  std::vector<std::size_t> chatMapSizes;
+  setHubRoutes(
+      HubRoutes{.reportChatConfigured = [] { return true; },
+                .reportChat = [&](const std::string& custID, const ReportScreens& screens,
+                                  const std::optional<std::string>& panel) -> Gtk::Widget* {
+                  ++chats;
+                  EXPECT_EQ(custID, "G1");
+                  chatPanels.push_back(panel);
+                  chatMapSizes.push_back(screens.size());
+                  return Gtk::manage(new NotAvailablePage("chat"));
+                }});
+  calls_.record =
+      Json{{"account_type", "Microarray"}, {"imputed", false}, {"has_nutrition_access", false}};
+  HubArguments arguments{"G1", "Microarray", "female", ""};
+  arguments.openPathway = true;
+  arguments.openChat = true;
+  open(arguments);
+  ASSERT_TRUE(ui_.pumpUntil([&] { return navigator().depth() == 3; }));
+  EXPECT_EQ(chats, 1);
+  EXPECT_EQ(chatPanels.at(0), std::nullopt);
+  EXPECT_EQ(chatMapSizes.at(0), 1u);  // detox
+  navigator().pop();
+  ui_.settle();
+  // The detox report is under the chat.
+  auto* report = dynamic_cast<LegacyReportScreen*>(navigator().top());
+  ASSERT_NE(report, nullptr);
+  navigator().pop();
+  ui_.settle();
+
+  // A reload of the record does not jump again.
+  ASSERT_TRUE(ui_.click(*card("Request Imputation of Your Genome")));
+  ui_.settle();
+  navigator().pop();
+  ASSERT_TRUE(ui_.pumpUntil([&] { return calls_.detailsLoads == 2 && !hub_->isLoading(); }));
+  ui_.pump(std::chrono::milliseconds(50));
+  EXPECT_EQ(navigator().depth(), 1u);
+  EXPECT_EQ(chats, 1);
+  EXPECT_NE(card("Ask About Your Reports"), nullptr);
+}
+
+Json reportRequestAnswer(Json request) {
+  return Json{{"getReportRequestSecure", {{"found", true}, {"reportRequest", std::move(request)}}}};
+}
+
+TEST_F(AccountDetailsScreenTest, BetaHormoneReportOfATesterAddsTheHormoneTile) {
+  const struct {
+    const char* name;
+    std::optional<Json> data;
+    bool tile;
+  } cases[] = {
+      {"completed, wrapped as text",
+       reportRequestAnswer(Json(Json{{"status", "completed"}}.dump())), true},
+      {"still processing", reportRequestAnswer(Json{{"status", "processing"}}), false},
+      {"errors", std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    calls_.record = Json{{"account_type", "WGS"}, {"has_hormone_access", false}};
+    calls_.reportRequestData = c.data;
+    calls_.reportRequests.clear();
+    calls_.totpLoads = 0;
+    auto& hub = open(HubArguments{"W1", "WGS", "female", ""}, " Tester@Example.com");
+    EXPECT_EQ(calls_.reportRequests, std::vector<std::string>{"hormone_W1"}) << c.name;
+    EXPECT_EQ(hub.betaHormoneReady(), c.tile) << c.name;
+    HubTileCard* hormone = card("Hormone Panel");
+    EXPECT_EQ(hormone != nullptr, c.tile) << c.name;
+    if (hormone != nullptr) {
+      EXPECT_EQ(hormone->look().badge, "BETA");
+    }
+    if (navigator().depth() > 1)
+      navigator().pop();
+    ui_.settle();
+  }
+}
+
+TEST_F(AccountDetailsScreenTest, StoreBannerAndPartnerTileOpenTheirPagesOrSayTheyCannot) {
+  ScriptedLauncher launcher;
+  calls_.record = kChipNotImputed;
+  open(HubArguments{"G-1", "Microarray", "female", ""});
+  Gtk::Widget* banner = ui_.findByName("hub-store-banner");
+  ASSERT_NE(banner, nullptr);
+  ASSERT_TRUE(ui_.click(*banner));
+  const std::string store =
+      "https://shop.example/redirect_orvanta_store.php?custID=G-1&src=app_account_store_banner"
+      "&platform=linux";
+  ASSERT_TRUE(ui_.pumpUntil([&] { return launcher.calls.size() == 2; }));
+  EXPECT_EQ(launcher.calls[0], "canLaunch " + store);
+  EXPECT_EQ(launcher.calls[1], "launch " + store);
+
+  launcher.canLaunch = false;
+  launcher.calls.clear();
+  ASSERT_TRUE(ui_.click(*card("Get Your VitaminLab Formula")));
+  const std::string partner = "https://formula.example/custom/G-1";
+  EXPECT_TRUE(ui_.pumpUntil(
+      [&] { return shell_->snackbars().currentText() == "Couldn't open " + partner; }));
+  EXPECT_EQ(launcher.calls, std::vector<std::string>{"canLaunch " + partner});
+}
+
+TEST_F(AccountDetailsScreenTest, ChatStatusLoadStartsOnceTheEmailIsKnown) {
+  int loads = 0;
+  setHubRoutes(HubRoutes{.loadReportChatStatus = [&]() -> async::Task<void> {
+    ++loads;
+    co_return;
+  }});
+  calls_.record = kChipNotImputed;
+  open(HubArguments{"G1", "Microarray", "female", ""});
+  EXPECT_EQ(loads, 1);
+  // Without a configured chat there is no chat tile and no ask action.
+  EXPECT_EQ(card("Ask About Your Reports"), nullptr);
+}
 
 TEST_F(AccountDetailsScreenTest, NutritionAndDetoxTilesBuildTheirReportScreens) {
   for (const char* panel : {"nutrition", "detox"}) {

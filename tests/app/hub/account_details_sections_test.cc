@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/l10n/lookup_app_localizations.h"
+#include "app/legacy_reports/legacy_report_source.h"
 #include "platform/settings/installation_settings.h"
 
 namespace ov {
@@ -21,7 +22,7 @@ class AccountDetailsSectionsTest : public ::testing::Test {
 
   HubSections build(Json record, std::string accountType = "Microarray",
                     std::optional<std::string> email = std::nullopt, bool totp = false,
-                    bool betaHormone = false) {
+                    bool betaHormone = false, bool chat = true) {
     record["custID"] = "G1";
     HubInputs inputs{"G1",
                      std::move(accountType),
@@ -30,7 +31,7 @@ class AccountDetailsSectionsTest : public ::testing::Test {
                      std::move(email),
                      totp,
                      betaHormone,
-                     true,
+                     chat,
                      false};
     return buildHubSections(inputs, *l10n_);
   }
@@ -70,6 +71,65 @@ TEST_F(AccountDetailsSectionsTest, NutritionFlagDecidesNutritionOrFreeDetox) {
   HubSections unset = build({{"account_type", "Microarray"}});
   EXPECT_FALSE(find(unset, HubSection::yourReports, "Omnivex Nutrition Report"));
   EXPECT_TRUE(unset.of(HubSection::freeReports).empty());
+}
+
+std::vector<std::string> keysOf(const LegacyScreenConfig& config) {
+  std::vector<std::string> keys;
+  for (const std::string& variant : config.variants) {
+    keys.push_back(CustomerLegacyReportSource::storageKey(config.sourcePanel, variant, "G1"));
+  }
+  return keys;
+}
+
+TEST_F(AccountDetailsSectionsTest, StorageKeysOfCarrierAndCriticalBasicIgnoreTheAccountType) {
+  using V = std::vector<std::string>;
+  const struct {
+    const char* name;
+    Json record;
+    std::string accountType;
+    V carrier;
+    V criticalBasic;
+    V celiac;
+  } cases[] = {
+      {"chip",
+       {{"account_type", "Microarray"}, {"imputed", false}},
+       "Microarray",
+       {"reports/legacy/carrier/carrier_microarray_G1.json"},
+       {"reports/legacy/critical_basic/critical_basic_microarray_G1.json"},
+       {"reports/legacy/celiac/celiac_microarray_G1.json"}},
+      {"imputed chip",
+       {{"account_type", "Microarray"}, {"imputed", true}},
+       "Microarray",
+       {"reports/legacy/carrier/carrier_microarray_G1.json"},
+       {"reports/legacy/critical_basic/critical_basic_imputed_G1.json",
+        "reports/legacy/critical_basic/critical_basic_microarray_G1.json"},
+       {"reports/legacy/celiac/celiac_imputed_G1.json",
+        "reports/legacy/celiac/celiac_microarray_G1.json"}},
+      {"WGS",
+       {{"account_type", "WGS"}},
+       "WGS",
+       {"reports/legacy/carrier/carrier_microarray_G1.json"},
+       {"reports/legacy/critical_basic/critical_basic_microarray_G1.json"},
+       {"reports/legacy/celiac/celiac_wgs_G1.json"}},
+      {"imputed WGS record",
+       {{"account_type", "WGS"}, {"imputed", true}},
+       "WGS",
+       {"reports/legacy/carrier/carrier_microarray_G1.json"},
+       {"reports/legacy/critical_basic/critical_basic_imputed_G1.json",
+        "reports/legacy/critical_basic/critical_basic_microarray_G1.json"},
+       {"reports/legacy/celiac/celiac_wgs_G1.json"}},
+  };
+  for (const auto& c : cases) {
+    Json record = c.record;
+    record["has_carrier_access"] = true;
+    record["has_critical_basic_access"] = true;
+    record["has_celiac_access"] = true;
+    const HubSections sections = build(record, c.accountType);
+    EXPECT_EQ(keysOf(sections.legacyScreens.at("carrier")), c.carrier) << c.name;
+    EXPECT_EQ(keysOf(sections.legacyScreens.at("critical_basic")), c.criticalBasic) << c.name;
+    EXPECT_EQ(keysOf(sections.legacyScreens.at("celiac")), c.celiac) << c.name;
+    EXPECT_FALSE(sections.legacyScreens.at("carrier").imputationAction) << c.name;
+  }
 }
 
 TEST_F(AccountDetailsSectionsTest, VariantsOfTheLegacySources) {
@@ -167,6 +227,93 @@ TEST_F(AccountDetailsSectionsTest, DataDownloadsFollowTotp) {
       build({{"account_type", "Microarray"}, {"imputed", true}}, "Microarray", {}, true);
   EXPECT_EQ(titles(imputed.of(HubSection::yourData)),
             (std::vector<std::string>{"Download My Uploaded Data", "Get My Raw Imputed Data"}));
+}
+
+TEST_F(AccountDetailsSectionsTest, ReportChatOffMeansNoChatTileAndNoAskAction) {
+  const Json record{{"account_type", "Microarray"}, {"has_nutrition_access", true}};
+  HubSections on = build(record);
+  EXPECT_TRUE(on.legacyScreens.at("nutrition").askAction);
+  HubSections off = build(record, "Microarray", {}, false, false, false);
+  EXPECT_FALSE(off.legacyScreens.at("nutrition").askAction);
+  EXPECT_EQ(titles(off.of(HubSection::tools)),
+            (std::vector<std::string>{"Explore Your Genome", "Get Your VitaminLab Formula"}));
+}
+
+TEST_F(AccountDetailsSectionsTest, JumpsHappenOncePerHub) {
+  const struct {
+    const char* name;
+    Json record;
+    bool openPathway;
+    bool openChat;
+    bool chatConfigured;
+    std::optional<std::string> pathwayKey;
+    bool chat;
+    HubJumpMarkers after;
+  } cases[] = {
+      {"nutrition first",
+       {{"has_nutrition_access", true}},
+       true,
+       false,
+       true,
+       "nutrition",
+       false,
+       {true, false}},
+      {"detox when no nutrition",
+       {{"has_nutrition_access", false}},
+       true,
+       true,
+       true,
+       "detox",
+       true,
+       {true, true}},
+      {"nothing to open still marks", Json::object(), true, false, true, {}, false, {true, false}},
+      {"chat not configured", Json::object(), false, true, false, {}, false, {false, false}},
+      {"not asked", {{"has_nutrition_access", true}}, false, false, true, {}, false, {}},
+  };
+  for (const auto& c : cases) {
+    Json record = c.record;
+    record["account_type"] = "Microarray";
+    const HubSections sections = build(record);
+    HubJumpMarkers markers;
+    const HubJumps jumps =
+        planHubJumps(sections, c.openPathway, c.openChat, c.chatConfigured, markers);
+    EXPECT_EQ(jumps.pathwayKey, c.pathwayKey) << c.name;
+    EXPECT_EQ(jumps.chat, c.chat) << c.name;
+    EXPECT_EQ(markers.pathwayOpened, c.after.pathwayOpened) << c.name;
+    EXPECT_EQ(markers.chatOpened, c.after.chatOpened) << c.name;
+    // The next build of the same hub jumps no more.
+    const HubJumps again =
+        planHubJumps(sections, c.openPathway, c.openChat, c.chatConfigured, markers);
+    EXPECT_EQ(again.pathwayKey, std::nullopt) << c.name;
+    EXPECT_FALSE(again.chat) << c.name;
+  }
+}
+
+TEST(BetaHormoneCheck, CompletedRequestInAnyWrapping) {
+  const Json completed{{"status", "completed"}, {"reportType", "hormone"}};
+  const auto answer = [](Json found, Json request) {
+    return Json{{"getReportRequestSecure", {{"found", found}, {"reportRequest", request}}}};
+  };
+  const struct {
+    const char* name;
+    Json data;
+    bool completed;
+  } cases[] = {
+      {"object", answer(true, completed), true},
+      {"text once", answer(true, completed.dump()), true},
+      {"text twice", answer(true, Json(completed.dump()).dump()), true},
+      {"data as text", Json(answer(true, completed).dump()), true},
+      {"not found", answer(false, completed), false},
+      {"found as text", answer("true", completed), false},
+      {"no request", answer(true, nullptr), false},
+      {"pending", answer(true, Json{{"status", "pending"}}), false},
+      {"list", answer(true, Json::array({completed})), false},
+      {"no field", Json{{"other", 1}}, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(reportRequestCompleted(c.data), c.completed) << c.name;
+  }
+  EXPECT_THROW(reportRequestCompleted(Json("{not json")), std::exception);
 }
 
 TEST_F(AccountDetailsSectionsTest, ToolsAndColumns) {

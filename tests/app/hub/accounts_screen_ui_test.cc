@@ -5,7 +5,9 @@
 #include <string>
 
 #include "app/accounts_screen.h"
+#include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"
+#include "app/widgets/account_sync_notice.h"
 #include "app/widgets/hub_tile_card.h"
 #include "platform/prefs/test_preferences.h"
 #include "tests/support/ui_harness.h"
@@ -82,6 +84,49 @@ TEST_F(AccountsScreenTest, TableAbove600AccordionAt600AndBothOpenTheSameHub) {
   EXPECT_EQ(opened[0], opened[1]);
   EXPECT_EQ(opened[0].custID, "g-2");
   EXPECT_EQ(opened[0].creationDate, "Feb 1, 2023");
+}
+
+// The back end says the login's Account is not linked yet, until `linked` is set.
+class LinkingBackend : public GenomeListBackend {
+ public:
+  bool linked = false;
+  int loads = 0;
+  async::Task<std::string> userEmail() override { co_return "ann@example.com"; }
+  async::Task<AccountAnswer> getAccount(std::string email) override {
+    ++loads;
+    AccountAnswer answer;
+    if (linked)
+      answer.account = Account::fromJson(
+          Json{{"email", email}, {"account_data", R"([{"custID":"g-9","account_type":"WGS"}])"}});
+    else
+      answer.errors = Json::parse(R"([{"errorType":"Unauthorized","message":"Not Authorized"}])");
+    co_return answer;
+  }
+};
+
+TEST_F(AccountsScreenTest, UnlinkedAccountShowsTheNoticeAndCheckAgainLoadsOnceMore) {
+  test::UiHarness ui(800, 700);
+  Gtk::Box root;
+  LocalizationScope scope(root, {"en"});
+  ui.show(root);
+  auto backend = std::make_unique<LinkingBackend>();
+  LinkingBackend& fake = *backend;
+  auto* screen = Gtk::manage(new AccountsScreen(false, false, std::move(backend)));
+  root.pack_start(*screen, true, true);
+  screen->show();
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findFirst<AccountSyncNotice>() != nullptr; }));
+  auto* notice = ui.findFirst<AccountSyncNotice>();
+  EXPECT_NE(notice->body().find("ann@example.com"), std::string::npos) << notice->body();
+  EXPECT_EQ(ui.findByText(AppLocalizations::of(root).acctsNone()), nullptr);
+
+  fake.linked = true;
+  ASSERT_TRUE(ui.click(notice->checkAgain()));
+  ASSERT_TRUE(ui.pumpUntil([&] {
+    auto* table = ui.findFirst<ui::SortableTable>();
+    return table != nullptr && table->rowCount() == 1 && table->shownText(0, 0) == "g-9";
+  }));
+  EXPECT_EQ(fake.loads, 2);
+  EXPECT_EQ(ui.findFirst<AccountSyncNotice>(), nullptr);
 }
 
 TEST(HubTileCardTest, TrailingIconAndBadgeColourFollowTheTile) {

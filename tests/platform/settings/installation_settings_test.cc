@@ -19,6 +19,7 @@ TEST(InstallationSettings, AbsentKeysTakeTheirDefaults) {
   EXPECT_EQ(settings.webSiteHost(), "www.orvanta.example");
   EXPECT_EQ(settings.watchLinkHost(), "watch.orvanta.example");
   EXPECT_EQ(settings.publicReportsHost(), "reports.orvanta.example");
+  EXPECT_EQ(settings.partnerFormulaHost(), "www.vitaminlab.example");
   EXPECT_EQ(settings.supportAddress(), "support@orvanta.example");
   EXPECT_EQ(settings.reportsBucket(), "orvanta-reports-dev");
   EXPECT_TRUE(settings.testers().addresses().empty());
@@ -34,7 +35,7 @@ TEST(InstallationSettings, AbsentKeysTakeTheirDefaults) {
 TEST(InstallationSettings, ReadsEveryValue) {
   const auto settings = InstallationSettings::fromJson(Json::parse(R"({
     "webSiteHost": "shop.example.org", "watchLinkHost": "watch.example.org:8443",
-    "publicReportsHost": "files.example.org",
+    "publicReportsHost": "files.example.org", "partnerFormulaHost": "formula.example.net",
     "supportAddress": "help@example.org", "reportsBucket": "reports-prod",
     "testers": ["a@example.org"], "forumTesters": ["f@example.org"],
     "watchLinkTesters": ["w@example.org"], "reportBetaTesters": ["r@example.org"],
@@ -44,6 +45,7 @@ TEST(InstallationSettings, ReadsEveryValue) {
   EXPECT_EQ(settings.webSiteHost(), "shop.example.org");
   EXPECT_EQ(settings.watchLinkHost(), "watch.example.org:8443");
   EXPECT_EQ(settings.publicReportsHost(), "files.example.org");
+  EXPECT_EQ(settings.partnerFormulaHost(), "formula.example.net");
   EXPECT_EQ(settings.supportAddress(), "help@example.org");
   EXPECT_EQ(settings.reportsBucket(), "reports-prod");
   EXPECT_TRUE(settings.testers().contains(" A@example.org"));

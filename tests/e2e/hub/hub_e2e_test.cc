@@ -1,0 +1,214 @@
+// From the home screen through the genome list to the hub of each seeded genome, against the dev
+// cloud, driven in-process as a person would in a real window under Xvfb.
+#include <gtest/gtest.h>
+#include <gtkmm.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/account_details_screen.h"
+#include "app/accounts_screen.h"
+#include "app/home_screen.h"
+#include "app/l10n/app_language.h"
+#include "app/models/amplify_config.h"
+#include "app/my_app.h"
+#include "app/widgets/hub_tile_card.h"
+#include "cloud/api/cloud_client.h"
+#include "platform/async/run_until_complete.h"
+#include "platform/settings/installation_settings.h"
+#include "tests/cloud/support/devcloud_session.h"
+#include "tests/support/keyring_session.h"
+#include "tests/support/ui_harness.h"
+#include "ui/navigator.h"
+#include "ui/sortable_table.h"
+#include "ui/toolkit.h"
+
+namespace ov {
+namespace {
+
+using namespace std::chrono_literals;
+using test::UiHarness;
+
+const auto* const kKeyring =
+    ::testing::AddGlobalTestEnvironment(new ov::testing::KeyringEnvironment);
+const auto* const kBus = ::testing::AddGlobalTestEnvironment(new ov::testing::SessionBusHold);
+
+const std::string kDemoEmail = "demo@orvanta.test";
+const std::string kDemoPassword = "OrvantaDemo#2026";
+
+struct SeededGenome {
+  const char* name;
+  std::string custID;
+  std::vector<std::string> chips;
+  // Titles by section, in tile order; a trailing " [locked]" or " [BADGE]" marks the tile.
+  std::vector<std::vector<std::string>> sections;
+};
+
+// The demo login is a report tester here, so its completed hormone request shows.
+const SeededGenome kGenomes[] = {
+    {"microarray",
+     "3f2b8c1e-7a4d-4e6b-9c2a-1d5e8f7a6b01",
+     {"Microarray", "Not imputed", "Female", "Created Mar 14, 2024"},
+     {{"Omnivex Nutrition Report", "Carrier Status Panel", "Celiac Panel", "Depression Panel",
+       "Critical Genetics Basic Panel", "Critical Genetics Basic v2 [BETA]",
+       "Histamine Panel [locked]", "Skincare Panel [locked]", "Hormone Panel [locked]"},
+      {"Pinnacor Panel [FREE] [locked]"},
+      {"Explore Your Genome", "Get Your VitaminLab Formula"},
+      {"Request Imputation of Your Genome", "Raw Data Downloads [locked]"}}},
+    {"imputed",
+     "8c7d6e5f-4a3b-4c2d-8e1f-0a9b8c7d6e02",
+     {"Microarray", "Imputed", "Male", "Created Sep 2, 2023"},
+     {{"Carrier Status Panel", "Celiac Panel", "Fitness Panel", "Critical Genetics Basic Panel",
+       "Critical Genetics Basic v2 [BETA]", "WGS True Detox & Dosevia (PGx) Panel",
+       "Histamine Panel", "Skincare Panel", "Hormone Panel [BETA]"},
+      {"Detoxification & Methylation Panel [FREE]", "Pinnacor Panel [FREE]"},
+      {"Explore Your Genome", "Get Your VitaminLab Formula"},
+      {"Raw Data Downloads [locked]"}}},
+    {"wgs",
+     "b1a2c3d4-e5f6-4a7b-8c9d-0e1f2a3b4c03",
+     {"WGS", "Female", "Created Jun 21, 2025"},
+     {{"Carrier Status Panel", "Celiac Panel", "Depression Panel", "WGS Critical Genetics Panel",
+       "WGS True Detox & Dosevia (PGx) Panel", "Hormone Panel"},
+      {},
+      {"Explore Your Genome", "Get Your VitaminLab Formula"},
+      {}}},
+};
+
+std::string described(const HubTile& tile) {
+  std::string text = tile.title;
+  if (tile.badge)
+    text += " [" + *tile.badge + "]";
+  if (tile.locked)
+    text += " [locked]";
+  return text;
+}
+
+class HubFlowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ui::initToolkit();
+    settings::InstallationSettings::setInstance(std::make_unique<settings::InstallationSettings>(
+        settings::InstallationSettings::fromJson({{"reportBetaTesters", {kDemoEmail}},
+                                                  {"endpoints",
+                                                   {{"cognitoIdp", "http://127.0.0.1:47310"},
+                                                    {"cognitoIdentity", "http://127.0.0.1:47320"},
+                                                    {"s3", "http://127.0.0.1:47340"}}}})));
+  }
+  static void TearDownTestSuite() { settings::InstallationSettings::setInstance(nullptr); }
+
+  void SetUp() override {
+    AppLanguage::chosen().setValue(std::string("en"));
+    cloud::CloudClient::setInstance(std::make_unique<cloud::CloudClient>(
+        cloud::CloudClient::Dependencies{.settings = &settings::InstallationSettings::instance()}));
+    cloud().configure(amplifyConfig);
+  }
+
+  void TearDown() override {
+    if (cloud().auth().isSignedIn())
+      async::runUntilComplete(cloud().auth().signOut(), 20s);
+    AppLanguage::chosen().setValue(std::nullopt);
+  }
+
+  static cloud::CloudClient& cloud() { return cloud::CloudClient::instance(); }
+
+  // Clicks the table row of a genome in the list, as a person would.
+  static bool clickRow(UiHarness& ui, ui::SortableTable& table, const std::string& custID) {
+    for (std::size_t row = 0; row < table.rowCount(); ++row) {
+      if (table.shownText(row, 0) != custID)
+        continue;
+      Gtk::TreeView& view = table.view();
+      Gdk::Rectangle cell;
+      view.get_cell_area(Gtk::TreeModel::Path(std::to_string(row)), *view.get_column(0), cell);
+      int x = 0;
+      int y = 0;
+      view.convert_bin_window_to_widget_coords(cell.get_x() + cell.get_width() / 2,
+                                               cell.get_y() + cell.get_height() / 2, x, y);
+      return ui.clickAt(view, x, y);
+    }
+    return false;
+  }
+};
+
+TEST_F(HubFlowTest, HomeToTheGenomeListToEachSeededHub) {
+  UiHarness ui(1280, 1040);
+  auto* app = Gtk::make_managed<MyApp>(
+      VersionGateResult{.blocked = false, .version = "1.0.0", .build = 1}, &cloud().auth());
+  ui.show(*app);
+  ui.type(*ui.findByName("sign-in-email"), kDemoEmail);
+  ui.type(*ui.findByName("sign-in-password"), kDemoPassword);
+  ASSERT_TRUE(ui.click(*ui.findByName("sign-in-main")));
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findFirst<HomeScreen>() != nullptr; }, 30s));
+
+  // The home screen's genomes tile opens the list.
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByText("Accounts") != nullptr; }, 30s));
+  Gtk::Widget* accountsTile = nullptr;
+  for (Gtk::Widget* w : ui.findAll({.text = "Accounts"})) {
+    if (Gtk::Widget* button = w->get_ancestor(GTK_TYPE_BUTTON))
+      accountsTile = button;
+  }
+  ASSERT_NE(accountsTile, nullptr);
+  ASSERT_TRUE(ui.click(*accountsTile));
+  ASSERT_TRUE(ui.pumpUntil(
+      [&] {
+        auto* list = ui.findFirst<AccountsScreen>();
+        return list != nullptr && !list->model().state().isLoading;
+      },
+      30s));
+  auto* table = ui.findFirst<ui::SortableTable>();
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->rowCount(), 3u);
+  // Oldest first.
+  EXPECT_EQ(table->shownText(0, 0), kGenomes[1].custID);
+  EXPECT_EQ(table->shownText(0, 3), "Sep 2, 2023");
+  ui.screenshot("hub_e2e_genome_list.png");
+  ui::Navigator* navigator = ui::Navigator::of(*table);
+  ASSERT_NE(navigator, nullptr);
+  const std::size_t listDepth = navigator->depth();
+
+  for (const SeededGenome& genome : kGenomes) {
+    SCOPED_TRACE(genome.name);
+    ASSERT_TRUE(clickRow(ui, *table, genome.custID));
+    AccountDetailsScreen* hub = nullptr;
+    ASSERT_TRUE(ui.pumpUntil(
+        [&] {
+          hub = ui.findFirst<AccountDetailsScreen>();
+          return hub != nullptr && !hub->isLoading();
+        },
+        30s));
+    // The rest of the start-up (beta check, MFA preference) settles the tiles.
+    std::vector<std::vector<std::string>> shown;
+    ASSERT_TRUE(ui.pumpUntil(
+        [&] {
+          shown.clear();
+          for (const auto& section : hub->sections().tiles) {
+            shown.emplace_back();
+            for (const HubTile& tile : section)
+              shown.back().push_back(described(tile));
+          }
+          return shown == genome.sections;
+        },
+        30s))
+        << ::testing::PrintToString(shown);
+    ui.settle();
+    for (const std::string& chip : genome.chips)
+      EXPECT_NE(ui.findByText(chip), nullptr) << chip;
+    std::size_t cards = 0;
+    for (Gtk::Widget* w : ui.findAll({}))
+      cards += dynamic_cast<HubTileCard*>(w) != nullptr;
+    std::size_t tiles = 0;
+    for (const auto& section : genome.sections)
+      tiles += section.size();
+    EXPECT_EQ(cards, tiles);
+    EXPECT_NE(ui.findByText("This is the local dev cloud: demo data only."), nullptr);
+    EXPECT_NE(ui.findByText("Orvanta Store"), nullptr);
+    ui.screenshot(std::string("hub_e2e_") + genome.name + ".png");
+
+    navigator->pop();
+    ASSERT_TRUE(ui.pumpUntil([&] { return navigator->depth() == listDepth; }));
+    ui.settle();
+  }
+}
+
+}  // namespace
+}  // namespace ov
