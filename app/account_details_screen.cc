@@ -10,6 +10,7 @@
 #include "app/genome_explorer/genome_links.h"
 #include "app/l10n/app_localizations.h"
 #include "app/legacy_report_screens.h"
+#include "app/legacy_reports/in_app_web_page.h"
 #include "app/legacy_reports/legacy_reports_beta.h"
 #include "app/services/store_links.h"
 #include "app/widgets/hub_tile_card.h"
@@ -78,7 +79,16 @@ async::Task<void> openUrl(Gtk::Widget& context, std::string url) {
   } catch (const std::exception&) {
     opened = false;
   }
-  // This build has no in-app web view to fall back on.
+  if (!opened) {
+    try {
+      auto inApp = openInAppWebPage(context, url);
+      opened = co_await inApp;
+    } catch (const async::CancelledError&) {
+      throw;
+    } catch (const std::exception&) {
+      opened = false;
+    }
+  }
   if (!opened) {
     debugPrint("Could not launch " + url);
     tell(context, failed);
@@ -426,6 +436,14 @@ void AccountDetailsScreen::buildReportScreens(const AppLocalizations& texts) {
           std::find(sections_.reportKeys.begin(), sections_.reportKeys.end(), key) ==
               sections_.reportKeys.end())
         continue;
+      if (tile.target.kind == HubTarget::Kind::legacyLinksPage) {
+        reportScreens_[key] = [config = sections_.legacyScreens.at(key), custID = arguments_.custID,
+                               title = tile.title] {
+          Gtk::Widget* page = makeLegacyLinksPage(config, custID);
+          return page ? page : notAvailable(title);
+        };
+        continue;
+      }
       const auto config = sections_.legacyScreens.find(key);
       if (tile.target.kind != HubTarget::Kind::legacyReport ||
           config == sections_.legacyScreens.end()) {

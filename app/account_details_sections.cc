@@ -133,6 +133,8 @@ class SectionBuilder {
     config.title = panel.screenTitle;
     config.sourcePanel = key;
     config.variants = accountVariants_;
+    config.recordAccountType = in_.record.account_type().value_or("");
+    config.imputed = imputed_;
     if (key == "carrier") {
       config.variants = {"microarray"};
     } else if (key == "critical_basic") {
@@ -148,8 +150,8 @@ class SectionBuilder {
 
     std::optional<std::string> badge;
     HubTarget target{HubTarget::Kind::legacyReport, key};
+    result_.legacyScreens[key] = std::move(config);
     if (LegacyReportsBeta::showsVisual(key, in_.email)) {
-      result_.legacyScreens[key] = std::move(config);
       badge = LegacyReportsBeta::badgeFor(key);
       if (key == "detox") {
         badge = LegacyReportsBeta::isReleased("detox") ? l10n_.badgeFree() : "BETA";

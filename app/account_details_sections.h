@@ -61,6 +61,9 @@ struct LegacyScreenConfig {
   std::string title;
   std::string sourcePanel;
   std::vector<std::string> variants;
+  // The record's account type and imputed flag, for the page of older reports.
+  std::string recordAccountType;
+  bool imputed = false;
   // The depression report carries its side-effect report as companion "side_effects".
   bool withSideEffects = false;
   bool hasSample = true;

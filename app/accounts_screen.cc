@@ -209,10 +209,10 @@ void AccountsScreen::render() {
     for (Gtk::Widget* child : linking_.get_children())
       delete child;
     if (state.notLinkedEmail) {
-      auto* notice = Gtk::manage(new AccountSyncNotice(
-          AccountSyncReason::linking, std::nullopt,
-          sigc::track_obj([this] { model_.checkAgain(); }, *this), false, state.notLinkedEmail,
-          texts));
+      auto* notice =
+          Gtk::manage(new AccountSyncNotice(AccountSyncReason::linking, std::nullopt,
+                                            sigc::track_obj([this] { model_.checkAgain(); }, *this),
+                                            false, state.notLinkedEmail, texts));
       linking_.pack_start(*notice, false, false);
       notice->show_all();
     }

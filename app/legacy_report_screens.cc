@@ -2,6 +2,10 @@
 
 #include <gtkmm/widget.h>
 
+#include <map>
+
+#include "app/legacy_reports/legacy_link_pages.h"
+#include "app/legacy_reports/legacy_links_scaffold.h"
 #include "app/legacy_reports/legacy_report_screen.h"
 #include "app/legacy_reports/legacy_report_source.h"
 #include "app/legacy_reports/panels/nutrition_report_view.h"
@@ -17,7 +21,30 @@ constexpr const char* kDisclaimer =
     "For scientific and educational information only. It does not diagnose, treat or prevent any "
     "condition. Talk to your doctor before starting, stopping or changing any treatment.";
 
+using PageOf = LegacyLinksPage (*)(const LegacyLinkHosts&, const LegacyLinkAccount&);
+
 }  // namespace
+
+Gtk::Widget* makeLegacyLinksPage(const LegacyScreenConfig& config, const std::string& custID) {
+  static const std::map<std::string, PageOf> kPages{
+      {"carrier", carrierReportPage},
+      {"celiac", celiacReportPage},
+      {"critical_basic", criticalBasicReportPage},
+      {"critical_wgs", criticalWGSReportPage},
+      {"dentistry", dentistryReportPage},
+      {"depression", depressionReportPage},
+      {"detox", detoxReportPage},
+      {"fitness", fitnessReportPage},
+      {"lactation", lactationReportPage},
+  };
+  const auto page = kPages.find(config.panel);
+  if (page == kPages.end()) {
+    return nullptr;
+  }
+  const LegacyLinkAccount account{custID, config.recordAccountType, config.imputed};
+  return Gtk::manage(new LegacyLinksScaffold(
+      page->second(LegacyLinkHosts::of(settings::InstallationSettings::instance()), account)));
+}
 
 Gtk::Widget* makeLegacyReportScreen(const LegacyScreenConfig& config, const std::string& custID,
                                     const LegacyScreenActions& actions) {

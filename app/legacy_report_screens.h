@@ -11,6 +11,10 @@ class Widget;
 
 namespace ov {
 
+// The page of a panel's older reports, as a new managed widget; nullptr where that page is not
+// built yet (nutrition).
+Gtk::Widget* makeLegacyLinksPage(const LegacyScreenConfig& config, const std::string& custID);
+
 // What the hub lets a report screen do; each action is given only where the hub offers it.
 struct LegacyScreenActions {
   std::function<void()> onImpute;

@@ -11,6 +11,8 @@
 #include "app/genome_explorer/genome_links.h"
 #include "app/l10n/localization_scope.h"
 #include "app/legacy_report_screens.h"
+#include "app/legacy_reports/in_app_web_page.h"
+#include "app/legacy_reports/legacy_links_scaffold.h"
 #include "app/legacy_reports/legacy_report_screen.h"
 #include "app/widgets/hub_tile_card.h"
 #include "app/widgets/not_available_page.h"
@@ -67,13 +69,14 @@ class FakeHubBackend : public GenomeHubBackend {
 // Records what the URL launcher is asked and answers as told.
 struct ScriptedLauncher {
   bool canLaunch = true;
+  bool launches = true;
   std::vector<std::string> calls;
   ScriptedLauncher() {
     desktop::Launcher::setInstance(std::make_unique<desktop::Launcher>(
         [this](const std::string& method, const nlohmann::ordered_json& args,
                std::function<void(engine::MethodResult)> reply) {
           calls.push_back(method + " " + args.at("url").get<std::string>());
-          const bool answer = canLaunch;
+          const bool answer = method == "canLaunch" ? canLaunch : launches;
           Glib::signal_idle().connect_once(
               [reply, answer] { reply(engine::MethodResult::success(answer)); });
         }));
@@ -362,6 +365,15 @@ TEST_F(AccountDetailsScreenTest, StoreBannerAndPartnerTileOpenTheirPagesOrSayThe
   EXPECT_TRUE(ui_.pumpUntil(
       [&] { return shell_->snackbars().currentText() == "Couldn't open " + partner; }));
   EXPECT_EQ(launcher.calls, std::vector<std::string>{"canLaunch " + partner});
+
+  // A page the browser refuses opens inside the application, without a message.
+  launcher.canLaunch = true;
+  launcher.launches = false;
+  shell_->snackbars().clear();
+  ASSERT_TRUE(ui_.click(*banner));
+  ASSERT_TRUE(
+      ui_.pumpUntil([&] { return dynamic_cast<InAppWebPage*>(navigator().top()) != nullptr; }));
+  EXPECT_EQ(shell_->snackbars().currentText(), "");
 }
 
 TEST_F(AccountDetailsScreenTest, ChatStatusLoadStartsOnceTheEmailIsKnown) {
@@ -390,6 +402,18 @@ TEST_F(AccountDetailsScreenTest, NutritionAndDetoxTilesBuildTheirReportScreens) 
   }
   LegacyScreenConfig carrier{.panel = "carrier", .sourcePanel = "carrier"};
   EXPECT_EQ(makeLegacyReportScreen(carrier, "G1"), nullptr);
+}
+
+TEST_F(AccountDetailsScreenTest, OlderReportPagesExistForEveryLegacyPanelButNutrition) {
+  for (const char* panel : {"carrier", "celiac", "critical_basic", "critical_wgs", "dentistry",
+                            "depression", "detox", "fitness", "lactation"}) {
+    LegacyScreenConfig config{.panel = panel, .recordAccountType = "Microarray"};
+    Gtk::Widget* page = makeLegacyLinksPage(config, "G1");
+    EXPECT_NE(dynamic_cast<LegacyLinksScaffold*>(page), nullptr) << panel;
+    delete page;
+  }
+  LegacyScreenConfig nutrition{.panel = "nutrition"};
+  EXPECT_EQ(makeLegacyLinksPage(nutrition, "G1"), nullptr);
 }
 
 }  // namespace
