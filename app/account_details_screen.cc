@@ -153,7 +153,8 @@ AccountDetailsScreen::AccountDetailsScreen(HubArguments arguments,
   page_.set_margin_start(16);
   page_.set_margin_end(16);
   page_.set_halign(Gtk::ALIGN_FILL);
-  scroll_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  // The grid is laid out again for the width it gets, so its width asks nothing of the window.
+  scroll_.set_policy(Gtk::POLICY_EXTERNAL, Gtk::POLICY_AUTOMATIC);
   page_.pack_start(statusBanner_, false, false);
   page_.pack_start(chips_, false, false);
   page_.pack_start(sectionsBox_, false, false);

@@ -9,6 +9,7 @@
 #include "app/account_details_screen.h"
 #include "app/l10n/app_localizations.h"
 #include "app/widgets/account_sync_notice.h"
+#include "app/widgets/not_available_page.h"
 #include "ui/css.h"
 #include "ui/icon.h"
 #include "ui/navigator.h"
@@ -104,6 +105,14 @@ AccountsScreen::AccountsScreen(bool showPathwayHint, bool showChatHint,
       *this));
   direction_.signal_clicked().connect(sigc::track_obj([this] { model_.toggleDirection(); }, *this));
   model_.signal_changed().connect(sigc::track_obj([this] { render(); }, *this));
+  // The upload options are not built yet: their page says so.
+  upload_.connect(sigc::track_obj(
+      [this] {
+        if (auto* navigator = ui::Navigator::of(*this))
+          navigator->push(
+              *Gtk::manage(new NotAvailablePage(AppLocalizations::of(*this).uploadDnaTitle())));
+      },
+      *this));
   show_all();
 }
 

@@ -184,6 +184,45 @@ TEST_F(AccountDetailsScreenTest, MicroarrayGenomeNotImputedShowsItsTilesAndChips
   EXPECT_TRUE(calls_.reportRequests.empty());
 }
 
+TEST_F(AccountDetailsScreenTest, SevenTilesInThreeColumnsLeaveTheLastAsWideAsTheOthers) {
+  calls_.record = Json{{"account_type", "WGS"},         {"has_nutrition_access", true},
+                       {"has_carrier_access", true},    {"has_celiac_access", true},
+                       {"has_depression_access", true}, {"has_fitness_access", true},
+                       {"has_dentistry_access", true},  {"has_lactation_access", true}};
+  auto& hub = open(HubArguments{"G7", "WGS", "female", ""});
+  ASSERT_EQ(hub.sections().of(HubSection::yourReports).size(), 7u);
+  std::vector<Gtk::Allocation> boxes;
+  for (const HubTile& tile : hub.sections().of(HubSection::yourReports)) {
+    HubTileCard* c = card(tile.title);
+    ASSERT_NE(c, nullptr) << tile.title;
+    boxes.push_back(c->get_allocation());
+  }
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    EXPECT_NEAR(boxes[i].get_width(), boxes[0].get_width(), 1) << i;
+    EXPECT_EQ(boxes[i].get_x(), boxes[i % 3].get_x()) << i;
+  }
+  EXPECT_LT(boxes[0].get_y(), boxes[3].get_y());
+  EXPECT_LT(boxes[3].get_y(), boxes[6].get_y());
+  EXPECT_EQ(boxes[3].get_y(), boxes[5].get_y());
+
+  // At 700 the section is narrower than 900: two columns.
+  ASSERT_TRUE(ui_.resize(700, 900));
+  ASSERT_TRUE(ui_.pumpUntil([&] {
+    HubTileCard* first = card("Omnivex Nutrition Report");
+    HubTileCard* third = card("Celiac Panel");
+    return first && third && third->get_allocation().get_x() == first->get_allocation().get_x();
+  }));
+  ui_.screenshot("hub_two_columns.png");
+  // Below 600 one column.
+  ASSERT_TRUE(ui_.resize(560, 900));
+  ASSERT_TRUE(ui_.pumpUntil([&] {
+    HubTileCard* first = card("Omnivex Nutrition Report");
+    HubTileCard* second = card("Carrier Status Panel");
+    return first && second && second->get_allocation().get_x() == first->get_allocation().get_x();
+  }));
+  ui_.screenshot("hub_one_column.png");
+}
+
 TEST_F(AccountDetailsScreenTest, WgsGenomeHasThreeChipsAndNoDataSection) {
   calls_.record = Json{{"account_type", "WGS"}, {"has_nutrition_access", false}};
   open(HubArguments{"G2", "WGS", "male", ""});

@@ -14,6 +14,7 @@
 #include "app/models/amplify_config.h"
 #include "app/my_app.h"
 #include "app/widgets/hub_tile_card.h"
+#include "app/widgets/not_available_page.h"
 #include "cloud/api/cloud_client.h"
 #include "platform/async/run_until_complete.h"
 #include "platform/settings/installation_settings.h"
@@ -165,6 +166,16 @@ TEST_F(HubFlowTest, HomeToTheGenomeListToEachSeededHub) {
   ui::Navigator* navigator = ui::Navigator::of(*table);
   ASSERT_NE(navigator, nullptr);
   const std::size_t listDepth = navigator->depth();
+
+  // The upload options are not built yet; the list's upload button says so.
+  Gtk::Widget* addDna = ui.findByText("+ Add DNA data", test::Role::button);
+  ASSERT_NE(addDna, nullptr);
+  ASSERT_TRUE(ui.click(*addDna));
+  ASSERT_TRUE(
+      ui.pumpUntil([&] { return dynamic_cast<NotAvailablePage*>(navigator->top()) != nullptr; }));
+  navigator->pop();
+  ASSERT_TRUE(ui.pumpUntil([&] { return navigator->depth() == listDepth; }));
+  ui.settle();
 
   for (const SeededGenome& genome : kGenomes) {
     SCOPED_TRACE(genome.name);
