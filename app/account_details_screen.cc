@@ -6,20 +6,17 @@
 #include <iostream>
 #include <utility>
 
+#include "app/account_details_open_url.h"
 #include "app/account_details_routes.h"
 #include "app/genome_explorer/genome_links.h"
 #include "app/l10n/app_localizations.h"
 #include "app/legacy_report_screens.h"
-#include "app/legacy_reports/in_app_web_page.h"
 #include "app/legacy_reports/legacy_reports_beta.h"
 #include "app/services/store_links.h"
 #include "app/widgets/hub_tile_card.h"
 #include "app/widgets/not_available_page.h"
-#include "cloud/api/cloud_client.h"
-#include "cloud/api/model_requests.h"
 #include "platform/async/errors.h"
 #include "platform/desktop/clipboard.h"
-#include "platform/desktop/launcher.h"
 #include "platform/settings/installation_settings.h"
 #include "ui/chip.h"
 #include "ui/css.h"
@@ -53,92 +50,6 @@ void tell(Gtk::Widget& context, const std::string& text) {
 }
 
 }  // namespace
-
-async::Task<void> openUrl(Gtk::Widget& context, std::string url) {
-  const std::string failed = AppLocalizations::of(context).idOpenUrlFailed(url);
-  bool canOpen = false;
-  try {
-    auto asking = desktop::Launcher::instance().canOpenUri(url);
-    canOpen = co_await asking;
-  } catch (const async::CancelledError&) {
-    throw;
-  } catch (const std::exception&) {
-    canOpen = false;
-  }
-  if (!canOpen) {
-    debugPrint("Cannot handle the URL: " + url);
-    tell(context, failed);
-    co_return;
-  }
-  bool opened = false;
-  try {
-    auto opening = desktop::Launcher::instance().openUri(url);
-    opened = co_await opening;
-  } catch (const async::CancelledError&) {
-    throw;
-  } catch (const std::exception&) {
-    opened = false;
-  }
-  if (!opened) {
-    try {
-      auto inApp = openInAppWebPage(context, url);
-      opened = co_await inApp;
-    } catch (const async::CancelledError&) {
-      throw;
-    } catch (const std::exception&) {
-      opened = false;
-    }
-  }
-  if (!opened) {
-    debugPrint("Could not launch " + url);
-    tell(context, failed);
-  }
-}
-
-async::Task<std::string> CloudGenomeHubBackend::userEmail() {
-  CloudGenomeListBackend list;
-  auto emailTask = list.userEmail();
-  co_return co_await emailTask;
-}
-
-async::Task<GenomeHubBackend::DetailsAnswer> CloudGenomeHubBackend::getAccountDetails(
-    std::string custID) {
-  const cloud::GraphQLRequest request =
-      cloud::ModelRequests::get(AccountDetails::schema(), AccountDetailsModelIdentifier(custID));
-  auto responseTask = cloud::CloudClient::instance().api().query(request);
-  const cloud::GraphQLResponse response = co_await responseTask;
-  DetailsAnswer answer;
-  for (const auto& error : response.errors)
-    answer.errors.push_back(json::Json{{"message", error.message}, {"errorType", error.errorType}});
-  if (answer.errors.empty()) {
-    const auto model = cloud::decodeModel(AccountDetails::classType(), request, response);
-    if (const auto* details = dynamic_cast<const AccountDetails*>(model.get()))
-      answer.details = *details;
-  }
-  co_return answer;
-}
-
-async::Task<bool> CloudGenomeHubBackend::totpEnabled() {
-  auto preferenceTask = cloud::CloudClient::instance().auth().fetchMfaPreference();
-  const cloud::MfaPreference preference = co_await preferenceTask;
-  co_return preference.enabled.count(cloud::MfaType::totp) > 0;
-}
-
-async::Task<std::optional<json::Json>> CloudGenomeHubBackend::getReportRequest(
-    std::string reportCustID) {
-  cloud::GraphQLRequest request;
-  request.operationName = "GetReportRequest";
-  request.document =
-      "query GetReportRequest($mode: String!, $report_custID: String) { "
-      "getReportRequestSecure(mode: $mode, report_custID: $report_custID) { found reportRequest "
-      "} }";
-  request.variables = {{"mode", "byReportCustID"}, {"report_custID", reportCustID}};
-  auto responseTask = cloud::CloudClient::instance().api().query(request);
-  const cloud::GraphQLResponse response = co_await responseTask;
-  if (response.hasErrors() || response.data.is_null())
-    co_return std::nullopt;
-  co_return response.data;
-}
 
 AccountDetailsScreen::AccountDetailsScreen(HubArguments arguments,
                                            std::unique_ptr<GenomeHubBackend> backend)

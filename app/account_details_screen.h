@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/account_details_backend.h"
 #include "app/account_details_sections.h"
 #include "app/genome_explorer/genome_link_target.h"
 #include "app/genome_list_model.h"
@@ -27,32 +28,6 @@
 namespace ov {
 
 class AppLocalizations;
-
-// What the genome hub reads from the cloud.
-class GenomeHubBackend {
- public:
-  struct DetailsAnswer {
-    std::optional<AccountDetails> details;
-    json::Json errors = json::Json::array();
-  };
-
-  virtual ~GenomeHubBackend() = default;
-  virtual async::Task<std::string> userEmail() = 0;
-  virtual async::Task<DetailsAnswer> getAccountDetails(std::string custID) = 0;
-  // TOTP is among the user's enabled multi-factor methods.
-  virtual async::Task<bool> totpEnabled() = 0;
-  // The `data` of getReportRequestSecure for one report key; none when the answer had errors or
-  // no data.
-  virtual async::Task<std::optional<json::Json>> getReportRequest(std::string reportCustID) = 0;
-};
-
-class CloudGenomeHubBackend : public GenomeHubBackend {
- public:
-  async::Task<std::string> userEmail() override;
-  async::Task<DetailsAnswer> getAccountDetails(std::string custID) override;
-  async::Task<bool> totpEnabled() override;
-  async::Task<std::optional<json::Json>> getReportRequest(std::string reportCustID) override;
-};
 
 // The hub of one genome: what it is, and a tile for every report, tool and data download.
 class AccountDetailsScreen : public Gtk::Box {
@@ -128,8 +103,5 @@ class AccountDetailsScreen : public Gtk::Box {
   sigc::signal<void(HubTile)> openTile_;
   async::TaskScope scope_{"AccountDetails"};
 };
-
-// Opens a web page in the browser; a message at the bottom of the window when it cannot.
-async::Task<void> openUrl(Gtk::Widget& context, std::string url);
 
 }  // namespace ov
