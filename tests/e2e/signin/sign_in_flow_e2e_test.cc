@@ -17,6 +17,7 @@
 #include "platform/async/run_until_complete.h"
 #include "platform/http/client.h"
 #include "platform/settings/installation_settings.h"
+#include "tests/app/l10n/memory_language_store.h"
 #include "tests/cloud/support/devcloud_session.h"
 #include "tests/support/keyring_session.h"
 #include "tests/support/ui_harness.h"
@@ -56,6 +57,8 @@ class SignInFlowTest : public ::testing::Test {
   }
 
   void SetUp() override {
+    // The language menu's choice stays in this test, not in the user's preferences.
+    AppLanguage::setStore(std::make_shared<test::MemoryLanguageStore>());
     AppLanguage::chosen().setValue(std::string("en"));
     cloud::CloudClient::setInstance(std::make_unique<cloud::CloudClient>(
         cloud::CloudClient::Dependencies{.settings = settings_.get()}));
@@ -67,6 +70,7 @@ class SignInFlowTest : public ::testing::Test {
       run(cloud().auth().signOut());
     }
     AppLanguage::chosen().setValue(std::nullopt);
+    AppLanguage::setStore(nullptr);
   }
 
   static cloud::CloudClient& cloud() { return cloud::CloudClient::instance(); }

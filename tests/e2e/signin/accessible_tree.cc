@@ -1,0 +1,117 @@
+#include "tests/e2e/signin/accessible_tree.h"
+
+#include <atspi/atspi.h>
+
+namespace ov::testing {
+
+namespace {
+
+std::string take(gchar* text) {
+  std::string out = text ? text : "";
+  g_free(text);
+  return out;
+}
+
+bool showing(AtspiAccessible* accessible) {
+  AtspiStateSet* states = atspi_accessible_get_state_set(accessible);
+  bool shown = states && atspi_state_set_contains(states, ATSPI_STATE_SHOWING);
+  if (states)
+    g_object_unref(states);
+  return shown;
+}
+
+}  // namespace
+
+AccessibleTree AccessibleTree::of(pid_t pid) {
+  static const bool started = atspi_init() >= 0;
+  AccessibleTree tree;
+  if (!started)
+    return tree;
+  AtspiAccessible* desktop = atspi_get_desktop(0);
+  if (!desktop)
+    return tree;
+  const int count = atspi_accessible_get_child_count(desktop, nullptr);
+  for (int i = 0; i < count; ++i) {
+    AtspiAccessible* application = atspi_accessible_get_child_at_index(desktop, i, nullptr);
+    if (!application)
+      continue;
+    if (pid_t(atspi_accessible_get_process_id(application, nullptr)) == pid)
+      tree.collect(application, 0);
+    g_object_unref(application);
+  }
+  g_object_unref(desktop);
+  return tree;
+}
+
+AccessibleTree::~AccessibleTree() {
+  for (Node& node : nodes_)
+    g_object_unref(node.accessible);
+}
+
+AccessibleTree::AccessibleTree(AccessibleTree&& other) noexcept : nodes_(std::move(other.nodes_)) {
+  other.nodes_.clear();
+}
+
+void AccessibleTree::collect(AtspiAccessible* accessible, int depth) {
+  if (depth > 60)
+    return;
+  const int count = atspi_accessible_get_child_count(accessible, nullptr);
+  for (int i = 0; i < count; ++i) {
+    AtspiAccessible* child = atspi_accessible_get_child_at_index(accessible, i, nullptr);
+    if (!child)
+      continue;
+    if (!showing(child)) {
+      g_object_unref(child);
+      continue;
+    }
+    nodes_.push_back({take(atspi_accessible_get_role_name(child, nullptr)),
+                      take(atspi_accessible_get_name(child, nullptr)), child});
+    collect(child, depth + 1);
+  }
+}
+
+const AccessibleTree::Node* AccessibleTree::find(const std::string& role,
+                                                 const std::string& name) const {
+  for (const Node& node : nodes_) {
+    if (node.role == role && node.name == name)
+      return &node;
+  }
+  return nullptr;
+}
+
+std::vector<const AccessibleTree::Node*> AccessibleTree::all(const std::string& role) const {
+  std::vector<const Node*> out;
+  for (const Node& node : nodes_) {
+    if (node.role == role)
+      out.push_back(&node);
+  }
+  return out;
+}
+
+bool AccessibleTree::has(const std::string& name) const {
+  for (const Node& node : nodes_) {
+    if (node.name == name)
+      return true;
+  }
+  return false;
+}
+
+bool AccessibleTree::setText(const Node& node, const std::string& text) {
+  AtspiEditableText* editable = atspi_accessible_get_editable_text_iface(node.accessible);
+  if (!editable)
+    return false;
+  bool done = atspi_editable_text_set_text_contents(editable, text.c_str(), nullptr);
+  g_object_unref(editable);
+  return done;
+}
+
+bool AccessibleTree::press(const Node& node) {
+  AtspiAction* action = atspi_accessible_get_action_iface(node.accessible);
+  if (!action)
+    return false;
+  bool done = atspi_action_do_action(action, 0, nullptr);
+  g_object_unref(action);
+  return done;
+}
+
+}  // namespace ov::testing

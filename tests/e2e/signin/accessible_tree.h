@@ -1,0 +1,43 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+typedef struct _AtspiAccessible AtspiAccessible;
+
+namespace ov::testing {
+
+// What an assistive technology sees of one running program: its shown widgets by role and
+// name, read over the accessibility bus; entries can be filled in and buttons pressed.
+class AccessibleTree {
+ public:
+  struct Node {
+    std::string role;  // "label", "push button", "text", ...
+    std::string name;
+    AtspiAccessible* accessible;  // owned by the tree
+  };
+
+  // Empty when no application of that process is on the accessibility bus.
+  static AccessibleTree of(pid_t pid);
+  ~AccessibleTree();
+  AccessibleTree(AccessibleTree&& other) noexcept;
+  AccessibleTree(const AccessibleTree&) = delete;
+  AccessibleTree& operator=(const AccessibleTree&) = delete;
+
+  const std::vector<Node>& nodes() const { return nodes_; }
+  const Node* find(const std::string& role, const std::string& name) const;
+  std::vector<const Node*> all(const std::string& role) const;
+  bool has(const std::string& name) const;
+
+  static bool setText(const Node& node, const std::string& text);
+  static bool press(const Node& node);
+
+ private:
+  AccessibleTree() = default;
+  void collect(AtspiAccessible* accessible, int depth);
+  std::vector<Node> nodes_;
+};
+
+}  // namespace ov::testing
