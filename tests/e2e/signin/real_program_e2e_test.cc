@@ -1,154 +1,35 @@
 // The real program under Xvfb against the dev cloud, driven through the accessibility bus as an
 // assistive technology would: fields filled in, buttons pressed, texts read from the screen.
-#include <gio/gio.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
-#include <cstdlib>
-#include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "cloud/auth/auth_client.h"
 #include "platform/async/run_until_complete.h"
 #include "platform/http/client.h"
 #include "tests/cloud/support/devcloud_session.h"
-#include "tests/e2e/signin/accessible_tree.h"
+#include "tests/e2e/support/accessible_tree.h"
 #include "tests/e2e/support/devcloud_control.h"
+#include "tests/e2e/support/program.h"
 #include "tests/support/keyring_session.h"
-#include "tests/support/temp_dir.h"
 
 namespace ov {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::AccessibleTree;
-
-// A private accessibility bus for this process and the programs it starts.
-class AccessibilityBus : public ::testing::Environment {
- public:
-  void SetUp() override {
-    const char* argv[] = {"dbus-daemon",
-                          "--config-file=/usr/share/defaults/at-spi2/accessibility.conf",
-                          "--nofork", "--print-address", nullptr};
-    int out = -1;
-    GError* error = nullptr;
-    ASSERT_TRUE(g_spawn_async_with_pipes(nullptr, const_cast<char**>(argv), nullptr,
-                                         G_SPAWN_SEARCH_PATH, nullptr, nullptr, &pid_, nullptr,
-                                         &out, nullptr, &error))
-        << error->message;
-    std::string address;
-    char c = 0;
-    while (read(out, &c, 1) == 1 && c != '\n')
-      address += c;
-    close(out);
-    ASSERT_FALSE(address.empty());
-    setenv("AT_SPI_BUS_ADDRESS", address.c_str(), 1);
-    // The registry, started here so that it finds the bus by the same address.
-    const char* registry[] = {"/usr/libexec/at-spi2-registryd", nullptr};
-    ASSERT_TRUE(g_spawn_async(nullptr, const_cast<char**>(registry), nullptr, G_SPAWN_DEFAULT,
-                              nullptr, nullptr, &registryPid_, &error))
-        << error->message;
-  }
-  void TearDown() override {
-    for (GPid pid : {registryPid_, pid_}) {
-      if (pid > 0) {
-        kill(pid, SIGTERM);
-        g_spawn_close_pid(pid);
-      }
-    }
-  }
-
- private:
-  GPid pid_ = -1;
-  GPid registryPid_ = -1;
-};
+using testing::describe;
+using testing::Program;
+using testing::shows;
+using testing::signIn;
 
 const auto* const kKeyring =
     ::testing::AddGlobalTestEnvironment(new ov::testing::KeyringEnvironment);
 const auto* const kBus = ::testing::AddGlobalTestEnvironment(new ov::testing::SessionBusHold);
-const auto* const kAccessibility = ::testing::AddGlobalTestEnvironment(new AccessibilityBus);
-
-// One run of the real program; ended when the test is done with it.
-class Program {
- public:
-  // Each run has a keyring of its own, so it starts signed out.
-  Program() : keyring_(std::make_unique<testing::KeyringSession>()) {
-    const fs::path program = fs::path(std::getenv("ORVANTA_BUILD_DIR")) / "bin" / "orvanta";
-    const char* argv[] = {program.c_str(), nullptr};
-    GError* error = nullptr;
-    GSubprocessLauncher* launcher = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_STDOUT_SILENCE);
-    // Preferences of its own, and the system language English.
-    g_subprocess_launcher_setenv(launcher, "XDG_CONFIG_HOME", config_.path().c_str(), TRUE);
-    g_subprocess_launcher_setenv(launcher, "LANG", "en_US.UTF-8", TRUE);
-    g_subprocess_launcher_unsetenv(launcher, "LANGUAGE");
-    g_subprocess_launcher_unsetenv(launcher, "LC_ALL");
-    g_subprocess_launcher_unsetenv(launcher, "LC_MESSAGES");
-    process_ = g_subprocess_launcher_spawnv(launcher, argv, &error);
-    g_object_unref(launcher);
-    if (!process_) {
-      ADD_FAILURE() << error->message;
-      g_error_free(error);
-    }
-  }
-  ~Program() {
-    if (process_) {
-      g_subprocess_force_exit(process_);
-      g_subprocess_wait(process_, nullptr, nullptr);
-      g_object_unref(process_);
-    }
-  }
-  pid_t pid() const { return std::atoi(g_subprocess_get_identifier(process_)); }
-
-  // Reads the program's screen until done holds for it.
-  bool waitFor(const std::function<bool(const AccessibleTree&)>& done,
-               std::chrono::seconds timeout = 30s) {
-    const auto until = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < until) {
-      while (g_main_context_iteration(nullptr, FALSE)) {
-      }
-      if (done(AccessibleTree::of(pid())))
-        return true;
-      std::this_thread::sleep_for(200ms);
-    }
-    return false;
-  }
-
- private:
-  std::unique_ptr<testing::KeyringSession> keyring_;
-  testing::TempDir config_;
-  GSubprocess* process_ = nullptr;
-};
-
-std::string describe(const AccessibleTree& tree) {
-  std::string out;
-  for (const auto& node : tree.nodes())
-    out += "\n  " + node.role + ": " + node.name;
-  return out;
-}
-
-std::function<bool(const AccessibleTree&)> shows(const std::string& name) {
-  return [name](const AccessibleTree& t) { return t.has(name); };
-}
-
-// Fills in the sign-in form and presses its main button.
-void signIn(Program& program, const std::string& email, const std::string& password) {
-  ASSERT_TRUE(program.waitFor([](const AccessibleTree& t) {
-    return t.find("push button", "Sign In") != nullptr;
-  })) << describe(AccessibleTree::of(program.pid()));
-  AccessibleTree tree = AccessibleTree::of(program.pid());
-  auto fields = tree.all("text");
-  auto passwords = tree.all("password text");
-  ASSERT_EQ(fields.size(), 1u) << describe(tree);
-  ASSERT_EQ(passwords.size(), 1u) << describe(tree);
-  ASSERT_TRUE(AccessibleTree::setText(*fields[0], email));
-  ASSERT_TRUE(AccessibleTree::setText(*passwords[0], password));
-  ASSERT_TRUE(AccessibleTree::press(*tree.find("push button", "Sign In")));
-}
+const auto* const kAccessibility =
+    ::testing::AddGlobalTestEnvironment(new ov::testing::AccessibilityBus);
 
 TEST(RealProgramE2eTest, NewerVersionRequiredShowsOnlyTheUpdateScreen) {
   http::Client http;

@@ -1,4 +1,4 @@
-#include "tests/e2e/signin/accessible_tree.h"
+#include "tests/e2e/support/accessible_tree.h"
 
 #include <atspi/atspi.h>
 

@@ -1,0 +1,116 @@
+#include "tests/e2e/support/program.h"
+
+#include <gio/gio.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+namespace ov::testing {
+
+void AccessibilityBus::SetUp() {
+  const char* argv[] = {"dbus-daemon",
+                        "--config-file=/usr/share/defaults/at-spi2/accessibility.conf", "--nofork",
+                        "--print-address", nullptr};
+  int out = -1;
+  GError* error = nullptr;
+  ASSERT_TRUE(g_spawn_async_with_pipes(nullptr, const_cast<char**>(argv), nullptr,
+                                       G_SPAWN_SEARCH_PATH, nullptr, nullptr, &busPid_, nullptr,
+                                       &out, nullptr, &error))
+      << error->message;
+  std::string address;
+  char c = 0;
+  while (read(out, &c, 1) == 1 && c != '\n')
+    address += c;
+  close(out);
+  ASSERT_FALSE(address.empty());
+  setenv("AT_SPI_BUS_ADDRESS", address.c_str(), 1);
+  // The registry, started here so that it finds the bus by the same address.
+  const char* registry[] = {"/usr/libexec/at-spi2-registryd", nullptr};
+  ASSERT_TRUE(g_spawn_async(nullptr, const_cast<char**>(registry), nullptr, G_SPAWN_DEFAULT,
+                            nullptr, nullptr, &registryPid_, &error))
+      << error->message;
+}
+
+void AccessibilityBus::TearDown() {
+  for (int pid : {registryPid_, busPid_}) {
+    if (pid > 0) {
+      kill(pid, SIGTERM);
+      g_spawn_close_pid(pid);
+    }
+  }
+}
+
+Program::Program() : keyring_(std::make_unique<KeyringSession>()) {
+  const std::filesystem::path program =
+      std::filesystem::path(std::getenv("ORVANTA_BUILD_DIR")) / "bin" / "orvanta";
+  const char* argv[] = {program.c_str(), nullptr};
+  GError* error = nullptr;
+  GSubprocessLauncher* launcher = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_STDOUT_SILENCE);
+  g_subprocess_launcher_setenv(launcher, "XDG_CONFIG_HOME", config_.path().c_str(), TRUE);
+  g_subprocess_launcher_setenv(launcher, "LANG", "en_US.UTF-8", TRUE);
+  g_subprocess_launcher_unsetenv(launcher, "LANGUAGE");
+  g_subprocess_launcher_unsetenv(launcher, "LC_ALL");
+  g_subprocess_launcher_unsetenv(launcher, "LC_MESSAGES");
+  process_ = g_subprocess_launcher_spawnv(launcher, argv, &error);
+  g_object_unref(launcher);
+  if (!process_) {
+    ADD_FAILURE() << error->message;
+    g_error_free(error);
+  }
+}
+
+Program::~Program() {
+  if (process_) {
+    g_subprocess_force_exit(process_);
+    g_subprocess_wait(process_, nullptr, nullptr);
+    g_object_unref(process_);
+  }
+}
+
+pid_t Program::pid() const {
+  return process_ ? std::atoi(g_subprocess_get_identifier(process_)) : -1;
+}
+
+bool Program::waitFor(const std::function<bool(const AccessibleTree&)>& done,
+                      std::chrono::seconds timeout) const {
+  const auto until = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < until) {
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    if (done(screen()))
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  return false;
+}
+
+std::string describe(const AccessibleTree& tree) {
+  std::string out;
+  for (const auto& node : tree.nodes())
+    out += "\n  " + node.role + ": " + node.name;
+  return out;
+}
+
+std::function<bool(const AccessibleTree&)> shows(const std::string& name) {
+  return [name](const AccessibleTree& t) { return t.has(name); };
+}
+
+// Fills in the sign-in form and presses its main button.
+void signIn(const Program& program, const std::string& email, const std::string& password) {
+  ASSERT_TRUE(program.waitFor([](const AccessibleTree& t) {
+    return t.find("push button", "Sign In") != nullptr;
+  })) << describe(program.screen());
+  AccessibleTree tree = program.screen();
+  auto fields = tree.all("text");
+  auto passwords = tree.all("password text");
+  ASSERT_EQ(fields.size(), 1u) << describe(tree);
+  ASSERT_EQ(passwords.size(), 1u) << describe(tree);
+  ASSERT_TRUE(AccessibleTree::setText(*fields[0], email));
+  ASSERT_TRUE(AccessibleTree::setText(*passwords[0], password));
+  ASSERT_TRUE(AccessibleTree::press(*tree.find("push button", "Sign In")));
+}
+
+}  // namespace ov::testing
