@@ -115,7 +115,10 @@ TEST_F(AccountsScreenTest, UnlinkedAccountShowsTheNoticeAndCheckAgainLoadsOnceMo
   root.pack_start(*screen, true, true);
   screen->show();
   ASSERT_TRUE(ui.pumpUntil([&] { return ui.findFirst<AccountSyncNotice>() != nullptr; }));
+  // The width builder may rebuild the content once the first allocation settles.
+  ui.settle();
   auto* notice = ui.findFirst<AccountSyncNotice>();
+  ASSERT_NE(notice, nullptr);
   EXPECT_NE(notice->body().find("ann@example.com"), std::string::npos) << notice->body();
   EXPECT_EQ(ui.findByText(AppLocalizations::of(root).acctsNone()), nullptr);
 
