@@ -55,7 +55,9 @@ bool Navigator::pop(std::any result) {
   set_visible_child(*pages_.back().widget);
   // The page may be popping itself from one of its own handlers: keep it alive until idle.
   GtkWidget* leaving = GTK_WIDGET(g_object_ref(popped.widget->gobj()));
-  remove(*popped.widget);
+  // Not Gtk::Container::remove: it hands a managed widget back with an extra floating reference
+  // that nothing would drop, so the page would never be freed.
+  gtk_container_remove(GTK_CONTAINER(gobj()), leaving);
   leaving_.push_back(leaving);
   if (!releaseIdle_.connected()) {
     releaseIdle_ = Glib::signal_idle().connect([this] {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <gtkmm/box.h>
+#include <gtkmm/entry.h>
 #include <gtkmm/label.h>
+#include <gtkmm/settings.h>
 
 #include <optional>
 
@@ -16,6 +18,7 @@ namespace {
 
 using test::Role;
 using test::UiHarness;
+using namespace std::chrono_literals;
 
 // A page: an app bar over a label.
 Gtk::Box& makePage(const std::string& title, bool* destroyed = nullptr) {
@@ -30,6 +33,18 @@ Gtk::Box& makePage(const std::string& title, bool* destroyed = nullptr) {
   }
   return *page;
 }
+
+// A page whose entry takes the keyboard focus; notes when its C++ object is gone.
+struct FocusedPage : Gtk::Box {
+  explicit FocusedPage(bool& freed) : freed_(freed) {
+    freed_ = false;
+    pack_start(*Gtk::manage(new AppBar("Form")), Gtk::PACK_SHRINK);
+    pack_start(entry_, Gtk::PACK_SHRINK);
+  }
+  ~FocusedPage() override { freed_ = true; }
+  bool& freed_;
+  Gtk::Entry entry_;
+};
 
 struct NavigatorFixture : ::testing::Test {
   UiHarness ui{800, 600};
@@ -124,6 +139,37 @@ TEST_F(NavigatorFixture, APageCanPopItselfFromItsOwnButton) {
   ui.settle();
   ASSERT_TRUE(ui.click(*ui.findByText("Save", Role::button)));
   EXPECT_EQ(std::any_cast<int>(result), 42);
+}
+
+TEST_F(NavigatorFixture, ClosedPagesAreFreedEvenWhenTheyHadTheFocus) {
+  auto& home = *Gtk::manage(new Gtk::Entry());  // somewhere for the focus to go back to
+  static_cast<Gtk::Box*>(nav.top())->pack_start(home, Gtk::PACK_SHRINK);
+  home.show();
+  auto settings = Gtk::Settings::get_default();
+  struct Case {
+    bool homeFocusable;
+    bool animated;  // the slide keeps the leaving page drawn for a while
+  } cases[] = {{true, false}, {false, false}, {true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.homeFocusable << c.animated);
+    home.set_can_focus(c.homeFocusable);
+    settings->property_gtk_enable_animations() = c.animated;
+    bool freed[3] = {};
+    for (bool& flag : freed) {
+      auto* page = Gtk::manage(new FocusedPage(flag));
+      nav.push(*page);
+      ui.settle();
+      page->entry_.grab_focus();
+      ASSERT_TRUE(page->entry_.has_focus());
+    }
+    ASSERT_TRUE(nav.pop());  // one alone
+    EXPECT_TRUE(ui.pumpUntil([&] { return freed[2]; }, 1s));
+    EXPECT_FALSE(freed[1]);
+    nav.popToRoot();  // the rest at once
+    EXPECT_TRUE(ui.pumpUntil([&] { return freed[0] && freed[1]; }, 1s));
+    EXPECT_EQ(nav.depth(), 1u);
+  }
+  settings->property_gtk_enable_animations() = false;
 }
 
 }  // namespace
