@@ -168,11 +168,11 @@ void AccountsScreen::buildTexts(const AppLocalizations& texts) {
     sortChoice_.append(*title);
   noneText_.set_text(texts.acctsNone());
   uploadDna_.set_label(texts.uploadDnaTitle());
-  table_ =
-      std::make_unique<ui::SortableTable>(std::vector<ui::TableColumn>{{texts.acctsColOrvantaId()},
-                                                                       {texts.acctsColType()},
-                                                                       {texts.acctsColGender()},
-                                                                       {texts.acctsColCreated()}});
+  table_ = std::make_unique<ui::SortableTable>(
+      std::vector<ui::TableColumn>{{.title = texts.acctsColOrvantaId(), .fitContent = true},
+                                   {texts.acctsColType()},
+                                   {texts.acctsColGender()},
+                                   {texts.acctsColCreated()}});
   table_->signal_sorted().connect(sigc::track_obj(
       [this](ui::TableSort sort) {
         // The model decides the order; the table only reports the tap.

@@ -43,6 +43,7 @@ SortableTable::SortableTable(std::vector<TableColumn> columns)
     column->signal_clicked().connect([this, c] { onHeaderClicked(static_cast<int>(c)); });
     view_.append_column(*column);
   }
+  view_.signal_style_updated().connect([this] { fitColumns(); });
   view_.set_fixed_height_mode(true);
   view_.set_headers_clickable(true);
   view_.signal_row_activated().connect(
@@ -95,6 +96,29 @@ void SortableTable::setRows(const std::vector<std::vector<TableCell>>& rows,
   std::iota(model_->positionOf.begin(), model_->positionOf.end(), 0);
   applySort();
   view_.set_model(store_);
+  fitColumns();
+}
+
+void SortableTable::fitColumns() {
+  Glib::RefPtr<Pango::Layout> layout;
+  for (std::size_t c = 0; c < columns_.size(); ++c) {
+    if (!columns_[c].fitContent)
+      continue;
+    if (!layout)
+      layout = view_.create_pango_layout("");
+    int widest = 0;
+    for (const auto& row : store_->children()) {
+      layout->set_text(row.get_value(model_->texts[c]));
+      int width = 0, height = 0;
+      layout->get_pixel_size(width, height);
+      widest = std::max(widest, width);
+    }
+    Gtk::TreeViewColumn* column = view_.get_column(static_cast<int>(c));
+    auto* renderer = column->get_first_cell();
+    int xpad = 0, ypad = 0;
+    renderer->get_padding(xpad, ypad);
+    column->set_min_width(widest + 2 * xpad);
+  }
 }
 
 std::size_t SortableTable::rowCount() const {
@@ -120,7 +144,12 @@ void SortableTable::applySort() {
     const bool current = sort_ && sort_->column == static_cast<int>(c);
     column->set_sort_indicator(current);
     if (current) {
-      column->set_sort_order(sort_->ascending ? Gtk::SORT_ASCENDING : Gtk::SORT_DESCENDING);
+      // GTK draws its ascending order as a downward arrow unless the alternative arrows are set;
+      // ours points up while ascending.
+      const bool gtkAscending =
+          sort_->ascending ==
+          view_.get_settings()->property_gtk_alternative_sort_arrows().get_value();
+      column->set_sort_order(gtkAscending ? Gtk::SORT_ASCENDING : Gtk::SORT_DESCENDING);
     }
   }
   const std::size_t count = model_->positionOf.size();

@@ -14,6 +14,8 @@ namespace ov::ui {
 struct TableColumn {
   std::string title;
   float xalign = 0.5f;  // of the title and the cells
+  // At least as wide as its widest cell, so no text of it is cut (e.g. a column of ids).
+  bool fitContent = false;
 };
 
 struct TableCell {
@@ -29,8 +31,8 @@ struct TableSort {
 };
 
 // A table of text cells kept in a list model, for thousands of rows: equal-width columns, a
-// header whose titles sort (the current column shows an arrow; clicking it again reverses) and
-// scroll bars that stay visible.
+// header whose titles sort (the current column shows an arrow, up while ascending; clicking it
+// again reverses) and scroll bars that stay visible.
 class SortableTable : public Gtk::ScrolledWindow {
  public:
   explicit SortableTable(std::vector<TableColumn> columns);
@@ -61,6 +63,7 @@ class SortableTable : public Gtk::ScrolledWindow {
   struct Model;
   void onHeaderClicked(int column);
   void applySort();
+  void fitColumns();
 
   std::vector<TableColumn> columns_;
   std::unique_ptr<Model> model_;

@@ -1,8 +1,10 @@
 #include "ui/sortable_table.h"
 
 #include <gtest/gtest.h>
+#include <gtkmm/settings.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 
 #include "tests/support/ui_harness.h"
@@ -26,6 +28,31 @@ std::vector<std::vector<TableCell>> randomRows(int count, std::vector<int>& numb
   return rows;
 }
 
+// The direction of the sort arrow a column's header shows ("up", "down"), or "" when none.
+std::string arrowOf(Gtk::TreeViewColumn& column) {
+  std::string arrow;
+  std::function<void(GtkWidget*)> visit = [&](GtkWidget* widget) {
+    if (GTK_IS_IMAGE(widget) && gtk_widget_get_visible(widget)) {
+      const char* icon = nullptr;
+      gtk_image_get_icon_name(GTK_IMAGE(widget), &icon, nullptr);
+      const std::string name = icon ? icon : "";
+      arrow = name.find("up") != std::string::npos     ? "up"
+              : name.find("down") != std::string::npos ? "down"
+                                                       : name;
+    }
+    if (GTK_IS_CONTAINER(widget)) {
+      gtk_container_forall(
+          GTK_CONTAINER(widget),
+          [](GtkWidget* child, gpointer self) {
+            (*static_cast<std::function<void(GtkWidget*)>*>(self))(child);
+          },
+          &visit);
+    }
+  };
+  visit(GTK_WIDGET(column.get_button()->gobj()));
+  return arrow;
+}
+
 TEST(SortableTable, TenThousandRowsSortByHeaderClicks) {
   UiHarness ui(900, 600);
   SortableTable table({{"Id"}, {"Score"}, {"Type"}});
@@ -44,9 +71,8 @@ TEST(SortableTable, TenThousandRowsSortByHeaderClicks) {
   for (std::size_t row : {0u, 1u, 5000u, 9999u}) {
     EXPECT_EQ(table.shownText(row, 1), std::to_string(numbers[row])) << row;
   }
-  EXPECT_TRUE(table.view().get_column(1)->get_sort_indicator());
-  EXPECT_EQ(table.view().get_column(1)->get_sort_order(), Gtk::SORT_DESCENDING);
-  EXPECT_FALSE(table.view().get_column(0)->get_sort_indicator());
+  EXPECT_EQ(arrowOf(*table.view().get_column(1)), "down");
+  EXPECT_EQ(arrowOf(*table.view().get_column(0)), "");
 
   // Another column starts ascending; equal texts keep the order the rows came in.
   ASSERT_TRUE(ui.click(*header(2)));
@@ -73,6 +99,51 @@ TEST(SortableTable, ScrollBarsStayVisibleAndRowsActivate) {
   // New rows keep the sort.
   table.setRows({{{"z"}, {}}, {{"m"}, {}}});
   EXPECT_EQ(table.shownText(0, 0), "m");
+}
+
+TEST(SortableTable, ArrowPointsUpWhileAscending) {
+  UiHarness ui(600, 300);
+  SortableTable table({{"Id"}, {"Type"}});
+  table.setRows({{{"b"}, {"x"}}, {{"a"}, {"y"}}});
+  ui.show(table);
+  auto settings = table.get_settings();
+  for (bool alternativeArrows : {false, true}) {
+    settings->property_gtk_alternative_sort_arrows() = alternativeArrows;
+    for (TableSort sort : {TableSort{1, true}, TableSort{1, false}, TableSort{0, true}}) {
+      table.setSort(sort);
+      ui.settle();
+      EXPECT_EQ(arrowOf(*table.view().get_column(sort.column)), sort.ascending ? "up" : "down")
+          << alternativeArrows << sort.column << sort.ascending;
+      EXPECT_EQ(arrowOf(*table.view().get_column(1 - sort.column)), "");
+    }
+  }
+  settings->property_gtk_alternative_sort_arrows() = false;
+}
+
+TEST(SortableTable, FittedColumnShowsItsWidestTextWhole) {
+  UiHarness ui(601, 300);
+  SortableTable table({{"Orvanta ID", 0.5f, true}, {"Type"}, {"Gender"}, {"Created"}});
+  ui.show(table);
+  const std::string uuid = "8d2f6c4e-0b7a-4e1d-9c3f-5a6b7c8d9e0f";
+  for (const std::string& widest : {std::string("g-1"), uuid, "W" + uuid}) {
+    table.setRows({{{"g-2"}, {"WGS"}, {"Female"}, {"Feb 1, 2023"}},
+                   {{widest}, {"Microarray"}, {"Male"}, {"May 1, 2021"}}});
+    ui.settle();
+    Gdk::Rectangle cell;
+    table.view().get_cell_area(Gtk::TreePath("1"), *table.view().get_column(0), cell);
+    int textWidth = 0, textHeight = 0;
+    table.view().create_pango_layout(widest)->get_pixel_size(textWidth, textHeight);
+    int xpad = 0, ypad = 0;
+    table.view().get_column(0)->get_first_cell()->get_padding(xpad, ypad);
+    EXPECT_GE(cell.get_width() - 2 * xpad, textWidth) << widest;
+  }
+  // Other columns keep sharing the width and cut what does not fit.
+  const std::string longType(200, 'x');
+  table.setRows({{{"g-1"}, {longType}, {"Male"}, {"May 1, 2021"}}});
+  ui.settle();
+  int typeWidth = 0, typeHeight = 0;
+  table.view().create_pango_layout(longType)->get_pixel_size(typeWidth, typeHeight);
+  EXPECT_LT(table.view().get_column(1)->get_width(), typeWidth);
 }
 
 TEST(SortableTable, NextSortFollowsTheHeaderRule) {
