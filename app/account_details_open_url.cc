@@ -4,7 +4,7 @@
 
 #include "app/l10n/app_localizations.h"
 #include "app/legacy_reports/in_app_web_page.h"
-#include "platform/async/errors.h"
+#include "platform/async/false_on_failure.h"
 #include "platform/desktop/launcher.h"
 #include "ui/snackbar_host.h"
 
@@ -25,38 +25,18 @@ void debugPrint(const std::string& line) {
 
 async::Task<void> openUrl(Gtk::Widget& context, std::string url) {
   const std::string failed = AppLocalizations::of(context).idOpenUrlFailed(url);
-  bool canOpen = false;
-  try {
-    auto asking = desktop::Launcher::instance().canOpenUri(url);
-    canOpen = co_await asking;
-  } catch (const async::CancelledError&) {
-    throw;
-  } catch (const std::exception&) {
-    canOpen = false;
-  }
+  auto asking = async::falseOnFailure(desktop::Launcher::instance().canOpenUri(url));
+  const bool canOpen = co_await asking;
   if (!canOpen) {
     debugPrint("Cannot handle the URL: " + url);
     tell(context, failed);
     co_return;
   }
-  bool opened = false;
-  try {
-    auto opening = desktop::Launcher::instance().openUri(url);
-    opened = co_await opening;
-  } catch (const async::CancelledError&) {
-    throw;
-  } catch (const std::exception&) {
-    opened = false;
-  }
+  auto opening = async::falseOnFailure(desktop::Launcher::instance().openUri(url));
+  bool opened = co_await opening;
   if (!opened) {
-    try {
-      auto inApp = openInAppWebPage(context, url);
-      opened = co_await inApp;
-    } catch (const async::CancelledError&) {
-      throw;
-    } catch (const std::exception&) {
-      opened = false;
-    }
+    auto inApp = async::falseOnFailure(openInAppWebPage(context, url));
+    opened = co_await inApp;
   }
   if (!opened) {
     debugPrint("Could not launch " + url);

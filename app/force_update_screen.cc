@@ -1,6 +1,6 @@
 #include "app/force_update_screen.h"
 
-#include "platform/async/errors.h"
+#include "platform/async/false_on_failure.h"
 #include "platform/desktop/launcher.h"
 #include "ui/css.h"
 #include "ui/navigator.h"
@@ -83,15 +83,8 @@ void ForceUpdateScreen::openStore() {
 }
 
 async::Task<void> ForceUpdateScreen::launch(std::string url) {
-  bool opened = false;
-  try {
-    auto opening = desktop::Launcher::instance().openUri(url);
-    opened = co_await opening;
-  } catch (const async::CancelledError&) {
-    throw;
-  } catch (const std::exception&) {
-    opened = false;
-  }
+  auto opening = async::falseOnFailure(desktop::Launcher::instance().openUri(url));
+  const bool opened = co_await opening;
   if (!opened) {
     showMessage("Could not launch the update URL");
   }

@@ -9,7 +9,7 @@
 #include "app/legacy_reports/in_app_web_page.h"
 #include "app/legacy_reports/reading_column.h"
 #include "app/legacy_reports/widgets/report_text_style.h"
-#include "platform/async/errors.h"
+#include "platform/async/false_on_failure.h"
 #include "platform/desktop/launcher.h"
 #include "ui/css.h"
 #include "ui/icon.h"
@@ -139,31 +139,18 @@ async::Task<void> openLegacyUrl(Gtk::Widget& context, std::string url) {
   // Only web addresses leave the application; the addresses come from settings and documents.
   bool canOpen = isWebAddress(url);
   if (canOpen) {
-    auto asking = desktop::Launcher::instance().canOpenUri(url);
+    auto asking = async::falseOnFailure(desktop::Launcher::instance().canOpenUri(url));
     canOpen = co_await asking;
   }
   if (!canOpen) {
     tell(context, "Cannot handle the URL: " + url);
     co_return;
   }
-  bool opened = false;
-  try {
-    auto opening = desktop::Launcher::instance().openUri(url);
-    opened = co_await opening;
-  } catch (const async::CancelledError&) {
-    throw;
-  } catch (const std::exception&) {
-    opened = false;
-  }
+  auto opening = async::falseOnFailure(desktop::Launcher::instance().openUri(url));
+  bool opened = co_await opening;
   if (!opened && inAppBrowser()) {
-    try {
-      auto inApp = inAppBrowser()(context, url);
-      opened = co_await inApp;
-    } catch (const async::CancelledError&) {
-      throw;
-    } catch (const std::exception&) {
-      opened = false;
-    }
+    auto inApp = async::falseOnFailure(inAppBrowser()(context, url));
+    opened = co_await inApp;
   }
   if (!opened) {
     tell(context, "Unable to open the URL: " + url);

@@ -2,6 +2,7 @@
 
 #include "app/legacy_reports/widgets/report_text_style.h"
 #include "app/legacy_reports/widgets/report_texts.h"
+#include "platform/async/false_on_failure.h"
 #include "platform/desktop/launcher.h"
 #include "ui/css.h"
 
@@ -10,7 +11,8 @@ namespace ov {
 namespace {
 
 async::Task<void> openInBrowser(std::string url) {
-  bool opened = co_await desktop::Launcher::instance().openUri(url);
+  auto opening = async::falseOnFailure(desktop::Launcher::instance().openUri(url));
+  const bool opened = co_await opening;
   if (!opened) {
     log::debugPrint("Could not open citation link");
   }
