@@ -60,11 +60,7 @@ class ReportFilesDevCloudTest : public ::testing::Test {
  protected:
   void SetUp() override {
     settings::InstallationSettings::setInstance(std::make_unique<settings::InstallationSettings>(
-        settings::InstallationSettings::fromJson({{"reportsBucket", "orvanta-reports-dev"},
-                                                  {"endpoints",
-                                                   {{"cognitoIdp", "http://127.0.0.1:47310"},
-                                                    {"cognitoIdentity", "http://127.0.0.1:47320"},
-                                                    {"s3", "http://127.0.0.1:47340"}}}})));
+        testing::DevCloud::installation({{"reportsBucket", "orvanta-reports-dev"}})));
     cloud::CloudClient::Dependencies dependencies;
     dependencies.settings = &settings::InstallationSettings::instance();
     cloud::CloudClient::setInstance(std::make_unique<cloud::CloudClient>(dependencies));

@@ -36,11 +36,7 @@ ModelIdentifier accountId(const std::string& email) {
 class GraphQLDevCloudTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    settings_ = std::make_unique<settings::InstallationSettings>(
-        settings::InstallationSettings::fromJson({{"endpoints",
-                                                   {{"cognitoIdp", "http://127.0.0.1:47310"},
-                                                    {"cognitoIdentity", "http://127.0.0.1:47320"},
-                                                    {"s3", "http://127.0.0.1:47340"}}}}));
+    settings_ = std::make_unique<settings::InstallationSettings>(testing::DevCloud::installation());
     CloudClient::Dependencies dependencies;
     dependencies.settings = settings_.get();
     CloudClient::setInstance(std::make_unique<CloudClient>(dependencies));

@@ -9,6 +9,13 @@
 #include "platform/crypto/random.h"
 
 namespace ov::testing {
+namespace {
+
+constexpr const char* kUserPool = "http://127.0.0.1:47310";
+constexpr const char* kIdentityPool = "http://127.0.0.1:47320";
+constexpr const char* kObjectStore = "http://127.0.0.1:47340";
+
+}  // namespace
 
 const cloud::CloudConfig& DevCloud::config() {
   static const cloud::CloudConfig config = cloud::CloudConfig::parse(amplifyConfig);
@@ -18,12 +25,18 @@ const cloud::CloudConfig& DevCloud::config() {
 const cloud::ServiceEndpoints& DevCloud::endpoints() {
   static const cloud::ServiceEndpoints endpoints = [] {
     settings::EndpointOverrides overrides;
-    overrides.cognitoIdp = "http://127.0.0.1:47310";
-    overrides.cognitoIdentity = "http://127.0.0.1:47320";
-    overrides.s3 = "http://127.0.0.1:47340";
+    overrides.cognitoIdp = kUserPool;
+    overrides.cognitoIdentity = kIdentityPool;
+    overrides.s3 = kObjectStore;
     return cloud::ServiceEndpoints::resolve(config(), overrides);
   }();
   return endpoints;
+}
+
+settings::InstallationSettings DevCloud::installation(nlohmann::ordered_json extra) {
+  extra["endpoints"] = {
+      {"cognitoIdp", kUserPool}, {"cognitoIdentity", kIdentityPool}, {"s3", kObjectStore}};
+  return settings::InstallationSettings::fromJson(extra);
 }
 
 std::unique_ptr<cloud::AuthClient> DevCloud::authClient(http::Client& http, cloud::AuthFlow flow) {

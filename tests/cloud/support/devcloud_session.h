@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "cloud/auth/auth_client.h"
@@ -11,6 +12,7 @@
 #include "cloud/config/service_endpoints.h"
 #include "platform/http/client.h"
 #include "platform/secure_store/secure_store.h"
+#include "platform/settings/installation_settings.h"
 
 namespace ov::testing {
 
@@ -19,6 +21,9 @@ namespace ov::testing {
 struct DevCloud {
   static const cloud::CloudConfig& config();
   static const cloud::ServiceEndpoints& endpoints();
+  // The installation settings of a build on the dev cloud: its endpoints, plus `extra` keys.
+  static settings::InstallationSettings installation(
+      nlohmann::ordered_json extra = nlohmann::ordered_json::object());
 
   // A new AuthClient on the dev cloud with the process's keyring.
   static std::unique_ptr<cloud::AuthClient> authClient(

@@ -45,11 +45,8 @@ class HomeScreenE2eTest : public ::testing::Test {
   static void SetUpTestSuite() {
     ui::initToolkit();
     // The installation's settings, as the program reads them beside itself.
-    settings::InstallationSettings::setInstance(std::make_unique<settings::InstallationSettings>(
-        settings::InstallationSettings::fromJson({{"endpoints",
-                                                   {{"cognitoIdp", "http://127.0.0.1:47310"},
-                                                    {"cognitoIdentity", "http://127.0.0.1:47320"},
-                                                    {"s3", "http://127.0.0.1:47340"}}}})));
+    settings::InstallationSettings::setInstance(
+        std::make_unique<settings::InstallationSettings>(testing::DevCloud::installation()));
   }
 
   void SetUp() override {

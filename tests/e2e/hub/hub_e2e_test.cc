@@ -90,11 +90,7 @@ class HubFlowTest : public ::testing::Test {
   static void SetUpTestSuite() {
     ui::initToolkit();
     settings::InstallationSettings::setInstance(std::make_unique<settings::InstallationSettings>(
-        settings::InstallationSettings::fromJson({{"reportBetaTesters", {kDemoEmail}},
-                                                  {"endpoints",
-                                                   {{"cognitoIdp", "http://127.0.0.1:47310"},
-                                                    {"cognitoIdentity", "http://127.0.0.1:47320"},
-                                                    {"s3", "http://127.0.0.1:47340"}}}})));
+        testing::DevCloud::installation({{"reportBetaTesters", {kDemoEmail}}})));
   }
   static void TearDownTestSuite() { settings::InstallationSettings::setInstance(nullptr); }
 

@@ -53,11 +53,8 @@ class NutritionReportsTest : public ::testing::Test {
 
   void SetUp() override {
     AppLanguage::chosen().setValue(std::string("en"));
-    settings::InstallationSettings::setInstance(std::make_unique<settings::InstallationSettings>(
-        settings::InstallationSettings::fromJson({{"endpoints",
-                                                   {{"cognitoIdp", "http://127.0.0.1:47310"},
-                                                    {"cognitoIdentity", "http://127.0.0.1:47320"},
-                                                    {"s3", "http://127.0.0.1:47340"}}}})));
+    settings::InstallationSettings::setInstance(
+        std::make_unique<settings::InstallationSettings>(testing::DevCloud::installation()));
     cloud::CloudClient::setInstance(std::make_unique<cloud::CloudClient>(
         cloud::CloudClient::Dependencies{.settings = &settings::InstallationSettings::instance()}));
     cloud().configure(amplifyConfig);

@@ -49,11 +49,7 @@ class SignInFlowTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     ui::initToolkit();
-    settings_ = std::make_unique<settings::InstallationSettings>(
-        settings::InstallationSettings::fromJson({{"endpoints",
-                                                   {{"cognitoIdp", "http://127.0.0.1:47310"},
-                                                    {"cognitoIdentity", "http://127.0.0.1:47320"},
-                                                    {"s3", "http://127.0.0.1:47340"}}}}));
+    settings_ = std::make_unique<settings::InstallationSettings>(testing::DevCloud::installation());
   }
 
   void SetUp() override {

@@ -47,11 +47,7 @@ TEST(StartUpGateE2eTest, NewerVersionRequiredShowsOnlyTheUpdateScreenInEnglish) 
   languages->entry = "de";
   AppLanguage::setStore(languages);
   // Outlives the test: the process's cloud client keeps it.
-  static const settings::InstallationSettings settings =
-      settings::InstallationSettings::fromJson({{"endpoints",
-                                                 {{"cognitoIdp", "http://127.0.0.1:47310"},
-                                                  {"cognitoIdentity", "http://127.0.0.1:47320"},
-                                                  {"s3", "http://127.0.0.1:47340"}}}});
+  static const settings::InstallationSettings settings = testing::DevCloud::installation();
   // Unconfigured: the entry configures it, as at every start.
   cloud::CloudClient::setInstance(std::make_unique<cloud::CloudClient>(
       cloud::CloudClient::Dependencies{.settings = &settings}));
