@@ -173,7 +173,8 @@ void HomeScreen::render() {
   try {
     renderNow();
   } catch (const std::exception& e) {
-    log::debugOnly(std::string("Home screen: ") + e.what());
+    // A screen that cannot be drawn is a fault worth a line in every build.
+    log::debugPrint(std::string("Home screen could not be drawn: ") + e.what());
   }
 }
 
