@@ -23,6 +23,7 @@
 #include "platform/prefs/preferences.h"
 #include "platform/text/date_format.h"
 #include "ui/css.h"
+#include "ui/discard_child.h"
 #include "ui/icon.h"
 #include "ui/navigator.h"
 #include "ui/palette.h"
@@ -192,7 +193,7 @@ void HomeScreen::renderNow() {
 void HomeScreen::renderContent() {
   const HomeState& state = model_->state();
   for (Gtk::Widget* child : dynamic_.get_children())
-    dynamic_.remove(*child);
+    ui::discardChild(dynamic_, *child);
   double width = windowWidth();
   if (state.syncReason) {
     auto* notice = Gtk::make_managed<AccountSyncNotice>(

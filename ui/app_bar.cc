@@ -1,6 +1,7 @@
 #include "ui/app_bar.h"
 
 #include "ui/css.h"
+#include "ui/discard_child.h"
 #include "ui/navigator.h"
 
 namespace ov::ui {
@@ -93,7 +94,7 @@ void AppBar::addActionWidget(Gtk::Widget& widget) {
 
 void AppBar::clearActions() {
   for (Gtk::Widget* child : actions_.get_children())
-    actions_.remove(*child);
+    discardChild(actions_, *child);
 }
 
 void AppBar::on_map() {

@@ -3,6 +3,7 @@
 #include <gtkmm/listboxrow.h>
 
 #include "ui/css.h"
+#include "ui/discard_child.h"
 
 namespace ov::ui {
 
@@ -36,7 +37,7 @@ Gtk::Expander& ExpanderList::addEntry(const std::string& title, BodyBuilder buil
 
 void ExpanderList::clear() {
   for (Gtk::Widget* row : get_children())
-    remove(*row);
+    discardChild(*this, *row);
 }
 
 }  // namespace ov::ui

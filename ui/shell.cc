@@ -3,6 +3,7 @@
 #include <gtkmm/window.h>
 
 #include "ui/back_key.h"
+#include "ui/discard_child.h"
 #include "ui/modal_layer.h"
 
 namespace ov::ui {
@@ -52,11 +53,8 @@ void Shell::removeModal(ModalLayer& layer, std::any result) {
     return;
   modals_.erase(it);
   layer.remove_modal_grab();
-  // Removal may come from a handler inside the layer: release it when that is done.
-  layer.reference();
-  Gtk::Container::remove(layer);
+  discardChild(*this, layer);  // a managed layer stays until the running handlers return
   layer.notifyClosed(result);
-  Glib::signal_idle().connect_once([&layer] { layer.unreference(); });
   if (ModalLayer* top = topModal())
     top->child_focus(Gtk::DIR_TAB_FORWARD);
 }

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "ui/discard_child.h"
+
 namespace ov::ui {
 
 WidthBuilder::WidthBuilder(Classifier classify, Builder build)
@@ -65,8 +67,8 @@ void WidthBuilder::on_size_allocate(Gtk::Allocation& allocation) {
 
 void WidthBuilder::rebuild(int widthClass, int width) {
   class_ = widthClass;
-  if (get_child())
-    remove();
+  if (Gtk::Widget* old = get_child())
+    discardChild(*this, *old);
   Gtk::Widget* child = build_(widthClass, width);
   ++builds_;
   if (child) {

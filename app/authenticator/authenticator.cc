@@ -3,6 +3,7 @@
 #include <glibmm/main.h>
 
 #include "cloud/auth/auth_exception.h"
+#include "ui/discard_child.h"
 #include "ui/navigator.h"
 
 namespace ov {
@@ -94,7 +95,7 @@ void Authenticator::showSignInScreen() {
   add(*next);
   set_visible_child(*next);
   if (current_) {
-    remove(*current_);  // managed: destroyed with its last reference
+    ui::discardChild(*this, *current_);
   }
   current_ = next;
 }
@@ -110,7 +111,7 @@ void Authenticator::showApplication() {
   add(*next);
   set_visible_child(*next);
   if (current_) {
-    remove(*current_);
+    ui::discardChild(*this, *current_);
   }
   current_ = next;
 }

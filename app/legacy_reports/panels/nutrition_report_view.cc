@@ -17,6 +17,7 @@
 #include "app/legacy_reports/widgets/status_legend.h"
 #include "platform/desktop/launcher.h"
 #include "ui/css.h"
+#include "ui/discard_child.h"
 #include "ui/icon.h"
 #include "ui/modal_layer.h"
 #include "ui/segmented_button.h"
@@ -82,7 +83,7 @@ void NutritionReportView::updatePattern() {
 
 void NutritionReportView::build() {
   for (Gtk::Widget* child : get_children())
-    remove(*child);
+    ui::discardChild(*this, *child);
 
   const auto categories = categoriesOf(report_);
   variants_.clear();

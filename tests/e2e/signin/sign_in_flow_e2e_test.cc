@@ -113,6 +113,41 @@ TEST_F(SignInFlowTest, DemoLoginReachesTheSignedInPageAndSignOutReturns) {
   EXPECT_EQ(test::UiHarness::textOf(*ui.findByName("sign-in-email")), kDemoEmail);
 }
 
+// Counts its living C++ objects of one kind.
+struct Counted : Gtk::Label {
+  explicit Counted(int& alive) : Gtk::Label("counted"), alive_(alive) { ++alive_; }
+  ~Counted() override { --alive_; }
+  int& alive_;
+};
+
+TEST_F(SignInFlowTest, EachSideIsFreedWhenTheOtherReplacesIt) {
+  UiHarness ui;
+  int signInScreens = 0;
+  int roots = 0;
+  auto* flow = Gtk::make_managed<Authenticator>(
+      &cloud().auth(), PasswordPolicy{},
+      [&signInScreens](Authenticator&) -> Gtk::Widget* {
+        return Gtk::make_managed<Counted>(signInScreens);
+      },
+      [&roots]() -> Gtk::Widget* {
+        auto* root = Gtk::make_managed<Gtk::Box>();
+        root->pack_start(*Gtk::make_managed<Counted>(roots));
+        return root;
+      });
+  ui.show(*Gtk::make_managed<ui::Shell>(*flow));
+  EXPECT_EQ(signInScreens, 1);
+
+  run(cloud().auth().signIn(kDemoEmail, kDemoPassword));
+  ASSERT_TRUE(ui.pumpUntil([&] { return flow->showingApplication(); }, 30s));
+  EXPECT_EQ(roots, 1);
+  EXPECT_TRUE(ui.pumpUntil([&] { return signInScreens == 0; }, 5s));
+
+  run(cloud().auth().signOut());
+  ASSERT_TRUE(ui.pumpUntil([&] { return signInScreens == 1; }, 30s));
+  EXPECT_TRUE(ui.pumpUntil([&] { return roots == 0; }, 5s));
+  EXPECT_EQ(signInScreens, 1);
+}
+
 TEST_F(SignInFlowTest, WrongPasswordShowsTheMessage) {
   UiHarness ui;
   showApp(ui);
