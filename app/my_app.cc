@@ -101,7 +101,18 @@ MyApp::MyApp(VersionGateResult versionGate, cloud::AuthClient* auth)
   show_all();
 }
 
-MyApp::~MyApp() = default;
+MyApp::~MyApp() {
+  followFormBox(nullptr);
+}
+
+void MyApp::followFormBox(FormWidthBox* box) {
+  auto* location = reinterpret_cast<gpointer*>(&formBox_);
+  if (formBox_)
+    g_object_remove_weak_pointer(G_OBJECT(formBox_->gobj()), location);
+  formBox_ = box;
+  if (formBox_)
+    g_object_add_weak_pointer(G_OBJECT(formBox_->gobj()), location);
+}
 
 void MyApp::on_size_allocate(Gtk::Allocation& allocation) {
   formWidth_ = formWidthFor(allocation.get_width());
@@ -128,7 +139,7 @@ Gtk::Widget* MyApp::signInScreen(Authenticator& flow) {
   picture->set_margin_top(50);
   column->pack_start(*picture, Gtk::PACK_SHRINK);
 
-  formBox_ = Gtk::make_managed<FormWidthBox>();
+  followFormBox(Gtk::make_managed<FormWidthBox>());
   formBox_->set_name("sign-in-step-area");
   formBox_->setWidth(formWidth_);
   formBox_->set_margin_start(24);

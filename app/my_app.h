@@ -35,11 +35,12 @@ class MyApp : public Gtk::Box {
  private:
   Gtk::Widget* signInScreen(Authenticator& flow);
   Gtk::Widget* stepArea(Authenticator& flow);
+  void followFormBox(FormWidthBox* box);
 
   VersionGateResult versionGate_;
   std::unique_ptr<LocalizationScope> localization_;
   Authenticator* authenticator_ = nullptr;
-  FormWidthBox* formBox_ = nullptr;  // the step area on screen now
+  FormWidthBox* formBox_ = nullptr;  // the step area on screen now; cleared when it goes
   int formWidth_ = 400;
   async::TaskScope legacyScope_{"MyApp"};
 };
