@@ -1,9 +1,8 @@
 #include "ui/navigator.h"
 
-#include <glibmm/main.h>
-
 #include <string>
 
+#include "ui/discard_child.h"
 #include "ui/shell.h"
 
 namespace ov::ui {
@@ -18,22 +17,6 @@ Navigator::Navigator(Gtk::Widget& root) {
   set_vexpand(true);
   pages_.push_back({&root, {}});
   add(root, "page" + std::to_string(serial_++));
-}
-
-namespace {
-
-// Destroys a popped page (its handlers and children go) and drops our hold on it.
-void release(GtkWidget* page) {
-  gtk_widget_destroy(page);
-  g_object_unref(page);
-}
-
-}  // namespace
-
-Navigator::~Navigator() {
-  releaseIdle_.disconnect();
-  for (GtkWidget* page : leaving_)
-    release(page);
 }
 
 void Navigator::push(Gtk::Widget& page, OnReturn onReturn) {
@@ -53,20 +36,8 @@ bool Navigator::pop(std::any result) {
   pages_.pop_back();
   set_transition_type(Gtk::STACK_TRANSITION_TYPE_SLIDE_RIGHT);
   set_visible_child(*pages_.back().widget);
-  // The page may be popping itself from one of its own handlers: keep it alive until idle.
-  GtkWidget* leaving = GTK_WIDGET(g_object_ref(popped.widget->gobj()));
-  // Not Gtk::Container::remove: it hands a managed widget back with an extra floating reference
-  // that nothing would drop, so the page would never be freed.
-  gtk_container_remove(GTK_CONTAINER(gobj()), leaving);
-  leaving_.push_back(leaving);
-  if (!releaseIdle_.connected()) {
-    releaseIdle_ = Glib::signal_idle().connect([this] {
-      auto pages = std::move(leaving_);
-      for (GtkWidget* page : pages)
-        release(page);
-      return false;
-    });
-  }
+  // The page may be popping itself from one of its own handlers: it is freed once they are done.
+  discardChild(*this, *popped.widget);
   changed_.emit();
   if (popped.onReturn)
     popped.onReturn(result);

@@ -17,7 +17,6 @@ class Navigator : public Gtk::Stack {
   using OnReturn = std::function<void(const std::any& result)>;
 
   explicit Navigator(Gtk::Widget& root);
-  ~Navigator() override;
 
   void push(Gtk::Widget& page, OnReturn onReturn = {});
   // Closes the top page; false (and nothing happens) when only the first page is left.
@@ -42,8 +41,6 @@ class Navigator : public Gtk::Stack {
     OnReturn onReturn;
   };
   std::vector<Page> pages_;
-  std::vector<GtkWidget*> leaving_;  // popped pages, destroyed once their handlers are done
-  sigc::connection releaseIdle_;
   sigc::signal<void()> changed_;
   int serial_ = 0;
 };
