@@ -20,6 +20,7 @@
 #include "platform/settings/installation_settings.h"
 #include "ui/chip.h"
 #include "ui/css.h"
+#include "ui/discard_child.h"
 #include "ui/icon.h"
 #include "ui/navigator.h"
 #include "ui/palette.h"
@@ -405,7 +406,7 @@ void AccountDetailsScreen::render() {
   }
   const AppLocalizations& texts = AppLocalizations::of(*this);
   for (Gtk::Widget* chip : chips_.get_children())
-    delete chip;
+    ui::discardChild(chips_, *chip);
   const auto addChip = [&](const char* icon, const std::string& text) {
     auto* chip = Gtk::manage(new ui::Chip(icon, text));
     chips_.add(*chip);
@@ -445,7 +446,7 @@ void AccountDetailsScreen::renderSections(const AppLocalizations& texts) {
                                           details_.front(), reportScreens_, arguments_.gender});
   scheduleJumps();
   for (Gtk::Widget* child : sectionsBox_.get_children())
-    delete child;
+    ui::discardChild(sectionsBox_, *child);
   shownColumns_ = columns();
   const std::string* titles[] = {&texts.idSectionYourReports(), &texts.idSectionFreeReports(),
                                  &texts.idSectionTools(), &texts.idSectionYourData()};

@@ -11,6 +11,7 @@
 #include "app/widgets/account_sync_notice.h"
 #include "app/widgets/not_available_page.h"
 #include "ui/css.h"
+#include "ui/discard_child.h"
 #include "ui/icon.h"
 #include "ui/navigator.h"
 #include "ui/palette.h"
@@ -216,7 +217,7 @@ void AccountsScreen::render() {
     noneText_.set_visible(!state.notLinkedEmail);
     linking_.set_visible(state.notLinkedEmail.has_value());
     for (Gtk::Widget* child : linking_.get_children())
-      delete child;
+      ui::discardChild(linking_, *child);
     if (state.notLinkedEmail) {
       auto* notice =
           Gtk::manage(new AccountSyncNotice(AccountSyncReason::linking, std::nullopt,

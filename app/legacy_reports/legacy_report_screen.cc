@@ -14,6 +14,7 @@
 #include "app/legacy_reports/widgets/report_text_style.h"
 #include "platform/log/log.h"
 #include "ui/css.h"
+#include "ui/discard_child.h"
 #include "ui/error_card.h"
 #include "ui/icon.h"
 #include "ui/navigator.h"
@@ -181,7 +182,7 @@ void LegacyReportScreen::renderBody() {
     column_.remove(viewSlot_);
   }
   for (Gtk::Widget* child : column_.get_children()) {
-    delete child;
+    ui::discardChild(column_, *child);
   }
 
   if (state.phase == Phase::failed || state.phase == Phase::notReady) {
@@ -269,7 +270,7 @@ void LegacyReportScreen::renderBody() {
 
 void LegacyReportScreen::renderPanelView() {
   for (Gtk::Widget* child : viewSlot_.get_children()) {
-    delete child;
+    ui::discardChild(viewSlot_, *child);
   }
   const LegacyReportScreenState& state = model_->state();
   if (!state.report || !options_.viewBuilder) {
