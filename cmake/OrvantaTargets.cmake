@@ -47,11 +47,11 @@ function(ov_add_test name)
     set(T_TIMEOUT 300)
   endif()
   set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "ORVANTA_SOURCE_DIR=${CMAKE_SOURCE_DIR};ORVANTA_BUILD_DIR=${CMAKE_BINARY_DIR};ORVANTA_SHARED_DIR=${ORVANTA_SHARED_DATA};${T_ENV}")
+    ENVIRONMENT "ORVANTA_SOURCE_DIR=${CMAKE_SOURCE_DIR};ORVANTA_BUILD_DIR=${CMAKE_BINARY_DIR};ORVANTA_SHARED_DIR=${ORVANTA_SHARED_DATA};ORVANTA_DEVCLOUD_ENDPOINTS=${ORVANTA_DEVCLOUD_RUN}/endpoints.json;${T_ENV}")
   if(T_FIXTURES)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${T_FIXTURES}")
   endif()
-  # Tests against the dev cloud share one server: run them one at a time.
+  # Tests against the dev cloud share this run's server: run them one at a time.
   if("cloud" IN_LIST T_LABELS OR "e2e" IN_LIST T_LABELS)
     set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
   endif()

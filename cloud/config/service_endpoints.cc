@@ -67,7 +67,7 @@ ServiceEndpoints ServiceEndpoints::resolve(const CloudConfig& config,
         checked(overrides.s3.value_or(regional("s3", config.storage->region)), "object storage");
   }
   if (config.data) {
-    endpoints.graphql = checked(config.data->url, "GraphQL");
+    endpoints.graphql = checked(overrides.graphql.value_or(config.data->url), "GraphQL");
     endpoints.graphqlRealtime = realtimeEndpointFor(endpoints.graphql);
   }
   return endpoints;

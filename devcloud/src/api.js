@@ -326,6 +326,7 @@ async function startApi(parts, { fresh }) {
   }
 
   parts.servers.push(await listen(front, cfg.ports.graphql, cfg.host));
+  cfg.ports.graphql = front.address().port;
   parts.closers.push(async () => {
     for (const c of wss.clients) c.terminate();
     wss.close();

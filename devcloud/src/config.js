@@ -1,5 +1,6 @@
 'use strict';
-// Dev settings of the local cloud. Fixed ids come from the committed deployment file; ports follow a base.
+// Dev settings of the local cloud. Fixed ids come from the committed deployment file; ports follow a
+// base, or with base 0 each one is a free port the system picks (written to <data>/endpoints.json).
 const path = require('node:path');
 const fs = require('node:fs');
 
@@ -8,15 +9,16 @@ const deployment = JSON.parse(fs.readFileSync(path.join(ROOT, 'deployment.dev.js
 
 function loadConfig(env = process.env) {
   const base = Number(env.ORVANTA_DEVCLOUD_PORT_BASE || 47310);
-  if (!Number.isInteger(base) || base < 1024 || base > 65000) throw new Error(`Bad ORVANTA_DEVCLOUD_PORT_BASE: ${base}`);
+  if (!Number.isInteger(base) || (base !== 0 && (base < 1024 || base > 65000))) throw new Error(`Bad ORVANTA_DEVCLOUD_PORT_BASE: ${base}`);
+  const at = (offset) => (base === 0 ? 0 : base + offset);
   const host = '127.0.0.1';
   const ports = {
-    userPool: base,
-    identityPool: base + 10,
-    graphql: base + 20,
-    s3: base + 30,
-    rest: base + 40,
-    control: base + 50,
+    userPool: at(0),
+    identityPool: at(10),
+    graphql: at(20),
+    s3: at(30),
+    rest: at(40),
+    control: at(50),
   };
   const dataDir = path.resolve(env.ORVANTA_DEVCLOUD_DATA || path.join(ROOT, '.data'));
   const seedDir = path.join(ROOT, 'seed');
@@ -44,6 +46,16 @@ function loadConfig(env = process.env) {
     seed: seedSettings,
     reportUrlTtlSeconds: Number(env.ORVANTA_DEVCLOUD_URL_TTL || 900),
     modelIntrospection: env.ORVANTA_MODEL_INTROSPECTION || path.resolve(ROOT, '..', 'app', 'models', 'model_introspection.json'),
+    // The addresses of the running services, as the clients and tests reach them.
+    endpoints() {
+      return {
+        cognitoIdp: `http://${host}:${ports.userPool}`,
+        cognitoIdentity: `http://${host}:${ports.identityPool}`,
+        graphql: `http://${host}:${ports.graphql}/graphql`,
+        s3: `http://${host}:${ports.s3}`,
+        control: `http://${host}:${ports.control}`,
+      };
+    },
     deployment() {
       return {
         region: deployment.region,

@@ -117,6 +117,7 @@ async function startIdentityPool(parts) {
   const pool = makeIdentityPool(parts);
   parts.identityPool = pool;
   parts.servers.push(await listen(pool.server, parts.cfg.ports.identityPool, parts.cfg.host));
+  parts.cfg.ports.identityPool = pool.server.address().port;
 }
 
 module.exports = { startIdentityPool };

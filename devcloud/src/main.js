@@ -17,6 +17,7 @@ async function start(env = process.env) {
   const started = Date.now();
   const cfg = loadConfig(env);
   fs.mkdirSync(cfg.dataDir, { recursive: true });
+  fs.rmSync(path.join(cfg.dataDir, 'endpoints.json'), { force: true });
   const marker = path.join(cfg.dataDir, 'seeded');
   const fresh = !fs.existsSync(marker);
   const tokens = new TokenService(cfg);
@@ -30,16 +31,25 @@ async function start(env = process.env) {
   await startObjectStore(parts, { fresh });
   await startApi(parts, { fresh });
 
-  parts.servers.push(await listen(userpool.makeFront(cfg, parts.userPool, tokens, faults), cfg.ports.userPool, cfg.host));
-  parts.servers.push(await listen(makeControl(cfg, parts), cfg.ports.control, cfg.host));
+  const front = await listen(userpool.makeFront(cfg, parts.userPool, tokens, faults), cfg.ports.userPool, cfg.host);
+  parts.servers.push(front);
+  cfg.ports.userPool = front.address().port;
+  const control = await listen(makeControl(cfg, parts), cfg.ports.control, cfg.host);
+  parts.servers.push(control);
+  cfg.ports.control = control.address().port;
   if (fresh) fs.writeFileSync(marker, new Date().toISOString());
   fs.writeFileSync(path.join(cfg.dataDir, 'deployment.json'), JSON.stringify(cfg.deployment(), null, 2));
+  // Written whole and last: whoever waits for this file finds every service up.
+  const endpoints = path.join(cfg.dataDir, 'endpoints.json');
+  fs.writeFileSync(`${endpoints}.tmp`, JSON.stringify(cfg.endpoints(), null, 2));
+  fs.renameSync(`${endpoints}.tmp`, endpoints);
   log('main', `up in ${Date.now() - started} ms; control API http://${cfg.host}:${cfg.ports.control}`);
 
   parts.stop = async () => {
     faults.clear();
     for (const c of parts.closers.reverse()) await c();
     await Promise.all(parts.servers.map(closeServer));
+    fs.rmSync(endpoints, { force: true });
   };
   return parts;
 }

@@ -92,7 +92,7 @@ async function startObjectStore(parts, { fresh }) {
     configureBuckets: [{ name: cfg.reportsBucket, configs: [] }, { name: cfg.avatarBucket, configs: [] }],
   });
   server.middleware.unshift(accessMiddleware(parts));
-  await server.run();
+  cfg.ports.s3 = (await server.run()).port;
   parts.closers.push(() => server.close());
   parts.objectStore = {
     endpoint: `http://${cfg.host}:${cfg.ports.s3}`,

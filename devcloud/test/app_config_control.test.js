@@ -9,7 +9,7 @@ const APP_CONFIG = 'query ($id: ID!) { getAppConfig(id: $id) { id platform minVe
 let cloud;
 let c;
 before(async () => {
-  cloud = await startCloud(28110);
+  cloud = await startCloud();
   c = clients(cloud);
 });
 after(async () => cloud && cloud.stop());

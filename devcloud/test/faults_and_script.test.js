@@ -17,7 +17,7 @@ let cloud;
 let c;
 let demo;
 before(async () => {
-  cloud = await startCloud(27710);
+  cloud = await startCloud();
   c = clients(cloud);
   const login = cloud.settings.logins[0];
   demo = await c.signIn(login.email, login.password);
@@ -66,7 +66,9 @@ test('file GET status and a stalled response', async () => {
 
 test('scripts/devcloud: start, status, reset restores the seed, stop leaves no process', { timeout: 60000 }, async () => {
   const data = fs.mkdtempSync(path.join(os.tmpdir(), 'devcloud-script-'));
-  const env = { ...process.env, ORVANTA_DEVCLOUD_PORT_BASE: '27810', ORVANTA_DEVCLOUD_DATA: data };
+  const env = { ...process.env, ORVANTA_DEVCLOUD_PORT_BASE: '0', ORVANTA_DEVCLOUD_DATA: data };
+  // On free ports each start may take other ports: the user pool is wherever the file says.
+  const userPool = () => JSON.parse(fs.readFileSync(path.join(data, 'endpoints.json'), 'utf8')).cognitoIdp;
   const run = (...args) => new Promise((resolve) => {
     execFile(path.join(ROOT, '..', 'scripts', 'devcloud'), args, { env }, (err, stdout, stderr) => resolve({ code: err ? err.code : 0, out: stdout + stderr }));
   });
@@ -78,15 +80,14 @@ test('scripts/devcloud: start, status, reset restores the seed, stop leaves no p
     assert.equal((await run('status')).code, 0);
     assert.match((await run('start')).out, /already running/);
 
-    const base = 'http://127.0.0.1:27810';
-    const signUp = await fetch(base, {
+    const signUp = await fetch(userPool(), {
       method: 'POST', headers: { 'x-amz-target': 'AWSCognitoIdentityProviderService.SignUp', 'content-type': 'application/x-amz-json-1.1' },
       body: JSON.stringify({ ClientId: cloud.clientId, Username: 'temp@example.test', Password: 'Temp#Login2026' }),
     });
     assert.equal(signUp.status, 200);
     const reset = await run('reset');
     assert.equal(reset.code, 0, reset.out);
-    const again = await fetch(base, {
+    const again = await fetch(userPool(), {
       method: 'POST', headers: { 'x-amz-target': 'AWSCognitoIdentityProviderService.SignUp', 'content-type': 'application/x-amz-json-1.1' },
       body: JSON.stringify({ ClientId: cloud.clientId, Username: 'temp@example.test', Password: 'Temp#Login2026' }),
     });
@@ -96,6 +97,7 @@ test('scripts/devcloud: start, status, reset restores the seed, stop leaves no p
     assert.equal((await run('stop')).code, 0);
     for (const p of [pid, newPid]) assert.throws(() => process.kill(p, 0), { code: 'ESRCH' });
     assert.equal((await run('status')).code, 1);
+    assert.equal(fs.existsSync(path.join(data, 'endpoints.json')), false, 'a stopped dev cloud names no endpoints');
   } finally {
     await run('stop');
     fs.rmSync(data, { recursive: true, force: true });

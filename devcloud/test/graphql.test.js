@@ -17,7 +17,7 @@ let c;
 let demo;
 let other;
 before(async () => {
-  cloud = await startCloud(27510, { ORVANTA_DEVCLOUD_URL_TTL: '3' });
+  cloud = await startCloud({ ORVANTA_DEVCLOUD_URL_TTL: '3' });
   c = clients(cloud);
   const login = cloud.settings.logins[0];
   demo = await c.signIn(login.email, login.password);

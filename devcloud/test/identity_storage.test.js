@@ -11,7 +11,7 @@ let cloud;
 let identity;
 let demoTokens;
 before(async () => {
-  cloud = await startCloud(27610);
+  cloud = await startCloud();
   identity = new CognitoIdentityClient({ region: cloud.region, endpoint: cloud.identityPoolUrl, credentials: fakeCreds });
   const login = cloud.settings.logins[0];
   demoTokens = await clients(cloud).signIn(login.email, login.password);

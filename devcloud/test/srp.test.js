@@ -59,7 +59,7 @@ test('timestamp format and parsing', () => {
 let cloud;
 let idp;
 before(async () => {
-  cloud = await startCloud(27410);
+  cloud = await startCloud();
   idp = new CognitoIdentityProviderClient({ region: cloud.region, endpoint: cloud.userPoolUrl, credentials: fakeCreds });
 });
 after(async () => cloud && cloud.stop());

@@ -11,7 +11,7 @@ const { startCloud, totp, fakeCreds } = require('../test_support/cloud');
 let cloud;
 let idp;
 before(async () => {
-  cloud = await startCloud(27310);
+  cloud = await startCloud();
   idp = new CognitoIdentityProviderClient({ region: cloud.region, endpoint: cloud.userPoolUrl, credentials: fakeCreds });
 });
 after(async () => cloud && cloud.stop());

@@ -1,6 +1,6 @@
 'use strict';
-// Starts a private dev cloud (own port base, own data folder) for one test file. Test port bases
-// stay below the kernel's ephemeral range, so outgoing connections never hold them.
+// Starts a private dev cloud (free ports the system picks, own data folder) for one test file, so
+// test files and test runs on one machine never share a dev cloud.
 const { spawn } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
@@ -11,34 +11,41 @@ const ROOT = path.resolve(__dirname, '..');
 const deployment = JSON.parse(fs.readFileSync(path.join(ROOT, 'deployment.dev.json'), 'utf8'));
 const settings = JSON.parse(fs.readFileSync(path.join(ROOT, 'seed', 'settings.json'), 'utf8'));
 
-async function waitFor(url, ms) {
+// The endpoints a dev cloud writes to its data folder once every service is up.
+async function waitForEndpoints(dataDir, ms, exited = null) {
+  const file = path.join(dataDir, 'endpoints.json');
   const until = Date.now() + ms;
+  let gone = false;
+  if (exited) exited.then(() => { gone = true; });
   for (;;) {
-    try {
-      const r = await fetch(url);
-      if (r.ok) return;
-    } catch {}
-    if (Date.now() > until) throw new Error(`dev cloud did not come up at ${url}`);
+    if (fs.existsSync(file)) {
+      const endpoints = JSON.parse(fs.readFileSync(file, 'utf8'));
+      const r = await fetch(`${endpoints.control}/health`).catch(() => null);
+      if (r && r.ok) return endpoints;
+    }
+    if (gone) throw new Error('dev cloud exited before it was up');
+    if (Date.now() > until) throw new Error(`dev cloud did not come up (no ${file})`);
     await new Promise((r) => setTimeout(r, 100));
   }
 }
 
-async function startCloud(base, extraEnv = {}) {
+async function startCloud(extraEnv = {}) {
   const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'devcloud-test-'));
-  const env = { ...process.env, ORVANTA_DEVCLOUD_PORT_BASE: String(base), ORVANTA_DEVCLOUD_DATA: dataDir, ORVANTA_DEVCLOUD_QUIET: '1', ...extraEnv };
+  const env = { ...process.env, ORVANTA_DEVCLOUD_PORT_BASE: '0', ORVANTA_DEVCLOUD_DATA: dataDir, ORVANTA_DEVCLOUD_QUIET: '1', ...extraEnv };
   const child = spawn(process.execPath, [path.join(ROOT, 'src', 'main.js')], { env, stdio: ['ignore', 'inherit', 'inherit'] });
   const exited = new Promise((r) => child.once('exit', r));
-  const control = `http://127.0.0.1:${base + 50}`;
+  let endpoints;
   try {
-    await waitFor(`${control}/health`, 30000);
+    endpoints = await waitForEndpoints(dataDir, 30000, exited);
   } catch (e) {
     child.kill('SIGTERM');
     await exited;
     fs.rmSync(dataDir, { recursive: true, force: true });
     throw e;
   }
+  const control = endpoints.control;
   const cloud = {
-    base, dataDir, control,
+    dataDir, control,
     region: deployment.region,
     userPoolId: deployment.userPoolId,
     clientId: deployment.userPoolClientId,
@@ -46,11 +53,11 @@ async function startCloud(base, extraEnv = {}) {
     apiKey: deployment.apiKey,
     reportsBucket: deployment.reportsBucket,
     avatarBucket: deployment.avatarBucket,
-    userPoolUrl: `http://127.0.0.1:${base}`,
-    identityPoolUrl: `http://127.0.0.1:${base + 10}`,
-    graphqlUrl: `http://127.0.0.1:${base + 20}/graphql`,
-    realtimeUrl: `ws://127.0.0.1:${base + 20}/graphql/realtime`,
-    s3Url: `http://127.0.0.1:${base + 30}`,
+    userPoolUrl: endpoints.cognitoIdp,
+    identityPoolUrl: endpoints.cognitoIdentity,
+    graphqlUrl: endpoints.graphql,
+    realtimeUrl: `${endpoints.graphql.replace(/^http/, 'ws')}/realtime`,
+    s3Url: endpoints.s3,
     settings,
     async ctl(method, p, body) {
       const r = await fetch(control + p, {
@@ -88,4 +95,4 @@ function totp(secret, time = Date.now()) {
 
 const fakeCreds = { accessKeyId: 'unused', secretAccessKey: 'unused' };
 
-module.exports = { startCloud, totp, fakeCreds, ROOT, settings, deployment };
+module.exports = { startCloud, waitForEndpoints, totp, fakeCreds, ROOT, settings, deployment };

@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -83,6 +84,7 @@ class Reader {
     inner.endpoint("cognitoIdp", out.cognitoIdp);
     inner.endpoint("cognitoIdentity", out.cognitoIdentity);
     inner.endpoint("s3", out.s3);
+    inner.endpoint("graphql", out.graphql);
   }
 
  private:
@@ -162,11 +164,18 @@ InstallationSettings InstallationSettings::load(const std::filesystem::path& fil
   return fromJson(json, file.string());
 }
 
+std::filesystem::path InstallationSettings::programFile() {
+  if (const char* file = std::getenv("ORVANTA_INSTALLATION_SETTINGS");
+      file != nullptr && *file != '\0') {
+    return file;
+  }
+  return ov::assets::programShareDir() / "installation.json";
+}
+
 const InstallationSettings& InstallationSettings::instance() {
   auto& settings = current();
   if (!settings) {
-    settings = std::make_unique<InstallationSettings>(
-        load(ov::assets::programShareDir() / "installation.json"));
+    settings = std::make_unique<InstallationSettings>(load(programFile()));
   }
   return *settings;
 }

@@ -15,6 +15,7 @@ struct EndpointOverrides {
   std::optional<std::string> cognitoIdp;
   std::optional<std::string> cognitoIdentity;
   std::optional<std::string> s3;
+  std::optional<std::string> graphql;
 };
 
 // The settings of this installation (share/orvanta/installation.json). Every value is checked
@@ -49,7 +50,10 @@ class InstallationSettings {
   // How the user pool is signed in to: "USER_SRP_AUTH" (default) or "USER_PASSWORD_AUTH".
   const std::string& authFlow() const { return authFlow_; }
 
-  // The settings of this program, read once from share/orvanta/installation.json beside it.
+  // The settings file of this program: share/orvanta/installation.json beside it, or the file
+  // that ORVANTA_INSTALLATION_SETTINGS names (a test run's dev cloud on ports of its own).
+  static std::filesystem::path programFile();
+  // The settings of this program, read once from programFile().
   static const InstallationSettings& instance();
   // Replaces the process-wide settings (tests); nullptr restores the default.
   static void setInstance(std::unique_ptr<InstallationSettings> settings);

@@ -21,7 +21,6 @@ const auto* const kBus = ::testing::AddGlobalTestEnvironment(new ov::testing::Se
 // Seeded genomes of the demo login: chip data not imputed, and chip data imputed.
 constexpr const char* kChipGenome = "3f2b8c1e-7a4d-4e6b-9c2a-1d5e8f7a6b01";
 constexpr const char* kImputedGenome = "8c7d6e5f-4a3b-4c2d-8e1f-0a9b8c7d6e02";
-constexpr const char* kControl = "http://127.0.0.1:47360";
 
 template <class T>
 T run(async::Task<T> task) {
@@ -84,11 +83,11 @@ class ReportFilesDevCloudTest : public ::testing::Test {
   }
 
   void fault(const json::Json& rule) {
-    http::Request request = http::Request::post(std::string(kControl) + "/faults");
+    http::Request request = http::Request::post(testing::DevCloud::control("/faults"));
     request.setJson(rule);
     ASSERT_TRUE(run(http_.send(std::move(request))).ok());
   }
-  void clearFaults() { run(http_.send(http::Request::del(std::string(kControl) + "/faults"))); }
+  void clearFaults() { run(http_.send(http::Request::del(testing::DevCloud::control("/faults")))); }
 
   std::string errorOf(async::Task<std::string> task) {
     try {

@@ -109,7 +109,7 @@ TEST_F(GraphQLDevCloudTest, UserPoolModeSignedOutIsAnAuthenticationError) {
 TEST_F(GraphQLDevCloudTest, A401IsRetriedOnceAfterAForcedRefresh) {
   signIn("demo@orvanta.test", "OrvantaDemo#2026");
   http::Client control;
-  http::Request fault = http::Request::post("http://127.0.0.1:47360/faults");
+  http::Request fault = http::Request::post(testing::DevCloud::control("/faults"));
   fault.setJson(
       {{"service", "graphql"}, {"operation", "getAccount"}, {"status", 401}, {"times", 1}});
   ASSERT_EQ(run(control.send(std::move(fault))).status, 200);
@@ -120,7 +120,7 @@ TEST_F(GraphQLDevCloudTest, A401IsRetriedOnceAfterAForcedRefresh) {
   const GraphQLResponse response = run(CloudClient::instance().api().query(request));
   capture.stop();
   const std::vector<std::string>& lines = capture.lines();
-  run(control.send(http::Request::del("http://127.0.0.1:47360/faults")));
+  run(control.send(http::Request::del(testing::DevCloud::control("/faults"))));
 
   EXPECT_FALSE(response.hasErrors());
   EXPECT_EQ(response.httpStatus, 200);

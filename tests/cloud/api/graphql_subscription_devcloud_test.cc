@@ -87,7 +87,7 @@ class GraphQLSubscriptionDevCloudTest : public ::testing::Test {
 
   // The dev cloud's record of what its real-time front relayed.
   Json realtimeState() {
-    return run(http_.send(http::Request::get("http://127.0.0.1:47360/realtime"))).json();
+    return run(http_.send(http::Request::get(testing::DevCloud::control("/realtime")))).json();
   }
 
   std::unique_ptr<settings::InstallationSettings> settings_;
@@ -112,7 +112,7 @@ TEST_F(GraphQLSubscriptionDevCloudTest, RecordsOfAnotherClientArriveAlsoAfterThe
   EXPECT_EQ(static_cast<const ChatGroup&>(*group).createdBy(), "admin@orvanta.test");
 
   const http::Response dropped =
-      run(http_.send(http::Request::post("http://127.0.0.1:47360/realtime/drop")));
+      run(http_.send(http::Request::post(testing::DevCloud::control("/realtime/drop"))));
   EXPECT_EQ(dropped.json()["dropped"], 1);
   EXPECT_EQ(nextEvent(*groups).kind, Kind::reconnected);
   EXPECT_EQ(api().realtime().connectionsOpened(), 2);
@@ -172,7 +172,7 @@ TEST_F(GraphQLSubscriptionDevCloudTest, ApiKeySubscriptionHearsPublicRowsAndRefu
   const SubscriptionEvent event = nextEvent(*configs);
   ASSERT_EQ(event.kind, Kind::data);
   EXPECT_EQ(event.data["onCreateAppConfig"]["message"], "hello");
-  run(http_.send(http::Request::del("http://127.0.0.1:47360/app-config?id=" + id)));
+  run(http_.send(http::Request::del(testing::DevCloud::control("/app-config?id=" + id))));
 
   // AppConfig rows are not for user-pool callers: the start is refused.
   rows.authorizationMode = AuthorizationMode::userPool;

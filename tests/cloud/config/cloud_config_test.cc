@@ -75,7 +75,14 @@ TEST(ServiceEndpointsTest, OverridesOfTheInstallationWin) {
   EXPECT_EQ(endpoints.cognitoIdp, "http://127.0.0.1:47310");
   EXPECT_EQ(endpoints.cognitoIdentity, "https://cognito-identity.us-east-1.amazonaws.com");
   EXPECT_EQ(endpoints.s3, "http://localhost:47340");
+  EXPECT_EQ(endpoints.graphql, "http://127.0.0.1:47330/graphql");
   EXPECT_EQ(endpoints.graphqlRealtime, "ws://127.0.0.1:47330/graphql/realtime");
+
+  // A dev cloud on ports of its own: the API and its real-time address follow the override.
+  overrides.graphql = "http://127.0.0.1:40123/graphql";
+  const auto moved = ServiceEndpoints::resolve(CloudConfig::parse(amplifyConfig), overrides);
+  EXPECT_EQ(moved.graphql, "http://127.0.0.1:40123/graphql");
+  EXPECT_EQ(moved.graphqlRealtime, "ws://127.0.0.1:40123/graphql/realtime");
 }
 
 TEST(ServiceEndpointsTest, PlainHttpOnlyForLoopback) {
@@ -85,6 +92,10 @@ TEST(ServiceEndpointsTest, PlainHttpOnlyForLoopback) {
   settings::EndpointOverrides overrides;
   overrides.cognitoIdp = "http://10.0.0.5:47310";
   EXPECT_THROW(ServiceEndpoints::resolve(CloudConfig::parse(kMinimal), overrides),
+               ConfigurationException);
+  settings::EndpointOverrides api;
+  api.graphql = "http://10.0.0.5:47330/graphql";
+  EXPECT_THROW(ServiceEndpoints::resolve(CloudConfig::parse(kMinimal), api),
                ConfigurationException);
 }
 

@@ -3,6 +3,10 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+
 #include "app/models/amplify_config.h"
 #include "platform/async/clock.h"
 #include "platform/async/run_until_complete.h"
@@ -11,11 +15,51 @@
 namespace ov::testing {
 namespace {
 
-constexpr const char* kUserPool = "http://127.0.0.1:47310";
-constexpr const char* kIdentityPool = "http://127.0.0.1:47320";
-constexpr const char* kObjectStore = "http://127.0.0.1:47340";
+DevCloudAddresses readAddresses() {
+  const char* file = std::getenv("ORVANTA_DEVCLOUD_ENDPOINTS");
+  if (file == nullptr || *file == '\0') {
+    return {"http://127.0.0.1:47310", "http://127.0.0.1:47320", "http://127.0.0.1:47340",
+            "http://127.0.0.1:47330/graphql", "http://127.0.0.1:47360"};
+  }
+  std::ifstream in(file);
+  if (!in.is_open()) {
+    throw std::runtime_error(std::string("No dev cloud endpoints at ") + file +
+                             ": run the test through ctest, whose devcloud fixture starts one");
+  }
+  const auto json = nlohmann::json::parse(in, nullptr, false);
+  DevCloudAddresses out;
+  const std::pair<const char*, std::string*> keys[] = {{"cognitoIdp", &out.cognitoIdp},
+                                                       {"cognitoIdentity", &out.cognitoIdentity},
+                                                       {"s3", &out.s3},
+                                                       {"graphql", &out.graphql},
+                                                       {"control", &out.control}};
+  for (const auto& [key, value] : keys) {
+    if (!json.is_object() || !json.contains(key) || !json[key].is_string()) {
+      throw std::runtime_error(std::string(file) + ": no \"" + key + "\" address");
+    }
+    *value = json[key].get<std::string>();
+  }
+  return out;
+}
+
+nlohmann::ordered_json endpointsJson() {
+  const DevCloudAddresses& at = DevCloud::addresses();
+  return {{"cognitoIdp", at.cognitoIdp},
+          {"cognitoIdentity", at.cognitoIdentity},
+          {"s3", at.s3},
+          {"graphql", at.graphql}};
+}
 
 }  // namespace
+
+const DevCloudAddresses& DevCloud::addresses() {
+  static const DevCloudAddresses addresses = readAddresses();
+  return addresses;
+}
+
+std::string DevCloud::control(const std::string& path) {
+  return addresses().control + path;
+}
 
 const cloud::CloudConfig& DevCloud::config() {
   static const cloud::CloudConfig config = cloud::CloudConfig::parse(amplifyConfig);
@@ -25,18 +69,25 @@ const cloud::CloudConfig& DevCloud::config() {
 const cloud::ServiceEndpoints& DevCloud::endpoints() {
   static const cloud::ServiceEndpoints endpoints = [] {
     settings::EndpointOverrides overrides;
-    overrides.cognitoIdp = kUserPool;
-    overrides.cognitoIdentity = kIdentityPool;
-    overrides.s3 = kObjectStore;
+    overrides.cognitoIdp = addresses().cognitoIdp;
+    overrides.cognitoIdentity = addresses().cognitoIdentity;
+    overrides.s3 = addresses().s3;
+    overrides.graphql = addresses().graphql;
     return cloud::ServiceEndpoints::resolve(config(), overrides);
   }();
   return endpoints;
 }
 
 settings::InstallationSettings DevCloud::installation(nlohmann::ordered_json extra) {
-  extra["endpoints"] = {
-      {"cognitoIdp", kUserPool}, {"cognitoIdentity", kIdentityPool}, {"s3", kObjectStore}};
+  extra["endpoints"] = endpointsJson();
   return settings::InstallationSettings::fromJson(extra);
+}
+
+nlohmann::ordered_json DevCloud::installationJson(const std::filesystem::path& build) {
+  std::ifstream in(build / "share/orvanta/installation.json");
+  nlohmann::ordered_json json = nlohmann::ordered_json::parse(in);
+  json["endpoints"] = endpointsJson();
+  return json;
 }
 
 std::unique_ptr<cloud::AuthClient> DevCloud::authClient(http::Client& http, cloud::AuthFlow flow) {
@@ -47,7 +98,7 @@ std::unique_ptr<cloud::AuthClient> DevCloud::authClient(http::Client& http, clou
 
 std::string DevCloud::lastCode(http::Client& http, const std::string& email) {
   char* escaped = g_uri_escape_string(email.c_str(), nullptr, FALSE);
-  const std::string url = std::string("http://127.0.0.1:47360/codes?email=") + escaped;
+  const std::string url = control(std::string("/codes?email=") + escaped);
   g_free(escaped);
   const http::Response response = async::runUntilComplete(http.send(http::Request::get(url)));
   EXPECT_EQ(response.status, 200) << response.body;

@@ -3,6 +3,7 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -16,14 +17,30 @@
 
 namespace ov::testing {
 
+// Where this test run's dev cloud listens: the file its fixture's dev cloud writes, named by
+// ORVANTA_DEVCLOUD_ENDPOINTS; without that variable, the default ports of `scripts/devcloud start`.
+struct DevCloudAddresses {
+  std::string cognitoIdp;
+  std::string cognitoIdentity;
+  std::string s3;
+  std::string graphql;
+  std::string control;
+};
+
 // The dev cloud as the tests reach it: the embedded document, the loopback endpoints, and the
 // control API for the codes the user pool "mails".
 struct DevCloud {
+  // Throws std::runtime_error when the named file is missing or incomplete.
+  static const DevCloudAddresses& addresses();
+  // The control API's address followed by `path`.
+  static std::string control(const std::string& path);
   static const cloud::CloudConfig& config();
   static const cloud::ServiceEndpoints& endpoints();
   // The installation settings of a build on the dev cloud: its endpoints, plus `extra` keys.
   static settings::InstallationSettings installation(
       nlohmann::ordered_json extra = nlohmann::ordered_json::object());
+  // The same settings as a file's JSON: the shipped file of `build` with this run's endpoints.
+  static nlohmann::ordered_json installationJson(const std::filesystem::path& build);
 
   // A new AuthClient on the dev cloud with the process's keyring.
   static std::unique_ptr<cloud::AuthClient> authClient(

@@ -5,12 +5,13 @@
 #include <chrono>
 
 #include "platform/async/run_until_complete.h"
+#include "tests/cloud/support/devcloud_session.h"
 
 namespace ov::testing {
 
 json::Json devCloudControl(http::Client& http, http::Method method, const std::string& path,
                            const json::Json& body) {
-  http::Request request{method, "http://127.0.0.1:47360" + path};
+  http::Request request{method, DevCloud::control(path)};
   if (!body.is_null()) {
     request.headers.set("Content-Type", "application/json");
     request.body = body.dump();

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <thread>
 
+#include "tests/cloud/support/devcloud_session.h"
+
 namespace ov::testing {
 
 void AccessibilityBus::SetUp() {
@@ -44,12 +46,20 @@ void AccessibilityBus::TearDown() {
 }
 
 Program::Program() : keyring_(std::make_unique<KeyringSession>()) {
-  const std::filesystem::path program =
-      std::filesystem::path(std::getenv("ORVANTA_BUILD_DIR")) / "bin" / "orvanta";
+  const char* buildDir = std::getenv("ORVANTA_BUILD_DIR");
+  if (buildDir == nullptr) {
+    ADD_FAILURE() << "ORVANTA_BUILD_DIR is not set: run the test through ctest";
+    return;
+  }
+  const std::filesystem::path build = buildDir;
+  const std::filesystem::path program = build / "bin" / "orvanta";
+  const std::filesystem::path settings =
+      config_.write("installation.json", DevCloud::installationJson(build).dump(2));
   const char* argv[] = {program.c_str(), nullptr};
   GError* error = nullptr;
   GSubprocessLauncher* launcher = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_STDOUT_SILENCE);
   g_subprocess_launcher_setenv(launcher, "XDG_CONFIG_HOME", config_.path().c_str(), TRUE);
+  g_subprocess_launcher_setenv(launcher, "ORVANTA_INSTALLATION_SETTINGS", settings.c_str(), TRUE);
   g_subprocess_launcher_setenv(launcher, "LANG", "en_US.UTF-8", TRUE);
   g_subprocess_launcher_unsetenv(launcher, "LANGUAGE");
   g_subprocess_launcher_unsetenv(launcher, "LC_ALL");

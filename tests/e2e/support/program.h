@@ -29,7 +29,8 @@ class AccessibilityBus : public ::testing::Environment {
 };
 
 // One run of the real program (bin/orvanta of the build) with a keyring and preferences of its
-// own, so it starts signed out, and English as the system language; ended with the object.
+// own, so it starts signed out, English as the system language, and the installation settings of
+// the build pointed at this test run's dev cloud; ended with the object.
 class Program {
  public:
   Program();

@@ -39,7 +39,8 @@ TEST(InstallationSettings, ReadsEveryValue) {
     "supportAddress": "help@example.org", "reportsBucket": "reports-prod",
     "testers": ["a@example.org"], "forumTesters": ["f@example.org"],
     "watchLinkTesters": ["w@example.org"], "reportBetaTesters": ["r@example.org"],
-    "endpoints": {"cognitoIdp": "https://idp.example.org", "s3": "http://localhost:9000"},
+    "endpoints": {"cognitoIdp": "https://idp.example.org", "s3": "http://localhost:9000",
+                  "graphql": "http://127.0.0.1:40123/graphql"},
     "authFlow": "USER_PASSWORD_AUTH", "someFutureSetting": 3
   })"));
   EXPECT_EQ(settings.webSiteHost(), "shop.example.org");
@@ -56,6 +57,7 @@ TEST(InstallationSettings, ReadsEveryValue) {
   EXPECT_EQ(settings.endpoints().cognitoIdp, "https://idp.example.org");
   EXPECT_FALSE(settings.endpoints().cognitoIdentity);
   EXPECT_EQ(settings.endpoints().s3, "http://localhost:9000");
+  EXPECT_EQ(settings.endpoints().graphql, "http://127.0.0.1:40123/graphql");
   EXPECT_EQ(settings.authFlow(), "USER_PASSWORD_AUTH");
 }
 
@@ -138,6 +140,19 @@ TEST(InstallationSettings, InstanceIsReadBesideTheProgramAndReplaceable) {
       InstallationSettings::fromJson(Json::parse(R"({"testers": ["x@example.org"]})"))));
   EXPECT_TRUE(InstallationSettings::instance().testers().contains("X@example.org"));
   InstallationSettings::setInstance(nullptr);
+}
+
+TEST(InstallationSettings, EnvironmentNamesAnotherFile) {
+  ov::testing::TempDir dir;
+  const auto file = dir.write("run.json", R"({"endpoints": {"s3": "http://127.0.0.1:40999"}})");
+  setenv("ORVANTA_INSTALLATION_SETTINGS", file.c_str(), 1);
+  InstallationSettings::setInstance(nullptr);
+  EXPECT_EQ(InstallationSettings::programFile(), file);
+  EXPECT_EQ(InstallationSettings::instance().endpoints().s3, "http://127.0.0.1:40999");
+  InstallationSettings::setInstance(nullptr);
+  setenv("ORVANTA_INSTALLATION_SETTINGS", "", 1);
+  EXPECT_EQ(InstallationSettings::programFile().filename(), "installation.json");
+  unsetenv("ORVANTA_INSTALLATION_SETTINGS");
 }
 
 }  // namespace
