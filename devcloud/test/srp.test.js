@@ -10,7 +10,7 @@ const {
   VerifySoftwareTokenCommand, SetUserMFAPreferenceCommand,
 } = require('@aws-sdk/client-cognito-identity-provider');
 const srp = require('../src/srp');
-const vectors = require('../../../shared/data/vectors/cognito-srp-vectors.json');
+const vectors = require('../../tests/data/vectors/cognito-srp-vectors.json');
 const { startCloud, fakeCreds, totp } = require('../test_support/cloud');
 const { clients } = require('../test_support/clients');
 

@@ -9,7 +9,7 @@ const { generateSchema } = require('../src/schema');
 const { access, owns } = require('../src/auth_rules');
 const { operationNames, encodeJsonTextAgain } = require('../src/api');
 
-const VECTORS = path.join(__dirname, '..', '..', '..', 'shared', 'data', 'vectors', 'sigv4');
+const VECTORS = path.join(__dirname, '..', '..', 'tests', 'data', 'vectors', 'sigv4');
 
 function parseRequest(text) {
   const [head, ...rest] = text.split('\n\n');

@@ -2,17 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+
+#include "tests/support/test_paths.h"
 
 namespace ov::cloud {
 namespace {
 
 std::string readVector(const std::string& name) {
-  std::ifstream in(std::string(std::getenv("ORVANTA_SHARED_DIR")) + "/data/vectors/sigv4/" + name,
-                   std::ios::binary);
+  std::ifstream in(testing::testData("vectors/sigv4") / name, std::ios::binary);
   EXPECT_TRUE(in.is_open()) << name;
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }

@@ -3,19 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/crypto/base64.h"
 #include "platform/crypto/hex.h"
+#include "tests/support/test_paths.h"
 
 namespace ov::cloud {
 namespace {
 
 nlohmann::json vectors() {
-  std::ifstream in(std::string(std::getenv("ORVANTA_SHARED_DIR")) +
-                   "/data/vectors/cognito-srp-vectors.json");
+  std::ifstream in(testing::testData("vectors/cognito-srp-vectors.json"));
+  EXPECT_TRUE(in.is_open());
   return nlohmann::json::parse(in);
 }
 
