@@ -9,7 +9,7 @@
 #include "app/my_app.h"
 #include "app/services/report_file_transport.h"
 #include "app/services/s3_data_service.h"
-#include "app/version_gate.h"
+#include "app/startup/version_gate.h"
 #include "cloud/api/cloud_client.h"
 #include "cloud/config/configuration_exception.h"
 #include "engine/app_entry.h"

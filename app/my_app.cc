@@ -5,23 +5,23 @@
 #include <gtkmm/overlay.h>
 #include <gtkmm/scrolledwindow.h>
 
-#include "app/account_details_screen.h"
-#include "app/accounts_screen.h"
 #include "app/authenticator/authenticator.h"
+#include "app/authenticator/confirm_account_form.h"
 #include "app/authenticator/confirm_reset_password_form.h"
+#include "app/authenticator/custom_sign_in_form.h"
 #include "app/authenticator/fallback_sign_in_form.h"
 #include "app/authenticator/form_width_box.h"
 #include "app/authenticator/new_password_form.h"
 #include "app/authenticator/reset_password_form.h"
 #include "app/authenticator/rounded_picture.h"
 #include "app/authenticator/sign_up_form.h"
-#include "app/confirm_account_form.h"
-#include "app/custom_sign_in_form.h"
-#include "app/force_update_screen.h"
-#include "app/home_screen.h"
+#include "app/genome_list/accounts_screen.h"
+#include "app/home/home_screen.h"
+#include "app/hub/account_details_screen.h"
 #include "app/l10n/language_menu_button.h"
 #include "app/l10n/localization_scope.h"
-#include "app/version_display.h"
+#include "app/startup/force_update_screen.h"
+#include "app/startup/version_display.h"
 #include "cloud/api/cloud_client.h"
 #include "platform/async/task_scope.h"
 #include "platform/log/log.h"
@@ -38,7 +38,10 @@ Gtk::Widget* homeScreen() {
   static const bool routed = [] {
     HomeScreen::setRoutes(HomeRoutes{
         [](bool showPathwayHint, bool showChatHint) -> Gtk::Widget* {
-          return Gtk::make_managed<AccountsScreen>(showPathwayHint, showChatHint);
+          return Gtk::make_managed<AccountsScreen>(
+              showPathwayHint, showChatHint, nullptr, [](const HubArguments& arguments) {
+                return Gtk::make_managed<AccountDetailsScreen>(arguments);
+              });
         },
         [](const std::string& custID, const std::string& accountType, const std::string& gender,
            const std::string& created, bool openPathway, bool openChat) -> Gtk::Widget* {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "app/version_gate.h"
+#include "app/startup/version_gate.h"
 #include "platform/async/task.h"
 #include "platform/async/task_scope.h"
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "app/home_sync_notice.h"
+#include "app/widgets/sync_notice_text.h"
 #include "ui/icon.h"
 
 namespace ov {

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "app/home_account_link.h"
-#include "app/home_banner.h"
-#include "app/home_genome_rows.h"
-#include "app/home_layout.h"
-#include "app/home_link_poll.h"
-#include "app/home_sync_notice.h"
+#include "app/services/account_read_outcome.h"
+#include "app/home/home_banner.h"
+#include "app/home/home_genome_rows.h"
+#include "app/home/home_layout.h"
+#include "app/home/home_link_poll.h"
+#include "app/widgets/sync_notice_text.h"
 #include "app/l10n/lookup_app_localizations.h"
 #include "platform/async/fake_clock.h"
 

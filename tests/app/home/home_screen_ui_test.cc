@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "app/home_screen.h"
+#include "app/home/home_screen.h"
 #include "app/l10n/localization_scope.h"
 #include "app/widgets/account_sync_notice.h"
 #include "app/widgets/not_available_page.h"

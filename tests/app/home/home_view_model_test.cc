@@ -1,4 +1,4 @@
-#include "app/home_view_model.h"
+#include "app/home/home_view_model.h"
 
 #include <gtest/gtest.h>
 

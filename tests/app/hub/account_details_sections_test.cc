@@ -1,4 +1,4 @@
-#include "app/account_details_sections.h"
+#include "app/hub/account_details_sections.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "app/authenticator/authenticator.h"
-#include "app/home_layout.h"
-#include "app/home_screen.h"
+#include "app/home/home_layout.h"
+#include "app/home/home_screen.h"
 #include "app/l10n/app_language.h"
 #include "app/l10n/localization_scope.h"
 #include "app/my_app.h"

@@ -7,7 +7,7 @@
 #include "app/authenticator/form_width_box.h"
 #include "app/l10n/app_language.h"
 #include "app/my_app.h"
-#include "app/version_display.h"
+#include "app/startup/version_display.h"
 #include "tests/support/ui_harness.h"
 #include "ui/toolkit.h"
 

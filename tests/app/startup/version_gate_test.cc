@@ -1,4 +1,4 @@
-#include "app/version_gate.h"
+#include "app/startup/version_gate.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "app/accounts_screen.h"
-#include "app/home_screen.h"
+#include "app/genome_list/accounts_screen.h"
+#include "app/home/home_screen.h"
 #include "app/l10n/app_language.h"
 #include "app/models/amplify_config.h"
 #include "app/my_app.h"

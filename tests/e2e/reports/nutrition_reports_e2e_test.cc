@@ -5,16 +5,16 @@
 
 #include <iostream>
 
-#include "app/account_details_screen.h"
-#include "app/accounts_screen.h"
-#include "app/home_screen.h"
+#include "app/hub/account_details_screen.h"
+#include "app/genome_list/accounts_screen.h"
+#include "app/home/home_screen.h"
 #include "app/l10n/app_language.h"
 #include "app/legacy_reports/legacy_report_screen.h"
 #include "app/models/amplify_config.h"
 #include "app/my_app.h"
 #include "app/services/report_file_transport.h"
 #include "app/services/s3_data_service.h"
-#include "app/version_gate.h"
+#include "app/startup/version_gate.h"
 #include "app/widgets/hub_tile_card.h"
 #include "cloud/api/cloud_client.h"
 #include "platform/async/run_until_complete.h"

@@ -1,0 +1,330 @@
+#include "app/genome_list/accounts_screen.h"
+
+#include <glibmm/main.h>
+#include <gtkmm/window.h>
+
+#include <set>
+#include <stdexcept>
+
+#include "app/l10n/app_localizations.h"
+#include "app/widgets/account_sync_notice.h"
+#include "app/widgets/not_available_page.h"
+#include "ui/css.h"
+#include "ui/discard_child.h"
+#include "ui/icon.h"
+#include "ui/navigator.h"
+#include "ui/palette.h"
+#include "ui/sort_key.h"
+
+namespace ov {
+namespace {
+
+constexpr SortColumn kColumns[] = {SortColumn::custID, SortColumn::accountType, SortColumn::gender,
+                                   SortColumn::creationTime};
+
+int columnIndex(SortColumn column) {
+  return static_cast<int>(column);
+}
+
+GenomeListTexts listTexts(const AppLocalizations& texts) {
+  GenomeListTexts result;
+  result.locale = texts.localeName();
+  result.genderMale = texts.genderMale();
+  result.genderFemale = texts.genderFemale();
+  return result;
+}
+
+Gtk::Widget& hintCard(const std::string& icon, const std::string& text) {
+  auto* card = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10));
+  ui::setWidgetCss(*card, "padding: 12px; border-radius: 12px; border: 1px solid " +
+                              ui::palette::kTeal.withAlpha(0.3).css() +
+                              "; background: " + ui::palette::kTeal.withAlpha(0.08).css() + ";");
+  card->pack_start(*Gtk::manage(new ui::Icon(icon, 24, ui::palette::kTeal)), false, false);
+  auto* label = Gtk::manage(new Gtk::Label(text));
+  label->set_line_wrap(true);
+  label->set_xalign(0);
+  card->pack_start(*label, true, true);
+  return *card;
+}
+
+}  // namespace
+
+AccountsScreen::AccountsScreen(bool showPathwayHint, bool showChatHint,
+                               std::unique_ptr<GenomeListBackend> backend, HubFactory openHub)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
+      showPathwayHint_(showPathwayHint),
+      showChatHint_(showChatHint),
+      backend_(backend ? std::move(backend) : std::make_unique<CloudGenomeListBackend>()),
+      openHub_(std::move(openHub)),
+      model_(*backend_, GenomeListTexts{}) {
+  pack_start(appBar_, false, false);
+  pack_start(body_, true, true);
+
+  body_.add(loading_, "loading");
+  panel_.set_margin_top(12);
+  panel_.set_margin_bottom(12);
+  panel_.set_halign(Gtk::ALIGN_CENTER);
+  ui::setWidgetCss(panel_, "padding: 12px; background: white; border: 1px solid " +
+                               ui::palette::kTeal.css() + "; border-radius: 12px;");
+  panel_.pack_start(hints_, false, false);
+  filterRow_.pack_start(filter_, true, true);
+  filterRow_.pack_start(addDna_, false, false);
+  panel_.pack_start(filterRow_, false, false);
+  sortRow_.pack_start(sortLabel_, false, false);
+  sortRow_.pack_start(sortChoice_, false, false);
+  sortRow_.pack_start(direction_, false, false);
+  panel_.pack_start(sortRow_, false, false);
+  accordionScroll_.add(accordion_);
+  accordionScroll_.set_overlay_scrolling(false);
+  panel_.pack_start(accordionScroll_, true, true);
+  body_.add(panel_, "list");
+
+  empty_.set_valign(Gtk::ALIGN_CENTER);
+  empty_.set_halign(Gtk::ALIGN_CENTER);
+  empty_.set_size_request(-1, -1);
+  noneText_.set_line_wrap(true);
+  noneText_.set_justify(Gtk::JUSTIFY_CENTER);
+  noneText_.set_max_width_chars(60);
+  empty_.pack_start(noneText_, false, false);
+  empty_.pack_start(linking_, false, false);
+  uploadDna_.set_margin_top(20);
+  uploadDna_.set_halign(Gtk::ALIGN_CENTER);
+  empty_.pack_start(uploadDna_, false, false);
+  emptyScroll_.add(empty_);
+  body_.add(emptyScroll_, "empty");
+
+  filter_.signal_query_changed().connect(
+      sigc::track_obj([this](const std::string& text) { model_.setFilter(text); }, *this));
+  addDna_.signal_clicked().connect(sigc::track_obj([this] { upload_.emit(); }, *this));
+  uploadDna_.signal_clicked().connect(sigc::track_obj([this] { upload_.emit(); }, *this));
+  sortChoice_.signal_changed().connect(sigc::track_obj(
+      [this] {
+        const int row = sortChoice_.get_active_row_number();
+        if (!updatingControls_ && row >= 0)
+          model_.sortColumn(kColumns[row]);
+      },
+      *this));
+  direction_.signal_clicked().connect(sigc::track_obj([this] { model_.toggleDirection(); }, *this));
+  model_.signal_changed().connect(sigc::track_obj([this] { render(); }, *this));
+  // The upload options are not built yet: their page says so.
+  upload_.connect(sigc::track_obj(
+      [this] {
+        if (auto* navigator = ui::Navigator::of(*this))
+          navigator->push(
+              *Gtk::manage(new NotAvailablePage(AppLocalizations::of(*this).uploadDnaTitle())));
+      },
+      *this));
+  show_all();
+}
+
+AccountsScreen::~AccountsScreen() = default;
+
+void AccountsScreen::on_map() {
+  Gtk::Box::on_map();
+  if (started_)
+    return;
+  started_ = true;
+  const AppLocalizations& texts = AppLocalizations::of(*this);
+  buildTexts(texts);
+  model_.setTexts(listTexts(texts));
+  wasWide_ = wide();
+  model_.fetchAccounts();
+  render();
+}
+
+void AccountsScreen::on_size_allocate(Gtk::Allocation& allocation) {
+  Gtk::Box::on_size_allocate(allocation);
+  const auto* window = get_toplevel();
+  const std::pair<int, int> size{window->get_width(), window->get_height()};
+  if (!started_ || size == windowSize_)
+    return;
+  windowSize_ = size;
+  wasWide_ = wide();
+  // Layout changes outside the allocation pass.
+  Glib::signal_idle().connect_once(sigc::track_obj([this] { render(); }, *this));
+}
+
+bool AccountsScreen::wide() const {
+  const auto* window = dynamic_cast<const Gtk::Window*>(get_toplevel());
+  return window != nullptr && isWideWindow(window->get_width());
+}
+
+void AccountsScreen::buildTexts(const AppLocalizations& texts) {
+  appBar_.setTitle(texts.navAccounts());
+  appBar_.addAction("upload_file", texts.acctsAddDna(), [this] { upload_.emit(); });
+  viewToggle_ = &appBar_.addAction("table_chart", texts.acctsTableView(),
+                                   [this] { model_.toggleAccordion(); });
+  if (showPathwayHint_)
+    hints_.pack_start(hintCard("hub", texts.acctsPathwayHint()), false, false);
+  if (showChatHint_)
+    hints_.pack_start(
+        hintCard("forum", texts.acctsChatHint(texts.toolAskAboutReports(), texts.idSectionTools())),
+        false, false);
+  filter_.set_placeholder_text(texts.acctsFilter());
+  addDna_.set_label("+ " + texts.acctsAddDna());
+  addDna_.set_relief(Gtk::RELIEF_NONE);
+  sortLabel_.set_text(texts.acctsSortBy() + " ");
+  for (const std::string* title : {&texts.acctsColId(), &texts.acctsColType(),
+                                   &texts.acctsColGender(), &texts.acctsColCreated()})
+    sortChoice_.append(*title);
+  noneText_.set_text(texts.acctsNone());
+  uploadDna_.set_label(texts.uploadDnaTitle());
+  table_ = std::make_unique<ui::SortableTable>(
+      std::vector<ui::TableColumn>{{.title = texts.acctsColOrvantaId(), .fitContent = true},
+                                   {texts.acctsColType()},
+                                   {texts.acctsColGender()},
+                                   {texts.acctsColCreated()}});
+  table_->signal_sorted().connect(sigc::track_obj(
+      [this](ui::TableSort sort) {
+        // The model decides the order; the table only reports the tap.
+        model_.tapHeader(kColumns[sort.column]);
+      },
+      *this));
+  // One tap on a row opens the genome, under the hand pointer.
+  table_->view().set_activate_on_single_click(true);
+  table_->view().signal_realize().connect(sigc::track_obj(
+      [this] {
+        if (auto bin = table_->view().get_bin_window())
+          bin->set_cursor(Gdk::Cursor::create(table_->view().get_display(), "pointer"));
+      },
+      *this));
+  table_->signal_row_activated().connect(sigc::track_obj(
+      [this](int id) {
+        if (id >= 0 && static_cast<std::size_t>(id) < shown_.size())
+          open(shown_[id]);
+      },
+      *this));
+  panel_.pack_start(*table_, true, true);
+  table_->show_all();
+}
+
+void AccountsScreen::render() {
+  if (!started_)
+    return;
+  const AppLocalizations& texts = AppLocalizations::of(*this);
+  const auto& state = model_.state();
+  const bool isWide = wide();
+  const bool accordion = !isWide || state.useAccordion;
+  if (viewToggle_ != nullptr) {
+    viewToggle_->set_visible(isWide);
+    viewToggle_->set_tooltip_text(accordion ? texts.acctsTableView() : texts.acctsListView());
+  }
+  if (state.isLoading) {
+    body_.set_visible_child("loading");
+    return;
+  }
+  if (state.accounts.empty()) {
+    noneText_.set_visible(!state.notLinkedEmail);
+    linking_.set_visible(state.notLinkedEmail.has_value());
+    for (Gtk::Widget* child : linking_.get_children())
+      ui::discardChild(linking_, *child);
+    if (state.notLinkedEmail) {
+      auto* notice =
+          Gtk::manage(new AccountSyncNotice(AccountSyncReason::linking, std::nullopt,
+                                            sigc::track_obj([this] { model_.checkAgain(); }, *this),
+                                            false, state.notLinkedEmail, texts));
+      linking_.pack_start(*notice, false, false);
+      notice->show_all();
+    }
+    body_.set_visible_child("empty");
+    return;
+  }
+  const auto* window = get_toplevel();
+  if (window != nullptr && window->get_is_toplevel()) {
+    panel_.set_size_request(window->get_width() * (isWide ? 80 : 95) / 100,
+                            window->get_height() * 80 / 100);
+  }
+  shown_ = model_.filteredAccountData();
+  sortRow_.set_visible(accordion);
+  updatingControls_ = true;
+  sortChoice_.set_active(columnIndex(state.sortBy));
+  updatingControls_ = false;
+  direction_.set_image(*Gtk::manage(
+      new ui::Icon(state.ascending ? "arrow_upward" : "arrow_downward", 20, ui::palette::kTeal)));
+  table_->set_visible(!accordion);
+  accordionScroll_.set_visible(accordion);
+  if (accordion)
+    renderAccordion(shown_, texts);
+  else
+    renderTable(shown_);
+  body_.set_visible_child("list");
+}
+
+void AccountsScreen::renderTable(const std::vector<GenomeEntry>& entries) {
+  const auto& state = model_.state();
+  std::vector<std::vector<ui::TableCell>> rows;
+  std::vector<int> ids;
+  const int column = columnIndex(state.sortBy);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    std::vector<ui::TableCell> row{
+        {entryText(entries[i], "custID")},
+        {entryText(entries[i], "account_type")},
+        {model_.genderLabel(entryText(entries[i], "gender"))},
+        {model_.formatDateString(entryText(entries[i], "creationTime"))}};
+    // The model's order is the truth: the sorted column's keys are the row positions.
+    const double position = state.ascending ? double(i) : -double(i);
+    row[column].sortKey = ui::numberSortKey(position);
+    rows.push_back(std::move(row));
+    ids.push_back(static_cast<int>(i));
+  }
+  table_->setRows(rows, ids);
+  table_->setSort({column, state.ascending});
+}
+
+void AccountsScreen::renderAccordion(const std::vector<GenomeEntry>& entries,
+                                     const AppLocalizations& texts) {
+  accordion_.clear();
+  const auto orMissing = [&](const std::string& text, bool present) {
+    return present ? text : texts.notAvailable();
+  };
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const GenomeEntry& entry = entries[i];
+    const auto present = [&](const char* key) {
+      const auto it = entry.find(key);
+      return it != entry.end() && !it->second.is_null();
+    };
+    const std::string title = texts.labelValue(
+        texts.acctsColOrvantaId(), orMissing(entryText(entry, "custID"), present("custID")));
+    accordion_.addEntry(title, [this, entry] {
+      const AppLocalizations& texts = AppLocalizations::of(*this);
+      const auto orMissing = [&](const std::string& text, bool present) {
+        return present ? text : texts.notAvailable();
+      };
+      const auto present = [&](const char* key) {
+        const auto it = entry.find(key);
+        return it != entry.end() && !it->second.is_null();
+      };
+      auto* box = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 6));
+      const auto line = [&](const std::string& text) {
+        auto* label = Gtk::manage(new Gtk::Label(text));
+        label->set_xalign(0);
+        box->pack_start(*label, false, false);
+      };
+      line(texts.labelValue(texts.acctsColType(),
+                            orMissing(entryText(entry, "account_type"), present("account_type"))));
+      line(texts.labelValue(
+          texts.acctsColGender(),
+          orMissing(model_.genderLabel(entryText(entry, "gender")), present("gender"))));
+      line(texts.labelValue(texts.acctsColCreated(),
+                            model_.formatDateString(entryText(entry, "creationTime"))));
+      auto* details = Gtk::manage(new Gtk::Button(texts.acctsViewDetails()));
+      details->set_halign(Gtk::ALIGN_START);
+      details->signal_clicked().connect(sigc::track_obj([this, entry] { open(entry); }, *this));
+      box->pack_start(*details, false, false);
+      box->show_all();
+      return box;
+    });
+  }
+  accordion_.show_all();
+}
+
+void AccountsScreen::open(const GenomeEntry& entry) {
+  const HubArguments arguments = model_.hubArguments(entry);
+  openGenome_.emit(arguments);
+  if (!openHub_)
+    return;
+  if (auto* navigator = ui::Navigator::of(*this))
+    navigator->push(*openHub_(arguments));
+}
+
+}  // namespace ov

@@ -1,0 +1,386 @@
+#include "app/home/home_screen.h"
+
+#include <gdkmm/pixbuf.h>
+#include <glibmm/main.h>
+#include <gtkmm/button.h>
+#include <gtkmm/label.h>
+#include <gtkmm/window.h>
+
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
+
+#include "app/authenticator/form_width_box.h"
+#include "app/home/home_banner.h"
+#include "app/home/home_cloud.h"
+#include "app/l10n/localization_scope.h"
+#include "app/widgets/account_sync_notice.h"
+#include "app/widgets/home_banners.h"
+#include "app/widgets/not_available_page.h"
+#include "platform/assets/asset_bundle.h"
+#include "platform/async/errors.h"
+#include "platform/log/log.h"
+#include "platform/prefs/preferences.h"
+#include "platform/text/date_format.h"
+#include "ui/css.h"
+#include "ui/discard_child.h"
+#include "ui/icon.h"
+#include "ui/navigator.h"
+#include "ui/palette.h"
+#include "ui/snackbar_host.h"
+#include "ui/wrap_box.h"
+
+namespace ov {
+
+namespace {
+
+HomeRoutes& routes() {
+  static HomeRoutes value;
+  return value;
+}
+
+std::string genomeDateText(const std::string& creationTime, const std::string& locale) {
+  auto parsed = text::parseIsoDateTime(creationTime);
+  if (!parsed)
+    return {};
+  try {
+    return text::formatDateSkeleton(parsed->instant, "yMMMd", locale);
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+// The activity record listens to this window's returns to the foreground, the first time a
+// home screen starts it.
+HomeDependencies withActivityHook(HomeDependencies deps, Gtk::Widget& screen) {
+  if (!deps.startActivityRecord)
+    return deps;
+  deps.startActivityRecord = [start = deps.startActivityRecord, &screen] {
+    ActivityTracker* tracker = nullptr;
+    try {
+      tracker = &ActivityTracker::instance();
+    } catch (const std::logic_error&) {
+    }
+    if (tracker != nullptr && !tracker->hasResumeSource())
+      tracker->setResumeSource(HomeScreen::windowResumeSource(screen));
+    start();
+  };
+  return deps;
+}
+
+// Before the screen's own status banner is made: it starts its read when it is made.
+HomeDependencies withCloudStatusBanner(HomeDependencies deps) {
+  StatusBanner::setFetch([] { return fetchAppConfigData("GetStatusBanner", "status_banner"); });
+  return deps;
+}
+
+Gtk::Widget* productPicture() {
+  try {
+    auto pixbuf = Gdk::Pixbuf::create_from_file(
+        assets::AssetBundle::instance().path("assets/images/checkout_image.png").string());
+    // Cropped to fill the square.
+    double scale = 100.0 / std::min(pixbuf->get_width(), pixbuf->get_height());
+    int w = std::max(100, int(pixbuf->get_width() * scale));
+    int h = std::max(100, int(pixbuf->get_height() * scale));
+    auto scaled = pixbuf->scale_simple(w, h, Gdk::INTERP_BILINEAR);
+    auto square = Gdk::Pixbuf::create_subpixbuf(scaled, (w - 100) / 2, (h - 100) / 2, 100, 100);
+    return Gtk::make_managed<Gtk::Image>(square);
+  } catch (const std::exception& e) {
+    log::debugOnly(std::string("Home picture: ") + e.what());
+  } catch (const Glib::Error& e) {
+    log::debugOnly("Home picture: " + std::string(e.what()));
+  }
+  auto* empty = Gtk::make_managed<Gtk::Box>();
+  empty->set_size_request(100, 100);
+  return empty;
+}
+
+}  // namespace
+
+void HomeScreen::setRoutes(HomeRoutes value) {
+  routes() = std::move(value);
+}
+
+ActivityTracker::ResumeSource HomeScreen::windowResumeSource(Gtk::Widget& widget) {
+  auto* window = dynamic_cast<Gtk::Window*>(widget.get_toplevel());
+  if (window == nullptr)
+    return {};
+  return [window](std::function<void()> onResume) {
+    window->property_is_active().signal_changed().connect([window, onResume = std::move(onResume)] {
+      if (window->is_active())
+        onResume();
+    });
+  };
+}
+
+HomeScreen::HomeScreen() : HomeScreen(withCloudStatusBanner(cloudHomeDependencies())) {}
+
+HomeScreen::HomeScreen(HomeDependencies dependencies)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
+      model_(std::make_unique<HomeViewModel>(withActivityHook(std::move(dependencies), *this))),
+      appBar_("Orvanta") {
+  appBar_.setBackground(ui::palette::kWhite);
+  appBar_.setCenteredTitle(true);
+  ui::setWidgetCss(appBar_.titleLabel(), "font-weight: bold; color: black;");
+  pack_start(appBar_, Gtk::PACK_SHRINK);
+  pack_start(body_, Gtk::PACK_EXPAND_WIDGET);
+  body_.add(loading_, "loading");
+  // Widths follow the window, so the content must not hold the window at its old width.
+  scroller_.set_policy(Gtk::POLICY_EXTERNAL, Gtk::POLICY_AUTOMATIC);
+  column_.set_halign(Gtk::ALIGN_CENTER);
+  column_.pack_start(statusBanner_, Gtk::PACK_SHRINK);
+  column_.pack_start(dynamic_, Gtk::PACK_SHRINK);
+  scroller_.add(column_);
+  body_.add(scroller_, "content");
+  show_all();
+  body_.set_visible_child("loading");
+
+  model_->signalChanged().connect(sigc::track_obj([this] { render(); }, *this));
+  LocalizationScope::watch(*this, [this](const AppLocalizations& texts) {
+    bool first = texts_ == nullptr;
+    texts_ = &texts;
+    appBar_.clearActions();
+    appBar_.addAction(
+        "person", texts.homeProfile(), [this] { pushNotAvailable(texts_->homeProfile()); },
+        ui::palette::kTeal);
+    render();
+    if (first)
+      model_->start();
+  });
+}
+
+HomeScreen::~HomeScreen() = default;
+
+double HomeScreen::windowWidth() const {
+  if (const auto* window = dynamic_cast<const Gtk::Window*>(get_toplevel());
+      window && window->get_realized())
+    return window->get_allocated_width();
+  return get_allocated_width();
+}
+
+void HomeScreen::on_size_allocate(Gtk::Allocation& allocation) {
+  Gtk::Box::on_size_allocate(allocation);
+  int width = int(windowWidth());
+  if (width != renderedWidth_ && texts_ != nullptr) {
+    renderedWidth_ = width;
+    // Layout that follows the width is rebuilt after this allocation, not inside it.
+    Glib::signal_idle().connect_once(sigc::track_obj([this] { render(); }, *this));
+  }
+}
+
+void HomeScreen::render() {
+  if (texts_ == nullptr)
+    return;
+  try {
+    renderNow();
+  } catch (const std::exception& e) {
+    // A screen that cannot be drawn is a fault worth a line in every build.
+    log::debugPrint(std::string("Home screen could not be drawn: ") + e.what());
+  }
+}
+
+void HomeScreen::renderNow() {
+  double width = windowWidth();
+  appBar_.setTitle(homeTitle(width, texts_->homeDashboardTitle()));
+  if (model_->state().loading) {
+    body_.set_visible_child("loading");
+    return;
+  }
+  renderContent();
+  body_.set_visible_child("content");
+}
+
+void HomeScreen::renderContent() {
+  const HomeState& state = model_->state();
+  for (Gtk::Widget* child : dynamic_.get_children())
+    ui::discardChild(dynamic_, *child);
+  double width = windowWidth();
+  if (state.syncReason) {
+    auto* notice = Gtk::make_managed<AccountSyncNotice>(
+        *state.syncReason, state.pendingUpload, [this] { model_->recheckSync(); }, state.rechecking,
+        state.email, *texts_);
+    notice->set_size_request(int(std::min(0.8 * width, 900.0)), -1);
+    notice->set_halign(Gtk::ALIGN_CENTER);
+    dynamic_.pack_start(*notice, Gtk::PACK_SHRINK);
+  }
+  Gtk::Widget* picture = productPicture();
+  picture->set_margin_top(20);
+  picture->set_margin_bottom(20);
+  picture->set_halign(Gtk::ALIGN_CENTER);
+  dynamic_.pack_start(*picture, Gtk::PACK_SHRINK);
+  Gtk::Widget* banner = buildBanner();
+  banner->set_size_request(int(0.8 * width), -1);
+  banner->set_halign(Gtk::ALIGN_CENTER);
+  dynamic_.pack_start(*banner, Gtk::PACK_SHRINK);
+  Gtk::Widget* grid = buildMenuGrid();
+  grid->set_margin_top(30);
+  grid->set_margin_bottom(30);
+  dynamic_.pack_start(*grid, Gtk::PACK_SHRINK);
+  dynamic_.show_all();
+}
+
+Gtk::Widget* HomeScreen::buildBanner() {
+  const HomeState& state = model_->state();
+  std::size_t genomes = state.genomes.size();
+  bool chatOn = routes().reportChatConfigured && routes().reportChatConfigured();
+  bool choice = bannerOffersGenomeChoice(genomes);
+  switch (chooseHomeBanner(genomes, chatOn)) {
+    case HomeBanner::almanix:
+      return Gtk::make_managed<HomeBannerCard>(
+          HomeBannerCard::Texts{texts_->homeAlmanixKicker(),
+                                state.almanixCount ? texts_->homeAlmanixHeadlineCount(
+                                                         almanixCountText(*state.almanixCount))
+                                                   : texts_->homeAlmanixHeadline(),
+                                texts_->homeAlmanixBody(), texts_->homeAlmanixButton()},
+          [this] { pushNotAvailable("Almanix"); });
+    case HomeBanner::reportChat:
+      return Gtk::make_managed<HomeBannerCard>(
+          HomeBannerCard::Texts{texts_->homeChatKicker(), texts_->homeChatHeadline(),
+                                texts_->homeChatBody(),
+                                choice ? texts_->homePathwayChoose() : texts_->homeChatAsk()},
+          [this] { openGenomeCard(false); });
+    case HomeBanner::pathwayPattern:
+      break;
+  }
+  return Gtk::make_managed<HomeBannerCard>(
+      HomeBannerCard::Texts{texts_->homePathwayKicker(), texts_->homePathwayHeadline(),
+                            texts_->homePathwayBody(),
+                            choice ? texts_->homePathwayChoose() : texts_->homePathwaySee()},
+      [this] { openGenomeCard(true); });
+}
+
+void HomeScreen::openGenomeCard(bool pathway) {
+  const auto& genomes = model_->state().genomes;
+  if (genomeCardTarget(genomes.size()) == GenomeCardTarget::genomeList) {
+    if (routes().accountsScreen)
+      push(routes().accountsScreen(pathway, !pathway));
+    else
+      pushNotAvailable(texts_->navAccounts());
+    return;
+  }
+  const GenomeRow& row = genomes.front();
+  if (!routes().genomeHub) {
+    pushNotAvailable(texts_->idTitle());
+    return;
+  }
+  push(routes().genomeHub(
+      rowText(row, "custID"), rowText(row, "account_type"), rowText(row, "gender"),
+      genomeDateText(rowText(row, "creationTime"), texts_->localeName()), pathway, !pathway));
+}
+
+Gtk::Widget* HomeScreen::buildMenuGrid() {
+  HomeMenuGrid grid = HomeMenuGrid::forWindowWidth(windowWidth());
+  // Exactly W wide: given more, the wrap box would lay every tile out in one run.
+  auto* column = Gtk::make_managed<FormWidthBox>();
+  column->setWidth(int(grid.width));
+  auto* box = Gtk::make_managed<ui::WrapBox>(int(HomeMenuGrid::kGap), int(HomeMenuGrid::kGap),
+                                             ui::WrapAlignment::center);
+  column->pack_start(*box, Gtk::PACK_SHRINK);
+  int side = int(grid.tileSide);
+  auto tile = [&](const std::string& icon, const std::string& label, std::function<void()> action,
+                  bool moderation = false) {
+    ui::Rgba colour = moderation ? ui::palette::kOrangeDark : ui::palette::kTeal;
+    ui::Rgba background = moderation ? ui::palette::kOrangePale : ui::palette::kWhite;
+    auto* button = Gtk::make_managed<Gtk::Button>();
+    button->set_size_request(side, side);
+    ui::setWidgetCss(*button, "background: " + background.css() + "; border: 2px solid " +
+                                  colour.css() +
+                                  "; border-radius: 15px; box-shadow: 0 1px 3px rgba(0,0,0,0.12);");
+    auto* content = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 10);
+    content->set_valign(Gtk::ALIGN_CENTER);
+    content->pack_start(*Gtk::make_managed<ui::Icon>(icon, 40, colour), Gtk::PACK_SHRINK);
+    auto* text = Gtk::make_managed<Gtk::Label>(label);
+    text->set_justify(Gtk::JUSTIFY_CENTER);
+    text->set_line_wrap(true);
+    // A compound word longer than the tile breaks inside instead of widening it.
+    text->set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
+    text->set_lines(2);
+    text->set_ellipsize(Pango::ELLIPSIZE_END);
+    text->set_max_width_chars(1);
+    ui::setWidgetCss(*text, "font-size: 16px; font-weight: 500; color: " + colour.css() + ";");
+    content->pack_start(*text, Gtk::PACK_SHRINK);
+    button->add(*content);
+    button->signal_clicked().connect(std::move(action));
+    box->add(*button);
+  };
+  const HomeState& state = model_->state();
+  tile("manage_accounts", texts_->navAccounts(), [this] {
+    if (routes().accountsScreen)
+      push(routes().accountsScreen(false, false));
+    else
+      pushNotAvailable(texts_->navAccounts());
+  });
+  tile("cloud_upload", texts_->uploadDnaTitle(),
+       [this] { pushNotAvailable(texts_->uploadDnaTitle()); });
+  tile("menu_book", "Almanix", [this] { pushNotAvailable("Almanix"); });
+  if (model_->chatTileShown())
+    tile("chat_bubble", texts_->homeTileChat(), [this] { scope_.spawn(openChat()); });
+  if (model_->forumsTileShown())
+    tile("forum", texts_->homeTileForums(), [this] { scope_.spawn(openForums()); });
+  if (state.watchEnabled)
+    tile("watch", texts_->homeTileGarmin(), [this] { pushNotAvailable(texts_->homeTileGarmin()); });
+  if (state.isAdmin)
+    tile(
+        "admin_panel_settings", texts_->homeTileModeration(),
+        [this] { pushNotAvailable(texts_->homeTileModeration()); }, true);
+  return column;
+}
+
+void HomeScreen::push(Gtk::Widget* screen) {
+  if (ui::Navigator* navigator = ui::Navigator::of(*this))
+    navigator->push(*screen);
+}
+
+void HomeScreen::pushNotAvailable(const std::string& title) {
+  push(Gtk::make_managed<NotAvailablePage>(title));
+}
+
+void HomeScreen::showSnackbar(const std::string& text, bool orange) {
+  if (ui::SnackbarHost* host = ui::SnackbarHost::of(*this)) {
+    ui::Snackbar snackbar{.text = text, .duration = std::chrono::seconds(3)};
+    if (orange)
+      snackbar.background = ui::palette::kOrange;
+    host->show(std::move(snackbar));
+  }
+}
+
+async::Task<void> HomeScreen::openChat() {
+  std::string failure;
+  try {
+    bool accepted = prefs::Preferences::instance().getBool("chatPolicyAccepted").value_or(false);
+    auto open = model_->openChat(accepted);
+    ChatRoute route = co_await open;
+    if (route == ChatRoute::closed)
+      showSnackbar(texts_->homeChatBeta(), true);
+    else
+      pushNotAvailable(texts_->homeTileChat());
+    co_return;
+  } catch (const async::CancelledError&) {
+    throw;
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  log::debugOnly("Error checking chat access: " + failure);
+  showSnackbar(texts_->homeChatError(), false);
+}
+
+async::Task<void> HomeScreen::openForums() {
+  std::string failure;
+  try {
+    auto open = model_->openForums();
+    bool allowed = co_await open;
+    if (!allowed)
+      showSnackbar(texts_->homeForumsBeta(), true);
+    else
+      pushNotAvailable(texts_->homeTileForums());
+    co_return;
+  } catch (const async::CancelledError&) {
+    throw;
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  log::debugOnly("Error checking forums access: " + failure);
+  showSnackbar(texts_->homeForumsError(), false);
+}
+
+}  // namespace ov

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <gtkmm/box.h>
+#include <gtkmm/image.h>
+#include <gtkmm/scrolledwindow.h>
+#include <gtkmm/stack.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/home/home_layout.h"
+#include "app/home/home_view_model.h"
+#include "app/l10n/app_localizations.h"
+#include "app/services/activity_service.h"
+#include "app/widgets/status_banner.h"
+#include "ui/app_bar.h"
+#include "ui/loading_indicator.h"
+
+namespace ov {
+
+// What the genome cards and the genomes tile open; until the genome list and the hub are
+// provided, those routes lead to the page that says the area is not available yet.
+struct HomeRoutes {
+  // The genome list; the flags show its pathway or report-chat hint.
+  std::function<Gtk::Widget*(bool showPathwayHint, bool showChatHint)> accountsScreen;
+  // The hub of one genome: custID, account type, gender, creation date for display and the two
+  // jump flags (pathway, chat).
+  std::function<Gtk::Widget*(const std::string& custID, const std::string& accountType,
+                             const std::string& gender, const std::string& created,
+                             bool openPathway, bool openChat)>
+      genomeHub;
+  // Whether the report chat is configured (its card replaces the pathway card).
+  std::function<bool()> reportChatConfigured;
+};
+
+// The dashboard shown once signed in: status banner, sync notice, product picture, one
+// promotional card and the tiles that open the other areas.
+class HomeScreen : public Gtk::Box {
+ public:
+  // On the configured cloud client and the process-wide services.
+  HomeScreen();
+  explicit HomeScreen(HomeDependencies dependencies);
+  ~HomeScreen() override;
+
+  HomeViewModel& model() { return *model_; }
+
+  static void setRoutes(HomeRoutes routes);
+
+  // The foreground returns of the window the widget is in ("returned to the foreground" is the
+  // window becoming active again).
+  static ActivityTracker::ResumeSource windowResumeSource(Gtk::Widget& widget);
+
+ protected:
+  void on_size_allocate(Gtk::Allocation& allocation) override;
+
+ private:
+  void render();
+  void renderNow();
+  void renderContent();
+  Gtk::Widget* buildBanner();
+  Gtk::Widget* buildMenuGrid();
+  void openGenomeCard(bool pathway);
+  void push(Gtk::Widget* screen);
+  void pushNotAvailable(const std::string& title);
+  async::Task<void> openChat();
+  async::Task<void> openForums();
+  void showSnackbar(const std::string& text, bool orange);
+  double windowWidth() const;
+
+  std::unique_ptr<HomeViewModel> model_;
+  const AppLocalizations* texts_ = nullptr;
+  int renderedWidth_ = 0;
+  ui::AppBar appBar_;
+  Gtk::Stack body_;
+  ui::LoadingIndicator loading_;
+  Gtk::ScrolledWindow scroller_;
+  Gtk::Box column_{Gtk::ORIENTATION_VERTICAL};
+  StatusBanner statusBanner_{{12, 12, 12, 0}};
+  Gtk::Box dynamic_{Gtk::ORIENTATION_VERTICAL};
+  async::TaskScope scope_{"HomeScreen"};
+};
+
+}  // namespace ov

@@ -1,0 +1,47 @@
+#include "app/hub/account_details_open_url.h"
+
+#include <iostream>
+
+#include "app/l10n/app_localizations.h"
+#include "app/legacy_reports/in_app_web_page.h"
+#include "platform/async/false_on_failure.h"
+#include "platform/desktop/launcher.h"
+#include "ui/snackbar_host.h"
+
+namespace ov {
+namespace {
+
+void tell(Gtk::Widget& context, const std::string& text) {
+  if (auto* host = ui::SnackbarHost::of(context))
+    host->show(text);
+}
+
+// Toolkit diagnostics reach standard output in every build.
+void debugPrint(const std::string& line) {
+  std::cout << line << std::endl;
+}
+
+}  // namespace
+
+async::Task<void> openUrl(Gtk::Widget& context, std::string url) {
+  const std::string failed = AppLocalizations::of(context).idOpenUrlFailed(url);
+  auto asking = async::falseOnFailure(desktop::Launcher::instance().canOpenUri(url));
+  const bool canOpen = co_await asking;
+  if (!canOpen) {
+    debugPrint("Cannot handle the URL: " + url);
+    tell(context, failed);
+    co_return;
+  }
+  auto opening = async::falseOnFailure(desktop::Launcher::instance().openUri(url));
+  bool opened = co_await opening;
+  if (!opened) {
+    auto inApp = async::falseOnFailure(openInAppWebPage(context, url));
+    opened = co_await inApp;
+  }
+  if (!opened) {
+    debugPrint("Could not launch " + url);
+    tell(context, failed);
+  }
+}
+
+}  // namespace ov

@@ -1,0 +1,488 @@
+#include "app/hub/account_details_screen.h"
+
+#include <glibmm/main.h>
+
+#include <algorithm>
+#include <iostream>
+#include <utility>
+
+#include "app/hub/account_details_open_url.h"
+#include "app/hub/account_details_routes.h"
+#include "app/genome_explorer/genome_links.h"
+#include "app/l10n/app_localizations.h"
+#include "app/hub/legacy_report_screens.h"
+#include "app/legacy_reports/legacy_reports_beta.h"
+#include "app/services/store_links.h"
+#include "app/widgets/hub_tile_card.h"
+#include "app/widgets/not_available_page.h"
+#include "platform/async/errors.h"
+#include "platform/desktop/clipboard.h"
+#include "platform/settings/installation_settings.h"
+#include "ui/chip.h"
+#include "ui/css.h"
+#include "ui/discard_child.h"
+#include "ui/icon.h"
+#include "ui/navigator.h"
+#include "ui/palette.h"
+#include "ui/snackbar_host.h"
+
+namespace ov {
+namespace {
+
+// Toolkit diagnostics reach standard output in every build.
+void debugPrint(const std::string& line) {
+  std::cout << line << std::endl;
+}
+
+std::string upper(const std::string& text) {
+  std::string result = text;
+  std::transform(result.begin(), result.end(), result.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return result;
+}
+
+Gtk::Widget* notAvailable(const std::string& title) {
+  return Gtk::manage(new NotAvailablePage(title));
+}
+
+void tell(Gtk::Widget& context, const std::string& text) {
+  if (auto* host = ui::SnackbarHost::of(context))
+    host->show(text);
+}
+
+}  // namespace
+
+AccountDetailsScreen::AccountDetailsScreen(HubArguments arguments,
+                                           std::unique_ptr<GenomeHubBackend> backend)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
+      arguments_(std::move(arguments)),
+      backend_(backend ? std::move(backend) : std::make_unique<CloudGenomeHubBackend>()) {
+  pack_start(appBar_, false, false);
+  pack_start(body_, true, true);
+  body_.add(loading_, "loading");
+  page_.set_margin_top(16);
+  page_.set_margin_bottom(16);
+  page_.set_margin_start(16);
+  page_.set_margin_end(16);
+  page_.set_halign(Gtk::ALIGN_FILL);
+  // The grid is laid out again for the width it gets, so its width asks nothing of the window.
+  scroll_.set_policy(Gtk::POLICY_EXTERNAL, Gtk::POLICY_AUTOMATIC);
+  page_.pack_start(statusBanner_, false, false);
+  page_.pack_start(chips_, false, false);
+  page_.pack_start(sectionsBox_, false, false);
+  storeBanner_.set_margin_top(32);
+  storeBanner_.set_margin_bottom(32);
+  page_.pack_start(storeBanner_, false, false);
+  scroll_.add(page_);
+  body_.add(scroll_, "page");
+  body_.add(noDetails_, "none");
+  show_all();
+  openTile_.connect(sigc::track_obj([this](const HubTile& tile) { open(tile); }, *this));
+  // A closed page is destroyed at once but may be freed later; the hub ends at the first.
+  g_signal_connect(gobj(), "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
+                     static_cast<AccountDetailsScreen*>(self)->dispose();
+                   }),
+                   this);
+}
+
+AccountDetailsScreen::~AccountDetailsScreen() {
+  dispose();
+}
+
+void AccountDetailsScreen::dispose() {
+  if (disposed_)
+    return;
+  disposed_ = true;
+  // A target that another hub has set since stays.
+  GenomeLinks::clearTarget(arguments_.custID);
+  alive_.reset();
+  scope_.cancelAll();
+}
+
+void AccountDetailsScreen::on_map() {
+  Gtk::Box::on_map();
+  if (started_)
+    return;
+  started_ = true;
+  const AppLocalizations& texts = AppLocalizations::of(*this);
+  appBar_.setTitle(texts.idTitle());
+  appBar_.setSubtitle(arguments_.custID);
+  appBar_.addAction("content_copy", texts.idCopyTooltip(), [this] { copyCustId(); });
+  noDetails_.set_text(texts.idNoDetails());
+  buildStoreBanner(texts);
+  render();
+  scope_.spawn(initPreferences());
+}
+
+void AccountDetailsScreen::on_size_allocate(Gtk::Allocation& allocation) {
+  Gtk::Box::on_size_allocate(allocation);
+  if (!started_ || details_.empty() || columns() == shownColumns_)
+    return;
+  Glib::signal_idle().connect_once(sigc::track_obj([this] { render(); }, *this));
+}
+
+int AccountDetailsScreen::columns() const {
+  // The section gets the page's width: the window less the insets, at most 1000.
+  const int width = std::min(get_allocated_width() - 32, 1000);
+  return hubSectionColumns(width);
+}
+
+async::Task<void> AccountDetailsScreen::initPreferences() {
+  auto emailTask = fetchUserEmail();
+  co_await emailTask;
+  auto detailsTask = fetchAccountDetails();
+  co_await detailsTask;
+  auto betaTask = checkBetaHormoneReport();
+  co_await betaTask;
+  auto mfaTask = loadMfaPreference();
+  co_await mfaTask;
+  render();
+}
+
+async::Task<void> AccountDetailsScreen::fetchUserEmail() {
+  try {
+    auto emailTask = backend_->userEmail();
+    email_ = co_await emailTask;
+    debugPrint("User email fetched: " + *email_);
+    if (hubRoutes().loadReportChatStatus)
+      scope_.spawn(loadChatStatus());
+  } catch (const async::CancelledError&) {
+    throw;
+  } catch (const std::exception& error) {
+    debugPrint(std::string("Error fetching user email: ") + error.what());
+    email_.reset();
+  }
+  render();
+}
+
+async::Task<void> AccountDetailsScreen::fetchAccountDetails() {
+  isLoading_ = true;
+  render();
+  debugPrint("Fetching AccountDetails for custID: " + arguments_.custID);
+  try {
+    auto detailsTask = backend_->getAccountDetails(arguments_.custID);
+    GenomeHubBackend::DetailsAnswer answer = co_await detailsTask;
+    const AppLocalizations& texts = AppLocalizations::of(*this);
+    if (!answer.errors.empty()) {
+      debugPrint("Errors fetching AccountDetails: " + answer.errors.dump());
+      showMessage(texts.idLoadFailed());
+    } else if (!answer.details) {
+      debugPrint("No AccountDetails found for custID: " + arguments_.custID);
+      showMessage(texts.idNotFound());
+    } else {
+      debugPrint("Successfully fetched AccountDetails for custID: " + arguments_.custID);
+      details_ = {std::move(*answer.details)};
+    }
+  } catch (const async::CancelledError&) {
+    throw;
+  } catch (const std::exception& error) {
+    debugPrint(std::string("Unexpected error fetching account details: ") + error.what());
+    showMessage(AppLocalizations::of(*this).idUnexpectedError());
+  }
+  isLoading_ = false;
+  render();
+}
+
+async::Task<void> AccountDetailsScreen::loadMfaPreference() {
+  try {
+    auto totpTask = backend_->totpEnabled();
+    totpEnabled_ = co_await totpTask;
+    render();
+  } catch (const async::CancelledError&) {
+    throw;
+  } catch (const std::exception&) {
+    // Left as it was; nothing is shown.
+  }
+}
+
+async::Task<void> AccountDetailsScreen::loadChatStatus() {
+  try {
+    auto statusTask = hubRoutes().loadReportChatStatus();
+    co_await statusTask;
+  } catch (const async::CancelledError&) {
+    throw;
+  } catch (const std::exception&) {
+    // The status load reports its own failures.
+  }
+  render();
+}
+
+async::Task<void> AccountDetailsScreen::checkBetaHormoneReport() {
+  if (!LegacyReportsBeta::isEnabledFor(email_))
+    co_return;
+  try {
+    auto requestTask = backend_->getReportRequest("hormone_" + arguments_.custID);
+    const std::optional<json::Json> data = co_await requestTask;
+    if (data && reportRequestCompleted(*data)) {
+      betaHormoneReady_ = true;
+      render();
+    }
+  } catch (const async::CancelledError&) {
+    throw;
+  } catch (const std::exception& error) {
+    debugPrint(std::string("Beta hormone report check failed: ") + error.what());
+  }
+}
+
+void AccountDetailsScreen::showMessage(const std::string& text) {
+  tell(*this, text);
+}
+
+void AccountDetailsScreen::copyCustId() {
+  desktop::copyText(arguments_.custID);
+  showMessage(AppLocalizations::of(*this).idCopied());
+}
+
+bool AccountDetailsScreen::chatConfigured() const {
+  return hubRoutes().reportChatConfigured && hubRoutes().reportChatConfigured();
+}
+
+void AccountDetailsScreen::buildStoreBanner(const AppLocalizations& texts) {
+  using namespace ui::palette;
+  storeBanner_.set_relief(Gtk::RELIEF_NONE);
+  storeBanner_.set_name("hub-store-banner");
+  ui::setWidgetCss(storeBanner_, "border-radius: 14px; padding: 16px; background: " + kTeal.css() +
+                                     "; border: none;");
+  auto* row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 14));
+  row->pack_start(*Gtk::manage(new ui::Icon("storefront", 28, kWhite)), false, false);
+  auto* lines = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
+  auto* title = Gtk::manage(new Gtk::Label(texts.idStoreTitle()));
+  title->set_xalign(0);
+  ui::setWidgetCss(*title, "color: white; font-size: 17px; font-weight: 600;");
+  auto* subtitle = Gtk::manage(new Gtk::Label(texts.idStoreSubtitle()));
+  subtitle->set_xalign(0);
+  subtitle->set_line_wrap(true);
+  ui::setWidgetCss(*subtitle, "color: " + kWhite.withAlpha(0.85).css() + "; font-size: 13px;");
+  lines->pack_start(*title, false, false);
+  lines->pack_start(*subtitle, false, false);
+  lines->set_valign(Gtk::ALIGN_CENTER);
+  row->pack_start(*lines, true, true);
+  row->pack_end(*Gtk::manage(new ui::Icon("open_in_new", 22, kWhite)), false, false);
+  storeBanner_.add(*row);
+  storeBanner_.show_all();
+  storeBanner_.signal_clicked().connect(sigc::track_obj(
+      [this] {
+        scope_.spawn(openUrl(*this, storeUrl(arguments_.custID, "app_account_store_banner")));
+      },
+      *this));
+}
+
+void AccountDetailsScreen::push(Gtk::Widget& screen, HubTarget::OnReturn onReturn) {
+  auto* navigator = ui::Navigator::of(*this);
+  if (navigator == nullptr) {
+    delete &screen;
+    return;
+  }
+  if (onReturn == HubTarget::OnReturn::nothing) {
+    navigator->push(screen);
+    return;
+  }
+  navigator->push(screen, [this, alive = std::weak_ptr<int>(alive_), onReturn](const std::any&) {
+    if (alive.expired())
+      return;
+    if (onReturn == HubTarget::OnReturn::reloadDetails)
+      scope_.spawn(fetchAccountDetails());
+    else
+      scope_.spawn(loadMfaPreference());
+  });
+}
+
+Gtk::Widget* AccountDetailsScreen::reportChat(const std::optional<std::string>& panel) {
+  const auto& route = hubRoutes().reportChat;
+  if (!route)
+    return notAvailable(AppLocalizations::of(*this).toolAskAboutReports());
+  return route(arguments_.custID, reportScreens_, panel);
+}
+
+void AccountDetailsScreen::open(const HubTile& tile) {
+  const AppLocalizations& texts = AppLocalizations::of(*this);
+  const HubTarget& target = tile.target;
+  if (!tile.locked) {
+    const auto filed = reportScreens_.find(target.panel);
+    if (filed != reportScreens_.end()) {
+      push(*filed->second());
+      return;
+    }
+  }
+  switch (target.kind) {
+    case HubTarget::Kind::imputationRequest:
+      push(*notAvailable(texts.idRequestImputation()), target.onReturn);
+      return;
+    case HubTarget::Kind::reportChat:
+      push(*reportChat(std::nullopt));
+      return;
+    case HubTarget::Kind::genomeExplorer:
+      if (hubRoutes().genomeExplorer && !details_.empty())
+        push(*hubRoutes().genomeExplorer(GenomeLinkTarget{arguments_.custID, arguments_.accountType,
+                                                          details_.front(), reportScreens_,
+                                                          arguments_.gender}));
+      else
+        push(*notAvailable(tile.title));
+      return;
+    case HubTarget::Kind::partnerFormula:
+      scope_.spawn(openUrl(
+          *this, "https://" + settings::InstallationSettings::instance().partnerFormulaHost() +
+                     "/custom/" + arguments_.custID));
+      return;
+    case HubTarget::Kind::profile:
+      push(*notAvailable(texts.homeProfile()), target.onReturn);
+      return;
+    default:
+      push(*notAvailable(tile.title), target.onReturn);
+      return;
+  }
+}
+
+void AccountDetailsScreen::buildReportScreens(const AppLocalizations& texts) {
+  reportScreens_.clear();
+  const std::weak_ptr<int> alive = alive_;
+  const auto whileAlive = [alive](std::function<void()> action) {
+    return [alive, action = std::move(action)] {
+      if (!alive.expired())
+        action();
+    };
+  };
+  for (const auto& section : sections_.tiles) {
+    for (const HubTile& tile : section) {
+      const std::string& key = tile.target.panel;
+      if (tile.locked || key.empty() ||
+          std::find(sections_.reportKeys.begin(), sections_.reportKeys.end(), key) ==
+              sections_.reportKeys.end())
+        continue;
+      if (tile.target.kind == HubTarget::Kind::legacyLinksPage) {
+        reportScreens_[key] = [config = sections_.legacyScreens.at(key), custID = arguments_.custID,
+                               title = tile.title] {
+          Gtk::Widget* page = makeLegacyLinksPage(config, custID);
+          return page ? page : notAvailable(title);
+        };
+        continue;
+      }
+      const auto config = sections_.legacyScreens.find(key);
+      if (tile.target.kind != HubTarget::Kind::legacyReport ||
+          config == sections_.legacyScreens.end()) {
+        // Screens not built yet open the page that says so.
+        reportScreens_[key] = [title = tile.title] { return notAvailable(title); };
+        continue;
+      }
+      LegacyScreenActions actions;
+      if (config->second.imputationAction) {
+        actions.onImpute = whileAlive([this, title = texts.idRequestImputation()] {
+          push(*notAvailable(title), HubTarget::OnReturn::reloadDetails);
+        });
+      }
+      if (config->second.askAction)
+        actions.onAsk = whileAlive([this, key] { push(*reportChat(key)); });
+      reportScreens_[key] = [config = config->second, custID = arguments_.custID, actions,
+                             title = tile.title] {
+        Gtk::Widget* screen = makeLegacyReportScreen(config, custID, actions);
+        return screen ? screen : notAvailable(title);
+      };
+    }
+  }
+}
+
+void AccountDetailsScreen::scheduleJumps() {
+  const HubJumps jumps = planHubJumps(sections_, arguments_.openPathway, arguments_.openChat,
+                                      chatConfigured(), jumpMarkers_);
+  if (jumps.pathwayKey) {
+    const ReportScreenBuilder builder = reportScreens_.at(*jumps.pathwayKey);
+    Glib::signal_idle().connect_once(sigc::track_obj([this, builder] { push(*builder()); }, *this));
+  }
+  if (jumps.chat)
+    Glib::signal_idle().connect_once(
+        sigc::track_obj([this] { push(*reportChat(std::nullopt)); }, *this));
+}
+
+void AccountDetailsScreen::render() {
+  if (!started_ || disposed_)
+    return;
+  if (isLoading_) {
+    body_.set_visible_child("loading");
+    return;
+  }
+  if (details_.empty()) {
+    body_.set_visible_child("none");
+    return;
+  }
+  const AppLocalizations& texts = AppLocalizations::of(*this);
+  for (Gtk::Widget* chip : chips_.get_children())
+    ui::discardChild(chips_, *chip);
+  const auto addChip = [&](const char* icon, const std::string& text) {
+    auto* chip = Gtk::manage(new ui::Chip(icon, text));
+    chips_.add(*chip);
+  };
+  addChip("science", arguments_.accountType);
+  if (arguments_.accountType == "Microarray") {
+    if (details_.front().imputed() == true)
+      addChip("check_circle", texts.idImputed());
+    else
+      addChip("hourglass_empty", texts.idNotImputed());
+  }
+  GenomeListTexts genders;
+  genders.genderMale = texts.genderMale();
+  genders.genderFemale = texts.genderFemale();
+  addChip("person", genderLabel(arguments_.gender, genders));
+  addChip("calendar_today", texts.idCreated(arguments_.creationDate));
+  chips_.show_all();
+  renderSections(texts);
+  body_.set_visible_child("page");
+}
+
+void AccountDetailsScreen::renderSections(const AppLocalizations& texts) {
+  HubInputs inputs{
+      .custID = arguments_.custID,
+      .accountType = arguments_.accountType,
+      .gender = arguments_.gender,
+      .record = details_.front(),
+      .email = email_,
+      .totpEnabled = totpEnabled_,
+      .betaHormoneReady = betaHormoneReady_,
+      .chatConfigured = chatConfigured(),
+      .watchLinkEnabled =
+          settings::InstallationSettings::instance().watchLinkTesters().contains(email_)};
+  sections_ = buildHubSections(inputs, texts);
+  buildReportScreens(texts);
+  GenomeLinks::setTarget(GenomeLinkTarget{arguments_.custID, arguments_.accountType,
+                                          details_.front(), reportScreens_, arguments_.gender});
+  scheduleJumps();
+  for (Gtk::Widget* child : sectionsBox_.get_children())
+    ui::discardChild(sectionsBox_, *child);
+  shownColumns_ = columns();
+  const std::string* titles[] = {&texts.idSectionYourReports(), &texts.idSectionFreeReports(),
+                                 &texts.idSectionTools(), &texts.idSectionYourData()};
+  for (std::size_t s = 0; s < sections_.tiles.size(); ++s) {
+    const auto& tiles = sections_.tiles[s];
+    if (tiles.empty())
+      continue;
+    auto* title = Gtk::manage(new Gtk::Label(upper(*titles[s])));
+    title->set_xalign(0);
+    title->set_margin_top(28);
+    title->set_margin_start(4);
+    title->set_margin_bottom(10);
+    ui::setWidgetCss(*title, "font-size: 12px; font-weight: bold; letter-spacing: 1px; color: " +
+                                 ui::palette::kTealDark.css() + ";");
+    sectionsBox_.pack_start(*title, false, false);
+    auto* grid = Gtk::manage(new Gtk::Grid());
+    grid->set_column_homogeneous(true);
+    grid->set_row_spacing(12);
+    grid->set_column_spacing(12);
+    for (int c = 0; c < shownColumns_; ++c)
+      grid->insert_column(c);
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+      const HubTile& tile = tiles[i];
+      HubTileLook look{tile.title, tile.icon,     tile.subtitle,
+                       tile.badge, tile.external, tile.locked};
+      auto* card = Gtk::manage(
+          new HubTileCard(look, sigc::track_obj([this, tile] { openTile_.emit(tile); }, *this)));
+      card->set_hexpand(true);
+      grid->attach(*card, static_cast<int>(i) % shownColumns_, static_cast<int>(i) / shownColumns_);
+    }
+    // Empty cells keep a lone last tile as wide as the tiles above it.
+    for (int c = static_cast<int>(tiles.size()); c < shownColumns_; ++c)
+      grid->attach(*Gtk::manage(new Gtk::Box()), c, 0);
+    sectionsBox_.pack_start(*grid, false, false);
+  }
+  sectionsBox_.show_all();
+}
+
+}  // namespace ov

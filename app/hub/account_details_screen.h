@@ -1,0 +1,107 @@
+#pragma once
+
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/grid.h>
+#include <gtkmm/label.h>
+#include <gtkmm/scrolledwindow.h>
+#include <gtkmm/stack.h>
+#include <sigc++/signal.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/hub/account_details_backend.h"
+#include "app/hub/account_details_sections.h"
+#include "app/genome_explorer/genome_link_target.h"
+#include "app/genome_list/genome_list_model.h"
+#include "app/widgets/status_banner.h"
+#include "platform/async/task.h"
+#include "platform/async/task_scope.h"
+#include "platform/json/json.h"
+#include "ui/app_bar.h"
+#include "ui/loading_indicator.h"
+#include "ui/wrap_box.h"
+
+namespace ov {
+
+class AppLocalizations;
+
+// The hub of one genome: what it is, and a tile for every report, tool and data download.
+class AccountDetailsScreen : public Gtk::Box {
+ public:
+  // The backend defaults to the process-wide cloud client.
+  explicit AccountDetailsScreen(HubArguments arguments,
+                                std::unique_ptr<GenomeHubBackend> backend = nullptr);
+  ~AccountDetailsScreen() override;
+
+  bool isLoading() const { return isLoading_; }
+  bool betaHormoneReady() const { return betaHormoneReady_; }
+  const HubSections& sections() const { return sections_; }
+  // The report screens of the last build by panel key, as handed to the chat and the explorer.
+  const ReportScreens& reportScreens() const { return reportScreens_; }
+  // A tile was tapped; whoever shows the hub opens its target.
+  sigc::signal<void(HubTile)>& signal_open_tile() { return openTile_; }
+
+  // The start-up sequence's steps, also run again on return from the screens that change them.
+  async::Task<void> fetchAccountDetails();
+  async::Task<void> loadMfaPreference();
+  async::Task<void> checkBetaHormoneReport();
+
+ protected:
+  void on_map() override;
+  void on_size_allocate(Gtk::Allocation& allocation) override;
+
+ private:
+  // The hub is closed: it leaves the genome link target and stops its work.
+  void dispose();
+  async::Task<void> initPreferences();
+  async::Task<void> fetchUserEmail();
+  void render();
+  void renderSections(const AppLocalizations& texts);
+  void buildReportScreens(const AppLocalizations& texts);
+  void scheduleJumps();
+  void open(const HubTile& tile);
+  // Shows a screen above the hub; the return action runs when it closes while the hub lives.
+  void push(Gtk::Widget& screen, HubTarget::OnReturn onReturn = HubTarget::OnReturn::nothing);
+  Gtk::Widget* reportChat(const std::optional<std::string>& panel);
+  async::Task<void> loadChatStatus();
+  void showMessage(const std::string& text);
+  void copyCustId();
+  void buildStoreBanner(const AppLocalizations& texts);
+  int columns() const;
+  bool chatConfigured() const;
+
+  HubArguments arguments_;
+  std::unique_ptr<GenomeHubBackend> backend_;
+  std::vector<AccountDetails> details_;
+  bool isLoading_ = true;
+  std::optional<std::string> email_;
+  bool totpEnabled_ = false;
+  bool betaHormoneReady_ = false;
+  bool started_ = false;
+  bool disposed_ = false;
+  int shownColumns_ = 0;
+  HubSections sections_;
+  ReportScreens reportScreens_;
+  HubJumpMarkers jumpMarkers_;
+  // Expires with the hub; return actions handed to the page stack check it.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+
+  ui::AppBar appBar_;
+  Gtk::Stack body_;
+  ui::LoadingIndicator loading_;
+  Gtk::ScrolledWindow scroll_;
+  Gtk::Box page_{Gtk::ORIENTATION_VERTICAL, 0};
+  StatusBanner statusBanner_{{0, 0, 0, 12}};
+  ui::WrapBox chips_;
+  Gtk::Box sectionsBox_{Gtk::ORIENTATION_VERTICAL, 0};
+  Gtk::Button storeBanner_;
+  Gtk::Label noDetails_;
+  sigc::signal<void(HubTile)> openTile_;
+  async::TaskScope scope_{"AccountDetails"};
+};
+
+}  // namespace ov

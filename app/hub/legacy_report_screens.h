@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "app/hub/account_details_sections.h"
+
+namespace Gtk {
+class Widget;
+}
+
+namespace ov {
+
+// The page of a panel's older reports, as a new managed widget; nullptr where that page is not
+// built yet (nutrition).
+Gtk::Widget* makeLegacyLinksPage(const LegacyScreenConfig& config, const std::string& custID);
+
+// What the hub lets a report screen do; each action is given only where the hub offers it.
+struct LegacyScreenActions {
+  std::function<void()> onImpute;
+  std::function<void()> onAsk;
+};
+
+// The report screen the hub opens for a legacy panel tile, as a new managed widget; nullptr for
+// panels whose view is not built yet.
+Gtk::Widget* makeLegacyReportScreen(const LegacyScreenConfig& config, const std::string& custID,
+                                    const LegacyScreenActions& actions = {});
+
+}  // namespace ov

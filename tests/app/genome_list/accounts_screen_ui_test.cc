@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+#include <gtkmm.h>
+
+#include <memory>
+#include <string>
+
+#include "app/genome_list/accounts_screen.h"
+#include "app/l10n/app_localizations.h"
+#include "app/l10n/localization_scope.h"
+#include "app/widgets/account_sync_notice.h"
+#include "app/widgets/hub_tile_card.h"
+#include "platform/prefs/test_preferences.h"
+#include "tests/support/ui_harness.h"
+#include "ui/palette.h"
+
+namespace ov {
+namespace {
+
+using json::Json;
+
+class ListBackend : public GenomeListBackend {
+ public:
+  async::Task<std::string> userEmail() override { co_return "ann@example.com"; }
+  async::Task<AccountAnswer> getAccount(std::string email) override {
+    AccountAnswer answer;
+    const Json genomes = Json::parse(R"([
+      {"custID": "g-2", "account_type": "WGS", "gender": "female", "creationTime": "2023-02-01T10:00:00Z"},
+      {"custID": "g-1", "account_type": "Microarray", "gender": "male", "creationTime": "2021-05-01T10:00:00Z"}
+    ])");
+    answer.account = Account::fromJson(Json{{"email", email}, {"account_data", genomes.dump()}});
+    co_return answer;
+  }
+};
+
+class AccountsScreenTest : public ::testing::Test {
+ protected:
+  prefs::TestPreferences prefs_;
+};
+
+TEST_F(AccountsScreenTest, TableAbove600AccordionAt600AndBothOpenTheSameHub) {
+  test::UiHarness ui(601, 700);
+  Gtk::Box root;
+  LocalizationScope scope(root, {"en"});
+  ui.show(root);
+  auto* screen = Gtk::manage(new AccountsScreen(false, false, std::make_unique<ListBackend>()));
+  std::vector<HubArguments> opened;
+  screen->signal_open_genome().connect([&](HubArguments a) { opened.push_back(a); });
+  root.pack_start(*screen, true, true);
+  screen->show();
+  ASSERT_TRUE(ui.pumpUntil([&] { return !screen->model().state().isLoading; }));
+  ui.settle();
+
+  auto* table = ui.findFirst<ui::SortableTable>();
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->rowCount(), 2u);
+  EXPECT_EQ(table->shownText(0, 0), "g-1");  // oldest first
+  EXPECT_EQ(table->shownText(0, 2), "Male");
+  EXPECT_EQ(table->shownText(0, 3), "May 1, 2021");
+  EXPECT_EQ(ui.findFirst<ui::ExpanderList>(), nullptr);
+
+  // A header tap on the current column reverses the order.
+  screen->model().tapHeader(SortColumn::creationTime);
+  ui.settle();
+  EXPECT_EQ(table->shownText(0, 0), "g-2");
+  table->signal_row_activated().emit(table->shownId(0));
+
+  ASSERT_TRUE(ui.resize(600, 700));
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findFirst<ui::ExpanderList>() != nullptr; }));
+  EXPECT_EQ(ui.findFirst<ui::SortableTable>(), nullptr);
+  auto* list = ui.findFirst<ui::ExpanderList>();
+  ASSERT_EQ(list->entryCount(), 2u);
+  Gtk::Widget* title = ui.findByText("Orvanta ID: g-2");
+  ASSERT_NE(title, nullptr);
+  auto* expander = dynamic_cast<Gtk::Expander*>(title->get_ancestor(GTK_TYPE_EXPANDER));
+  ASSERT_NE(expander, nullptr);
+  expander->set_expanded(true);
+  ui.settle();
+  Gtk::Widget* details = ui.findByText("View Details", test::Role::button);
+  ASSERT_NE(details, nullptr);
+  ASSERT_TRUE(ui.click(*details));
+  ui.settle();
+
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[0], opened[1]);
+  EXPECT_EQ(opened[0].custID, "g-2");
+  EXPECT_EQ(opened[0].creationDate, "Feb 1, 2023");
+}
+
+// The back end says the login's Account is not linked yet, until `linked` is set.
+class LinkingBackend : public GenomeListBackend {
+ public:
+  bool linked = false;
+  int loads = 0;
+  async::Task<std::string> userEmail() override { co_return "ann@example.com"; }
+  async::Task<AccountAnswer> getAccount(std::string email) override {
+    ++loads;
+    AccountAnswer answer;
+    if (linked)
+      answer.account = Account::fromJson(
+          Json{{"email", email}, {"account_data", R"([{"custID":"g-9","account_type":"WGS"}])"}});
+    else
+      answer.errors = Json::parse(R"([{"errorType":"Unauthorized","message":"Not Authorized"}])");
+    co_return answer;
+  }
+};
+
+TEST_F(AccountsScreenTest, UnlinkedAccountShowsTheNoticeAndCheckAgainLoadsOnceMore) {
+  test::UiHarness ui(800, 700);
+  Gtk::Box root;
+  LocalizationScope scope(root, {"en"});
+  ui.show(root);
+  auto backend = std::make_unique<LinkingBackend>();
+  LinkingBackend& fake = *backend;
+  auto* screen = Gtk::manage(new AccountsScreen(false, false, std::move(backend)));
+  root.pack_start(*screen, true, true);
+  screen->show();
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findFirst<AccountSyncNotice>() != nullptr; }));
+  // The width builder may rebuild the content once the first allocation settles.
+  ui.settle();
+  auto* notice = ui.findFirst<AccountSyncNotice>();
+  ASSERT_NE(notice, nullptr);
+  EXPECT_NE(notice->body().find("ann@example.com"), std::string::npos) << notice->body();
+  EXPECT_EQ(ui.findByText(AppLocalizations::of(root).acctsNone()), nullptr);
+
+  fake.linked = true;
+  ASSERT_TRUE(ui.click(notice->checkAgain()));
+  ASSERT_TRUE(ui.pumpUntil([&] {
+    auto* table = ui.findFirst<ui::SortableTable>();
+    return table != nullptr && table->rowCount() == 1 && table->shownText(0, 0) == "g-9";
+  }));
+  EXPECT_EQ(fake.loads, 2);
+  EXPECT_EQ(ui.findFirst<AccountSyncNotice>(), nullptr);
+}
+
+TEST(HubTileCardTest, TrailingIconAndBadgeColourFollowTheTile) {
+  const struct {
+    HubTileLook look;
+    std::string trailing;
+  } cases[] = {
+      {{.title = "Omnivex Nutrition Report", .icon = "restaurant_menu"}, "chevron_right"},
+      {{.title = "Histamine Panel", .icon = "local_florist_outlined", .locked = true}, "lock"},
+      {{.title = "Get Your VitaminLab Formula",
+        .icon = "local_pharmacy_outlined",
+        .external = true},
+       "open_in_new"},
+  };
+  for (const auto& c : cases) {
+    int taps = 0;
+    HubTileCard card(c.look, [&] { ++taps; });
+    EXPECT_EQ(card.trailingIcon(), c.trailing) << c.look.title;
+    card.clicked();
+    EXPECT_EQ(taps, 1);
+  }
+  EXPECT_EQ(hubBadgeColour("BETA").css(), ui::palette::kDeepPurple.css());
+  EXPECT_EQ(hubBadgeColour("beta").css(), ui::palette::kTealDark.css());
+  EXPECT_EQ(hubBadgeColour("FREE").css(), ui::palette::kTealDark.css());
+}
+
+}  // namespace
+}  // namespace ov
