@@ -11,9 +11,9 @@
 
 #include "app/home/home_genome_rows.h"
 #include "app/home/home_link_poll.h"
-#include "app/widgets/sync_notice_text.h"
 #include "app/services/forum_switch.h"
 #include "app/services/pending_account_sync.h"
+#include "app/widgets/sync_notice_text.h"
 #include "platform/async/clock.h"
 #include "platform/async/periodic_timer.h"
 #include "platform/async/task.h"

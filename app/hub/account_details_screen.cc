@@ -6,11 +6,11 @@
 #include <iostream>
 #include <utility>
 
+#include "app/genome_explorer/genome_links.h"
 #include "app/hub/account_details_open_url.h"
 #include "app/hub/account_details_routes.h"
-#include "app/genome_explorer/genome_links.h"
-#include "app/l10n/app_localizations.h"
 #include "app/hub/legacy_report_screens.h"
+#include "app/l10n/app_localizations.h"
 #include "app/legacy_reports/legacy_reports_beta.h"
 #include "app/services/store_links.h"
 #include "app/widgets/hub_tile_card.h"

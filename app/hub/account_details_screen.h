@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "app/hub/account_details_backend.h"
-#include "app/hub/account_details_sections.h"
 #include "app/genome_explorer/genome_link_target.h"
 #include "app/genome_list/genome_list_model.h"
+#include "app/hub/account_details_backend.h"
+#include "app/hub/account_details_sections.h"
 #include "app/widgets/status_banner.h"
 #include "platform/async/task.h"
 #include "platform/async/task_scope.h"

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "app/services/account_read_outcome.h"
 #include "app/home/home_banner.h"
 #include "app/home/home_genome_rows.h"
 #include "app/home/home_layout.h"
 #include "app/home/home_link_poll.h"
-#include "app/widgets/sync_notice_text.h"
 #include "app/l10n/lookup_app_localizations.h"
+#include "app/services/account_read_outcome.h"
+#include "app/widgets/sync_notice_text.h"
 #include "platform/async/fake_clock.h"
 
 namespace ov {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "app/genome_explorer/genome_links.h"
 #include "app/hub/account_details_routes.h"
 #include "app/hub/account_details_screen.h"
-#include "app/genome_explorer/genome_links.h"
-#include "app/l10n/localization_scope.h"
 #include "app/hub/legacy_report_screens.h"
+#include "app/l10n/localization_scope.h"
 #include "app/legacy_reports/in_app_web_page.h"
 #include "app/legacy_reports/legacy_links_scaffold.h"
 #include "app/legacy_reports/legacy_report_screen.h"

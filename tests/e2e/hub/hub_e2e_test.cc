@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/hub/account_details_screen.h"
 #include "app/genome_list/accounts_screen.h"
 #include "app/home/home_screen.h"
+#include "app/hub/account_details_screen.h"
 #include "app/l10n/app_language.h"
 #include "app/models/amplify_config.h"
 #include "app/my_app.h"

@@ -5,9 +5,9 @@
 
 #include <iostream>
 
-#include "app/hub/account_details_screen.h"
 #include "app/genome_list/accounts_screen.h"
 #include "app/home/home_screen.h"
+#include "app/hub/account_details_screen.h"
 #include "app/l10n/app_language.h"
 #include "app/legacy_reports/legacy_report_screen.h"
 #include "app/models/amplify_config.h"
