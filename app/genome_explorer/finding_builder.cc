@@ -169,7 +169,7 @@ bool FindingBuilder::hasSingleOnX() const {
   return single_ && chrom_ == "X" && pos_ && !inPseudoautosomal("X", *pos_);
 }
 
-std::optional<GenomeFinding> FindingBuilder::build(bool oneX) const {
+std::optional<GenomeFinding> FindingBuilder::build(bool oneX) && {
   if (!chrom_ || !pos_)
     return std::nullopt;
   std::optional<std::string> gene = gene_;
@@ -250,7 +250,7 @@ std::optional<GenomeFinding> FindingBuilder::build(bool oneX) const {
         std::count_if(strand->letters.begin(), strand->letters.end(),
                       [this](const std::string& letter) { return letter != *ref_; }));
   }
-  finding.rows = rows_;
+  finding.rows = std::move(rows_);
   finding.strandFlipped = strand && strand->flipped;
   finding.unexpectedPair = unexpected;
   return finding;

@@ -30,8 +30,9 @@ class FindingBuilder {
   bool addLegacy(const std::string& sourceId, const LegacyFinding& finding,
                  const GenomePositionMap& positions, const GenomeReference& reference);
 
-  // None when the SNP has no position, or when none of its genes lies near it.
-  std::optional<GenomeFinding> build(bool oneX) const;
+  // None when the SNP has no position, or when none of its genes lies near it. The rows move
+  // into the finding: a builder is built once.
+  std::optional<GenomeFinding> build(bool oneX) &&;
 
   // A one-letter call on X at a known position outside the pseudoautosomal regions.
   bool hasSingleOnX() const;

@@ -1,7 +1,9 @@
 #include "app/genome_explorer/genome_findings_loader.h"
 
 #include <algorithm>
+#include <deque>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "app/genome_explorer/explorer_text.h"
 #include "app/genome_explorer/finding_builder.h"
@@ -31,10 +33,10 @@ class Builders {
       builders_.emplace_back(rsid);
     return builders_[it->second];
   }
-  const std::vector<FindingBuilder>& all() const { return builders_; }
+  std::deque<FindingBuilder>& all() { return builders_; }
 
  private:
-  std::vector<FindingBuilder> builders_;
+  std::deque<FindingBuilder> builders_;
   std::unordered_map<std::string, std::size_t> index_;
 };
 
@@ -247,10 +249,10 @@ async::Task<GenomeFindingsResult> GenomeFindingsLoader::load(
     SourceOutcome& outcome = outcomes[i];
     if (!outcome.state || outcome.state->availability != ReportAvailability::loaded)
       continue;
-    std::vector<std::string> placed;
+    std::unordered_set<std::string> placed;
     const auto count = [&placed](const std::string& rsid, bool hasPosition) {
-      if (hasPosition && std::find(placed.begin(), placed.end(), rsid) == placed.end())
-        placed.push_back(rsid);
+      if (hasPosition)
+        placed.insert(rsid);
     };
     for (const json::Json& row : outcome.rows) {
       std::optional<std::string> rsid = rowRsid(row);
@@ -271,19 +273,20 @@ async::Task<GenomeFindingsResult> GenomeFindingsLoader::load(
     oneX = std::any_of(builders.all().begin(), builders.all().end(),
                        [](const FindingBuilder& builder) { return builder.hasSingleOnX(); });
   }
-  GenomeFindingsResult result;
-  for (const FindingBuilder& builder : builders.all()) {
-    if (std::optional<GenomeFinding> finding = builder.build(*oneX))
-      result.findings.push_back(std::move(*finding));
+  // Placed findings keyed by (chromosome index, position) once, so sorting compares numbers.
+  std::vector<std::pair<std::pair<int, std::int64_t>, GenomeFinding>> placed;
+  for (FindingBuilder& builder : builders.all()) {
+    if (std::optional<GenomeFinding> finding = std::move(builder).build(*oneX)) {
+      const std::pair<int, std::int64_t> key{drawnChromosomeIndex(finding->chrom), finding->pos};
+      placed.emplace_back(key, std::move(*finding));
+    }
   }
-  std::stable_sort(result.findings.begin(), result.findings.end(),
-                   [](const GenomeFinding& a, const GenomeFinding& b) {
-                     const int left = drawnChromosomeIndex(a.chrom);
-                     const int right = drawnChromosomeIndex(b.chrom);
-                     if (left != right)
-                       return left < right;
-                     return a.pos < b.pos;
-                   });
+  std::stable_sort(placed.begin(), placed.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  GenomeFindingsResult result;
+  result.findings.reserve(placed.size());
+  for (auto& entry : placed)
+    result.findings.push_back(std::move(entry.second));
   std::vector<ReportLoadState> states;
   for (const SourceOutcome& outcome : outcomes) {
     if (outcome.state)

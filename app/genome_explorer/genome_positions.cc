@@ -1,5 +1,8 @@
 #include "app/genome_explorer/genome_positions.h"
 
+#include <cmath>
+#include <type_traits>
+
 #include "app/genome_explorer/explorer_text.h"
 #include "app/genome_explorer/genome_reference.h"
 #include "cloud/auth/auth_client.h"
@@ -18,6 +21,16 @@ std::string errorsText(const std::vector<cloud::GraphQLResponseError>& errors) {
     list.push_back(std::move(entry));
   }
   return json::textOf(list);
+}
+
+// The text form of a value of either JSON flavour.
+template <class JsonValue>
+std::string textOf(const JsonValue& value) {
+  if constexpr (std::is_same_v<JsonValue, json::Json>) {
+    return json::textOf(value);
+  } else {
+    return json::textOf(json::Json(value));
+  }
 }
 
 }  // namespace
@@ -67,41 +80,64 @@ async::Task<GenomePositionMap> GenomePositions::fetch(std::string custID) {
   const json::Json* answer = data.is_object() && data.contains("getGenomePositionsSecure")
                                  ? &data["getGenomePositionsSecure"]
                                  : nullptr;
-  json::Json positions;
-  if (answer != nullptr) {
-    const json::Json record = json::decodeJsonText(*answer);
-    if (record.is_object() && record.contains("positions"))
-      positions = json::decodeJsonText(record["positions"]);
-  }
-  if (!positions.is_object())
+  if (answer == nullptr)
     throw std::runtime_error("no positions");
-  co_return parse(positions);
+  const json::Json record = json::decodeJsonText(*answer);
+  if (!record.is_object() || !record.contains("positions"))
+    throw std::runtime_error("no positions");
+  const json::Json& positions = record["positions"];
+  if (positions.is_object())
+    co_return parse(positions);
+  // AWSJSON text, maybe encoded more than once. Decoded into a sorted map: the answer's key order
+  // means nothing, and an ordered object would make a large answer quadratic to parse.
+  nlohmann::json decoded = nlohmann::json(positions);
+  while (decoded.is_string()) {
+    const std::string text = decoded.get<std::string>();
+    decoded = nlohmann::json::parse(text, nullptr, false);
+    if (decoded.is_discarded())
+      throw std::runtime_error("no positions");
+  }
+  if (!decoded.is_object())
+    throw std::runtime_error("no positions");
+  co_return parseEntries(decoded);
 }
 
 GenomePositionMap GenomePositions::parse(const json::Json& positions) {
+  return parseEntries(positions);
+}
+
+template <class JsonValue>
+GenomePositionMap GenomePositions::parseEntries(const JsonValue& positions) {
   GenomePositionMap map;
   for (const auto& [rsid, value] : positions.items()) {
     if (!value.is_array() || value.size() < 2)
       continue;
-    const json::Json& at = value[1];
+    const JsonValue& at = value[1];
     if (at.is_null())
       continue;
     if (!at.is_number())
       throw json::TypeError("position of " + rsid + " is not a number");
     GenomePosition position;
-    position.pos = json::asInt(at, "position");
+    if (at.is_number_float()) {
+      const double number = at.template get<double>();
+      if (!(std::abs(number) < 9.2e18))
+        throw json::TypeError("position of " + rsid + " is out of range");
+      position.pos = static_cast<std::int64_t>(number);
+    } else {
+      position.pos = at.template get<std::int64_t>();
+    }
     if (value.size() >= 3 && !value[2].is_null()) {
-      std::string ref = json::textOf(value[2]);
+      std::string ref = textOf(value[2]);
       if (!ref.empty())
         position.ref = std::move(ref);
     }
     if (value.size() >= 4 && !value[3].is_null()) {
-      for (std::string_view piece : explorer_text::split(json::textOf(value[3]), ",")) {
+      for (std::string_view piece : explorer_text::split(textOf(value[3]), ",")) {
         if (!piece.empty())
           position.alts.emplace_back(piece);
       }
     }
-    position.chrom = normalizeChrom(json::textOf(value[0]));
+    position.chrom = normalizeChrom(textOf(value[0]));
     map[rsid] = std::move(position);
   }
   return map;

@@ -61,6 +61,8 @@ class GenomePositions {
 
  private:
   async::Task<GenomePositionMap> fetch(std::string custID);
+  template <class JsonValue>
+  static GenomePositionMap parseEntries(const JsonValue& positions);
 
   GraphQLQuery query_;
   cloud::AuthClient* auth_;

@@ -124,6 +124,7 @@ function applyBodyFault(rule, result, names) {
     }));
     out.data = Object.fromEntries(names.map((n) => [n, null]));
   }
+  if (rule.data !== undefined) out.data = rule.data;
   if (rule.nullData) out.data = null;
   if (rule.doubleEncode && out.data) out.data = encodeJsonTextAgain(out.data);
   return out;
@@ -202,7 +203,7 @@ async function startApi(parts, { fresh }) {
     const names = operationNames(body);
     let rule = null;
     for (const n of names) {
-      rule = await parts.faults.apply('graphql', n, res);
+      rule = await parts.faults.apply('graphql', n, res, raw.toString('utf8'));
       if (rule === true) return;
       if (rule) break;
     }

@@ -3,6 +3,8 @@
 // rules, and the back end's custom operations. AWSJSON values are returned as values: the
 // simulator writes them as JSON text.
 const crypto = require('node:crypto');
+const fs = require('node:fs');
+const path = require('node:path');
 const { Store } = require('./store');
 const { AuthError, access, owns, ownerValue } = require('./auth_rules');
 
@@ -238,6 +240,16 @@ function makeResolvers({ cfg, description, store, objectStore }) {
     return { report_custID: key, reportType: rec.reportType, custID: rec.custID, status: rec.status, request_createdAt: t };
   }
 
+  // SNP id -> [chromosome, GRCh38 position, reference, alternatives joined by ","] of the
+  // genome's seeded reports; only positions copied from a cited public source are seeded.
+  function getGenomePositionsSecure(caller, args, field) {
+    requireGenome(caller, args.custID, field);
+    const file = path.join(cfg.seedDir, 'positions', `${String(args.custID).toLowerCase()}.json`);
+    const exact = /^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/i.test(String(args.custID));
+    const positions = exact && fs.existsSync(file) ? JSON.parse(fs.readFileSync(file, 'utf8')) : {};
+    return { build: 'GRCh38', positions };
+  }
+
   function recordActivity(caller, args, field) {
     if (caller.mode !== 'AMAZON_COGNITO_USER_POOLS') throw new AuthError(field, 'Mutation');
     const day = now().slice(0, 10);
@@ -249,6 +261,7 @@ function makeResolvers({ cfg, description, store, objectStore }) {
   const custom = {
     'Query.getReportFileUrlsSecure': getReportFileUrls,
     'Query.getReportRequestSecure': getReportRequestSecure,
+    'Query.getGenomePositionsSecure': getGenomePositionsSecure,
     'Mutation.createReportRequestSecure': createReportRequestSecure,
     'Mutation.recordActivity': recordActivity,
   };

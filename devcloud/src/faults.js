@@ -22,6 +22,10 @@ class Faults {
       errors: Array.isArray(wanted.errors) ? wanted.errors : undefined,
       nullData: !!wanted.nullData,
       doubleEncode: !!wanted.doubleEncode,
+      // The answer's whole `data` replaced by this value (GraphQL).
+      data: wanted.data,
+      // Only requests whose GraphQL body or object key holds this text.
+      match: typeof wanted.match === 'string' && wanted.match ? wanted.match : undefined,
       stall: !!wanted.stall,
       times: wanted.times === undefined ? Infinity : Number(wanted.times),
     };
@@ -36,9 +40,11 @@ class Faults {
     this.stalled.clear();
   }
 
-  // Takes one use of the first rule that matches, or returns null.
-  take(service, operation) {
-    const rule = this.rules.find((r) => r.service === service && (r.operation === '*' || r.operation === operation));
+  // Takes one use of the first rule that matches, or returns null. `target` is the text a rule's
+  // `match` looks in: the GraphQL request body, or the object key.
+  take(service, operation, target = '') {
+    const rule = this.rules.find((r) => r.service === service && (r.operation === '*' || r.operation === operation)
+      && (r.match === undefined || String(target).includes(r.match)));
     if (!rule) return null;
     rule.times -= 1;
     if (rule.times <= 0) this.rules = this.rules.filter((r) => r !== rule);
@@ -47,8 +53,8 @@ class Faults {
 
   // Delay, stall or replace the HTTP answer. Returns the rule when the answer is left to the caller
   // (GraphQL body changes), true when the answer was given here, false when nothing applies.
-  async apply(service, operation, res) {
-    const rule = this.take(service, operation);
+  async apply(service, operation, res, target = '') {
+    const rule = this.take(service, operation, target);
     if (!rule) return false;
     if (rule.delayMs) await new Promise((r) => setTimeout(r, rule.delayMs));
     if (rule.stall) {

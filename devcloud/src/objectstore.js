@@ -60,7 +60,7 @@ function accessMiddleware(parts) {
       const path = key || (ctx.query && ctx.query.prefix) || '';
       if (bucket !== cfg.avatarBucket || !storageAllows(session, op, path)) throw new S3Error('AccessDenied', 'Access Denied');
     }
-    const rule = faults.take('s3', op);
+    const rule = faults.take('s3', op, key || '');
     if (rule) {
       if (rule.delayMs) await new Promise((r) => setTimeout(r, rule.delayMs));
       if (rule.stall) {

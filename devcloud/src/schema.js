@@ -58,9 +58,12 @@ function args(argsObj) {
 
 // Operations the back end has beyond the declared ones.
 const EXTRA = {
-  types: ['type RecordActivityResponse @aws_cognito_user_pools @aws_api_key @aws_iam {\n  day: String\n}'],
+  types: [
+    'type RecordActivityResponse @aws_cognito_user_pools @aws_api_key @aws_iam {\n  day: String\n}',
+    'type GenomePositionsResponse @aws_cognito_user_pools @aws_api_key @aws_iam {\n  build: String\n  positions: AWSJSON\n}',
+  ],
   mutations: [['recordActivity', '(platform: String, appVersion: String)', 'RecordActivityResponse']],
-  queries: [],
+  queries: [['getGenomePositionsSecure', '(custID: String!)', 'GenomePositionsResponse']],
 };
 
 function generateSchema(doc) {
@@ -130,6 +133,7 @@ function generateSchema(doc) {
   for (const q of d.queries) queries.push(`${q.name}${args(q.arguments)}: ${gqlType(q)} ${MODES}`);
   for (const q of d.mutations) mutations.push(`${q.name}${args(q.arguments)}: ${gqlType(q)} ${MODES}`);
   out.push(...EXTRA.types);
+  for (const [n, a, t] of EXTRA.queries) if (!d.queries.some((x) => x.name === n)) queries.push(`${n}${a}: ${t} ${MODES}`);
   for (const [n, a, t] of EXTRA.mutations) if (!d.mutations.some((x) => x.name === n)) mutations.push(`${n}${a}: ${t} ${MODES}`);
   out.push(`type Query {\n  ${queries.join('\n  ')}\n}`);
   out.push(`type Mutation {\n  ${mutations.join('\n  ')}\n}`);

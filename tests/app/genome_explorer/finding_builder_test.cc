@@ -63,7 +63,7 @@ TEST_F(FindingBuilderTest, RowCoordinatesOrTheGeneMidpoint) {
   for (const Case& c : cases) {
     FindingBuilder builder("rs1");
     EXPECT_EQ(builder.add("pinnacor", c.row, reference_), c.chrom.has_value()) << c.name;
-    std::optional<GenomeFinding> finding = builder.build(false);
+    std::optional<GenomeFinding> finding = std::move(builder).build(false);
     ASSERT_EQ(finding.has_value(), c.chrom.has_value()) << c.name;
     if (finding) {
       EXPECT_EQ(finding->chrom, *c.chrom) << c.name;
@@ -77,7 +77,7 @@ TEST_F(FindingBuilderTest, LegacySnpWithoutPositionSitsAtItsGeneMidpoint) {
   FindingBuilder builder("rs9");
   EXPECT_TRUE(
       builder.addLegacy("nutrition", legacy("rs9", "FAR/NEAR", "AG"), positions_, reference_));
-  const GenomeFinding finding = *builder.build(false);
+  const GenomeFinding finding = *std::move(builder).build(false);
   EXPECT_EQ(finding.chrom, "7");
   EXPECT_EQ(finding.pos, 4050000);
   EXPECT_TRUE(finding.approximate);
@@ -88,7 +88,7 @@ TEST_F(FindingBuilderTest, LegacySnpWithoutPositionSitsAtItsGeneMidpoint) {
   FindingBuilder unknown("rs10");
   EXPECT_FALSE(
       unknown.addLegacy("nutrition", legacy("rs10", "NOSUCH", "AG"), positions_, reference_));
-  EXPECT_FALSE(unknown.build(false));
+  EXPECT_FALSE(std::move(unknown).build(false));
 }
 
 TEST_F(FindingBuilderTest, GeneChoiceKeepsOnlyGenesNearTheSnp) {
@@ -109,7 +109,7 @@ TEST_F(FindingBuilderTest, GeneChoiceKeepsOnlyGenesNearTheSnp) {
   for (const Case& c : cases) {
     FindingBuilder builder("rs2");
     builder.add("pinnacor", {{"Gene", c.genes}, {"chrom", "7"}, {"start_38", c.pos}}, reference_);
-    std::optional<GenomeFinding> finding = builder.build(false);
+    std::optional<GenomeFinding> finding = std::move(builder).build(false);
     ASSERT_EQ(finding.has_value(), c.gene.has_value()) << c.name;
     if (finding) {
       EXPECT_EQ(finding->gene, *c.gene) << c.name;
@@ -118,7 +118,7 @@ TEST_F(FindingBuilderTest, GeneChoiceKeepsOnlyGenesNearTheSnp) {
 
   FindingBuilder both("rs3");
   both.add("pinnacor", {{"Gene", "MTHFR/MTR"}, {"chrom", "12"}, {"start_38", 6000}}, reference_);
-  EXPECT_EQ(both.build(false)->gene, "MTR");
+  EXPECT_EQ(std::move(both).build(false)->gene, "MTR");
 }
 
 TEST_F(FindingBuilderTest, ExactPositionFromTheServiceAndItsLetters) {
@@ -129,7 +129,7 @@ TEST_F(FindingBuilderTest, ExactPositionFromTheServiceAndItsLetters) {
   builder.add("pinnacor",
               {{"Gene", "NEAR"}, {"chrom", "7"}, {"start_38", "1000999"}, {"ref_38", "c"}},
               reference_);
-  const GenomeFinding finding = *builder.build(false);
+  const GenomeFinding finding = *std::move(builder).build(false);
   EXPECT_EQ(finding.pos, 1000200);
   EXPECT_EQ(finding.ref, "A");
   EXPECT_EQ(finding.alleles, (A{"A", "G"}));
@@ -163,7 +163,7 @@ TEST_F(FindingBuilderTest, OneCopyChromosomes) {
     positions_["rs5"] = {c.chrom, c.pos, std::nullopt, {}};
     FindingBuilder builder("rs5");
     builder.addLegacy("carrier", legacy("rs5", "", c.genotype), positions_, reference_);
-    const GenomeFinding finding = *builder.build(c.oneX);
+    const GenomeFinding finding = *std::move(builder).build(c.oneX);
     EXPECT_EQ(finding.alleles, c.alleles) << c.name;
     EXPECT_EQ(finding.unexpectedPair, c.unexpected) << c.name;
     EXPECT_FALSE(finding.altCount) << c.name;
@@ -199,7 +199,7 @@ TEST_F(FindingBuilderTest, TableCallsAreTrustedAndCounted) {
   for (const Case& c : cases) {
     FindingBuilder builder("rs6");
     builder.add("histamineV2", c.row, reference_);
-    const GenomeFinding finding = *builder.build(false);
+    const GenomeFinding finding = *std::move(builder).build(false);
     EXPECT_EQ(finding.alleles, c.alleles) << c.name;
     EXPECT_EQ(finding.altCount, c.altCount) << c.name;
     EXPECT_EQ(finding.zygosityLabel(), c.zygosity) << c.name;
@@ -217,7 +217,7 @@ TEST_F(FindingBuilderTest, FieldReadsRowsInOrderAndSkipsBlanks) {
                {"Note", "-"}},
               reference_);
   builder.addLegacy("nutrition", legacy("rs8", "NEAR", "AG"), positions_, reference_);
-  const GenomeFinding finding = *builder.build(false);
+  const GenomeFinding finding = *std::move(builder).build(false);
   EXPECT_EQ(finding.field({"Effect", "Note", "gene"}), "NEAR");
   EXPECT_EQ(finding.field({"Missing"}), std::nullopt);
   EXPECT_EQ(finding.genotypeLabel(), "A/G");

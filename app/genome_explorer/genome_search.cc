@@ -1,0 +1,229 @@
+#include "app/genome_explorer/genome_search.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <set>
+
+#include "app/genome_explorer/explorer_text.h"
+#include "app/genome_explorer/genotype_calls.h"
+
+namespace ov {
+namespace {
+
+namespace text = explorer_text;
+
+constexpr std::size_t kMaxHits = 60;
+constexpr std::size_t kMaxTopGenes = 12;
+constexpr std::size_t kShortText = 120;
+constexpr std::size_t kSnippetLength = 110;
+
+constexpr std::array<std::string_view, 20> kNeverSearched = {
+    "ALLELES",  "Alleles",  "chrom",     "start_37", "start_38",   "end_37",     "end_38",
+    "ref_37",   "ref_38",   "alt_37",    "alt_38",   "rsid",       "Gene",       "gene",
+    "genotype", "zygosity", "_zygosity", "Allele",   "Bad Allele", "Good Allele"};
+
+bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+std::vector<std::string> words(std::string_view query) {
+  std::vector<std::string> out;
+  std::string word;
+  for (char c : query) {
+    if (isBlank(c)) {
+      if (!word.empty())
+        out.push_back(std::move(word));
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  if (!word.empty())
+    out.push_back(std::move(word));
+  return out;
+}
+
+std::string withoutBlanks(std::string_view value) {
+  std::string out;
+  for (char c : value) {
+    if (!isBlank(c))
+      out += c;
+  }
+  return out;
+}
+
+std::string geneKey(const GenomeFinding& finding) {
+  return text::upper(text::trim(finding.gene));
+}
+
+}  // namespace
+
+std::string searchSnippet(std::string_view input, std::size_t matchIndex) {
+  std::string collapsed;
+  bool blank = false;
+  for (char c : input) {
+    if (isBlank(c)) {
+      blank = true;
+      continue;
+    }
+    if (blank && !collapsed.empty())
+      collapsed += ' ';
+    blank = false;
+    collapsed += c;
+  }
+  if (collapsed.size() <= kSnippetLength)
+    return collapsed;
+  const auto clamp = [&](long value) {
+    return static_cast<std::size_t>(
+        std::clamp<long>(value, 0, static_cast<long>(collapsed.size())));
+  };
+  const std::size_t start = clamp(static_cast<long>(matchIndex) - 40);
+  const std::size_t end = clamp(static_cast<long>(start) + static_cast<long>(kSnippetLength));
+  std::string out;
+  if (start > 0)
+    out += "…";
+  out += text::trim(std::string_view(collapsed).substr(start, end - start));
+  if (end < collapsed.size())
+    out += "…";
+  return out;
+}
+
+std::vector<ScoredHit> searchGenome(const std::vector<GenomeFinding>& findings,
+                                    const std::vector<const GenomeReportSource*>& sources,
+                                    std::string_view query) {
+  const std::string q = text::lower(text::trim(query));
+  std::vector<ScoredHit> hits;
+  if (q.size() < 2)
+    return hits;
+  const std::vector<std::string> queryWords = words(q);
+
+  std::vector<std::pair<std::string, GeneHit>> groups;
+  std::map<std::string, std::size_t> groupIndex;
+  for (const GenomeFinding& finding : findings) {
+    const std::string key = geneKey(finding);
+    auto [it, added] = groupIndex.try_emplace(key, groups.size());
+    if (added)
+      groups.emplace_back(key, GeneHit{finding.gene, {}});
+    groups[it->second].second.findings.push_back(&finding);
+  }
+  std::optional<std::string> alias;
+  if (auto target = geneAlias(text::upper(q)))
+    alias = text::lower(*target);
+  for (auto& [key, group] : groups) {
+    const std::string g = text::lower(key);
+    if (g == q || (alias && g == *alias))
+      hits.push_back({group, 100});
+    else if (g.starts_with(q))
+      hits.push_back({group, 80 - static_cast<int>(g.size())});
+  }
+
+  for (const GenomeReportSource* source : sources) {
+    if (text::lower(source->label).find(q) == std::string::npos)
+      continue;
+    const int count = static_cast<int>(
+        std::count_if(findings.begin(), findings.end(),
+                      [&](const GenomeFinding& f) { return f.hasRow(source->id); }));
+    hits.push_back({PanelHit{source, count}, 70});
+  }
+
+  const std::string compactQuery = withoutBlanks(q);
+  const bool rsidLike = q.starts_with("rs") && q.size() >= 4;
+  for (const GenomeFinding& finding : findings) {
+    const std::string r = text::lower(finding.rsid);
+    if (r == q || r == compactQuery) {
+      hits.push_back({SnpHit{&finding, std::nullopt}, 95});
+      continue;
+    }
+    if (rsidLike && r.starts_with(q)) {
+      hits.push_back({SnpHit{&finding, std::nullopt}, 60});
+      continue;
+    }
+    int best = 0;
+    std::optional<std::string> snippet;
+    for (const auto& [source, row] : finding.rows) {
+      if (!row.is_object())
+        continue;
+      for (const auto& [key, value] : row.items()) {
+        if (value.is_null() ||
+            std::find(kNeverSearched.begin(), kNeverSearched.end(), key) != kNeverSearched.end())
+          continue;
+        const std::string fieldText = json::textOf(value);
+        const std::string lowered = text::lower(fieldText);
+        if (!std::all_of(queryWords.begin(), queryWords.end(), [&](const std::string& word) {
+              return lowered.find(word) != std::string::npos;
+            }))
+          continue;
+        const int score = fieldText.size() > kShortText ? 20 : 40;
+        if (score > best) {
+          best = score;
+          snippet = searchSnippet(fieldText, lowered.find(queryWords.front()));
+        }
+      }
+    }
+    if (best > 0)
+      hits.push_back({SnpHit{&finding, std::move(snippet)}, best});
+  }
+
+  std::stable_sort(hits.begin(), hits.end(),
+                   [](const ScoredHit& a, const ScoredHit& b) { return a.score > b.score; });
+  if (hits.size() > kMaxHits)
+    hits.resize(kMaxHits);
+  return hits;
+}
+
+TopGenes topGenes(const std::vector<GenomeFinding>& findings) {
+  struct Entry {
+    std::string display;
+    int snps = 0;
+    std::set<std::string> panels;
+  };
+  std::vector<std::string> order;
+  std::map<std::string, Entry> entries;
+  for (const GenomeFinding& finding : findings) {
+    const std::string key = geneKey(finding);
+    if (key.empty() || key == "INTERGENIC" || key == text::upper(finding.rsid))
+      continue;
+    auto [it, added] = entries.try_emplace(key);
+    if (added) {
+      order.push_back(key);
+      it->second.display = std::string(text::trim(finding.gene));
+    }
+    ++it->second.snps;
+    for (const auto& [source, row] : finding.rows)
+      it->second.panels.insert(source);
+  }
+  std::vector<GeneRank> ranks;
+  for (const std::string& key : order) {
+    const Entry& entry = entries.at(key);
+    ranks.push_back({entry.display, entry.snps, static_cast<int>(entry.panels.size())});
+  }
+  TopGenes top;
+  top.bySnps = ranks;
+  std::stable_sort(top.bySnps.begin(), top.bySnps.end(), [](const GeneRank& a, const GeneRank& b) {
+    if (a.snps != b.snps)
+      return a.snps > b.snps;
+    if (a.panels != b.panels)
+      return a.panels > b.panels;
+    return a.gene < b.gene;
+  });
+  for (const GeneRank& rank : ranks) {
+    if (rank.panels >= 2)
+      top.byPanels.push_back(rank);
+  }
+  std::stable_sort(top.byPanels.begin(), top.byPanels.end(),
+                   [](const GeneRank& a, const GeneRank& b) {
+                     if (a.panels != b.panels)
+                       return a.panels > b.panels;
+                     if (a.snps != b.snps)
+                       return a.snps > b.snps;
+                     return a.gene < b.gene;
+                   });
+  if (top.bySnps.size() > kMaxTopGenes)
+    top.bySnps.resize(kMaxTopGenes);
+  if (top.byPanels.size() > kMaxTopGenes)
+    top.byPanels.resize(kMaxTopGenes);
+  return top;
+}
+
+}  // namespace ov
