@@ -104,9 +104,8 @@ void FindingBuilder::keepRow(const std::string& sourceId, json::Json row) {
   rows_.emplace_back(sourceId, std::move(row));
 }
 
-bool FindingBuilder::add(const std::string& sourceId, const json::Json& row,
+bool FindingBuilder::add(const std::string& sourceId, json::Json row,
                          const GenomeReference& reference) {
-  keepRow(sourceId, row);
   reference_ = &reference;
   if (auto geneText = rowText(row, "Gene"))
     addGeneText(*geneText);
@@ -133,6 +132,7 @@ bool FindingBuilder::add(const std::string& sourceId, const json::Json& row,
       placeAtGeneMidpoint(reference);
     }
   }
+  keepRow(sourceId, std::move(row));
   return pos_.has_value();
 }
 

@@ -25,7 +25,7 @@ class FindingBuilder {
   explicit FindingBuilder(std::string rsid) : rsid_(std::move(rsid)) {}
 
   // A base-table row of a report-request source; true when the SNP now has a position.
-  bool add(const std::string& sourceId, const json::Json& row, const GenomeReference& reference);
+  bool add(const std::string& sourceId, json::Json row, const GenomeReference& reference);
   // A row of a stored legacy report.
   bool addLegacy(const std::string& sourceId, const LegacyFinding& finding,
                  const GenomePositionMap& positions, const GenomeReference& reference);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -254,10 +255,10 @@ async::Task<GenomeFindingsResult> GenomeFindingsLoader::load(
       if (hasPosition)
         placed.insert(rsid);
     };
-    for (const json::Json& row : outcome.rows) {
+    for (json::Json& row : outcome.rows) {
       std::optional<std::string> rsid = rowRsid(row);
       if (rsid)
-        count(*rsid, builders.at(*rsid).add(sources[i].id, row, *reference));
+        count(*rsid, builders.at(*rsid).add(sources[i].id, std::move(row), *reference));
     }
     for (const LegacyReport& report : outcome.reports) {
       for (const LegacyFinding& finding : report.allFindings()) {
@@ -275,6 +276,8 @@ async::Task<GenomeFindingsResult> GenomeFindingsLoader::load(
   }
   // Placed findings keyed by (chromosome index, position) once, so sorting compares numbers.
   std::vector<std::pair<std::pair<int, std::int64_t>, GenomeFinding>> placed;
+  placed.reserve(builders.all().size());
+  static_assert(std::is_nothrow_move_constructible_v<GenomeFinding>);
   for (FindingBuilder& builder : builders.all()) {
     if (std::optional<GenomeFinding> finding = std::move(builder).build(*oneX)) {
       const std::pair<int, std::int64_t> key{drawnChromosomeIndex(finding->chrom), finding->pos};
