@@ -27,7 +27,6 @@ const auto* const kBus = ::testing::AddGlobalTestEnvironment(new ov::testing::Se
 
 constexpr const char* kChipGenome = "3f2b8c1e-7a4d-4e6b-9c2a-1d5e8f7a6b01";
 constexpr const char* kWgsGenome = "b1a2c3d4-e5f6-4a7b-8c9d-0e1f2a3b4c03";
-constexpr const char* kControl = "http://127.0.0.1:47360";
 constexpr const char* kPassword = "GenomeMap#2026";
 
 template <class T>
@@ -67,7 +66,7 @@ class GenomeExplorerDevCloudTest : public ::testing::Test {
   }
 
   Json control(http::Method method, const std::string& path, const Json& body = Json()) {
-    http::Request request{method, std::string(kControl) + path};
+    http::Request request{method, testing::DevCloud::control(path)};
     if (!body.is_null())
       request.setJson(body);
     http::Response response = run(http_.send(std::move(request)));
@@ -75,7 +74,7 @@ class GenomeExplorerDevCloudTest : public ::testing::Test {
     return response.text().empty() ? Json() : Json::parse(response.text());
   }
   void fault(const Json& rule) { control(http::Method::Post, "/faults", rule); }
-  void clearFaults() { run(http_.send(http::Request::del(std::string(kControl) + "/faults"))); }
+  void clearFaults() { run(http_.send(http::Request::del(testing::DevCloud::control("/faults")))); }
 
   void signInDemo() {
     ASSERT_TRUE(run(cloud_->auth().signIn("demo@orvanta.test", "OrvantaDemo#2026")).isSignedIn());
