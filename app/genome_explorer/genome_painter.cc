@@ -7,8 +7,6 @@
 #include <string>
 
 namespace ov::genome_painter {
-namespace {
-
 void roundedRect(cairo_t* cr, const GenomeRect& r, double radius) {
   radius = std::min({radius, r.width() / 2, r.height() / 2});
   if (radius <= 0) {
@@ -22,8 +20,6 @@ void roundedRect(cairo_t* cr, const GenomeRect& r, double radius) {
   cairo_arc(cr, r.left + radius, r.top + radius, radius, M_PI, 3 * M_PI / 2);
   cairo_close_path(cr);
 }
-
-}  // namespace
 
 void setColor(cairo_t* cr, std::uint32_t argb, double opacity) {
   const double alpha = ((argb >> 24) & 0xFF) / 255.0 * opacity;

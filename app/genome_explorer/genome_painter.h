@@ -21,6 +21,8 @@ struct GenomeTextStyle {
 namespace genome_painter {
 
 void setColor(cairo_t* cr, std::uint32_t argb, double opacity = 1.0);
+// Adds a rectangle with round corners (the radius limited to half the shorter side) to the path.
+void roundedRect(cairo_t* cr, const GenomeRect& rect, double radius);
 void drawPin(cairo_t* cr, GenomePoint centre, const GenomeFinding& finding, double radius,
              bool selected = false);
 // The outline path of a chromosome (left as the current path).

@@ -28,14 +28,7 @@ void paintKaryogram(cairo_t* cr, const KaryogramLayout& layout, const GenomeRefe
     }
   }
   for (const auto& mark : layout.ghostMarks()) {
-    const GenomeRect& r = mark.rect;
-    const double radius = std::min({2.0, r.width() / 2, r.height() / 2});
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, r.right - radius, r.top + radius, radius, -M_PI / 2, 0);
-    cairo_arc(cr, r.right - radius, r.bottom - radius, radius, 0, M_PI / 2);
-    cairo_arc(cr, r.left + radius, r.bottom - radius, radius, M_PI / 2, M_PI);
-    cairo_arc(cr, r.left + radius, r.top + radius, radius, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
+    genome_painter::roundedRect(cr, mark.rect, 2);
     genome_painter::setColor(cr, GenomeStyle::gold);
     cairo_fill(cr);
   }
