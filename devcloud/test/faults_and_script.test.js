@@ -5,8 +5,8 @@ const { execFile } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { startCloud, ROOT } = require('../test_support/cloud');
-const { clients } = require('../test_support/clients');
+const { ROOT } = require('../test_support/cloud');
+const { startDemoCloud } = require('../test_support/clients');
 
 const G_MICRO = '3f2b8c1e-7a4d-4e6b-9c2a-1d5e8f7a6b01';
 const KEY = `reports/legacy/nutrition/nutrition_microarray_${G_MICRO}.json`;
@@ -16,12 +16,7 @@ const APP_CONFIG = 'query ($id: ID!) { getAppConfig(id: $id) { id message } }';
 let cloud;
 let c;
 let demo;
-before(async () => {
-  cloud = await startCloud();
-  c = clients(cloud);
-  const login = cloud.settings.logins[0];
-  demo = await c.signIn(login.email, login.password);
-});
+before(async () => ({ cloud, c, demo } = await startDemoCloud()));
 after(async () => cloud && cloud.stop());
 
 test('GraphQL faults: errors, null data, JSON text encoded twice, delay, limited times', async () => {

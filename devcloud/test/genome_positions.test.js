@@ -3,8 +3,8 @@ const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const { startCloud, ROOT } = require('../test_support/cloud');
-const { clients } = require('../test_support/clients');
+const { ROOT } = require('../test_support/cloud');
+const { startDemoCloud } = require('../test_support/clients');
 
 const G_MICRO = '3f2b8c1e-7a4d-4e6b-9c2a-1d5e8f7a6b01';
 const FOREIGN = '00000000-1111-4222-8333-444444444444';
@@ -14,12 +14,7 @@ const REQUEST = 'query ($k: String) { getReportRequestSecure(mode: "byReportCust
 let cloud;
 let c;
 let demo;
-before(async () => {
-  cloud = await startCloud();
-  c = clients(cloud);
-  const login = cloud.settings.logins[0];
-  demo = await c.signIn(login.email, login.password);
-});
+before(async () => ({ cloud, c, demo } = await startDemoCloud()));
 after(async () => cloud && cloud.stop());
 
 test('positions of an own genome come from its seed file, as AWSJSON text', async () => {

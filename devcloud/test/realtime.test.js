@@ -2,18 +2,12 @@
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const WebSocket = require('ws');
-const { startCloud } = require('../test_support/cloud');
-const { clients } = require('../test_support/clients');
+const { startDemoCloud } = require('../test_support/clients');
 
 let cloud;
 let c;
 let demo;
-before(async () => {
-  cloud = await startCloud();
-  c = clients(cloud);
-  const login = cloud.settings.logins[0];
-  demo = await c.signIn(login.email, login.password);
-});
+before(async () => ({ cloud, c, demo } = await startDemoCloud()));
 after(async () => cloud && cloud.stop());
 
 const ON_CREATE_GROUP = 'subscription ($filter: ModelSubscriptionChatGroupFilterInput) { onCreateChatGroup(filter: $filter) { id name } }';

@@ -1,7 +1,7 @@
 'use strict';
 // Signs in seed or new logins and sends GraphQL requests the way the application does.
 const { CognitoIdentityProviderClient, InitiateAuthCommand, SignUpCommand, ConfirmSignUpCommand } = require('@aws-sdk/client-cognito-identity-provider');
-const { fakeCreds } = require('./cloud');
+const { fakeCreds, startCloud } = require('./cloud');
 
 function clients(cloud) {
   const idp = new CognitoIdentityProviderClient({ region: cloud.region, endpoint: cloud.userPoolUrl, credentials: fakeCreds });
@@ -27,6 +27,14 @@ function clients(cloud) {
   return { idp, signIn, signUp, graphql };
 }
 
+// A dev cloud of its own with the first seed login signed in: { cloud, c, demo }.
+async function startDemoCloud(extraEnv = {}) {
+  const cloud = await startCloud(extraEnv);
+  const c = clients(cloud);
+  const login = cloud.settings.logins[0];
+  return { cloud, c, demo: await c.signIn(login.email, login.password) };
+}
+
 const decode = (jwt) => JSON.parse(Buffer.from(jwt.split('.')[1], 'base64url').toString());
 
-module.exports = { clients, decode };
+module.exports = { clients, startDemoCloud, decode };

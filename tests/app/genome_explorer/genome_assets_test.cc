@@ -1,19 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
 
 #include "app/genome_explorer/genome_reference.h"
 #include "platform/assets/asset_bundle.h"
+#include "tests/support/test_paths.h"
 
 namespace ov {
 namespace {
 
-std::filesystem::path sourceDir() {
-  return std::getenv("ORVANTA_SOURCE_DIR");
-}
+using testing::sourceDir;
 
 // GRCh38 lengths copied from a published sequence dictionary (see the file's header).
 std::map<std::string, std::int64_t> grch38Lengths() {

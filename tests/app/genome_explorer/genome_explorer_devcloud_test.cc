@@ -15,6 +15,7 @@
 #include "tests/cloud/support/devcloud_session.h"
 #include "tests/support/captured_diagnostics.h"
 #include "tests/support/keyring_session.h"
+#include "tests/support/test_paths.h"
 
 namespace ov {
 namespace {
@@ -51,8 +52,8 @@ class GenomeExplorerDevCloudTest : public ::testing::Test {
     };
     positions_ = std::make_unique<GenomePositions>(query_, &cloud_->auth());
     loader_ = std::make_unique<GenomeFindingsLoader>(query_, files_, *positions_);
-    reference_ = std::make_shared<const GenomeReference>(GenomeReference::fromAssets(
-        assets::AssetBundle(std::filesystem::path(std::getenv("ORVANTA_SOURCE_DIR")) / "assets")));
+    reference_ = std::make_shared<const GenomeReference>(
+        GenomeReference::fromAssets(assets::AssetBundle(testing::sourceDir() / "assets")));
   }
   void TearDown() override {
     clearFaults();
@@ -93,8 +94,7 @@ class GenomeExplorerDevCloudTest : public ::testing::Test {
   }
 
   static std::string readSeedStore() {
-    std::ifstream in(std::filesystem::path(std::getenv("ORVANTA_SOURCE_DIR")) /
-                     "devcloud/seed/store.json");
+    std::ifstream in(testing::sourceDir() / "devcloud/seed/store.json");
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
