@@ -1,19 +1,6 @@
 #include "app/genome_explorer/explorer_text.h"
 
 namespace ov::explorer_text {
-namespace {
-
-constexpr std::string_view kBlanks = " \t\n\r\f\v";
-
-}  // namespace
-
-std::string_view trim(std::string_view text) {
-  const auto first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos)
-    return {};
-  const auto last = text.find_last_not_of(kBlanks);
-  return text.substr(first, last - first + 1);
-}
 
 std::string upper(std::string_view text) {
   std::string out(text);

@@ -5,11 +5,10 @@
 
 #include "app/genome_explorer/explorer_text.h"
 #include "app/legacy_reports/legacy_report.h"
+#include "platform/text/trim.h"
 
 namespace ov {
 namespace {
-
-namespace text = explorer_text;
 
 constexpr std::int64_t kNearGene = 500'000;
 constexpr std::string_view kGeneSeparators = " \t\n\r\f\v/,";
@@ -112,10 +111,10 @@ bool FindingBuilder::add(const std::string& sourceId, json::Json row,
   call(parseAlleles(rowText(row, "ALLELES")), true);
   if (!ref_) {
     if (auto ref = rowText(row, "ref_38"))
-      ref_ = text::upper(*ref);
+      ref_ = explorer_text::upper(*ref);
     alts_.clear();
-    for (std::string_view piece : text::split(rowText(row, "alt_38").value_or(""), ",")) {
-      std::string alt = text::upper(text::trim(piece));
+    for (std::string_view piece : explorer_text::split(rowText(row, "alt_38").value_or(""), ",")) {
+      std::string alt = explorer_text::upper(text::trim(piece));
       if (!alt.empty())
         alts_.push_back(std::move(alt));
     }
@@ -176,11 +175,11 @@ std::optional<GenomeFinding> FindingBuilder::build(bool oneX) && {
   if (!approximate_ && reference_ != nullptr) {
     std::vector<std::string> candidates;
     for (const std::string& geneText : genes_) {
-      for (std::string_view token : text::split(geneText, kGeneSeparators)) {
+      for (std::string_view token : explorer_text::split(geneText, kGeneSeparators)) {
         if (token.empty())
           continue;
-        const std::string_view piece = text::split(token, " /,").front();
-        std::string candidate(geneAlias(text::upper(piece)).value_or(piece));
+        const std::string_view piece = explorer_text::split(token, " /,").front();
+        std::string candidate(geneAlias(explorer_text::upper(piece)).value_or(piece));
         if (reference_->geneChrom(candidate) &&
             std::find(candidates.begin(), candidates.end(), candidate) == candidates.end())
           candidates.push_back(std::move(candidate));

@@ -1,6 +1,7 @@
 #include "app/genome_explorer/genome_finding.h"
 
 #include "app/genome_explorer/explorer_text.h"
+#include "platform/text/trim.h"
 
 namespace ov {
 
@@ -13,7 +14,7 @@ std::optional<std::string> GenomeFinding::field(
       auto it = row.find(std::string(key));
       if (it == row.end() || it->is_null())
         continue;
-      const std::string value(explorer_text::trim(json::textOf(*it)));
+      const std::string value(text::trim(json::textOf(*it)));
       if (!value.empty() && value != "NA" && value != "-")
         return value;
     }

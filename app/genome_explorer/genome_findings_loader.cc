@@ -11,6 +11,7 @@
 #include "platform/async/errors.h"
 #include "platform/async/when_all.h"
 #include "platform/log/log.h"
+#include "platform/text/trim.h"
 
 namespace ov {
 
@@ -22,8 +23,6 @@ struct GenomeFindingsLoader::SourceOutcome {
 };
 
 namespace {
-
-namespace text = explorer_text;
 
 // The builders of one load, in the order their SNP ids were first met.
 class Builders {

@@ -7,11 +7,10 @@
 
 #include "app/genome_explorer/explorer_text.h"
 #include "app/genome_explorer/genotype_calls.h"
+#include "platform/text/trim.h"
 
 namespace ov {
 namespace {
-
-namespace text = explorer_text;
 
 constexpr std::size_t kMaxHits = 60;
 constexpr std::size_t kMaxTopGenes = 12;
@@ -54,7 +53,7 @@ std::string withoutBlanks(std::string_view value) {
 }
 
 std::string geneKey(const GenomeFinding& finding) {
-  return text::upper(text::trim(finding.gene));
+  return explorer_text::upper(text::trim(finding.gene));
 }
 
 }  // namespace
@@ -92,7 +91,7 @@ std::string searchSnippet(std::string_view input, std::size_t matchIndex) {
 std::vector<ScoredHit> searchGenome(const std::vector<GenomeFinding>& findings,
                                     const std::vector<const GenomeReportSource*>& sources,
                                     std::string_view query) {
-  const std::string q = text::lower(text::trim(query));
+  const std::string q = explorer_text::lower(text::trim(query));
   std::vector<ScoredHit> hits;
   if (q.size() < 2)
     return hits;
@@ -108,10 +107,10 @@ std::vector<ScoredHit> searchGenome(const std::vector<GenomeFinding>& findings,
     groups[it->second].second.findings.push_back(&finding);
   }
   std::optional<std::string> alias;
-  if (auto target = geneAlias(text::upper(q)))
-    alias = text::lower(*target);
+  if (auto target = geneAlias(explorer_text::upper(q)))
+    alias = explorer_text::lower(*target);
   for (auto& [key, group] : groups) {
-    const std::string g = text::lower(key);
+    const std::string g = explorer_text::lower(key);
     if (g == q || (alias && g == *alias))
       hits.push_back({group, 100});
     else if (g.starts_with(q))
@@ -119,7 +118,7 @@ std::vector<ScoredHit> searchGenome(const std::vector<GenomeFinding>& findings,
   }
 
   for (const GenomeReportSource* source : sources) {
-    if (text::lower(source->label).find(q) == std::string::npos)
+    if (explorer_text::lower(source->label).find(q) == std::string::npos)
       continue;
     const int count = static_cast<int>(
         std::count_if(findings.begin(), findings.end(),
@@ -130,7 +129,7 @@ std::vector<ScoredHit> searchGenome(const std::vector<GenomeFinding>& findings,
   const std::string compactQuery = withoutBlanks(q);
   const bool rsidLike = q.starts_with("rs") && q.size() >= 4;
   for (const GenomeFinding& finding : findings) {
-    const std::string r = text::lower(finding.rsid);
+    const std::string r = explorer_text::lower(finding.rsid);
     if (r == q || r == compactQuery) {
       hits.push_back({SnpHit{&finding, std::nullopt}, 95});
       continue;
@@ -149,7 +148,7 @@ std::vector<ScoredHit> searchGenome(const std::vector<GenomeFinding>& findings,
             std::find(kNeverSearched.begin(), kNeverSearched.end(), key) != kNeverSearched.end())
           continue;
         const std::string fieldText = json::textOf(value);
-        const std::string lowered = text::lower(fieldText);
+        const std::string lowered = explorer_text::lower(fieldText);
         if (!std::all_of(queryWords.begin(), queryWords.end(), [&](const std::string& word) {
               return lowered.find(word) != std::string::npos;
             }))
@@ -182,7 +181,7 @@ TopGenes topGenes(const std::vector<GenomeFinding>& findings) {
   std::map<std::string, Entry> entries;
   for (const GenomeFinding& finding : findings) {
     const std::string key = geneKey(finding);
-    if (key.empty() || key == "INTERGENIC" || key == text::upper(finding.rsid))
+    if (key.empty() || key == "INTERGENIC" || key == explorer_text::upper(finding.rsid))
       continue;
     auto [it, added] = entries.try_emplace(key);
     if (added) {

@@ -11,6 +11,7 @@
 #include "app/genome_explorer/genome_style.h"
 #include "app/genome_explorer/genotype_calls.h"
 #include "platform/text/number_format.h"
+#include "platform/text/trim.h"
 
 namespace ov {
 namespace {
@@ -57,7 +58,7 @@ std::string copiesText(int copies) {
 // How often a row's "ALLELES" carry the letter under `letterKey`; none without either.
 std::optional<int> copiesOf(const json::Json& row, const char* letterKey) {
   const std::optional<Alleles> letters = parseAlleles(value(row, "ALLELES"));
-  const std::string wanted = et::upper(et::trim(value(row, letterKey).value_or("")));
+  const std::string wanted = et::upper(text::trim(value(row, letterKey).value_or("")));
   if (!letters || wanted.empty())
     return std::nullopt;
   return static_cast<int>(std::count(letters->begin(), letters->end(), wanted));
@@ -72,7 +73,7 @@ std::optional<double> prevalence(const std::optional<std::string>& raw) {
       continue;
     cleaned += c == ',' ? '.' : c;
   }
-  const std::string number(et::trim(cleaned));
+  const std::string number(text::trim(cleaned));
   if (number.empty())
     return std::nullopt;
   char* end = nullptr;
@@ -87,13 +88,13 @@ std::optional<double> prevalence(const std::optional<std::string>& raw) {
 std::string tourSentence(const std::optional<std::string>& input) {
   if (!input)
     return "";
-  const std::string trimmed(et::trim(*input));
+  const std::string trimmed(text::trim(*input));
   std::string sentence = trimmed;
   for (std::size_t i = 0; i < trimmed.size() && trimmed[i] != '\n'; ++i) {
     const char c = trimmed[i];
     if ((c == '.' || c == '!' || c == '?') &&
         (i + 1 == trimmed.size() || isSpace(trimmed[i + 1]))) {
-      sentence = std::string(et::trim(std::string_view(trimmed).substr(0, i + 1)));
+      sentence = std::string(text::trim(std::string_view(trimmed).substr(0, i + 1)));
       break;
     }
   }
@@ -172,7 +173,7 @@ std::vector<TourStop> buildGenomeTour(const std::vector<GenomeFinding>& findings
   if (trait != nullptr) {
     const json::Json& row = *trait->row("pinnacor");
     const std::string name(
-        et::trim(firstPresent(row, "Super Power Name", "Category").value_or("")));
+        text::trim(firstPresent(row, "Super Power Name", "Category").value_or("")));
     stops.push_back({"bolt", "A superpower", name.empty() ? trait->gene : trait->gene + ": " + name,
                      tourSentence(firstPresent(row, "Ability Explanation", "Gene Function")) +
                          " You carry " + copiesText(traitCopies) +

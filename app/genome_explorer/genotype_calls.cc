@@ -6,11 +6,10 @@
 #include <utility>
 
 #include "app/genome_explorer/explorer_text.h"
+#include "platform/text/trim.h"
 
 namespace ov {
 namespace {
-
-namespace text = explorer_text;
 
 constexpr std::array<std::pair<std::string_view, std::string_view>, 41> kAliases{{
     {"5-HTR2A", "HTR2A"},  {"5HT2A", "HTR2A"},        {"5HT1A", "HTR1A"},   {"5HT1B", "HTR1B"},
@@ -49,13 +48,13 @@ std::string complement(std::string_view letter) {
 std::optional<Alleles> parseAlleles(std::optional<std::string_view> input) {
   if (!input)
     return std::nullopt;
-  const std::string upper = text::upper(*input);
+  const std::string upper = explorer_text::upper(*input);
   const std::string_view genotype = text::trim(upper);
   if (genotype.empty() || genotype == "NA" || genotype == "--")
     return std::nullopt;
   Alleles pieces;
   if (genotype.find_first_of("|/") != std::string_view::npos) {
-    for (std::string_view piece : text::split(genotype, "|/"))
+    for (std::string_view piece : explorer_text::split(genotype, "|/"))
       pieces.emplace_back(text::trim(piece));
   } else if (genotype.size() == 2) {
     pieces = {std::string(1, genotype[0]), std::string(1, genotype[1])};
@@ -68,7 +67,7 @@ std::optional<Alleles> parseAlleles(std::optional<std::string_view> input) {
 }
 
 std::optional<Alleles> parseLegacyGenotype(std::string_view input) {
-  const std::string upper = text::upper(text::trim(input));
+  const std::string upper = explorer_text::upper(text::trim(input));
   if (upper.size() == 1 && isBaseRun(upper))
     return Alleles{upper};
   return parseAlleles(upper);
@@ -83,8 +82,9 @@ std::optional<std::string_view> geneAlias(std::string_view upperName) {
 }
 
 std::string canonicalGene(std::string_view geneText) {
-  const std::string_view first = text::split(text::trim(geneText), " \t\n\r\f\v/,").front();
-  if (auto alias = geneAlias(text::upper(first)))
+  const std::string_view first =
+      explorer_text::split(text::trim(geneText), " \t\n\r\f\v/,").front();
+  if (auto alias = geneAlias(explorer_text::upper(first)))
     return std::string(*alias);
   return std::string(first);
 }
@@ -139,7 +139,7 @@ bool inPseudoautosomal(std::string_view chrom, std::int64_t pos) {
 std::optional<bool> oneXFromSex(std::optional<std::string_view> sex) {
   if (!sex)
     return std::nullopt;
-  const std::string value = text::lower(text::trim(*sex));
+  const std::string value = explorer_text::lower(text::trim(*sex));
   if (value == "male" || value == "m")
     return true;
   if (value == "female" || value == "f")

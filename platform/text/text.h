@@ -18,4 +18,5 @@
 #include "platform/text/number_format.h"
 #include "platform/text/plural.h"
 #include "platform/text/regex.h"
+#include "platform/text/trim.h"
 #include "platform/text/utf16.h"
