@@ -24,9 +24,25 @@ function(ov_module name kind)
   ov_warnings(${name})
 endfunction()
 
-# gtkmm is large; one precompiled header keeps the widget code's builds fast.
+# gtkmm is large: its precompiled header takes a minute and 250 MB each time it is built. It is
+# built twice, once as position-independent library code and once as program code (GCC refuses a
+# header built with the other), and every widget target reuses one of the two.
+add_library(ov_gtkmm_pch_library OBJECT ${CMAKE_SOURCE_DIR}/cmake/pch/anchor.cc)
+add_executable(ov_gtkmm_pch_program ${CMAKE_SOURCE_DIR}/cmake/pch/program_anchor.cc)
+set_target_properties(ov_gtkmm_pch_program PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/pch)
+foreach(owner ov_gtkmm_pch_library ov_gtkmm_pch_program)
+  target_link_libraries(${owner} PRIVATE PkgConfig::GTKMM)
+  target_precompile_headers(${owner} PRIVATE <gtkmm.h>)
+  ov_warnings(${owner})
+endforeach()
+
 function(ov_gtkmm_pch target)
-  target_precompile_headers(${target} PRIVATE <gtkmm.h>)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    target_precompile_headers(${target} REUSE_FROM ov_gtkmm_pch_program)
+  else()
+    target_precompile_headers(${target} REUSE_FROM ov_gtkmm_pch_library)
+  endif()
 endfunction()
 
 # ov_add_test(name SOURCES ... LIBS ... LABELS unit|ui|cloud|e2e|pdf [asan] [FIXTURES ...] [ENV ...])
