@@ -1,2 +1,4 @@
 // The program that owns the shared precompiled gtkmm header of the tests, tools and benchmarks.
-int main() { return 0; }
+int main() {
+  return 0;
+}
