@@ -59,7 +59,7 @@ ModalRect BottomSheetLayer::contentRect(int width, int height) {
         std::clamp(static_cast<double>(natural + handleNatural) / height, extent_.min, extent_.max);
     fitted_ = true;
   }
-  return sheetRect(width, height, fraction_);
+  return sheetRect(width, height, fraction_, options_.maxWidth);
 }
 
 bool BottomSheetLayer::onPress(GdkEventButton* event) {

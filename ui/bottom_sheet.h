@@ -17,6 +17,8 @@ struct SheetOptions {
   bool dismissible = true;
   bool dragHandle = true;
   int padding = 16;  // around the content, below the handle
+  // At most this wide, centred on the bottom edge; 0: the full width.
+  int maxWidth = 0;
 };
 
 // A modal sheet on the bottom edge of the window, as tall as a fraction of it. Dragging its

@@ -16,10 +16,11 @@ ModalRect dialogRect(int layerWidth, int layerHeight, int width, int contentHeig
   return {(layerWidth - width) / 2, (layerHeight - height) / 2, width, height};
 }
 
-ModalRect sheetRect(int layerWidth, int layerHeight, double fraction) {
+ModalRect sheetRect(int layerWidth, int layerHeight, double fraction, int maxWidth) {
   const int height =
       std::clamp(static_cast<int>(std::lround(layerHeight * fraction)), 0, layerHeight);
-  return {0, layerHeight - height, layerWidth, height};
+  const int width = maxWidth > 0 ? std::min(layerWidth, maxWidth) : layerWidth;
+  return {(layerWidth - width) / 2, layerHeight - height, width, height};
 }
 
 }  // namespace ov::ui

@@ -24,7 +24,8 @@ int dialogWidth(int layerWidth, int maxWidth);
 // inside the insets.
 ModalRect dialogRect(int layerWidth, int layerHeight, int width, int contentHeight);
 
-// A bottom sheet: full width, the given fraction of the layer's height, on the bottom edge.
-ModalRect sheetRect(int layerWidth, int layerHeight, double fraction);
+// A bottom sheet: full width (or at most maxWidth, centred), the given fraction of the layer's
+// height, on the bottom edge.
+ModalRect sheetRect(int layerWidth, int layerHeight, double fraction, int maxWidth = 0);
 
 }  // namespace ov::ui

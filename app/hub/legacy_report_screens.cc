@@ -2,13 +2,19 @@
 
 #include <gtkmm/widget.h>
 
+#include <functional>
 #include <map>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "app/legacy_reports/legacy_link_pages.h"
 #include "app/legacy_reports/legacy_links_scaffold.h"
 #include "app/legacy_reports/legacy_report_screen.h"
 #include "app/legacy_reports/legacy_report_source.h"
+#include "app/legacy_reports/panels/depression_report_view.h"
 #include "app/legacy_reports/panels/nutrition_report_view.h"
+#include "app/legacy_reports/pdf/depression_report_pdf.h"
 #include "app/legacy_reports/pdf/nutrition_report_pdf.h"
 #include "app/services/store_links.h"
 #include "app/widgets/not_available_page.h"
@@ -46,37 +52,98 @@ Gtk::Widget* makeLegacyLinksPage(const LegacyScreenConfig& config, const std::st
       page->second(LegacyLinkHosts::of(settings::InstallationSettings::instance()), account)));
 }
 
+namespace {
+
+// What a panel's row may use to make its view.
+struct PanelInputs {
+  const LegacyScreenConfig& config;
+  const std::string& custID;
+  const std::string& webSiteHost;
+};
+
+// Everything panel-specific that a report screen is handed. To add a panel, add one row to
+// panelScreens(): its view builder, PDF builder and file-name routine, and the companion
+// reports (name, source panel) that load with its report.
+struct PanelScreen {
+  std::function<ReportViewBuilder(const PanelInputs&)> view;
+  ReportPdfBuilder pdf;
+  ReportPdfFileNamer fileName;
+  std::vector<std::pair<std::string, std::string>> companions;
+};
+
+const std::map<std::string, PanelScreen>& panelScreens() {
+  static const std::map<std::string, PanelScreen> kPanels{
+      {"nutrition",
+       {[](const PanelInputs& in) {
+          return nutritionReportViewBuilder(
+              NutritionPanel::nutrition,
+              "https://" + in.webSiteHost + "/omnivex_nutrition_report_description.php");
+        },
+        nutritionReportPdfBuilder(),
+        nutritionPdfFileName,
+        {}}},
+      {"detox",
+       {[](const PanelInputs& in) {
+          return nutritionReportViewBuilder(NutritionPanel::detox,
+                                            storeUrl(in.custID, "app_detox_upgrade", "Omnivex"));
+        },
+        detoxReportPdfBuilder(),
+        detoxPdfFileName,
+        {}}},
+  };
+  return kPanels;
+}
+
+// The panel's report with its companions, from the customer's files or from the samples.
+std::shared_ptr<const LegacyReportSource> withCompanions(
+    std::shared_ptr<const LegacyReportSource> primary, const PanelScreen& panel,
+    const std::function<std::shared_ptr<const LegacyReportSource>(const std::string&)>& of) {
+  if (panel.companions.empty())
+    return primary;
+  CombinedLegacyReportSource::Companions companions;
+  for (const auto& [name, sourcePanel] : panel.companions)
+    companions.emplace_back(name, of(sourcePanel));
+  return std::make_shared<CombinedLegacyReportSource>(std::move(primary), std::move(companions));
+}
+
+}  // namespace
+
 Gtk::Widget* makeLegacyReportScreen(const LegacyScreenConfig& config, const std::string& custID,
                                     const LegacyScreenActions& actions) {
-  const bool detox = config.panel == "detox";
-  if (config.panel != "nutrition" && !detox) {
+  const auto row = panelScreens().find(config.panel);
+  if (row == panelScreens().end()) {
     return nullptr;
   }
+  const PanelScreen& panel = row->second;
+  const std::string webSiteHost = settings::InstallationSettings::instance().webSiteHost();
   LegacyReportScreenOptions options;
   options.title = config.title;
-  options.source =
-      std::make_shared<CustomerLegacyReportSource>(custID, config.sourcePanel, config.variants);
+  options.source = withCompanions(
+      std::make_shared<CustomerLegacyReportSource>(custID, config.sourcePanel, config.variants),
+      panel, [&](const std::string& sourcePanel) {
+        return std::make_shared<CustomerLegacyReportSource>(custID, sourcePanel, config.variants);
+      });
   if (config.hasSample) {
-    options.sampleSource = std::make_shared<SampleLegacyReportSource>(
-        SampleLegacyReportSource::assetPathFor(config.panel));
+    options.sampleSource =
+        withCompanions(std::make_shared<SampleLegacyReportSource>(
+                           SampleLegacyReportSource::assetPathFor(config.panel)),
+                       panel, [](const std::string& sourcePanel) {
+                         return std::make_shared<SampleLegacyReportSource>(
+                             SampleLegacyReportSource::assetPathFor(sourcePanel));
+                       });
   }
-  const std::string upgradeUrl =
-      detox ? storeUrl(custID, "app_detox_upgrade", "Omnivex")
-            : "https://" + settings::InstallationSettings::instance().webSiteHost() +
-                  "/omnivex_nutrition_report_description.php";
-  options.viewBuilder = nutritionReportViewBuilder(
-      detox ? NutritionPanel::detox : NutritionPanel::nutrition, upgradeUrl);
+  options.viewBuilder = panel.view(PanelInputs{config, custID, webSiteHost});
   options.searchHint = config.searchHint;
   options.disclaimer = kDisclaimer;
-  // The pages of older reports need the report store's address, which is not set up yet.
-  options.classicReportBuilder =
-      [title = detox ? std::string("Detoxification and Methylation Reports") : config.title](
-          Gtk::Widget&) -> Gtk::Widget* { return Gtk::manage(new NotAvailablePage(title)); };
+  options.classicReportBuilder = [config, custID](Gtk::Widget&) -> Gtk::Widget* {
+    Gtk::Widget* page = makeLegacyLinksPage(config, custID);
+    return page ? page : Gtk::manage(new NotAvailablePage(config.title));
+  };
   options.onRequestImputation = actions.onImpute;
   options.onAskAboutReport = actions.onAsk;
   if (config.hasPdf) {
-    options.pdfBuilder = detox ? detoxReportPdfBuilder() : nutritionReportPdfBuilder();
-    options.pdfFileName = ReportPdfFileNamer(detox ? detoxPdfFileName : nutritionPdfFileName);
+    options.pdfBuilder = panel.pdf;
+    options.pdfFileName = panel.fileName;
   }
   return Gtk::manage(new LegacyReportScreen(std::move(options)));
 }

@@ -24,6 +24,8 @@ TEST(SheetGeometry, FractionOfTheHeightOnTheBottomEdge) {
   EXPECT_EQ(sheetRect(400, 800, 1.5), (ModalRect{0, 0, 400, 800}));
   EXPECT_TRUE(sheetRect(400, 800, 0.5).contains(10, 500));
   EXPECT_FALSE(sheetRect(400, 800, 0.5).contains(10, 399));
+  EXPECT_EQ(sheetRect(1000, 800, 0.75, 760), (ModalRect{120, 200, 760, 600}));
+  EXPECT_EQ(sheetRect(500, 800, 0.75, 760), (ModalRect{0, 200, 500, 600}));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "app/legacy_reports/panels/nutrition_view_parts.h"
+#include "app/legacy_reports/widgets/report_view_parts.h"
 #include "ui/css.h"
 #include "ui/icon.h"
 #include "ui/wrap_box.h"

@@ -2,9 +2,9 @@
 
 #include <gtkmm/button.h>
 
-#include "app/legacy_reports/panels/nutrition_view_parts.h"
 #include "app/legacy_reports/panels/nutrition_view_texts.h"
 #include "app/legacy_reports/widgets/report_card.h"
+#include "app/legacy_reports/widgets/report_view_parts.h"
 #include "ui/css.h"
 #include "ui/icon.h"
 

@@ -7,9 +7,9 @@
 
 #include "app/legacy_reports/panels/balance_half_bar.h"
 #include "app/legacy_reports/panels/nutrition_balance_layout.h"
-#include "app/legacy_reports/panels/nutrition_view_parts.h"
 #include "app/legacy_reports/panels/nutrition_view_texts.h"
 #include "app/legacy_reports/widgets/report_card.h"
+#include "app/legacy_reports/widgets/report_view_parts.h"
 #include "platform/text/number_format.h"
 #include "ui/css.h"
 #include "ui/icon.h"

@@ -3,10 +3,10 @@
 #include <glibmm/markup.h>
 
 #include "app/genome_explorer/genome_link_button.h"
-#include "app/legacy_reports/panels/nutrition_view_parts.h"
 #include "app/legacy_reports/panels/nutrition_view_status.h"
 #include "app/legacy_reports/widgets/allele_pips.h"
 #include "app/legacy_reports/widgets/highlighted_text.h"
+#include "app/legacy_reports/widgets/report_view_parts.h"
 #include "app/legacy_reports/widgets/status_badge.h"
 #include "ui/css.h"
 #include "ui/icon.h"

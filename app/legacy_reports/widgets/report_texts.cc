@@ -28,6 +28,14 @@ std::optional<std::string> citationLinkUrl(const std::string& citation) {
   return citation;
 }
 
+std::string findingRsidText(const LegacyFinding& row) {
+  return row.displayRsid() + (row.isImputed() ? " · imputed" : "");
+}
+
+std::string yourGenotypeText(const std::string& genotype) {
+  return "Your genotype: " + (genotype == "N/A" ? std::string("not read") : genotype);
+}
+
 std::string imputationHeadline(const LegacyReport& report) {
   std::int64_t notRead = 0;
   std::int64_t all = 0;

@@ -12,6 +12,7 @@
 #include "app/legacy_reports/pdf/deliver_report_pdf.h"
 #include "platform/async/run_until_complete.h"
 #include "platform/settings/installation_settings.h"
+#include "tests/app/legacy_pdf/pdf_tools.h"
 #include "tests/support/temp_dir.h"
 
 namespace ov {
@@ -23,47 +24,10 @@ using ::testing::StartsWith;
 
 namespace fs = std::filesystem;
 
-std::string run(const std::string& command, int* status = nullptr) {
-  std::string out;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  std::array<char, 4096> buffer{};
-  std::size_t n = 0;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-    out.append(buffer.data(), n);
-  const int rc = pclose(pipe);
-  if (status != nullptr)
-    *status = rc;
-  return out;
-}
-
-json::Json sampleJson(const std::string& name) {
-  std::ifstream in(fs::path(std::getenv("ORVANTA_SOURCE_DIR")) / "assets/demo/legacy" / name);
-  return json::Json::parse(in);
-}
-
-// Lines of pdftotext's output for one page, blank ones dropped.
-std::vector<std::string> pageLines(const fs::path& file, int page) {
-  const std::string text = run("pdftotext -layout -f " + std::to_string(page) + " -l " +
-                               std::to_string(page) + " '" + file.string() + "' -");
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    auto end = text.find('\n', start);
-    if (end == std::string::npos)
-      end = text.size();
-    std::string line = text.substr(start, end - start);
-    const auto first = line.find_first_not_of(" \f");
-    if (first != std::string::npos)
-      lines.push_back(line.substr(first));
-    start = end + 1;
-  }
-  return lines;
-}
-
-int pageCount(const std::string& info) {
-  const auto at = info.find("Pages:");
-  return at == std::string::npos ? 0 : std::atoi(info.c_str() + at + 6);
-}
+using pdf_tools::pageCount;
+using pdf_tools::pageLines;
+using pdf_tools::run;
+using pdf_tools::sampleJson;
 
 class NutritionPdf : public ::testing::Test {
  protected:

@@ -74,6 +74,17 @@ TEST(ReportElementsTest, PipsTextAndCitationLinks) {
   EXPECT_EQ(citationLinkUrl("Smith J. Title. Nature. 2001."), std::nullopt);
 }
 
+TEST(ReportElementsTest, FindingLineTexts) {
+  const auto row = [](const char* rsid) {
+    return LegacyFinding::fromJson(json::Json::parse(std::string(R"({"rsid":")") + rsid + "\"}"));
+  };
+  EXPECT_EQ(findingRsidText(row("rs1")), "rs1");
+  EXPECT_EQ(findingRsidText(row(" rs2* ")), "rs2 · imputed");
+  EXPECT_EQ(yourGenotypeText("AG"), "Your genotype: AG");
+  EXPECT_EQ(yourGenotypeText("N/A"), "Your genotype: not read");
+  EXPECT_EQ(yourGenotypeText(""), "Your genotype: ");
+}
+
 TEST(ReportElementsTest, ImputationHeadlineCountsNoCallsOfTheReportItself) {
   auto parse = [](const char* text) { return LegacyReport::fromJson(json::Json::parse(text)); };
   EXPECT_EQ(imputationHeadline(parse(R"({"schema":"ov.legacy_report.v1"})")),

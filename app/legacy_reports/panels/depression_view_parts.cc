@@ -1,0 +1,73 @@
+#include "app/legacy_reports/panels/depression_view_parts.h"
+
+#include <gtkmm/box.h>
+#include <gtkmm/separator.h>
+
+#include "app/legacy_reports/widgets/highlighted_text.h"
+#include "app/legacy_reports/widgets/report_card.h"
+#include "app/legacy_reports/widgets/report_view_parts.h"
+#include "app/legacy_reports/widgets/segmented_bar.h"
+#include "app/legacy_reports/widgets/status_badge.h"
+#include "app/legacy_reports/widgets/status_legend.h"
+#include "ui/icon.h"
+
+namespace ov {
+
+Gtk::Widget& glanceCaption() {
+  return reportLabel("At a glance", {.size = 12, .weight = 600, .color = report_colors::slate});
+}
+
+Gtk::Widget& statusLine(const StatusSpec& spec, const std::string& text) {
+  auto* line = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
+  auto* icon = Gtk::manage(new ui::Icon(spec.icon, 18, ui::Rgba::fromArgb(spec.color)));
+  icon->set_valign(Gtk::ALIGN_START);
+  line->pack_start(*icon, Gtk::PACK_SHRINK);
+  line->pack_start(reportLabel(text, {.size = 14}), Gtk::PACK_EXPAND_WIDGET);
+  return *line;
+}
+
+Gtk::Widget& summaryCard(const SummaryCardParts& parts, const ReportQuery& query) {
+  const ReportTextStyle slate{.size = 13, .color = report_colors::slate};
+  auto* column = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8));
+  auto* head = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8));
+  head->set_margin_start(16);
+  head->set_margin_end(16);
+  head->set_margin_top(14);
+  head->set_margin_bottom(14);
+  auto* top = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
+  auto* titles = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
+  titles->pack_start(
+      *Gtk::manage(new HighlightedText(parts.title, query, {.size = 16, .weight = 600})),
+      Gtk::PACK_SHRINK);
+  if (!parts.subtitle.empty()) {
+    titles->pack_start(parts.highlightSubtitle
+                           ? static_cast<Gtk::Widget&>(
+                                 *Gtk::manage(new HighlightedText(parts.subtitle, query, slate)))
+                           : static_cast<Gtk::Widget&>(reportLabel(parts.subtitle, slate)),
+                       Gtk::PACK_SHRINK);
+  }
+  top->pack_start(*titles, Gtk::PACK_EXPAND_WIDGET);
+  auto* arrow = Gtk::manage(new ui::Icon(parts.open ? "expand_less" : "expand_more", 24,
+                                         ui::Rgba::fromArgb(report_colors::slate)));
+  arrow->set_valign(Gtk::ALIGN_START);
+  top->pack_end(*arrow, Gtk::PACK_SHRINK);
+  head->pack_start(*top, Gtk::PACK_SHRINK);
+  head->pack_start(*Gtk::manage(new StatusBadge(parts.status)), Gtk::PACK_SHRINK);
+  head->pack_start(*Gtk::manage(new SegmentedBar(parts.segments, 10, parts.barLabel)),
+                   Gtk::PACK_SHRINK);
+  head->pack_start(*Gtk::manage(new StatusLegend(parts.segments, LegendDensity::compact)),
+                   Gtk::PACK_SHRINK);
+  auto& tap = tapArea(*head, parts.title + (parts.open ? ", open" : ", closed"), parts.onToggle);
+  tap.set_name("summary-card-head");
+  column->pack_start(tap, Gtk::PACK_SHRINK);
+  if (parts.open) {
+    column->pack_start(*Gtk::manage(new Gtk::Separator()), Gtk::PACK_SHRINK);
+    for (Gtk::Widget* tile : parts.tiles)
+      column->pack_start(*tile, Gtk::PACK_SHRINK);
+  }
+  auto* card = Gtk::manage(new ReportCard(*column, 0));
+  card->set_name("summary-card");
+  return *card;
+}
+
+}  // namespace ov

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <gtkmm/drawingarea.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/legacy_reports/panels/treatment_map_layout.h"
+
+namespace ov {
+
+// The treatment map: one dot per medication by its response score (across) and its side-effect
+// risk score (up). A tap reports the medication under it, or none; the arrow keys move the
+// selection from dot to dot and Escape clears it.
+class TreatmentMap : public Gtk::DrawingArea {
+ public:
+  using OnTap = std::function<void(std::optional<std::string> name)>;
+
+  TreatmentMap(std::vector<MapItem> items, std::optional<std::string> selected, OnTap onTap);
+
+  // The layout at the current width.
+  TreatmentMapLayout layout() const;
+  // Taps the chart at a point of its own coordinates.
+  void tapAt(MapPoint point);
+
+ protected:
+  Gtk::SizeRequestMode get_request_mode_vfunc() const override;
+  void get_preferred_width_vfunc(int& minimum, int& natural) const override;
+  void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override;
+  void get_preferred_height_vfunc(int& minimum, int& natural) const override;
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+  bool on_button_press_event(GdkEventButton* event) override;
+  bool on_key_press_event(GdkEventKey* event) override;
+
+ private:
+  std::vector<MapItem> items_;
+  std::optional<std::string> selected_;
+  OnTap onTap_;
+};
+
+}  // namespace ov

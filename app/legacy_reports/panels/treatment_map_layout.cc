@@ -1,0 +1,126 @@
+#include "app/legacy_reports/panels/treatment_map_layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace ov {
+
+double TreatmentMapGeometry::screenHeight(double width) {
+  return std::clamp(0.6 * width, 260.0, 420.0);
+}
+
+TreatmentMapGeometry TreatmentMapGeometry::screen(double width) {
+  TreatmentMapGeometry g;
+  g.width = width;
+  g.height = screenHeight(width);
+  g.plot = {46, 8, width - 12 - 46, g.height - 44 - 8};
+  g.minRadius = 6;
+  g.radiusSpan = 8;
+  g.minHitRadius = 18;
+  g.labelGap = 4;
+  g.labelShrink = 1;
+  return g;
+}
+
+TreatmentMapGeometry TreatmentMapGeometry::pdf(double width) {
+  TreatmentMapGeometry g;
+  g.width = width;
+  g.height = 230;
+  const double plotWidth = width - 62 - 8;
+  g.plot = {62, 6, plotWidth, 194};
+  g.minRadius = 4;
+  g.radiusSpan = 6;
+  g.labelGap = 2;
+  const double right = 62 + plotWidth - 4 - 120;
+  g.reserved = {{66, 9, 120, 18}, {right, 9, 120, 18}, {66, 179, 120, 18}, {right, 179, 120, 18}};
+  return g;
+}
+
+std::vector<MapItem> mapItemsOf(const std::vector<DrugProfile>& profiles) {
+  std::vector<MapItem> items;
+  for (const DrugProfile& profile : profiles) {
+    const auto response = profile.responseScore();
+    const auto risk = profile.riskScore();
+    if (response && risk)
+      items.push_back({profile.name(), profile.studies(), *response, *risk});
+  }
+  return items;
+}
+
+TreatmentMapLayout::TreatmentMapLayout(std::vector<MapItem> items, TreatmentMapGeometry geometry)
+    : items_(std::move(items)), geometry_(std::move(geometry)) {
+  for (const MapItem& item : items_)
+    maxStudies_ = std::max(maxStudies_, item.studies);
+}
+
+double TreatmentMapLayout::radius(const MapItem& item) const {
+  return std::sqrt(static_cast<double>(item.studies) / static_cast<double>(maxStudies_)) *
+             geometry_.radiusSpan +
+         geometry_.minRadius;
+}
+
+MapPoint TreatmentMapLayout::position(const MapItem& item) const {
+  const MapRect& p = geometry_.plot;
+  return {p.left + (item.responseScore + 1) / 2 * p.width,
+          p.bottom() - item.riskScore / 2 * p.height};
+}
+
+std::optional<std::size_t> TreatmentMapLayout::hit(MapPoint tap) const {
+  std::optional<std::size_t> best;
+  double bestDistance = 0;
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    const MapPoint centre = position(items_[i]);
+    const double distance = std::hypot(tap.x - centre.x, tap.y - centre.y);
+    if (distance > std::max(radius(items_[i]), geometry_.minHitRadius))
+      continue;
+    if (!best || distance < bestDistance) {
+      best = i;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+std::vector<PlacedMedication> TreatmentMapLayout::place(
+    const MapTextMeasure& measure, const std::optional<std::string>& selected) const {
+  std::vector<PlacedMedication> placed;
+  placed.reserve(items_.size());
+  for (std::size_t i = 0; i < items_.size(); ++i)
+    placed.push_back({i, position(items_[i]), radius(items_[i]), std::nullopt});
+  std::stable_sort(placed.begin(), placed.end(), [&](const auto& a, const auto& b) {
+    if (a.radius != b.radius)
+      return a.radius > b.radius;
+    return items_[a.index].name < items_[b.index].name;
+  });
+
+  std::vector<MapRect> occupied = geometry_.reserved;
+  occupied.reserve(occupied.size() + 2 * placed.size());
+  for (const PlacedMedication& dot : placed)
+    occupied.push_back(
+        {dot.centre.x - dot.radius, dot.centre.y - dot.radius, 2 * dot.radius, 2 * dot.radius});
+
+  const double s = geometry_.labelShrink;
+  for (PlacedMedication& dot : placed) {
+    const MapItem& item = items_[dot.index];
+    const auto [w, h] = measure(item.name, selected && *selected == item.name);
+    const double top = dot.centre.y - h / 2;
+    const double gap = dot.radius + geometry_.labelGap;
+    for (const double left : {dot.centre.x + gap, dot.centre.x - gap - w}) {
+      const MapRect label{left, top, w, h};
+      if (label.left < 0 || label.right() > geometry_.width || label.top < 0 ||
+          label.bottom() > geometry_.height)
+        continue;
+      const MapRect shrunk{left + s, top + s, w - 2 * s, h - 2 * s};
+      if (std::any_of(occupied.begin(), occupied.end(),
+                      [&](const MapRect& r) { return shrunk.overlaps(r); }))
+        continue;
+      dot.label = label;
+      occupied.push_back(label);
+      break;
+    }
+  }
+  return placed;
+}
+
+}  // namespace ov

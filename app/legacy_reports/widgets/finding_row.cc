@@ -1,0 +1,25 @@
+#include "app/legacy_reports/widgets/finding_row.h"
+
+#include "app/genome_explorer/genome_link_button.h"
+#include "app/legacy_reports/widgets/allele_pips.h"
+#include "app/legacy_reports/widgets/highlighted_text.h"
+#include "app/legacy_reports/widgets/report_texts.h"
+#include "app/legacy_reports/widgets/report_view_parts.h"
+
+namespace ov {
+
+FindingRow::FindingRow(const LegacyFinding& row, const ReportQuery& query,
+                       const FindingRowOptions& options)
+    : ui::WrapBox(options.spacing, options.runSpacing, ui::WrapAlignment::start,
+                  ui::WrapCrossAlignment::center) {
+  set_name("finding-row");
+  add(*Gtk::manage(new HighlightedText(row.gene + " ", query, options.geneStyle)));
+  add(*Gtk::manage(new HighlightedText(findingRsidText(row), query, options.rsidStyle)));
+  add(*Gtk::manage(new GenomeLinkButton(row.rsid, row.gene, GenomeLinkForm::compact)));
+  if (!options.alleleName.empty())
+    add(*Gtk::manage(
+        new AllelePips(options.copies, options.total, options.pipColor, options.alleleName)));
+  add(reportLabel(yourGenotypeText(row.genotype) + options.genotypeSuffix, options.genotypeStyle));
+}
+
+}  // namespace ov

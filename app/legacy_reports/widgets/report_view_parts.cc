@@ -1,0 +1,78 @@
+#include "app/legacy_reports/widgets/report_view_parts.h"
+
+#include <atkmm/object.h>
+#include <gtkmm/togglebutton.h>
+
+#include <memory>
+
+#include "app/genome_explorer/genome_link_suppress.h"
+#include "ui/bottom_sheet.h"
+#include "ui/css.h"
+
+namespace ov {
+
+Gtk::Label& reportLabel(const std::string& text, const ReportTextStyle& style) {
+  auto* label = Gtk::manage(new Gtk::Label(text));
+  label->set_xalign(0);
+  label->set_line_wrap(true);
+  label->set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
+  ui::setWidgetCss(*label, style.css());
+  return *label;
+}
+
+Gtk::Button& tapArea(Gtk::Widget& child, const std::string& spokenLabel,
+                     std::function<void()> onTap) {
+  auto* button = Gtk::manage(new Gtk::Button());
+  button->set_relief(Gtk::RELIEF_NONE);
+  ui::setWidgetCss(*button, "padding: 0; border: none; border-radius: 8px; min-height: 0;");
+  button->add(child);
+  button->get_accessible()->set_name(spokenLabel);
+  button->signal_clicked().connect(std::move(onTap));
+  return *button;
+}
+
+Gtk::Widget& reportTag(const std::string& text) {
+  auto* label = Gtk::manage(new Gtk::Label(text));
+  label->set_valign(Gtk::ALIGN_CENTER);
+  label->set_line_wrap(true);
+  ui::setWidgetCss(*label,
+                   "color: #607D8B; font-size: 12px; background-color: #F7FAFA; "
+                   "border: 1px solid #E1E5E8; border-radius: 6px; padding: 1px 6px;");
+  return *label;
+}
+
+Gtk::Widget& filterChip(const std::string& text, bool selected, std::function<void()> onTap) {
+  auto* chip = Gtk::manage(new Gtk::ToggleButton(text));
+  chip->set_active(selected);
+  ui::setWidgetCss(*chip, std::string("background-image: none; border-radius: 16px; "
+                                      "padding: 4px 12px; min-height: 0; font-size: 13px; ") +
+                              (selected ? "background-color: #D9ECEC; border: 1px solid #008080; "
+                                          "color: #00606A; font-weight: 600;"
+                                        : "background-color: transparent; "
+                                          "border: 1px solid #CFD8DC;"));
+  // The chip shows the view's state, which the view changes and rebuilds after the tap.
+  auto reverting = std::make_shared<bool>(false);
+  chip->signal_clicked().connect([chip, selected, reverting, onTap = std::move(onTap)] {
+    if (*reverting)
+      return;
+    *reverting = true;
+    chip->set_active(selected);
+    *reverting = false;
+    onTap();
+  });
+  return *chip;
+}
+
+ui::SheetOptions reportSheetOptions() {
+  ui::SheetOptions options;
+  options.extent = {0.25, 0.6, 0.75};
+  options.fitContent = true;
+  return options;
+}
+
+void showReportSheet(Gtk::Widget& context, Gtk::Widget& content, const ui::SheetOptions& options) {
+  content.show_all();
+  ui::showBottomSheet(context, GenomeLinkSuppress::carry(context, content), options);
+}
+
+}  // namespace ov

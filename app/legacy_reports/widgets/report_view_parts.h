@@ -1,0 +1,38 @@
+#pragma once
+
+#include <gtkmm/button.h>
+#include <gtkmm/label.h>
+
+#include <functional>
+#include <string>
+
+#include "app/legacy_reports/widgets/report_text_style.h"
+#include "ui/bottom_sheet.h"
+
+namespace ov {
+
+// Small pieces the panel views share.
+
+// A left-aligned, wrapping label in a report text style (managed).
+Gtk::Label& reportLabel(const std::string& text, const ReportTextStyle& style);
+
+// A flat button around a managed child that reads as `spokenLabel` to assistive technology.
+Gtk::Button& tapArea(Gtk::Widget& child, const std::string& spokenLabel,
+                     std::function<void()> onTap);
+
+// A small neutral label: grey text on a light chip with a thin border (managed).
+Gtk::Widget& reportTag(const std::string& text);
+
+// A chip of a single-choice or on/off filter: a toggle button that shows whether it is selected
+// (managed). `onTap` runs when the user presses it.
+Gtk::Widget& filterChip(const std::string& text, bool selected, std::function<void()> onTap);
+
+// The sheet of a report view: as tall as its content within 25 to 75 % of the window.
+ui::SheetOptions reportSheetOptions();
+
+// Shows `content` (managed) in a scrolling bottom sheet with a drag handle; genome links stay
+// hidden in it when they are hidden around `context`.
+void showReportSheet(Gtk::Widget& context, Gtk::Widget& content,
+                     const ui::SheetOptions& options = reportSheetOptions());
+
+}  // namespace ov

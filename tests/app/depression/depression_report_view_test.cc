@@ -1,0 +1,341 @@
+#include "app/legacy_reports/panels/depression_report_view.h"
+
+#include <atk/atk.h>
+#include <gdk/gdkkeysyms.h>
+#include <gtest/gtest.h>
+#include <gtkmm/adjustment.h>
+#include <gtkmm/scrolledwindow.h>
+#include <gtkmm/togglebutton.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "app/legacy_reports/panels/treatment_map.h"
+#include "app/legacy_reports/widgets/allele_pips.h"
+#include "app/legacy_reports/widgets/finding_row.h"
+#include "tests/support/ui_harness.h"
+#include "ui/modal_layer.h"
+#include "ui/png_export.h"
+#include "ui/segmented_button.h"
+#include "ui/shell.h"
+
+namespace ov {
+namespace {
+
+using json::Json;
+using test::Role;
+using test::UiHarness;
+
+Json sampleJson(const std::string& name) {
+  std::ifstream in(std::string(std::getenv("ORVANTA_SOURCE_DIR")) + "/assets/demo/legacy/" + name);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return Json::parse(bytes.str());
+}
+
+LegacyReport sample(bool withSideEffects = true) {
+  const auto report = LegacyReport::fromJson(sampleJson("depression_sample.json"));
+  if (!withSideEffects)
+    return report;
+  return report.withCompanions({{"side_effects", LegacyReport::fromJson(sampleJson(
+                                                     "depression_side_effects_sample.json"))}});
+}
+
+LegacyReport reportOf(const Json& rows, const std::optional<Json>& sideEffectRows = {}) {
+  const auto doc = [](const Json& r) {
+    return Json{{"schema", LegacyReport::kSchema},
+                {"panel", "depression"},
+                {"sections", Json::array({Json{{"id", "s"}, {"title", "S"}, {"rows", r}}})}};
+  };
+  const auto report = LegacyReport::fromJson(doc(rows));
+  if (!sideEffectRows)
+    return report;
+  return report.withCompanions({{"side_effects", LegacyReport::fromJson(doc(*sideEffectRows))}});
+}
+
+// Names and roles of the accessible objects under `object`, as a screen reader walks them.
+void walk(AtkObject* object, std::vector<std::pair<std::string, std::string>>& out) {
+  if (object == nullptr)
+    return;
+  const char* name = atk_object_get_name(object);
+  out.emplace_back(atk_role_get_name(atk_object_get_role(object)), name ? name : "");
+  const int n = atk_object_get_n_accessible_children(object);
+  for (int i = 0; i < n; ++i) {
+    AtkObject* child = atk_object_ref_accessible_child(object, i);
+    walk(child, out);
+    if (child != nullptr)
+      g_object_unref(child);
+  }
+}
+
+class ViewFixture {
+ public:
+  explicit ViewFixture(int width = 1100, int height = 900) : ui_(width, height) {
+    scroller_ = Gtk::manage(new Gtk::ScrolledWindow());
+    scroller_->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+    slot_ = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL));
+    slot_->set_margin_start(16);
+    slot_->set_margin_end(16);
+    scroller_->add(*slot_);
+    shell_ = std::make_unique<ui::Shell>(*scroller_);
+    ui_.show(*shell_);
+  }
+
+  void show(const LegacyReport& report, const std::string& query = "") {
+    report_ = report;
+    query_ = query;
+    rebuild();
+  }
+  // As the report screen does on every search.
+  void rebuild() {
+    for (Gtk::Widget* child : slot_->get_children())
+      slot_->remove(*child);
+    view_ = Gtk::manage(new DepressionReportView(*report_, ReportQuery(query_), state_));
+    slot_->pack_start(*view_, Gtk::PACK_SHRINK);
+    view_->show_all();
+    settle();
+  }
+  void settle() {
+    ui_.settle();
+    ui_.settle();
+  }
+  bool hasText(const std::string& text) {
+    const auto texts = ui_.texts();
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+  }
+  bool click(Gtk::Widget& w) {
+    int x = 0, y = 0;
+    if (w.translate_coordinates(*slot_, 0, 0, x, y))
+      scroller_->get_vadjustment()->set_value(std::max(0, y - 40));
+    settle();
+    const bool clicked = ui_.click(w);
+    settle();
+    return clicked;
+  }
+  bool tapText(const std::string& text, Role role = Role::any) {
+    Gtk::Widget* w = ui_.findByText(text, role);
+    return w != nullptr && click(*w);
+  }
+  bool tapName(const std::string& name) {
+    Gtk::Widget* w = ui_.findByName(name);
+    return w != nullptr && click(*w);
+  }
+  std::vector<std::string> tabLabels() {
+    std::vector<std::string> labels;
+    auto* tabs = ui_.findFirst<ui::SegmentedButton>();
+    if (tabs == nullptr)
+      return labels;
+    for (Gtk::Widget* child : tabs->get_children())
+      labels.push_back(UiHarness::textOf(*child));
+    return labels;
+  }
+  bool chooseTab(const std::string& label) {
+    auto* tabs = ui_.findFirst<ui::SegmentedButton>();
+    if (tabs == nullptr)
+      return false;
+    for (Gtk::Widget* child : tabs->get_children()) {
+      if (UiHarness::textOf(*child) == label)
+        return click(*child);
+    }
+    return false;
+  }
+  std::string screenshot(const std::string& file) {
+    scroller_->get_vadjustment()->set_value(0);
+    ui_.pump(std::chrono::milliseconds(900));  // the bars grow in
+    const std::string path = test::artifactDir() + "/" + file;
+    ui::writePngFile(path, ui::widgetToPng(ui_.window()));
+    std::cout << "screenshot " << path << "\n";
+    return path;
+  }
+
+  UiHarness ui_;
+  Gtk::ScrolledWindow* scroller_;
+  Gtk::Box* slot_;
+  std::unique_ptr<ui::Shell> shell_;
+  DepressionReportView* view_ = nullptr;
+  std::optional<LegacyReport> report_;
+  std::string query_;
+  std::shared_ptr<DepressionViewState> state_ = std::make_shared<DepressionViewState>();
+};
+
+TEST(DepressionReportViewTest, TabsFollowTheCompanionAndTheWidth) {
+  {
+    ViewFixture f;
+    f.show(sample(false));
+    EXPECT_EQ(f.tabLabels(), (std::vector<std::string>{"Treatment response", "By medication"}));
+  }
+  ViewFixture f(440, 900);
+  f.show(sample());
+  EXPECT_EQ(f.tabLabels(), (std::vector<std::string>{"Response", "Side effects", "By drug"}));
+  f.ui_.resize(1000, 900);
+  f.settle();
+  EXPECT_EQ(f.tabLabels(),
+            (std::vector<std::string>{"Treatment response", "Side-effect risk", "By medication"}));
+}
+
+TEST(DepressionReportViewTest, GlanceNamesThreeClassesAndCountsTheRest) {
+  Json rows = Json::array();
+  for (const char* klass : {"SSRI", "SNRI", "TCA", "NDRI"})
+    rows.push_back({{"gene", "G"},
+                    {"rsid", "rs1"},
+                    {"zygosity", "favorable_hom"},
+                    {"class", klass},
+                    {"treatment", "x"}});
+  ViewFixture f;
+  f.show(reportOf(rows));
+  EXPECT_TRUE(f.hasText("4 published findings across 4 kinds of treatment."));
+  EXPECT_TRUE(
+      f.hasText("Your genotypes lean toward a better response to SSRIs, SNRIs, "
+                "Tricyclics (TCAs) and 1 more."));
+  EXPECT_FALSE(f.ui_.findByText("Study population"));  // no population named
+}
+
+TEST(DepressionReportViewTest, ClassCardsOpenAndShowTheFindingLine) {
+  ViewFixture f;
+  f.show(sample());
+  EXPECT_TRUE(f.hasText("16 published findings across 12 kinds of treatment."));
+  EXPECT_FALSE(f.hasText("HTR2A "));
+  ASSERT_TRUE(f.tapText("SSRIs, closed"));
+  EXPECT_TRUE(f.hasText("HTR2A "));
+  EXPECT_TRUE(f.hasText("rs1954787 · imputed"));
+  EXPECT_TRUE(f.hasText("Better response · citalopram"));
+  EXPECT_TRUE(f.hasText("Studied in: European"));
+  EXPECT_TRUE(f.hasText("Dose finding"));
+  EXPECT_NE(f.ui_.findFirst<FindingRow>(), nullptr);
+  // The card stays open across a rebuild by the screen; a tap closes it.
+  f.rebuild();
+  EXPECT_TRUE(f.hasText("HTR2A "));
+  ASSERT_TRUE(f.tapText("SSRIs, open"));
+  EXPECT_FALSE(f.hasText("HTR2A "));
+  f.screenshot("depression_view_response.png");
+}
+
+TEST(DepressionReportViewTest, SearchSummaryAndFilters) {
+  ViewFixture f;
+  f.show(sample(), "nothing-like-this");
+  EXPECT_TRUE(f.hasText("No studies match \"nothing-like-this\" with the current filters."));
+  ASSERT_TRUE(f.tapText("Hide results we couldn't read from your DNA"));
+  EXPECT_FALSE(f.state_->hideUnreadable);
+  EXPECT_TRUE(f.hasText("No studies match \"nothing-like-this\"."));
+  f.show(sample(), "citalopram");
+  EXPECT_TRUE(f.hasText("6 studies match \"citalopram\" in 2 classes."));
+}
+
+TEST(DepressionReportViewTest, PopulationOnlyInTheCompanionIsOffered) {
+  ViewFixture f;
+  f.show(sample());
+  ASSERT_NE(f.ui_.findByText("Han Chinese"), nullptr);
+  ASSERT_TRUE(f.tapText("Han Chinese"));
+  EXPECT_EQ(f.state_->population, "Han Chinese");
+  // Only the studies that are not population-specific stay in the response tab.
+  EXPECT_TRUE(f.hasText("9 published findings across 8 kinds of treatment."));
+  ASSERT_TRUE(f.tapText("Han Chinese"));  // choosing it again keeps it
+  EXPECT_EQ(f.state_->population, "Han Chinese");
+  ASSERT_TRUE(f.tapText("All studies"));
+  EXPECT_EQ(f.state_->population, std::nullopt);
+}
+
+TEST(DepressionReportViewTest, SideEffectTabSummarisesAndOpens) {
+  ViewFixture f;
+  f.show(sample());
+  ASSERT_TRUE(f.chooseTab("Side-effect risk"));
+  EXPECT_TRUE(f.hasText("9 published findings on 7 side effects."));
+  EXPECT_TRUE(
+      f.hasText("Grouped by side effect. Each study links a gene variant to a side "
+                "effect of specific drugs. Tap one to see the studies and drugs."));
+  ASSERT_TRUE(f.tapText("Nausea, closed"));
+  EXPECT_TRUE(f.hasText("Carrier (1 copy)"));
+  f.screenshot("depression_view_side_effects.png");
+}
+
+TEST(DepressionReportViewTest, MedicationsMapDetailAndStudies) {
+  ViewFixture f;
+  f.show(sample());
+  ASSERT_TRUE(f.chooseTab("By medication"));
+  auto* map = f.ui_.findFirst<TreatmentMap>();
+  ASSERT_NE(map, nullptr);
+  const auto layout = map->layout();
+  ASSERT_FALSE(layout.items().empty());
+  const MapPoint dot = layout.position(layout.items().front());
+  ASSERT_TRUE(f.ui_.clickAt(*map, dot.x, dot.y));
+  f.settle();
+  EXPECT_EQ(f.state_->selectedDrug, layout.items().front().name);
+  ASSERT_NE(f.ui_.findByName("drug-detail"), nullptr);
+  f.screenshot("depression_view_medications.png");
+
+  ASSERT_TRUE(f.tapName("drug-detail-studies"));
+  ASSERT_TRUE(f.ui_.pumpUntil([&] { return f.ui_.findByName("drug-studies-sheet") != nullptr; }));
+  EXPECT_NE(f.ui_.findByText("Response studies"), nullptr);
+  f.screenshot("depression_view_studies_sheet.png");
+  f.ui_.pressKey(GDK_KEY_Escape);
+  f.settle();
+
+  // A tap on empty chart clears the selection.
+  ASSERT_TRUE(f.ui_.clickAt(*f.ui_.findFirst<TreatmentMap>(), 2, 2));
+  f.settle();
+  EXPECT_EQ(f.state_->selectedDrug, std::nullopt);
+  EXPECT_EQ(f.ui_.findByName("drug-detail"), nullptr);
+}
+
+TEST(DepressionReportViewTest, KeyboardSelectsOnTheMapAndTheTreeNamesEverything) {
+  ViewFixture f;
+  f.show(sample());
+  ASSERT_TRUE(f.chooseTab("By medication"));
+  auto* map = f.ui_.findFirst<TreatmentMap>();
+  ASSERT_NE(map, nullptr);
+  map->grab_focus();
+  f.ui_.pressKey(GDK_KEY_Right);
+  f.settle();
+  const auto first = f.ui_.findFirst<TreatmentMap>()->layout().items().front().name;
+  EXPECT_EQ(f.state_->selectedDrug, first);
+  ASSERT_NE(f.ui_.findByName("drug-detail"), nullptr);
+
+  std::vector<std::pair<std::string, std::string>> tree;
+  walk(f.ui_.window().get_accessible()->gobj(), tree);
+  const auto has = [&](const std::string& role, const std::string& prefix) {
+    return std::any_of(tree.begin(), tree.end(), [&](const auto& node) {
+      return node.first == role && node.second.rfind(prefix, 0) == 0;
+    });
+  };
+  EXPECT_TRUE(has("chart", "Treatment map: "));
+  EXPECT_TRUE(has("push button", "Citalopram: "));
+  EXPECT_TRUE(has("push button", "Close"));
+  EXPECT_TRUE(has("toggle button", "Hide results we couldn't read from your DNA"));
+}
+
+TEST(DepressionReportViewTest, NothingOnTheMapShowsTheExplanation) {
+  Json rows = Json::array({Json{{"gene", "G"},
+                                {"zygosity", "favorable_hom"},
+                                {"class", "SSRI"},
+                                {"treatment", "sertraline"}}});
+  ViewFixture f;
+  f.show(reportOf(rows, Json::array()));
+  ASSERT_TRUE(f.chooseTab("By medication"));
+  EXPECT_TRUE(
+      f.hasText("No medication has both response and side-effect studies that could be "
+                "read from your data."));
+  EXPECT_EQ(f.ui_.findFirst<TreatmentMap>(), nullptr);
+  // A hemizygous row: no data, though its pips show a copy.
+  Json hemi = Json::array({Json{{"gene", "H"},
+                                {"rsid", "rs9"},
+                                {"zygosity", "favorable_hemi"},
+                                {"genotype", "N/A"},
+                                {"class", "SSRI"},
+                                {"treatment", "x"}}});
+  ViewFixture g;
+  g.state_->hideUnreadable = false;
+  g.state_->openClasses.insert("SSRI");
+  g.show(reportOf(hemi));
+  EXPECT_TRUE(g.hasText("No data · x"));
+  EXPECT_TRUE(g.hasText("Your genotype: not read"));
+  auto* pips = g.ui_.findFirst<AllelePips>();
+  ASSERT_NE(pips, nullptr);
+  EXPECT_EQ(pips->text(), "1 of 2 copies of the response allele");
+}
+
+}  // namespace
+}  // namespace ov

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/json/json.h"
+
+namespace ov::pdf_tools {
+
+// Output of a shell command, stderr included.
+inline std::string run(const std::string& command, int* status = nullptr) {
+  std::string out;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  std::array<char, 4096> buffer{};
+  std::size_t n = 0;
+  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+    out.append(buffer.data(), n);
+  const int rc = pclose(pipe);
+  if (status != nullptr)
+    *status = rc;
+  return out;
+}
+
+// A shipped sample report document.
+inline json::Json sampleJson(const std::string& name) {
+  std::ifstream in(std::filesystem::path(std::getenv("ORVANTA_SOURCE_DIR")) / "assets/demo/legacy" /
+                   name);
+  return json::Json::parse(in);
+}
+
+// Lines of pdftotext's output for one page, blank ones dropped.
+inline std::vector<std::string> pageLines(const std::filesystem::path& file, int page) {
+  const std::string text = run("pdftotext -layout -f " + std::to_string(page) + " -l " +
+                               std::to_string(page) + " '" + file.string() + "' -");
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    auto end = text.find('\n', start);
+    if (end == std::string::npos)
+      end = text.size();
+    std::string line = text.substr(start, end - start);
+    const auto first = line.find_first_not_of(" \f");
+    if (first != std::string::npos)
+      lines.push_back(line.substr(first));
+    start = end + 1;
+  }
+  return lines;
+}
+
+inline int pageCount(const std::string& pdfinfo) {
+  const auto at = pdfinfo.find("Pages:");
+  return at == std::string::npos ? 0 : std::atoi(pdfinfo.c_str() + at + 6);
+}
+
+}  // namespace ov::pdf_tools

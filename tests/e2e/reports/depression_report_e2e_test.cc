@@ -1,0 +1,107 @@
+// From the home screen to the depression panel of the chip and the WGS genome, against the dev
+// cloud, driven in-process as a person would: the three tabs, a dot of the treatment map, its
+// detail card and studies sheet, and the PDF saved into the Downloads folder.
+#include <gtest/gtest.h>
+#include <gtkmm.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "app/legacy_reports/panels/treatment_map.h"
+#include "tests/e2e/reports/report_hub_test.h"
+
+namespace ov {
+namespace {
+
+using namespace std::chrono_literals;
+using test::Role;
+using test::UiHarness;
+
+const auto* const kKeyring =
+    ::testing::AddGlobalTestEnvironment(new ov::testing::KeyringEnvironment);
+const auto* const kBus = ::testing::AddGlobalTestEnvironment(new ov::testing::SessionBusHold);
+
+// Seeded genomes of the demo login with stored depression and side-effect reports.
+constexpr const char* kChipGenome = "3f2b8c1e-7a4d-4e6b-9c2a-1d5e8f7a6b01";
+constexpr const char* kWgsGenome = "b1a2c3d4-e5f6-4a7b-8c9d-0e1f2a3b4c03";
+
+TEST_F(ReportHubTest, BothGenomesThreeTabsMapAndPdf) {
+  // Saved PDFs go into a Downloads folder of the test's own.
+  const std::filesystem::path home = std::filesystem::temp_directory_path() /
+                                     ("orvanta-depression-e2e-" + std::to_string(getpid()));
+  const std::filesystem::path downloads = home / "Downloads";
+  std::filesystem::create_directories(downloads);
+  std::filesystem::create_directories(home / "config");
+  std::ofstream(home / "config" / "user-dirs.dirs")
+      << "XDG_DOWNLOAD_DIR=\"" << downloads.string() << "\"\n";
+  setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+  g_reload_user_special_dirs_cache();
+
+  ASSERT_NO_FATAL_FAILURE(signIn());
+  ASSERT_TRUE(shows("Accounts"));
+  ASSERT_TRUE(ui.click(*ui.findByText("Accounts")));
+  for (const char* genome : {kChipGenome, kWgsGenome}) {
+    SCOPED_TRACE(genome);
+    const std::string tag = genome == kChipGenome ? "chip" : "wgs";
+    openGenome(genome);
+    openTile("Depression Panel");
+    ASSERT_TRUE(shows("Treatment classes"));
+    EXPECT_EQ(ui.findByName("sample-banner"), nullptr);
+    ui.settle();
+    std::cout << "screenshot " << ui.screenshot("e2e_depression_" + tag + "_response.png") << "\n";
+
+    ASSERT_TRUE(ui.click(*ui.findByText("Side-effect risk")));
+    ASSERT_TRUE(shows("Side effects"));
+    ui.settle();
+    std::cout << "screenshot " << ui.screenshot("e2e_depression_" + tag + "_side_effects.png")
+              << "\n";
+    ASSERT_TRUE(ui.click(*ui.findByText("By medication")));
+    ASSERT_TRUE(ui.pumpUntil([&] { return ui.findFirst<TreatmentMap>() != nullptr; }, 30s));
+    auto* map = ui.findFirst<TreatmentMap>();
+    const auto layout = map->layout();
+    ASSERT_FALSE(layout.items().empty());
+    const MapPoint dot = layout.position(layout.items().front());
+    ASSERT_TRUE(ui.clickAt(*map, dot.x, dot.y));
+    ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("drug-detail") != nullptr; }, 10s));
+    ui.settle();
+    std::cout << "screenshot " << ui.screenshot("e2e_depression_" + tag + "_medications.png")
+              << "\n";
+    ASSERT_TRUE(ui.click(*ui.findByName("drug-detail-studies")));
+    ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("drug-studies-sheet") != nullptr; }, 10s));
+    ui.settle();
+    std::cout << "screenshot " << ui.screenshot("e2e_depression_" + tag + "_studies.png") << "\n";
+    // The sheet closes by keyboard.
+    ui.pressKey(GDK_KEY_Escape);
+    ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("drug-studies-sheet") == nullptr; }, 10s));
+
+    Gtk::Widget* print = ui.findByText("Print / PDF", Role::button);
+    ASSERT_NE(print, nullptr);
+    ASSERT_TRUE(ui.click(*print));
+    ASSERT_TRUE(ui.pumpUntil(
+        [&] {
+          for (const auto& text : ui.texts()) {
+            if (text.rfind("Saved to " + downloads.string(), 0) == 0)
+              return true;
+          }
+          return false;
+        },
+        60s));
+    bool saved = false;
+    for (const auto& entry : std::filesystem::directory_iterator(downloads))
+      saved |=
+          entry.path().filename().string().rfind(std::string("Orvanta_Depression_Report_") +
+                                                     (genome == kChipGenome ? "microarray" : "wgs"),
+                                                 0) == 0;
+    EXPECT_TRUE(saved);
+
+    navigator().pop();
+    ASSERT_NE(waitForTop<AccountDetailsScreen>(), nullptr);
+    navigator().pop();
+  }
+  std::filesystem::remove_all(home);
+}
+
+}  // namespace
+}  // namespace ov

@@ -1,0 +1,138 @@
+#pragma once
+// Signed in as the demo login against the dev cloud, in a real window under Xvfb: opens a
+// genome from the genome list and a report tile of its hub, as a person would.
+#include <gtest/gtest.h>
+#include <gtkmm.h>
+
+#include "app/genome_list/accounts_screen.h"
+#include "app/home/home_screen.h"
+#include "app/hub/account_details_screen.h"
+#include "app/l10n/app_language.h"
+#include "app/legacy_reports/legacy_report_screen.h"
+#include "app/models/amplify_config.h"
+#include "app/my_app.h"
+#include "app/services/report_file_transport.h"
+#include "app/services/s3_data_service.h"
+#include "app/startup/version_gate.h"
+#include "app/widgets/hub_tile_card.h"
+#include "cloud/api/cloud_client.h"
+#include "platform/async/run_until_complete.h"
+#include "platform/settings/installation_settings.h"
+#include "tests/cloud/support/devcloud_session.h"
+#include "tests/support/keyring_session.h"
+#include "tests/support/ui_harness.h"
+#include "ui/navigator.h"
+#include "ui/sortable_table.h"
+#include "ui/toolkit.h"
+
+namespace ov {
+
+using namespace std::chrono_literals;
+
+template <class T>
+T run(async::Task<T> task) {
+  return async::runUntilComplete(std::move(task), 20s);
+}
+
+class ReportHubTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ui::initToolkit(); }
+
+  void SetUp() override {
+    AppLanguage::chosen().setValue(std::string("en"));
+    settings::InstallationSettings::setInstance(
+        std::make_unique<settings::InstallationSettings>(testing::DevCloud::installation()));
+    cloud::CloudClient::setInstance(std::make_unique<cloud::CloudClient>(
+        cloud::CloudClient::Dependencies{.settings = &settings::InstallationSettings::instance()}));
+    cloud().configure(amplifyConfig);
+    S3DataService::setTransport(std::make_unique<ReportFileTransport>(cloud()));
+  }
+
+  void TearDown() override {
+    if (cloud().auth().isSignedIn()) {
+      run(cloud().auth().signOut());
+    }
+    S3DataService::setTransport(nullptr);
+    AppLanguage::chosen().setValue(std::nullopt);
+  }
+
+  static cloud::CloudClient& cloud() { return cloud::CloudClient::instance(); }
+
+  ui::Navigator& navigator() { return *navigator_; }
+
+  template <class Screen>
+  Screen* waitForTop() {
+    Screen* screen = nullptr;
+    ui.pumpUntil(
+        [&] {
+          screen = dynamic_cast<Screen*>(navigator().top());
+          return screen != nullptr;
+        },
+        30s);
+    return screen;
+  }
+
+  bool shows(const std::string& text) {
+    return ui.pumpUntil([&] { return ui.findByText(text) != nullptr; }, 30s);
+  }
+
+  void signIn() {
+    auto* app = Gtk::make_managed<MyApp>(
+        VersionGateResult{.blocked = false, .version = "1.0.0", .build = 1}, &cloud().auth());
+    ui.show(*app);
+    Gtk::Widget* email = ui.findByName("sign-in-email");
+    Gtk::Widget* password = ui.findByName("sign-in-password");
+    ASSERT_TRUE(email && password);
+    ui.type(*email, "demo@orvanta.test");
+    ui.type(*password, "OrvantaDemo#2026");
+    ASSERT_TRUE(ui.click(*ui.findByName("sign-in-main")));
+    ASSERT_TRUE(ui.pumpUntil([&] { return ui.findFirst<HomeScreen>() != nullptr; }, 30s));
+    navigator_ = ui::Navigator::of(*ui.findFirst<HomeScreen>());
+    ASSERT_NE(navigator_, nullptr);
+  }
+
+  // Opens the genome's hub from the genome list, as Enter on its row does.
+  void openGenome(const std::string& custID) {
+    auto* list = waitForTop<AccountsScreen>();
+    ASSERT_NE(list, nullptr);
+    ui::SortableTable* table = nullptr;
+    ASSERT_TRUE(ui.pumpUntil(
+        [&] {
+          table = ui.findFirst<ui::SortableTable>();
+          return table != nullptr && table->rowCount() == 3;
+        },
+        30s));
+    for (std::size_t row = 0; row < table->rowCount(); ++row) {
+      if (table->shownText(row, 0) == custID) {
+        table->view().row_activated(Gtk::TreePath(std::to_string(row)),
+                                    *table->view().get_column(0));
+        ASSERT_NE(waitForTop<AccountDetailsScreen>(), nullptr);
+        return;
+      }
+    }
+    FAIL() << custID << " is not in the genome list";
+  }
+
+  void openTile(const std::string& title) {
+    HubTileCard* card = nullptr;
+    ASSERT_TRUE(ui.pumpUntil(
+        [&] {
+          for (Gtk::Widget* widget : ui.findAll({})) {
+            auto* tile = dynamic_cast<HubTileCard*>(widget);
+            if (tile != nullptr && tile->look().title == title) {
+              card = tile;
+              return true;
+            }
+          }
+          return false;
+        },
+        30s));
+    card->clicked();  // the tile may lie below the window's fold
+    ASSERT_NE(waitForTop<LegacyReportScreen>(), nullptr);
+  }
+
+  test::UiHarness ui{1280, 1000};
+  ui::Navigator* navigator_ = nullptr;
+};
+
+}  // namespace ov
