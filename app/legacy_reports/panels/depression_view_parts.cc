@@ -58,7 +58,7 @@ Gtk::Widget& summaryCard(const SummaryCardParts& parts, const ReportQuery& query
   head->pack_start(*Gtk::manage(new StatusLegend(parts.segments, LegendDensity::compact)),
                    Gtk::PACK_SHRINK);
   auto& tap = tapArea(*head, parts.title + (parts.open ? ", open" : ", closed"), parts.onToggle);
-  tap.set_name("summary-card-head");
+  tap.set_name("summary-card-head-" + parts.title);
   column->pack_start(tap, Gtk::PACK_SHRINK);
   if (parts.open) {
     column->pack_start(*Gtk::manage(new Gtk::Separator()), Gtk::PACK_SHRINK);

@@ -199,7 +199,7 @@ TEST(DepressionReportViewTest, ClassCardsOpenAndShowTheFindingLine) {
   f.show(sample());
   EXPECT_TRUE(f.hasText("16 published findings across 12 kinds of treatment."));
   EXPECT_FALSE(f.hasText("HTR2A "));
-  ASSERT_TRUE(f.tapText("SSRIs, closed"));
+  ASSERT_TRUE(f.tapName("summary-card-head-SSRIs"));
   EXPECT_TRUE(f.hasText("HTR2A "));
   EXPECT_TRUE(f.hasText("rs1954787 · imputed"));
   EXPECT_TRUE(f.hasText("Better response · citalopram"));
@@ -209,7 +209,7 @@ TEST(DepressionReportViewTest, ClassCardsOpenAndShowTheFindingLine) {
   // The card stays open across a rebuild by the screen; a tap closes it.
   f.rebuild();
   EXPECT_TRUE(f.hasText("HTR2A "));
-  ASSERT_TRUE(f.tapText("SSRIs, open"));
+  ASSERT_TRUE(f.tapName("summary-card-head-SSRIs"));
   EXPECT_FALSE(f.hasText("HTR2A "));
   f.screenshot("depression_view_response.png");
 }
@@ -247,7 +247,7 @@ TEST(DepressionReportViewTest, SideEffectTabSummarisesAndOpens) {
   EXPECT_TRUE(
       f.hasText("Grouped by side effect. Each study links a gene variant to a side "
                 "effect of specific drugs. Tap one to see the studies and drugs."));
-  ASSERT_TRUE(f.tapText("Nausea, closed"));
+  ASSERT_TRUE(f.tapName("summary-card-head-Nausea"));
   EXPECT_TRUE(f.hasText("Carrier (1 copy)"));
   f.screenshot("depression_view_side_effects.png");
 }
