@@ -17,6 +17,7 @@
 #include "app/legacy_reports/panels/treatment_map.h"
 #include "app/legacy_reports/widgets/allele_pips.h"
 #include "app/legacy_reports/widgets/finding_row.h"
+#include "tests/support/report_view_host.h"
 #include "tests/support/ui_harness.h"
 #include "ui/modal_layer.h"
 #include "ui/png_export.h"
@@ -72,18 +73,10 @@ void walk(AtkObject* object, std::vector<std::pair<std::string, std::string>>& o
   }
 }
 
-class ViewFixture {
+// The depression view in a report view host; the view state carries over between shows.
+class ViewFixture : public test::ReportViewHost {
  public:
-  explicit ViewFixture(int width = 1100, int height = 900) : ui_(width, height) {
-    scroller_ = Gtk::manage(new Gtk::ScrolledWindow());
-    scroller_->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
-    slot_ = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL));
-    slot_->set_margin_start(16);
-    slot_->set_margin_end(16);
-    scroller_->add(*slot_);
-    shell_ = std::make_unique<ui::Shell>(*scroller_);
-    ui_.show(*shell_);
-  }
+  explicit ViewFixture(int width = 1100, int height = 900) : ReportViewHost(width, height) {}
 
   void show(const LegacyReport& report, const std::string& query = "") {
     report_ = report;
@@ -92,38 +85,15 @@ class ViewFixture {
   }
   // As the report screen does on every search.
   void rebuild() {
-    for (Gtk::Widget* child : slot_->get_children())
-      slot_->remove(*child);
     view_ = Gtk::manage(new DepressionReportView(*report_, ReportQuery(query_), state_));
-    slot_->pack_start(*view_, Gtk::PACK_SHRINK);
-    view_->show_all();
+    place(*view_);
     settle();
   }
   void settle() {
     ui_.settle();
     ui_.settle();
   }
-  bool hasText(const std::string& text) {
-    const auto texts = ui_.texts();
-    return std::find(texts.begin(), texts.end(), text) != texts.end();
-  }
-  bool click(Gtk::Widget& w) {
-    int x = 0, y = 0;
-    if (w.translate_coordinates(*slot_, 0, 0, x, y))
-      scroller_->get_vadjustment()->set_value(std::max(0, y - 40));
-    settle();
-    const bool clicked = ui_.click(w);
-    settle();
-    return clicked;
-  }
-  bool tapText(const std::string& text, Role role = Role::any) {
-    Gtk::Widget* w = ui_.findByText(text, role);
-    return w != nullptr && click(*w);
-  }
-  bool tapName(const std::string& name) {
-    Gtk::Widget* w = ui_.findByName(name);
-    return w != nullptr && click(*w);
-  }
+  bool tapName(const std::string& name) { return tap(name); }
   std::vector<std::string> tabLabels() {
     std::vector<std::string> labels;
     auto* tabs = ui_.findFirst<ui::SegmentedButton>();
@@ -144,18 +114,11 @@ class ViewFixture {
     return false;
   }
   std::string screenshot(const std::string& file) {
-    scroller_->get_vadjustment()->set_value(0);
-    ui_.pump(std::chrono::milliseconds(900));  // the bars grow in
-    const std::string path = test::artifactDir() + "/" + file;
-    ui::writePngFile(path, ui::widgetToPng(ui_.window()));
+    const std::string path = ReportViewHost::screenshot(file);
     std::cout << "screenshot " << path << "\n";
     return path;
   }
 
-  UiHarness ui_;
-  Gtk::ScrolledWindow* scroller_;
-  Gtk::Box* slot_;
-  std::unique_ptr<ui::Shell> shell_;
   DepressionReportView* view_ = nullptr;
   std::optional<LegacyReport> report_;
   std::string query_;

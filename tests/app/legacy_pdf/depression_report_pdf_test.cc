@@ -113,6 +113,15 @@ TEST_F(DepressionPdf, SampleIsMarkedInEveryFooter) {
     EXPECT_THAT(pageLines(file, page).back(),
                 StartsWith("www.orvanta.example · Sample report · For education"))
         << "page " << page;
+  // The pages as pictures, to look at.
+  const char* build = std::getenv("ORVANTA_BUILD_DIR");
+  const fs::path artifacts = fs::path(build ? build : ".") / "test-artifacts";
+  fs::create_directories(artifacts);
+  int status = 0;
+  run("pdftoppm -png -r 70 '" + file.string() + "' '" + (artifacts / "depression_pdf").string() +
+          "'",
+      &status);
+  EXPECT_EQ(status, 0);
 }
 
 TEST_F(DepressionPdf, WithoutCompanionNoSideEffectsAndMedicationRowsEndInDash) {

@@ -13,6 +13,7 @@
 #include "app/genome_explorer/genome_links.h"
 #include "app/legacy_reports/widgets/allele_pips.h"
 #include "platform/desktop/launcher.h"
+#include "tests/support/report_view_host.h"
 #include "tests/support/ui_harness.h"
 #include "ui/modal_layer.h"
 #include "ui/png_export.h"
@@ -111,74 +112,18 @@ struct FakeLauncher {
   ~FakeLauncher() { desktop::Launcher::setInstance(nullptr); }
 };
 
-// The view inside a page of a shell (sheets need one), scrolled like the report screen.
-class ViewFixture {
+// The nutrition view in a report view host; the view state carries over between shows.
+class ViewFixture : public test::ReportViewHost {
  public:
-  explicit ViewFixture(int width = 1100, int height = 800) : ui_(width, height) {
-    scroller_ = Gtk::manage(new Gtk::ScrolledWindow());
-    scroller_->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
-    slot_ = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL));
-    slot_->set_margin_start(16);
-    slot_->set_margin_end(16);
-    scroller_->add(*slot_);
-    shell_ = std::make_unique<ui::Shell>(*scroller_);
-    ui_.show(*shell_);
-  }
+  using ReportViewHost::ReportViewHost;
 
   void show(const LegacyReport& report, const std::string& query, bool detox,
             std::string upgradeUrl = "https://store.example/omnivex?src=app_detox_upgrade") {
-    for (Gtk::Widget* child : slot_->get_children())
-      slot_->remove(*child);
     view_ = Gtk::manage(new NutritionReportView(report, ReportQuery(query), detox,
                                                 std::move(upgradeUrl), !detox, state_));
-    slot_->pack_start(*view_, Gtk::PACK_SHRINK);
-    view_->show_all();
-    ui_.settle();
+    place(*view_);
   }
 
-  bool hasText(const std::string& text) {
-    const auto texts = ui_.texts();
-    return std::find(texts.begin(), texts.end(), text) != texts.end();
-  }
-  bool anyTextContains(const std::string& part) {
-    for (const auto& t : ui_.texts()) {
-      if (t.find(part) != std::string::npos)
-        return true;
-    }
-    return false;
-  }
-  // Scrolls the widget into view and clicks it, as a user would.
-  bool click(Gtk::Widget& w) {
-    int x = 0, y = 0;
-    if (w.translate_coordinates(*slot_, 0, 0, x, y))
-      scroller_->get_vadjustment()->set_value(std::max(0, y - 40));
-    ui_.settle();
-    const bool clicked = ui_.click(w);
-    ui_.settle();
-    ui_.settle();
-    return clicked;
-  }
-  std::string screenshot(const std::string& file) {
-    scroller_->get_vadjustment()->set_value(0);
-    ui_.pump(std::chrono::milliseconds(900));  // the bars grow in
-    // Drawn from the widgets: the window is taller than the display.
-    const std::string path = test::artifactDir() + "/" + file;
-    ui::writePngFile(path, ui::widgetToPng(ui_.window()));
-    return path;
-  }
-  bool tap(const std::string& name) {
-    Gtk::Widget* w = ui_.findByName(name);
-    return w != nullptr && click(*w);
-  }
-  bool tapText(const std::string& text, test::Role role) {
-    Gtk::Widget* w = ui_.findByText(text, role);
-    return w != nullptr && click(*w);
-  }
-
-  UiHarness ui_;
-  Gtk::ScrolledWindow* scroller_;
-  Gtk::Box* slot_;
-  std::unique_ptr<ui::Shell> shell_;
   NutritionReportView* view_ = nullptr;
   std::shared_ptr<NutritionViewState> state_ = std::make_shared<NutritionViewState>();
 };

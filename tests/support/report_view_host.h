@@ -1,0 +1,86 @@
+#pragma once
+
+#include <gtkmm/adjustment.h>
+#include <gtkmm/box.h>
+#include <gtkmm/scrolledwindow.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "tests/support/ui_harness.h"
+#include "ui/png_export.h"
+#include "ui/shell.h"
+
+namespace ov::test {
+
+// A report view inside a page of a shell (sheets need one), scrolled like the report screen;
+// taps scroll their widget into view first, as a user would.
+class ReportViewHost {
+ public:
+  explicit ReportViewHost(int width = 1100, int height = 800) : ui_(width, height) {
+    scroller_ = Gtk::manage(new Gtk::ScrolledWindow());
+    scroller_->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+    slot_ = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL));
+    slot_->set_margin_start(16);
+    slot_->set_margin_end(16);
+    scroller_->add(*slot_);
+    shell_ = std::make_unique<ui::Shell>(*scroller_);
+    ui_.show(*shell_);
+  }
+
+  // Replaces the shown view with `view` (managed).
+  void place(Gtk::Widget& view) {
+    for (Gtk::Widget* child : slot_->get_children())
+      slot_->remove(*child);
+    slot_->pack_start(view, Gtk::PACK_SHRINK);
+    view.show_all();
+    ui_.settle();
+  }
+
+  bool hasText(const std::string& text) {
+    const auto texts = ui_.texts();
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+  }
+  bool anyTextContains(const std::string& part) {
+    for (const auto& t : ui_.texts()) {
+      if (t.find(part) != std::string::npos)
+        return true;
+    }
+    return false;
+  }
+  bool click(Gtk::Widget& w) {
+    int x = 0, y = 0;
+    if (w.translate_coordinates(*slot_, 0, 0, x, y))
+      scroller_->get_vadjustment()->set_value(std::max(0, y - 40));
+    ui_.settle();
+    const bool clicked = ui_.click(w);
+    ui_.settle();
+    ui_.settle();
+    return clicked;
+  }
+  bool tap(const std::string& name) {
+    Gtk::Widget* w = ui_.findByName(name);
+    return w != nullptr && click(*w);
+  }
+  bool tapText(const std::string& text, Role role = Role::any) {
+    Gtk::Widget* w = ui_.findByText(text, role);
+    return w != nullptr && click(*w);
+  }
+  // The window drawn from its widgets (it may be taller than the display), once bars grew in.
+  std::string screenshot(const std::string& file) {
+    scroller_->get_vadjustment()->set_value(0);
+    ui_.pump(std::chrono::milliseconds(900));
+    const std::string path = artifactDir() + "/" + file;
+    ui::writePngFile(path, ui::widgetToPng(ui_.window()));
+    return path;
+  }
+
+  UiHarness ui_;
+  Gtk::ScrolledWindow* scroller_;
+  Gtk::Box* slot_;
+  std::unique_ptr<ui::Shell> shell_;
+};
+
+}  // namespace ov::test
