@@ -156,6 +156,13 @@ std::vector<std::string> depressionSearchFields(const LegacyFinding& row) {
   return fields;
 }
 
+ResponseCounts responseCountsOf(const std::vector<LegacyFinding>& rows) {
+  ResponseCounts counts{};
+  for (const LegacyFinding& row : rows)
+    ++counts[static_cast<std::size_t>(predictedResponse(row))];
+  return counts;
+}
+
 TreatmentClassSummary::TreatmentClassSummary(std::string key, std::vector<LegacyFinding> findings)
     : key_(std::move(key)), info_(treatmentClassInfo(key_)), findings_(std::move(findings)) {
   for (const LegacyFinding& row : findings_)

@@ -44,6 +44,8 @@ std::vector<LegacyFinding> forPopulation(const std::vector<LegacyFinding>& rows,
                                          const std::optional<std::string>& population);
 TreatmentClassInfo treatmentClassInfo(const std::string& key);
 std::vector<std::string> depressionSearchFields(const LegacyFinding& row);
+// The number of rows per predicted response.
+ResponseCounts responseCountsOf(const std::vector<LegacyFinding>& rows);
 
 // The rows of one treatment class.
 class TreatmentClassSummary {

@@ -164,9 +164,7 @@ Gtk::Widget& DepressionReportView::controls(const std::vector<std::string>& popu
 
 Gtk::Widget& DepressionReportView::glanceCard(const std::vector<LegacyFinding>& shown,
                                               const std::vector<TreatmentClassSummary>& classes) {
-  ResponseCounts counts{};
-  for (const auto& row : shown)
-    ++counts[static_cast<std::size_t>(predictedResponse(row))];
+  const ResponseCounts counts = responseCountsOf(shown);
   std::vector<const TreatmentClassSummary*> better;
   std::vector<const TreatmentClassSummary*> reduced;
   for (const auto& c : classes) {

@@ -118,6 +118,22 @@ std::int64_t SideEffectSummary::weight() const {
          static_cast<std::int64_t>(findings_.size());
 }
 
+RiskCounts riskCountsOf(const std::vector<LegacyFinding>& rows) {
+  RiskCounts counts{};
+  for (const LegacyFinding& row : rows)
+    ++counts[static_cast<std::size_t>(sideEffectRisk(row))];
+  return counts;
+}
+
+std::vector<std::string> flaggedSideEffects(const std::vector<SideEffectSummary>& summaries) {
+  std::vector<std::string> names;
+  for (const auto& s : summaries) {
+    if (s.worst() == SideEffectRisk::higher || s.worst() == SideEffectRisk::carrier)
+      names.push_back(s.name());
+  }
+  return names;
+}
+
 std::vector<SideEffectSummary> summarizeBySideEffect(const std::vector<LegacyFinding>& rows) {
   std::vector<std::pair<std::string, std::vector<LegacyFinding>>> groups;
   for (const LegacyFinding& row : rows) {

@@ -53,8 +53,13 @@ class SideEffectSummary {
   RiskCounts counts_{};
 };
 
+// The number of rows per risk.
+RiskCounts riskCountsOf(const std::vector<LegacyFinding>& rows);
+
 // One summary per side effect ("other" for rows naming none), unreadable ones last, the others
 // heaviest first; ties keep the order of first appearance.
 std::vector<SideEffectSummary> summarizeBySideEffect(const std::vector<LegacyFinding>& rows);
+// The names of the summaries whose worst risk is higher or carrier, in their order.
+std::vector<std::string> flaggedSideEffects(const std::vector<SideEffectSummary>& summaries);
 
 }  // namespace ov

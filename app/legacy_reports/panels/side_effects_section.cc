@@ -43,14 +43,8 @@ SideEffectsSection::SideEffectsSection(const LegacyReport& sideEffects, const Re
   auto cards = query.isEmpty() ? all : summarizeBySideEffect(matching);
   if (hideUnreadable)
     std::erase_if(cards, [](const auto& s) { return s.worst() == SideEffectRisk::noData; });
-  RiskCounts counts{};
-  for (const auto& row : rows)
-    ++counts[static_cast<std::size_t>(sideEffectRisk(row))];
-  std::vector<std::string> flagged;
-  for (const auto& s : all) {
-    if (s.worst() == SideEffectRisk::higher || s.worst() == SideEffectRisk::carrier)
-      flagged.push_back(s.name());
-  }
+  const RiskCounts counts = riskCountsOf(rows);
+  const std::vector<std::string> flagged = flaggedSideEffects(all);
 
   auto* glance = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8));
   glance->pack_start(glanceCaption(), Gtk::PACK_SHRINK);

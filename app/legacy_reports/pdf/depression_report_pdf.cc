@@ -103,9 +103,7 @@ BlockPtr leanLine(Color color, const std::string& text) {
 
 BlockPtr responseGlance(const std::vector<LegacyFinding>& findings,
                         const std::vector<TreatmentClassSummary>& classes) {
-  ResponseCounts counts{};
-  for (const auto& row : findings)
-    ++counts[static_cast<std::size_t>(predictedResponse(row))];
+  const ResponseCounts counts = responseCountsOf(findings);
   std::vector<std::string> better;
   std::vector<std::string> reduced;
   for (const auto& c : classes) {
@@ -269,14 +267,8 @@ void classBlock(Blocks& out, const TreatmentClassSummary& summary) {
 
 BlockPtr sideEffectGlance(const std::vector<LegacyFinding>& findings,
                           const std::vector<SideEffectSummary>& summaries) {
-  RiskCounts counts{};
-  for (const auto& row : findings)
-    ++counts[static_cast<std::size_t>(sideEffectRisk(row))];
-  std::vector<std::string> flagged;
-  for (const auto& s : summaries) {
-    if (s.worst() == SideEffectRisk::higher || s.worst() == SideEffectRisk::carrier)
-      flagged.push_back(s.name());
-  }
+  const RiskCounts counts = riskCountsOf(findings);
+  const std::vector<std::string> flagged = flaggedSideEffects(summaries);
   const auto segs = riskSegs(counts);
   return kitCard(pdf::column(
       {pdf::text("AT A GLANCE", kLabel), pdf::vspace(4),

@@ -73,6 +73,8 @@ TEST(SideEffectRules, SummariesGroupWeighAndSort) {
   EXPECT_EQ(summaries[3].findings().size(), 2u);  // named twice by one row
   EXPECT_EQ(summaries[4].worst(), SideEffectRisk::typical);
   EXPECT_EQ(summaries[5].worst(), SideEffectRisk::noData);
+  EXPECT_EQ(flaggedSideEffects(summaries), (Strings{"nausea", "weight gain"}));
+  EXPECT_EQ(riskCountsOf(rows), (RiskCounts{1, 9, 45, 1}));
 }
 
 TEST(SideEffectRules, SearchFields) {
