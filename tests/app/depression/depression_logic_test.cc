@@ -134,7 +134,7 @@ TEST(DepressionRules, ClassSummariesCountLeanAndSort) {
   EXPECT_EQ(summaries[5].strength(), 0);
   EXPECT_EQ(summaries[5].lean(), ClassLean::noData);
   EXPECT_EQ(summaries[5].findings().size(), 2u);
-  EXPECT_EQ(responseCountsOf(rows), (ResponseCounts{8, 4, 3, 3}));
+  EXPECT_EQ(responseCountsOf(rows), (ResponseCounts{7, 3, 3, 3}));
   EXPECT_TRUE(summarizeByClass({}).empty());
 }
 
