@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
+#include <typeinfo>
+
 #include "app/genome_list/accounts_screen.h"
 #include "app/home/home_screen.h"
 #include "app/hub/account_details_screen.h"
@@ -128,7 +130,9 @@ class ReportHubTest : public ::testing::Test {
         },
         30s));
     card->clicked();  // the tile may lie below the window's fold
-    ASSERT_NE(waitForTop<LegacyReportScreen>(), nullptr);
+    ASSERT_NE(waitForTop<LegacyReportScreen>(), nullptr)
+        << "on top: " << (navigator().top() ? typeid(*navigator().top()).name() : "nothing") << " "
+        << (navigator().top() ? test::UiHarness::textOf(*navigator().top()) : "");
   }
 
   test::UiHarness ui{1280, 1000};
