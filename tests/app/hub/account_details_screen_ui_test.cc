@@ -428,8 +428,8 @@ TEST_F(AccountDetailsScreenTest, ChatStatusLoadStartsOnceTheEmailIsKnown) {
   EXPECT_EQ(card("Ask About Your Reports"), nullptr);
 }
 
-TEST_F(AccountDetailsScreenTest, NutritionAndDetoxTilesBuildTheirReportScreens) {
-  for (const char* panel : {"nutrition", "detox"}) {
+TEST_F(AccountDetailsScreenTest, PanelTableBuildsTheReportScreens) {
+  for (const char* panel : {"nutrition", "detox", "depression"}) {
     LegacyScreenConfig config{.panel = panel,
                               .title = "Report",
                               .sourcePanel = panel,
