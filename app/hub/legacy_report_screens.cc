@@ -90,6 +90,11 @@ const std::map<std::string, PanelScreen>& panelScreens() {
         detoxReportPdfBuilder(),
         detoxPdfFileName,
         {}}},
+      {"depression",
+       {[](const PanelInputs&) { return depressionReportViewBuilder(); },
+        depressionReportPdfBuilder(),
+        ReportPdfFileNamer(depressionPdfFileName),
+        {{"side_effects", "depression_side_effects"}}}},
   };
   return kPanels;
 }

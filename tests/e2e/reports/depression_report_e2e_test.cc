@@ -68,7 +68,9 @@ TEST_F(ReportHubTest, BothGenomesThreeTabsMapAndPdf) {
     ui.settle();
     std::cout << "screenshot " << ui.screenshot("e2e_depression_" + tag + "_medications.png")
               << "\n";
-    ASSERT_TRUE(ui.click(*ui.findByName("drug-detail-studies")));
+    auto* studies = dynamic_cast<Gtk::Button*>(ui.findByName("drug-detail-studies"));
+    ASSERT_NE(studies, nullptr);
+    studies->clicked();  // the card may lie below the window's fold
     ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("drug-studies-sheet") != nullptr; }, 10s));
     ui.settle();
     std::cout << "screenshot " << ui.screenshot("e2e_depression_" + tag + "_studies.png") << "\n";
@@ -79,22 +81,22 @@ TEST_F(ReportHubTest, BothGenomesThreeTabsMapAndPdf) {
     Gtk::Widget* print = ui.findByText("Print / PDF", Role::button);
     ASSERT_NE(print, nullptr);
     ASSERT_TRUE(ui.click(*print));
+    // The message names the file, which is in the test's Downloads folder.
+    const std::string prefix = (downloads / "Orvanta_Depression_Report_").string() +
+                               (genome == kChipGenome ? "microarray" : "wgs") + "_";
+    std::string savedPath;
     ASSERT_TRUE(ui.pumpUntil(
         [&] {
           for (const auto& text : ui.texts()) {
-            if (text.rfind("Saved to " + downloads.string(), 0) == 0)
+            if (text.rfind("Saved to " + prefix, 0) == 0) {
+              savedPath = text.substr(9);
               return true;
+            }
           }
           return false;
         },
         60s));
-    bool saved = false;
-    for (const auto& entry : std::filesystem::directory_iterator(downloads))
-      saved |=
-          entry.path().filename().string().rfind(std::string("Orvanta_Depression_Report_") +
-                                                     (genome == kChipGenome ? "microarray" : "wgs"),
-                                                 0) == 0;
-    EXPECT_TRUE(saved);
+    EXPECT_TRUE(std::filesystem::is_regular_file(savedPath)) << savedPath;
 
     navigator().pop();
     ASSERT_NE(waitForTop<AccountDetailsScreen>(), nullptr);
