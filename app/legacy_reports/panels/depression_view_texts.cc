@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/legacy_reports/panels/rule_text.h"
+#include "platform/text/trim.h"
 
 namespace ov {
 
@@ -80,7 +81,7 @@ std::vector<std::pair<int, std::string>> depressionTabs(bool withSideEffects, bo
 }
 
 std::string quotedQuery(const ReportQuery& query) {
-  return "\"" + trimmed(query.text()) + "\"";
+  return "\"" + std::string(text::trim(query.text())) + "\"";
 }
 
 std::string classSearchSummary(const ReportQuery& query, std::int64_t matchingRows,
@@ -156,7 +157,8 @@ std::vector<const DrugProfile*> matchingProfiles(const std::vector<DrugProfile>&
 
 std::string responseStudyContext(const LegacyFinding& row) {
   if (isClassLevel(row))
-    return "Class-wide study (" + treatmentClassInfo(trimmed(row.field("class"))).label + ")";
+    return "Class-wide study (" +
+           treatmentClassInfo(std::string(text::trim(row.field("class")))).label + ")";
   return row.field("treatment");
 }
 

@@ -7,13 +7,14 @@
 #include "app/legacy_reports/panels/depression_logic.h"
 #include "app/legacy_reports/panels/rule_text.h"
 #include "app/legacy_reports/panels/side_effect_logic.h"
+#include "platform/text/trim.h"
 
 namespace ov {
 
 namespace {
 
 std::string norm(std::string_view text) {
-  return lowered(trimmed(text));
+  return lowered(text::trim(text));
 }
 
 bool addOnce(std::vector<std::string>& set, std::string value) {
@@ -93,13 +94,13 @@ std::vector<std::string> DrugProfile::flaggedSideEffects() const {
 
 bool isClassLevel(const LegacyFinding& row) {
   static const std::set<std::string> kClasses{"SSRI", "SNRI", "TCA", "TeCA", "NDRI", "NRI", "PGP"};
-  const std::string key = trimmed(row.field("class"));
+  const std::string key(text::trim(row.field("class")));
   return kClasses.contains(key) && norm(row.field("treatment")) == norm(key);
 }
 
 std::vector<std::string> responseDrugs(const LegacyFinding& row) {
-  const std::string treatment = trimmed(row.field("treatment"));
-  const std::string key = trimmed(row.field("class"));
+  const std::string treatment(text::trim(row.field("treatment")));
+  const std::string key(text::trim(row.field("class")));
   if (treatment.empty() || treatment == "N/A")
     return {};
   if (norm(treatment) != norm(key))
@@ -126,10 +127,10 @@ std::vector<DrugProfile> buildDrugProfiles(const std::vector<LegacyFinding>& res
 
   for (const LegacyFinding& row : responseRows) {
     if (isClassLevel(row)) {
-      classLevel[trimmed(row.field("class"))].push_back(row);
+      classLevel[std::string(text::trim(row.field("class")))].push_back(row);
       continue;
     }
-    const std::string key = trimmed(row.field("class"));
+    const std::string key(text::trim(row.field("class")));
     for (const std::string& drug : responseDrugs(row)) {
       Entry& entry = entryFor(drug);
       entry.response.push_back(row);

@@ -12,15 +12,6 @@ namespace ov {
 
 // Text helpers of the panel rules.
 
-// Without white space at either end.
-inline std::string trimmed(std::string_view text) {
-  constexpr std::string_view kBlanks = " \t\n\r\f\v";
-  const auto first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos)
-    return {};
-  return std::string(text.substr(first, text.find_last_not_of(kBlanks) - first + 1));
-}
-
 inline std::string lowered(std::string_view text) {
   return text::toLowerCase(text);
 }

@@ -4,6 +4,7 @@
 
 #include "app/legacy_reports/panels/depression_logic.h"
 #include "app/legacy_reports/panels/rule_text.h"
+#include "platform/text/trim.h"
 
 namespace ov {
 
@@ -55,8 +56,8 @@ std::vector<std::string> splitList(const std::string& text) {
   std::size_t start = 0;
   while (true) {
     const auto comma = text.find(',', start);
-    std::string piece = trimmed(std::string_view(text).substr(
-        start, comma == std::string::npos ? std::string::npos : comma - start));
+    std::string piece(text::trim(std::string_view(text).substr(
+        start, comma == std::string::npos ? std::string::npos : comma - start)));
     if (!piece.empty() && piece != "N/A")
       pieces.push_back(std::move(piece));
     if (comma == std::string::npos)

@@ -19,6 +19,7 @@
 #include "pdf/table.h"
 #include "pdf/text_block.h"
 #include "pdf/wrap.h"
+#include "platform/text/trim.h"
 
 namespace ov {
 
@@ -176,7 +177,7 @@ BlockPtr citation(const std::string& text) {
   const std::string shown = cleanC1(text);
   pdf::TextStyle s = style(7, kTeal);
   // Only a whole web address is a link; any other citation is printed as text.
-  const auto url = citationLinkUrl(trimmed(shown));
+  const auto url = citationLinkUrl(std::string(text::trim(shown)));
   return pdf::richText({{shown, s, url.value_or("")}});
 }
 
@@ -203,12 +204,12 @@ BlockPtr study(const LegacyFinding& row, const StudyCard& card) {
   if (!group.empty() && group != "Undefined")
     tags.push_back(kitTag("Studied in: " + group, kGrey));
   Blocks lines{pdf::wrap(std::move(first), 8, 3), pdf::vspace(4), pdf::wrap(std::move(tags), 4, 3)};
-  const std::string highlight = cleanC1(trimmed(row.field("publicationHighlight")));
+  const std::string highlight = cleanC1(text::trim(row.field("publicationHighlight")));
   if (!highlight.empty()) {
     lines.push_back(pdf::vspace(4));
     lines.push_back(pdf::text(highlight, kBody));
   }
-  const std::string cite = trimmed(row.field("citation"));
+  const std::string cite(text::trim(row.field("citation")));
   if (!cite.empty()) {
     lines.push_back(pdf::vspace(3));
     lines.push_back(citation(cite));
