@@ -2,6 +2,11 @@
 
 #include <webkit2/webkit2.h>
 
+#include <stdexcept>
+
+#include "platform/http/url_policy.h"
+#include "platform/log/redact.h"
+
 namespace ov::ui {
 namespace {
 
@@ -28,6 +33,11 @@ bool followsInView(NavigationCause cause, bool newWindow) {
   return !newWindow && (cause == NavigationCause::other || cause == NavigationCause::reload);
 }
 
+bool staysInView(NavigationCause cause, bool newWindow, std::string_view target,
+                 std::string_view first) {
+  return followsInView(cause, newWindow) && (target == first || http::isSameOrigin(target, first));
+}
+
 HtmlView::HtmlView() {
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_enable_javascript(settings, FALSE);
@@ -52,10 +62,16 @@ HtmlView::~HtmlView() {
 }
 
 void HtmlView::loadHtml(const std::string& html, const std::string& baseUri) {
+  first_ = baseUri.empty() ? "about:blank" : baseUri;
   webkit_web_view_load_html(view_, html.c_str(), baseUri.empty() ? nullptr : baseUri.c_str());
 }
 
 void HtmlView::loadUri(const std::string& uri) {
+  const auto parts = http::parseUrl(uri);
+  if (!parts || (parts->scheme != "http" && parts->scheme != "https")) {
+    throw std::invalid_argument("Not a web address: " + log::redactQuery(uri));
+  }
+  first_ = uri;
   webkit_web_view_load_uri(view_, uri.c_str());
 }
 
@@ -90,14 +106,15 @@ int HtmlView::onDecidePolicy(WebKitWebView*, void* decision, int type, void* sel
   WebKitNavigationAction* action =
       webkit_navigation_policy_decision_get_navigation_action(navigation);
   const NavigationCause cause = causeOf(webkit_navigation_action_get_navigation_type(action));
-  if (followsInView(cause, kind == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)) {
+  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+  const char* uri = request != nullptr ? webkit_uri_request_get_uri(request) : nullptr;
+  auto* view = static_cast<HtmlView*>(self);
+  if (uri != nullptr && staysInView(cause, kind == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION,
+                                    uri, view->first_)) {
     webkit_policy_decision_use(WEBKIT_POLICY_DECISION(decision));
     return TRUE;
   }
-  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
-  const char* uri = request != nullptr ? webkit_uri_request_get_uri(request) : nullptr;
   webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
-  auto* view = static_cast<HtmlView*>(self);
   if (uri != nullptr && view->navigate_) {
     view->navigate_(uri);
   }

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 typedef struct _WebKitWebView WebKitWebView;
 
@@ -15,6 +16,10 @@ enum class NavigationCause { linkClicked, formSubmitted, backForward, reload, ot
 // A view follows only what it was asked to load (with its redirects); a navigation the user
 // starts inside the page, or one that asks for a new window, goes to the browser instead.
 bool followsInView(NavigationCause cause, bool newWindow);
+// followsInView, and an automatic navigation (redirect, meta refresh, reload) only to `target` on
+// the origin of `first`, the address the view was asked to load (or to `first` itself).
+bool staysInView(NavigationCause cause, bool newWindow, std::string_view target,
+                 std::string_view first);
 
 // An HTML page or web address shown by WebKit, with JavaScript off. Navigations the view does not
 // follow are handed to the navigate handler (the desktop's browser); without one they are dropped.
@@ -26,6 +31,7 @@ class HtmlView : public Gtk::Bin {
   HtmlView& operator=(const HtmlView&) = delete;
 
   void loadHtml(const std::string& html, const std::string& baseUri = {});
+  // Only http and https addresses; anything else (file:, data:...) is std::invalid_argument.
   void loadUri(const std::string& uri);
 
   void setNavigateHandler(std::function<void(const std::string& uri)> handler);
@@ -45,6 +51,7 @@ class HtmlView : public Gtk::Bin {
 
   WebKitWebView* view_ = nullptr;
   std::function<void(const std::string&)> navigate_;
+  std::string first_;  // what the view was asked to load
   sigc::signal<void(bool)> loaded_;
   bool failed_ = false;
 };

@@ -5,12 +5,17 @@
 #include "cloud/auth/auth_exception.h"
 #include "ui/discard_child.h"
 #include "ui/navigator.h"
+#include "ui/snackbar_host.h"
 
 namespace ov {
 
 namespace {
 
 constexpr const char* kSelfKey = "ov-authenticator";
+
+constexpr const char* kSessionKeptText =
+    "Signed out, but the saved sign-in could not be removed from the desktop keyring. It will not "
+    "be used again and is removed the next time the keyring can be reached.";
 
 }  // namespace
 
@@ -39,6 +44,11 @@ Authenticator::Authenticator(cloud::AuthClient* auth, PasswordPolicy policy,
               navigator->popToRoot();
             }
             state_.changeStep(AuthStep::signIn, AuthenticatorState::Values::keep);
+            if (auth_->storedSessionKept()) {
+              if (ui::SnackbarHost* host = ui::SnackbarHost::of(*this)) {
+                host->show(kSessionKeptText);
+              }
+            }
           }
         },
         *this));

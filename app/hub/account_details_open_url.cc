@@ -1,11 +1,11 @@
 #include "app/hub/account_details_open_url.h"
 
-#include <iostream>
-
 #include "app/l10n/app_localizations.h"
 #include "app/legacy_reports/in_app_web_page.h"
 #include "platform/async/false_on_failure.h"
 #include "platform/desktop/launcher.h"
+#include "platform/log/log.h"
+#include "platform/log/redact.h"
 #include "ui/snackbar_host.h"
 
 namespace ov {
@@ -16,9 +16,11 @@ void tell(Gtk::Widget& context, const std::string& text) {
     host->show(text);
 }
 
-// Toolkit diagnostics reach standard output in every build.
+const log::Logger kLog{"GenomeHub"};
+
+// Written in every build, so never with an address, a token or a whole id in it.
 void debugPrint(const std::string& line) {
-  std::cout << line << std::endl;
+  kLog.print(log::redact(line));
 }
 
 }  // namespace

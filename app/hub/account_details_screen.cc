@@ -3,7 +3,6 @@
 #include <glibmm/main.h>
 
 #include <algorithm>
-#include <iostream>
 #include <utility>
 
 #include "app/genome_explorer/genome_links.h"
@@ -17,6 +16,8 @@
 #include "app/widgets/not_available_page.h"
 #include "platform/async/errors.h"
 #include "platform/desktop/clipboard.h"
+#include "platform/log/log.h"
+#include "platform/log/redact.h"
 #include "platform/settings/installation_settings.h"
 #include "ui/chip.h"
 #include "ui/css.h"
@@ -29,9 +30,11 @@
 namespace ov {
 namespace {
 
-// Toolkit diagnostics reach standard output in every build.
+const log::Logger kLog{"GenomeHub"};
+
+// Written in every build, so never with an address, a token or a whole id in it.
 void debugPrint(const std::string& line) {
-  std::cout << line << std::endl;
+  kLog.print(log::redact(line));
 }
 
 std::string upper(const std::string& text) {
@@ -143,7 +146,7 @@ async::Task<void> AccountDetailsScreen::fetchUserEmail() {
   try {
     auto emailTask = backend_->userEmail();
     email_ = co_await emailTask;
-    debugPrint("User email fetched: " + *email_);
+    debugPrint("User email fetched: " + log::redactEmails(*email_));
     if (hubRoutes().loadReportChatStatus)
       scope_.spawn(loadChatStatus());
   } catch (const async::CancelledError&) {
@@ -158,7 +161,7 @@ async::Task<void> AccountDetailsScreen::fetchUserEmail() {
 async::Task<void> AccountDetailsScreen::fetchAccountDetails() {
   isLoading_ = true;
   render();
-  debugPrint("Fetching AccountDetails for custID: " + arguments_.custID);
+  debugPrint("Fetching AccountDetails for custID: " + log::shortenId(arguments_.custID));
   try {
     auto detailsTask = backend_->getAccountDetails(arguments_.custID);
     GenomeHubBackend::DetailsAnswer answer = co_await detailsTask;
@@ -167,10 +170,11 @@ async::Task<void> AccountDetailsScreen::fetchAccountDetails() {
       debugPrint("Errors fetching AccountDetails: " + answer.errors.dump());
       showMessage(texts.idLoadFailed());
     } else if (!answer.details) {
-      debugPrint("No AccountDetails found for custID: " + arguments_.custID);
+      debugPrint("No AccountDetails found for custID: " + log::shortenId(arguments_.custID));
       showMessage(texts.idNotFound());
     } else {
-      debugPrint("Successfully fetched AccountDetails for custID: " + arguments_.custID);
+      debugPrint("Successfully fetched AccountDetails for custID: " +
+                 log::shortenId(arguments_.custID));
       details_ = {std::move(*answer.details)};
     }
   } catch (const async::CancelledError&) {
@@ -211,7 +215,7 @@ async::Task<void> AccountDetailsScreen::checkBetaHormoneReport() {
   if (!LegacyReportsBeta::isEnabledFor(email_))
     co_return;
   try {
-    auto requestTask = backend_->getReportRequest("hormone_" + arguments_.custID);
+    auto requestTask = backend_->getReportRequest("hormone_" + log::shortenId(arguments_.custID));
     const std::optional<json::Json> data = co_await requestTask;
     if (data && reportRequestCompleted(*data)) {
       betaHormoneReady_ = true;

@@ -1,5 +1,6 @@
 #include "app/legacy_reports/legacy_report.h"
 
+#include "platform/numeric/checked_conversion.h"
 #include "platform/text/iso_date_time.h"
 
 namespace ov {
@@ -55,11 +56,12 @@ std::int64_t truncatedNumber(const Json& value, const char* what) {
 }
 
 std::optional<LegacyReport::TimePoint> parseDateTime(const std::string& text) {
+  // An unreadable date, or one the clock cannot hold, is left out like a missing one.
   auto parsed = text::parseIsoDateTime(text);
   if (!parsed) {
     return std::nullopt;
   }
-  return LegacyReport::TimePoint(parsed->instant.time_since_epoch());
+  return numeric::systemTimeOf(parsed->instant);
 }
 
 const Json kEmptyObject = Json::object();

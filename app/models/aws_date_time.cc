@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/numeric/checked_conversion.h"
+
 namespace ov {
 
 namespace {
@@ -92,12 +94,17 @@ AwsDateTime AwsDateTime::parse(std::string_view text) {
     }
     offsetSeconds = sign * (oh * 3600 + om * 60 + os);
   }
-  year_month_day date{year{y}, month{static_cast<unsigned>(mo)}, day{static_cast<unsigned>(d)}};
-  if (!in.atEnd() || !date.ok() || h > 23 || mi > 59 || s > 59) {
+  if (!in.atEnd() || h > 23 || mi > 59 || s > 59) {
     fail(text);
   }
-  auto local = sys_days(date) + hours(h) + minutes(mi) + seconds(s) + nanoseconds(nanos);
-  return AwsDateTime(local - seconds(offsetSeconds), seconds(offsetSeconds));
+  const auto local =
+      numeric::systemTimeOfCivil(y, static_cast<unsigned>(mo), static_cast<unsigned>(d),
+                                 hours(h) + minutes(mi) + seconds(s) + nanoseconds(nanos));
+  if (!local) {
+    fail(text);
+  }
+  return AwsDateTime(time_point_cast<nanoseconds>(*local) - seconds(offsetSeconds),
+                     seconds(offsetSeconds));
 }
 
 std::string AwsDateTime::format() const {

@@ -1,6 +1,9 @@
 #include "cloud/api/cloud_client.h"
 
+#include <glib.h>
+
 #include "cloud/config/configuration_exception.h"
+#include "platform/desktop/app_id.h"
 
 namespace ov::cloud {
 namespace {
@@ -37,8 +40,11 @@ void CloudClient::configure(std::string_view document) {
   async::Clock& clock =
       dependencies_.clock != nullptr ? *dependencies_.clock : async::Clock::instance();
   if (config->auth) {
+    const std::filesystem::path marker = dependencies_.signOutMarker.value_or(
+        std::filesystem::path(g_get_user_data_dir()) / desktop::kAppId /
+        ("signed-out-" + config->auth->userPoolClientId));
     auth_ = std::make_unique<AuthClient>(*config->auth, *endpoints, flowNamed(settings.authFlow()),
-                                         http_, store, clock);
+                                         http_, store, clock, marker);
   }
   if (config->data) {
     api_ = std::make_unique<GraphQLClient>(*config->data, endpoints->graphql, http_, auth_.get(),

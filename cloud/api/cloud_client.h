@@ -1,6 +1,8 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "cloud/api/graphql_client.h"
@@ -28,6 +30,8 @@ class CloudClient {
     const settings::InstallationSettings* settings = nullptr;  // else the installation's
     secure_store::SecureStore* store = nullptr;                // else the application's keyring
     async::Clock* clock = nullptr;                             // else the process clock
+    // Where a sign-out the keyring missed is remembered; else in the user's data folder.
+    std::optional<std::filesystem::path> signOutMarker;
   };
 
   CloudClient();

@@ -8,6 +8,7 @@
 #include "cloud/config/service_endpoints.h"
 #include "platform/crypto/random.h"
 #include "platform/http/http_error.h"
+#include "platform/json/json_member.h"
 #include "platform/log/log.h"
 
 namespace ov::cloud {
@@ -182,7 +183,7 @@ async::Task<GraphQLResponse> GraphQLClient::send(const GraphQLRequest& graphql,
                        response.status);
   }
   GraphQLResponse result;
-  result.data = answer.contains("data") ? answer["data"] : json::Json();
+  result.data = json::member(answer, "data");
   result.errors = GraphQLResponseError::listFrom(answer);
   result.requestId = requestId;
   result.httpStatus = response.status;

@@ -10,6 +10,7 @@
 #include "platform/async/errors.h"
 #include "platform/async/sleep.h"
 #include "platform/crypto/random.h"
+#include "platform/json/json_member.h"
 #include "platform/log/log.h"
 
 namespace ov::cloud {
@@ -315,9 +316,7 @@ void RealtimeConnection::handle(const RealtimeMessage& message) {
       return;
     case Type::data:
       event.kind = SubscriptionEvent::Kind::data;
-      if (message.payload.is_object() && message.payload.contains("data")) {
-        event.data = message.payload["data"];
-      }
+      event.data = json::member(message.payload, "data");
       event.errors = message.errors;
       entry->stream->deliver(std::move(event));
       return;

@@ -1,7 +1,11 @@
 #include "cloud/api/realtime_message.h"
 
+#include "platform/numeric/checked_conversion.h"
+
 namespace ov::cloud {
 namespace {
+
+constexpr std::int64_t kMaxConnectionTimeoutMs = 24LL * 60 * 60 * 1000;
 
 RealtimeMessage::Type typeNamed(const std::string& name) {
   using Type = RealtimeMessage::Type;
@@ -51,9 +55,12 @@ RealtimeMessage RealtimeMessage::parse(std::string_view text) {
     }
     const auto timeout = message.payload.find("connectionTimeoutMs");
     if (message.type == Type::connectionAck && timeout != message.payload.end() &&
-        timeout->is_number() && timeout->get<double>() > 0) {
-      message.connectionTimeout =
-          std::chrono::milliseconds(static_cast<std::int64_t>(timeout->get<double>()));
+        timeout->is_number()) {
+      // A window the deadline arithmetic cannot hold keeps the default.
+      if (const auto ms =
+              numeric::wholeNumber(timeout->get<double>(), 1, kMaxConnectionTimeoutMs)) {
+        message.connectionTimeout = std::chrono::milliseconds(*ms);
+      }
     }
   }
   return message;

@@ -2,6 +2,7 @@
 
 #include "cloud/auth/auth_exception.h"
 #include "cloud/auth/srp_math.h"
+#include "platform/json/json_member.h"
 #include "platform/log/log.h"
 #include "platform/secure_store/secure_store_error.h"
 
@@ -79,13 +80,14 @@ json::Json mfaSetting(MfaPreferenceChange change) {
 }  // namespace
 
 AuthClient::AuthClient(AuthConfig config, const ServiceEndpoints& endpoints, AuthFlow flow,
-                       http::Client& http, secure_store::SecureStore& store, async::Clock& clock)
+                       http::Client& http, secure_store::SecureStore& store, async::Clock& clock,
+                       std::filesystem::path signOutMarker)
     : config_(std::move(config)),
       flow_(flow),
       clock_(clock),
       userPool_(http, endpoints.cognitoIdp, "AWSCognitoIdentityProviderService"),
       identityPool_(http, endpoints.cognitoIdentity, config_, clock),
-      store_(store, config_.userPoolClientId) {}
+      store_(store, config_.userPoolClientId, std::move(signOutMarker)) {}
 
 AuthClient::~AuthClient() = default;
 
@@ -140,9 +142,13 @@ async::Task<SignInResult> AuthClient::signInWithSrp(const std::string& username,
   if (text(challenge, "ChallengeName") != "PASSWORD_VERIFIER") {
     throw AuthException(AuthErrorKind::other, "The user pool did not ask for a password proof.");
   }
-  const json::Json& params = challenge["ChallengeParameters"];
+  const json::Json& params = json::member(challenge, "ChallengeParameters");
   const std::string userId = text(params, "USER_ID_FOR_SRP");
   const std::string secretBlock = text(params, "SECRET_BLOCK");
+  if (userId.empty() || secretBlock.empty() || text(params, "SALT").empty() ||
+      text(params, "SRP_B").empty()) {
+    throw AuthException(AuthErrorKind::other, "The user pool's SRP challenge is invalid.");
+  }
   std::string signature;
   std::string stamp;
   try {
@@ -162,7 +168,7 @@ async::Task<SignInResult> AuthClient::signInWithSrp(const std::string& username,
                         {"TIMESTAMP", stamp},
                         {"PASSWORD_CLAIM_SIGNATURE", signature}}}};
   if (challenge.contains("Session")) {
-    proof["Session"] = challenge["Session"];
+    proof["Session"] = json::member(challenge, "Session");
   }
   auto proving = userPool_.call("RespondToAuthChallenge", std::move(proof));
   const json::Json answer = co_await proving;
@@ -172,13 +178,14 @@ async::Task<SignInResult> AuthClient::signInWithSrp(const std::string& username,
 
 async::Task<SignInResult> AuthClient::completeSignIn(const json::Json& answer,
                                                      std::string username) {
-  if (answer.contains("AuthenticationResult")) {
-    auto accepting = acceptTokens(answer["AuthenticationResult"], username);
+  if (const json::Json& result = json::member(answer, "AuthenticationResult"); !result.is_null()) {
+    auto accepting = acceptTokens(result, username);
     co_return co_await accepting;
   }
   const std::string name = text(answer, "ChallengeName");
   const SignInStep step = stepOfChallenge(name);
-  const std::string challengeUser = text(answer["ChallengeParameters"], "USER_ID_FOR_SRP");
+  const std::string challengeUser =
+      text(json::member(answer, "ChallengeParameters"), "USER_ID_FOR_SRP");
   pending_ = PendingChallenge{name, text(answer, "Session"),
                               challengeUser.empty() ? username : challengeUser};
   kLog.print(std::string("Sign-in step: ") + std::string(signInStepName(step)));
@@ -329,7 +336,7 @@ async::Task<void> AuthClient::refresh() {
   if (!tokens_) {
     throw AuthException(AuthErrorKind::signedOut, "No user is signed in.");
   }
-  const json::Json& result = answer["AuthenticationResult"];
+  const json::Json& result = json::member(answer, "AuthenticationResult");
   SessionTokens tokens = *tokens_;
   tokens.accessToken = text(result, "AccessToken");
   tokens.idToken = text(result, "IdToken");
@@ -506,10 +513,12 @@ async::Task<void> AuthClient::clearLocal(bool emitEvent) {
   tokens_.reset();
   pending_.reset();
   identityPool_.clear();
+  storedSessionKept_ = false;
   try {
     auto clearing = store_.clear();
     co_await clearing;
   } catch (const secure_store::SecureStoreError& error) {
+    storedSessionKept_ = true;
     kLog.print(std::string("Stored session not removed: ") + error.what());
   }
   kLog.print("Signed out");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -30,8 +31,11 @@ class AuthClient {
  public:
   using Listener = std::function<void(AuthEvent)>;
 
+  // `signOutMarker`: where a sign-out that could not reach the keyring is remembered (see
+  // TokenStore); empty keeps no record.
   AuthClient(AuthConfig config, const ServiceEndpoints& endpoints, AuthFlow flow,
-             http::Client& http, secure_store::SecureStore& store, async::Clock& clock);
+             http::Client& http, secure_store::SecureStore& store, async::Clock& clock,
+             std::filesystem::path signOutMarker = {});
   ~AuthClient();
   AuthClient(const AuthClient&) = delete;
   AuthClient& operator=(const AuthClient&) = delete;
@@ -69,6 +73,9 @@ class AuthClient {
 
   // Global sign-out at the service (its failure is only logged), then the local session cleared.
   async::Task<void> signOut();
+  // True after a sign-out whose stored session could not be removed from the keyring (it is not
+  // restored again, but the user should know it is still there).
+  bool storedSessionKept() const { return storedSessionKept_; }
 
   // Signed-in and signed-out events; listen() returns an id for unlisten().
   int listen(Listener listener);
@@ -100,6 +107,7 @@ class AuthClient {
   TokenStore store_;
   std::optional<SessionTokens> tokens_;
   std::optional<PendingChallenge> pending_;
+  bool storedSessionKept_ = false;
   std::map<int, Listener> listeners_;
   int nextListener_ = 1;
   // Callers that need a refresh at the same time share one request.

@@ -33,7 +33,7 @@ async::Task<json::Json> AwsJsonApi::call(std::string operation, json::Json body)
   json::Json answer;
   try {
     answer = json::Json::parse(response.body.empty() ? "{}" : response.body);
-  } catch (const nlohmann::json::parse_error&) {
+  } catch (const nlohmann::json::exception&) {
     answer = json::Json::object();
   }
   if (response.ok()) {

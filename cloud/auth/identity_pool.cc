@@ -2,6 +2,7 @@
 
 #include "cloud/auth/auth_exception.h"
 #include "cloud/auth/jwt.h"
+#include "platform/numeric/checked_conversion.h"
 
 namespace ov::cloud {
 namespace {
@@ -86,8 +87,11 @@ async::Task<AwsCredentials> IdentityPool::credentials(std::string idToken, bool 
   credentials.sessionToken = c.value("SessionToken", "");
   if (const auto expiration = c.find("Expiration");
       expiration != c.end() && expiration->is_number()) {
-    credentials.expiration = std::chrono::system_clock::time_point(
-        std::chrono::seconds(static_cast<std::int64_t>(expiration->get<double>())));
+    credentials.expiration = numeric::systemTimeFromSeconds(expiration->get<double>());
+    if (!credentials.expiration) {
+      throw AuthException(AuthErrorKind::other,
+                          "The identity pool gave credentials with an invalid expiry.");
+    }
   }
   credentials_ = credentials;
   co_return credentials;

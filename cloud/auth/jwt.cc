@@ -3,6 +3,7 @@
 #include "cloud/auth/auth_exception.h"
 #include "platform/crypto/base64.h"
 #include "platform/crypto/crypto_error.h"
+#include "platform/numeric/checked_conversion.h"
 
 namespace ov::cloud {
 
@@ -36,7 +37,7 @@ std::optional<std::chrono::system_clock::time_point> jwtExpiry(std::string_view 
   if (it == payload->end() || !it->is_number()) {
     return std::nullopt;
   }
-  return std::chrono::system_clock::time_point(std::chrono::seconds(it->get<std::int64_t>()));
+  return numeric::systemTimeFromSeconds(it->get<double>());
 }
 
 IdTokenClaims IdTokenClaims::fromToken(std::string_view idToken) {

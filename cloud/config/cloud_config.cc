@@ -148,7 +148,7 @@ CloudConfig CloudConfig::parse(std::string_view text) {
   Json document;
   try {
     document = Json::parse(text);
-  } catch (const nlohmann::json::parse_error& error) {
+  } catch (const nlohmann::json::exception& error) {
     throw ConfigurationException(std::string("The configuration is not valid JSON: ") +
                                  error.what());
   }

@@ -3,6 +3,7 @@
 #include <glib.h>
 
 #include "cloud/config/configuration_exception.h"
+#include "platform/http/url_policy.h"
 
 namespace ov::cloud {
 namespace {
@@ -21,28 +22,21 @@ std::string checked(std::string url, const char* what) {
 }  // namespace
 
 bool isSecureOrLoopback(std::string_view url) {
-  GUri* uri = g_uri_parse(std::string(url).c_str(), G_URI_FLAGS_NONE, nullptr);
-  if (uri == nullptr) {
-    return false;
-  }
-  const std::string scheme = g_uri_get_scheme(uri);
-  const char* hostName = g_uri_get_host(uri);
-  const std::string host = hostName != nullptr ? hostName : "";
-  g_uri_unref(uri);
-  const bool loopback = host == "localhost" || host == "::1" || host.starts_with("127.");
-  return !host.empty() && (scheme == "https" || scheme == "wss" ||
-                           ((scheme == "http" || scheme == "ws") && loopback));
+  return http::isSecureUrl(url);
 }
 
 std::string realtimeEndpointFor(std::string_view graphqlUrl) {
   std::string url(graphqlUrl);
-  const bool secure = url.starts_with("https://");
-  const std::size_t schemeEnd = url.find("://");
-  if (schemeEnd == std::string::npos) {
+  const auto parts = http::parseUrl(url);
+  const std::size_t schemeEnd = url.find(':');
+  if (!parts || schemeEnd == std::string::npos) {
     return url;
   }
-  url.replace(0, schemeEnd, secure ? "wss" : "ws");
-  if (const std::size_t at = url.find("appsync-api"); at != std::string::npos) {
+  url.replace(0, schemeEnd, parts->scheme == "https" ? "wss" : "ws");
+  const std::size_t hostStart = url.find(parts->host);
+  if (const std::size_t at = url.find("appsync-api");
+      at != std::string::npos && hostStart != std::string::npos && at >= hostStart &&
+      at < hostStart + parts->host.size()) {
     url.replace(at, std::string_view("appsync-api").size(), "appsync-realtime-api");
     return url;
   }

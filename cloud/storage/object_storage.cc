@@ -6,6 +6,7 @@
 
 #include "cloud/config/configuration_exception.h"
 #include "platform/http/http_error.h"
+#include "platform/json/json_member.h"
 #include "platform/log/log.h"
 
 namespace ov::cloud {
@@ -71,7 +72,7 @@ ObjectStorage::ObjectStorage(const StorageConfig& config, std::string endpoint, 
                              Identity identity, async::Clock& clock)
     : bucket_(config.bucketName),
       endpoint_(std::move(endpoint)),
-      rules_(StorageAccessRules::fromPaths(bucketEntry(config)["paths"])),
+      rules_(StorageAccessRules::fromPaths(json::member(bucketEntry(config), "paths"))),
       http_(http),
       identity_(std::move(identity)),
       clock_(clock),

@@ -1,5 +1,7 @@
 #include "cloud/storage/storage_path.h"
 
+#include <algorithm>
+
 namespace ov::cloud {
 
 StoragePath::StoragePath(std::string key) : key_(std::move(key)) {}
@@ -15,7 +17,9 @@ std::string StoragePath::resolve(const std::string& identityId) const {
 }
 
 bool isPlainStorageKey(std::string_view key) {
-  if (key.empty()) {
+  // A control character (NUL above all) would be cut or mangled on the way to the signer.
+  const auto control = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; };
+  if (key.empty() || std::any_of(key.begin(), key.end(), control)) {
     return false;
   }
   std::size_t start = 0;

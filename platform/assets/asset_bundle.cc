@@ -82,7 +82,7 @@ nlohmann::ordered_json AssetBundle::readJson(std::string_view name) const {
   const auto text = readText(name);
   try {
     return nlohmann::ordered_json::parse(text);
-  } catch (const nlohmann::json::parse_error& error) {
+  } catch (const nlohmann::json::exception& error) {
     throw AssetError(std::string(name), std::string("is not valid JSON: ") + error.what());
   }
 }

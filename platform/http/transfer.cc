@@ -1,5 +1,7 @@
 #include "platform/http/transfer.h"
 
+#include <vector>
+
 #include "platform/async/errors.h"
 #include "platform/http/file_region_stream.h"
 #include "platform/http/http_error.h"
@@ -9,6 +11,20 @@
 namespace ov::http {
 
 namespace {
+
+void dropAwsHeaders(SoupMessageHeaders* headers) {
+  std::vector<std::string> names;
+  soup_message_headers_foreach(
+      headers,
+      [](const char* name, const char*, gpointer found) {
+        if (g_ascii_strncasecmp(name, "x-amz-", 6) == 0)
+          static_cast<std::vector<std::string>*>(found)->emplace_back(name);
+      },
+      &names);
+  for (const std::string& name : names)
+    soup_message_headers_remove(headers, name.c_str());
+}
+
 std::string millisText(std::chrono::milliseconds ms) {
   if (ms.count() % 1000 == 0)
     return std::to_string(ms.count() / 1000) + " s";
@@ -20,6 +36,7 @@ Transfer::Transfer(SoupMessage* message, const Request& request,
                    std::chrono::milliseconds connectTimeout, std::chrono::milliseconds idleTimeout)
     : message_(message),
       description_(describeRequest(methodName(request.method), request.url)),
+      firstUrl_(request.url),
       connectTimeout_(request.connectTimeout.value_or(connectTimeout)),
       idleTimeout_(request.idleTimeout.value_or(idleTimeout)),
       abortSignal_(request.abortSignal),
@@ -100,6 +117,11 @@ void Transfer::onRestarted(SoupMessage* message, void* self) {
   char* uri = g_uri_to_string(soup_message_get_uri(message));
   std::string url = uri;
   g_free(uri);
+  if (!isSameOrigin(url, t->firstUrl_)) {
+    // libsoup drops Authorization when a redirect leaves the origin; AWS credentials travel in
+    // X-Amz-* headers (security token, signed date and hash) and must not follow either.
+    dropAwsHeaders(soup_message_get_request_headers(message));
+  }
   try {
     requireSecureUrl(url);
   } catch (const HttpError& e) {

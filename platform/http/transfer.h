@@ -45,6 +45,7 @@ class Transfer {
 
   SoupMessage* message_;
   std::string description_;
+  std::string firstUrl_;
   std::chrono::milliseconds connectTimeout_;
   std::chrono::milliseconds idleTimeout_;
   async::Cancellable cancellable_ = async::Cancellable::create();

@@ -165,6 +165,15 @@ std::string redactTokens(std::string_view text) {
           while (end < text.size() && text[end] != '"')
             end += text[end] == '\\' ? 2 : 1;
           end = std::min(end, text.size());
+          std::size_t after = end + 1;
+          while (after < text.size() && text[after] == ' ')
+            ++after;
+          if (after < text.size() && text[after] == ':') {
+            // The quoted text is the next key ("token= \"idToken\": \"..\""): read it as one.
+            out.append(text.substr(i, value - i));
+            i = value;
+            continue;
+          }
         } else if (lower(text.substr(i, keyEnd - i)) == "authorization") {
           // A header value: scheme and credentials up to the end of the line.
           while (end < text.size() && text[end] != '\n' && text[end] != '\r')
@@ -194,6 +203,13 @@ std::string redactTokens(std::string_view text) {
 
 std::string redact(std::string_view text) {
   return redactEmails(redactTokens(redactUrls(text)));
+}
+
+std::string shortenId(std::string_view id) {
+  constexpr std::size_t kShown = 4;
+  if (id.size() <= kShown)
+    return "…";
+  return std::string(id.substr(0, kShown)) + "…";
 }
 
 }  // namespace ov::log

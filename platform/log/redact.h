@@ -26,5 +26,8 @@ std::string redactEmails(std::string_view text);
 std::string redactTokens(std::string_view text);
 // All of the above.
 std::string redact(std::string_view text);
+// An identifier that opens files or records (a genome id), cut to what tells it apart in a log:
+// "GX-20240105-8f3a2c" -> "GX-2…"; four characters or fewer are all masked ("…").
+std::string shortenId(std::string_view id);
 
 }  // namespace ov::log

@@ -158,7 +158,7 @@ InstallationSettings InstallationSettings::load(const std::filesystem::path& fil
   Json json;
   try {
     json = Json::parse(text);
-  } catch (const nlohmann::json::parse_error& error) {
+  } catch (const nlohmann::json::exception& error) {
     throw SettingsError(file.string() + ": not valid JSON: " + error.what());
   }
   return fromJson(json, file.string());

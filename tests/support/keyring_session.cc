@@ -114,39 +114,8 @@ KeyringSession::KeyringSession(Keyring keyring) {
     setenv("DBUS_SESSION_BUS_ADDRESS", busAddress_.c_str(), 1);
 
     if (keyring == Keyring::unlocked) {
-      std::filesystem::create_directories(dir_ / "run");
-      std::filesystem::permissions(dir_ / "run", std::filesystem::perms::owner_all);
-      int in = -1;
-      keyringPid_ = spawn(
-          {"gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"},
-          {"XDG_RUNTIME_DIR=" + (dir_ / "run").string(),
-           "XDG_DATA_HOME=" + (dir_ / "data").string(), "DBUS_SESSION_BUS_ADDRESS=" + busAddress_},
-          nullptr, &in);
-      // The password of the new login keyring, read until end of input.
-      (void)!::write(in, "test", 4);
-      ::close(in);
-
-      GDBusConnection* probe = g_dbus_connection_new_for_address_sync(
-          busAddress_.c_str(),
-          static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                            G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-          nullptr, nullptr, nullptr);
-      bool ready = false;
-      for (int i = 0; probe != nullptr && i < 200 && !ready; ++i) {
-        ready = hasOwner(probe, "org.freedesktop.secrets");
-        if (!ready) {
-          std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-      }
-      if (probe != nullptr) {
-        g_dbus_connection_close_sync(probe, nullptr, nullptr);
-        g_object_unref(probe);
-      }
-      if (!ready) {
-        throw std::runtime_error("gnome-keyring-daemon did not appear on the private bus");
-      }
+      startKeyring();
     }
-
     // The bus goes away before the process ends; GLib would otherwise raise SIGTERM then.
     GDBusConnection* session = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
     if (session != nullptr) {
@@ -157,6 +126,44 @@ KeyringSession::KeyringSession(Keyring keyring) {
     stop();
     throw;
   }
+}
+
+void KeyringSession::startKeyring() {
+  std::filesystem::create_directories(dir_ / "run");
+  std::filesystem::permissions(dir_ / "run", std::filesystem::perms::owner_all);
+  int in = -1;
+  keyringPid_ = spawn(
+      {"gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"},
+      {"XDG_RUNTIME_DIR=" + (dir_ / "run").string(), "XDG_DATA_HOME=" + (dir_ / "data").string(),
+       "DBUS_SESSION_BUS_ADDRESS=" + busAddress_},
+      nullptr, &in);
+  // The password of the new login keyring, read until end of input.
+  (void)!::write(in, "test", 4);
+  ::close(in);
+
+  GDBusConnection* probe = g_dbus_connection_new_for_address_sync(
+      busAddress_.c_str(),
+      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+      nullptr, nullptr, nullptr);
+  bool ready = false;
+  for (int i = 0; probe != nullptr && i < 200 && !ready; ++i) {
+    ready = hasOwner(probe, "org.freedesktop.secrets");
+    if (!ready) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+  if (probe != nullptr) {
+    g_dbus_connection_close_sync(probe, nullptr, nullptr);
+    g_object_unref(probe);
+  }
+  if (!ready) {
+    throw std::runtime_error("gnome-keyring-daemon did not appear on the private bus");
+  }
+}
+
+void KeyringSession::stopKeyring() {
+  terminate(keyringPid_);
 }
 
 KeyringSession::~KeyringSession() {

@@ -26,6 +26,12 @@ class KeyringSession {
 
   const std::string& busAddress() const { return busAddress_; }
 
+  // The Secret Service goes away (every keyring call fails as unavailable) and comes back with
+  // the same keyring. A process that already used it must drop libsecret's cached connection
+  // (secret_service_disconnect) before using it again, as a new process would.
+  void stopKeyring();
+  void startKeyring();
+
  private:
   void stop();
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,30 @@ TEST(HtmlViewTest, FollowsOnlyWhatItWasAskedToLoad) {
     EXPECT_EQ(followsInView(cause, newWindow), follows)
         << static_cast<int>(cause) << " " << newWindow;
   }
+}
+
+TEST(HtmlViewTest, AutomaticNavigationsStayOnTheFirstOrigin) {
+  using enum NavigationCause;
+  const std::string first = "https://reports.example/a/report.html";
+  const std::tuple<NavigationCause, bool, const char*, bool> cases[] = {
+      {other, false, "https://reports.example/b?x=1", true},
+      {reload, false, "https://reports.example/a/report.html", true},
+      {other, false, "HTTPS://REPORTS.EXAMPLE:443/c", true},
+      {other, false, "http://reports.example/b", false},
+      {other, false, "https://reports.example.evil.example/b", false},
+      {other, false, "https://reports.example:8443/b", false},
+      {other, false, "orvanta-evil://steal?x", false},
+      {other, false, "mailto:someone@example.com", false},
+      {other, false, "file:///etc/passwd", false},
+      {other, false, "data:text/html,hi", false},
+      {linkClicked, false, "https://reports.example/b", false},
+      {other, true, "https://reports.example/b", false},
+  };
+  for (const auto& [cause, newWindow, target, stays] : cases) {
+    EXPECT_EQ(staysInView(cause, newWindow, target, first), stays) << target;
+  }
+  EXPECT_TRUE(staysInView(other, false, "about:blank", "about:blank"));
+  EXPECT_FALSE(staysInView(other, false, "https://x.example/", "about:blank"));
 }
 
 void serve(testing::SoupTestServer& server, const std::string& path, std::string html) {
@@ -88,6 +114,74 @@ TEST_F(HtmlViewPageTest, LinksGoToTheBrowserAndThePageStays) {
   ui.pump(std::chrono::milliseconds(200));
   EXPECT_EQ(view->uri(), server.url("/page"));
   EXPECT_EQ(server.requestCount("/next"), 0);
+}
+
+TEST_F(HtmlViewPageTest, RedirectsAndMetaRefreshesLeaveTheOriginOnlyThroughTheHandler) {
+  testing::SoupTestServer server;
+  serve(server, "/landing", "<html><head><title>Landing</title></head></html>");
+  auto redirect = [&server](const std::string& path, std::function<std::string()> to) {
+    server.handle(path, [to](SoupServerMessage* m) {
+      soup_server_message_set_redirect(m, 302, to().c_str());
+    });
+  };
+  auto refresh = [&server](const std::string& path, const std::string& to) {
+    serve(server, path,
+          "<html><head><title>Refresh</title><meta http-equiv='refresh' content='0;url=" + to +
+              "'></head><body>moving</body></html>");
+  };
+  // Another port is another origin: "localhost" names the same machine by another host.
+  redirect("/redirect-same", [&server] { return server.url("/landing"); });
+  redirect("/redirect-away",
+           [&server] { return "http://localhost:" + std::to_string(server.port()) + "/landing"; });
+  redirect("/redirect-scheme", [] { return std::string("orvanta-evil://redirected"); });
+  refresh("/refresh-same", "/landing");
+  refresh("/refresh-scheme", "orvanta-evil://refreshed?token=1");
+  refresh("/refresh-mail", "mailto:someone@example.com");
+  server.start();
+  const std::string away = "http://localhost:" + std::to_string(server.port()) + "/landing";
+
+  struct Case {
+    const char* path;
+    const char* shownPath;  // where the view ends up; nullptr: it stays on `path`
+    std::string handedOff;  // what goes to the browser's rules; empty: nothing
+  };
+  const Case cases[] = {
+      {"/redirect-same", "/landing", ""},
+      {"/redirect-away", nullptr, away},
+      {"/redirect-scheme", nullptr, "orvanta-evil://redirected"},
+      {"/refresh-same", "/landing", ""},
+      {"/refresh-scheme", nullptr, "orvanta-evil://refreshed?token=1"},
+      {"/refresh-mail", nullptr, "mailto:someone@example.com"},
+  };
+  for (const Case& c : cases) {
+    handedOff.clear();
+    const int landed = server.requestCount("/landing");
+    view->loadUri(server.url(c.path));
+    if (c.handedOff.empty()) {
+      ASSERT_TRUE(ui.pumpUntil(
+          [&] {
+            return server.requestCount("/landing") > landed &&
+                   view->uri() == server.url(c.shownPath) && view->title() == "Landing";
+          },
+          std::chrono::seconds(20)))
+          << c.path << ": " << view->uri();
+    } else {
+      ASSERT_TRUE(ui.pumpUntil([&] { return !handedOff.empty(); }, std::chrono::seconds(20)))
+          << c.path;
+      ui.pump(std::chrono::milliseconds(300));
+      EXPECT_EQ(handedOff, std::vector<std::string>{c.handedOff}) << c.path;
+      EXPECT_EQ(server.requestCount("/landing"), landed) << c.path << ": followed in the view";
+    }
+  }
+}
+
+TEST_F(HtmlViewPageTest, OnlyWebAddressesAreLoaded) {
+  for (const char* address : {"file:///etc/passwd", "data:text/html,<title>x</title>",
+                              "FILE:///etc/hosts", "javascript:alert(1)", "not an address"}) {
+    EXPECT_THROW(view->loadUri(address), std::invalid_argument) << address;
+  }
+  ui.pump(std::chrono::milliseconds(200));
+  EXPECT_TRUE(loads.empty());
 }
 
 TEST_F(HtmlViewPageTest, UnreachableAddressReportsAFailedLoad) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/numeric/checked_conversion.h"
+
 namespace ov {
 namespace {
 
@@ -97,7 +99,11 @@ std::optional<double> NutriVariant::genotypeFreqPct() const {
   if (it == finding_.raw.end() || it->is_null()) {
     return std::nullopt;
   }
-  return json::asDouble(*it, "genotypeFreqPct");
+  const auto percent = numeric::finiteInRange(json::asDouble(*it, "genotypeFreqPct"), 0, 100);
+  if (!percent) {
+    throw json::TypeError("genotypeFreqPct: " + it->dump() + " is not a percentage");
+  }
+  return percent;
 }
 
 double NutriVariant::basicWeight() const {

@@ -19,6 +19,7 @@
 #include "platform/desktop/launcher.h"
 #include "platform/prefs/test_preferences.h"
 #include "platform/settings/installation_settings.h"
+#include "tests/support/captured_diagnostics.h"
 #include "tests/support/ui_harness.h"
 #include "ui/chip.h"
 #include "ui/shell.h"
@@ -182,6 +183,20 @@ TEST_F(AccountDetailsScreenTest, MicroarrayGenomeNotImputedShowsItsTilesAndChips
   EXPECT_EQ(keys, std::vector<std::string>{"nutrition"});
   // A non-tester's start-up does not ask for the beta hormone report.
   EXPECT_TRUE(calls_.reportRequests.empty());
+}
+
+TEST_F(AccountDetailsScreenTest, DiagnosticsCarryNeitherTheEmailNorTheWholeGenomeId) {
+  testing::CapturedDiagnostics diagnostics;
+  calls_.record = kChipNotImputed;
+  open(HubArguments{"GX-20240105-8f3a2c", "Microarray", "FEMALE", "Mar 5, 2024"},
+       "jane.doe@example.com");
+  std::string all;
+  for (const std::string& line : diagnostics.lines())
+    all += line + "\n";
+  EXPECT_NE(all.find("[GenomeHub]"), std::string::npos) << all;
+  EXPECT_NE(all.find("GX-2…"), std::string::npos) << all;
+  EXPECT_EQ(all.find("jane.doe"), std::string::npos) << all;
+  EXPECT_EQ(all.find("GX-20240105-8f3a2c"), std::string::npos) << all;
 }
 
 TEST_F(AccountDetailsScreenTest, SevenTilesInThreeColumnsLeaveTheLastAsWideAsTheOthers) {

@@ -167,5 +167,28 @@ TEST_F(NutritionPdf, ReportWithoutVariantsStillPrints) {
   EXPECT_THAT(all, HasSubstr("Your variants carry no specific suggestions."));
 }
 
+TEST_F(NutritionPdf, AGenotypeShareOutsideZeroToHundredIsAnErrorNotAPage) {
+  const auto doc = [](json::Json percent) {
+    return json::Json{
+        {"schema", LegacyReport::kSchema},
+        {"panel", "nutrition"},
+        {"variant", "wgs"},
+        {"sections",
+         json::Json::array({json::Json{
+             {"id", "m"},
+             {"title", "Methylation"},
+             {"rows", json::Json::array({json::Json{{"rsid", "rs1801133"},
+                                                    {"gene", "MTHFR"},
+                                                    {"genotype", "CT"},
+                                                    {"zygosity", "het"},
+                                                    {"genotypeFreqPct", percent}}})}}})}};
+  };
+  const fs::path file = build(doc(42), false, "share.pdf");
+  EXPECT_THAT(run("pdftotext '" + file.string() + "' -"), HasSubstr("about 42% of people"));
+  for (const json::Json& percent : {json::Json(1e103), json::Json(-1), json::Json(100.5)}) {
+    EXPECT_THROW(build(doc(percent), false, "bad.pdf"), json::TypeError) << percent.dump();
+  }
+}
+
 }  // namespace
 }  // namespace ov

@@ -73,6 +73,20 @@ TEST(LegacyReportTest, UnreadableDateGivesNoDate) {
       parse(R"({"schema":"ov.legacy_report.v1","generatedAt":"yesterday"})").generatedAt());
 }
 
+TEST(LegacyReportTest, ADateTheClockCannotHoldGivesNoDate) {
+  const std::pair<const char*, bool> cases[] = {
+      {"1678-01-01T00:00:00Z", true},  {"2261-12-31T23:59:59Z", true},
+      {"1677-01-01T00:00:00Z", false}, {"2262-06-01T00:00:00Z", false},
+      {"9999-12-31T23:59:59Z", false}, {"0001-01-01T00:00:00Z", false},
+      {"+099999-01-01T00:00Z", false}, {"-000200-01-01T00:00Z", false},
+  };
+  for (const auto& [date, kept] : cases) {
+    const auto report =
+        parse(std::string(R"({"schema":"ov.legacy_report.v1","generatedAt":")") + date + "\"}");
+    EXPECT_EQ(report.generatedAt().has_value(), kept) << date;
+  }
+}
+
 TEST(LegacyReportTest, LaterCountKeyOfTheSameZygosityWins) {
   LegacyReport report =
       parse(R"({"schema":"ov.legacy_report.v1","summary":{"counts":{"het":2.9,"HET":1,"x":5}}})");

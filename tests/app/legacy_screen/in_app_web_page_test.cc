@@ -40,6 +40,19 @@ class FailingBrowserTest : public ::testing::Test {
       soup_server_message_set_response(message, "text/html", SOUP_MEMORY_COPY, html.data(),
                                        html.size());
     });
+    server.handle("/moving", [this](SoupServerMessage* message) {
+      // Somewhere else on this machine: another host name is another origin.
+      const std::string to = "http://localhost:" + std::to_string(server.port()) + "/report";
+      soup_server_message_set_redirect(message, 302, to.c_str());
+    });
+    server.handle("/refreshing", [](SoupServerMessage* message) {
+      const std::string html =
+          "<html><head><title>Moving</title>"
+          "<meta http-equiv='refresh' content='0;url=orvanta-evil://take?session=1'></head></html>";
+      soup_server_message_set_status(message, 200, nullptr);
+      soup_server_message_set_response(message, "text/html", SOUP_MEMORY_COPY, html.data(),
+                                       html.size());
+    });
     server.start();
   }
   void TearDown() override { desktop::Launcher::setInstance(nullptr); }
@@ -74,6 +87,26 @@ TEST_F(FailingBrowserTest, AddressOpensInTheInAppWebPage) {
   ASSERT_TRUE(ui.pumpUntil([&] { return calls.size() == 3; }, std::chrono::seconds(10)));
   EXPECT_EQ(calls[2], "launch https://elsewhere.example/next");
   EXPECT_EQ(page->view().uri(), url);
+}
+
+TEST_F(FailingBrowserTest, AutomaticNavigationAwayFromThePageGoesToTheLauncherNotTheView) {
+  const std::string away = "http://localhost:" + std::to_string(server.port()) + "/report";
+  const std::pair<std::string, std::string> cases[] = {
+      {"/moving", away},
+      {"/refreshing", "orvanta-evil://take?session=1"},
+  };
+  for (const auto& [path, target] : cases) {
+    calls.clear();
+    const std::string url = server.url(path);
+    auto* page = Gtk::manage(new InAppWebPage(url));
+    auto* shell = Gtk::manage(new ui::Shell(*page));
+    ui.show(*shell);
+    ASSERT_TRUE(ui.pumpUntil([&] { return !calls.empty(); }, std::chrono::seconds(20))) << path;
+    ui.pump(std::chrono::milliseconds(300));
+    EXPECT_EQ(calls, std::vector<std::string>{"launch " + target}) << path;
+    EXPECT_NE(page->view().title(), "Older report") << path << ": followed in the view";
+    EXPECT_NE(ui.findByText(url), nullptr) << "the page still names the address it was given";
+  }
 }
 
 }  // namespace

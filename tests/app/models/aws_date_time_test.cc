@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace ov {
 namespace {
 
@@ -34,6 +36,24 @@ TEST(AwsDateTimeTest, RejectsWhatIsNotAnAwsDateTime) {
         "2024-01-02 03:04:05Z", "2024-01-02T24:00:00Z", "2024-01-02T03:04:05.Z",
         "2024-01-02T03:04:05.1234567890Z", "2024-01-02T03:04:05Zjunk"}) {
     EXPECT_THROW(AwsDateTime::parse(text), DateTimeFormatError) << text;
+  }
+}
+
+TEST(AwsDateTimeTest, YearsTheClockCannotHoldAreFormatErrors) {
+  const std::pair<const char*, bool> cases[] = {
+      {"1678-01-01T00:00:00Z", true},      {"2261-12-31T23:59:59.999999999Z", true},
+      {"1678-01-01T00:00:00+14:00", true}, {"1677-12-31T23:59:59Z", false},
+      {"2262-01-01T00:00:00Z", false},     {"9999-12-31T23:59:59Z", false},
+      {"0000-01-01T00:00:00Z", false},     {"0001-01-01T00:00:00-23:59", false},
+  };
+  for (const auto& [text, valid] : cases) {
+    if (valid) {
+      EXPECT_EQ(AwsDateTime::parse(AwsDateTime::parse(text).format()).instant(),
+                AwsDateTime::parse(text).instant())
+          << text;
+    } else {
+      EXPECT_THROW(AwsDateTime::parse(text), DateTimeFormatError) << text;
+    }
   }
 }
 

@@ -90,6 +90,14 @@ TEST(RealtimeMessageTest, ServerMessagesAreRead) {
   EXPECT_EQ(ack.connectionTimeout.count(), 1500);
   EXPECT_EQ(RealtimeMessage::parse(R"({"type":"connection_ack"})").connectionTimeout,
             RealtimeMessage::kDefaultConnectionTimeout);
+  // A window the keep-alive deadline cannot hold would wrap it into the past: a reconnect loop.
+  for (const char* timeout : {"1e300", "1e13", "-5", "0", "0.5", "1.8446744073709552e19"}) {
+    const auto odd = RealtimeMessage::parse(
+        std::string(R"({"type":"connection_ack","payload":{"connectionTimeoutMs":)") + timeout +
+        "}}");
+    EXPECT_EQ(odd.type, Type::connectionAck) << timeout;
+    EXPECT_EQ(odd.connectionTimeout, RealtimeMessage::kDefaultConnectionTimeout) << timeout;
+  }
   const auto refused = RealtimeMessage::parse(cases[6].text);
   EXPECT_EQ(refused.errorCode, 400);
   ASSERT_EQ(refused.errors.size(), 1u);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "cloud/auth/auth_exception.h"
 #include "cloud/auth/auth_types.h"
 #include "cloud/auth/jwt.h"
@@ -63,6 +65,27 @@ TEST(JwtTest, MalformedTokens) {
   SessionTokens tokens;
   tokens.accessToken = token("{}");
   EXPECT_EQ(tokens.accessExpiry(), std::chrono::system_clock::time_point{});
+}
+
+TEST(JwtTest, AnExpiryTheClockCannotHoldIsNone) {
+  using std::chrono::seconds;
+  using std::chrono::system_clock;
+  const std::pair<const char*, std::optional<system_clock::time_point>> cases[] = {
+      {"1700000000", system_clock::time_point(seconds(1700000000))},
+      {"1700000000.9", system_clock::time_point(seconds(1700000000))},
+      {"9214560000", system_clock::time_point(seconds(9214560000))},  // 2261-12-31
+      {"99999999999", std::nullopt},                                  // year 5138
+      {"1e300", std::nullopt},
+      {"-1e300", std::nullopt},
+      {"18446744073709551615", std::nullopt},
+  };
+  for (const auto& [exp, expected] : cases) {
+    EXPECT_EQ(jwtExpiry(token(std::string(R"({"exp":)") + exp + "}")), expected) << exp;
+  }
+  // None reads as expired, so the session is refreshed rather than trusted for ever.
+  SessionTokens tokens;
+  tokens.accessToken = token(R"({"exp":1e300})");
+  EXPECT_EQ(tokens.accessExpiry(), system_clock::time_point{});
 }
 
 TEST(SessionTokensTest, RoundTripAndIncompleteJson) {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "cloud/auth/auth_client.h"
 #include "cloud/auth/auth_exception.h"
+#include "cloud/auth/identity_pool.h"
 #include "platform/async/run_until_complete.h"
 #include "tests/support/soup_test_server.h"
 
@@ -95,6 +98,94 @@ TEST_F(UserPoolAnswersTest, ErrorNamesFromBodyOrHeader) {
   } catch (const AuthException& error) {
     EXPECT_EQ(error.kind(), AuthErrorKind::notAuthorized);
     EXPECT_STREQ(error.what(), "User is disabled.");
+  }
+}
+
+// A user and identity pool whose next answer each test sets: broken or hostile bodies.
+class HostileAnswersTest : public UserPoolAnswersTest {
+ protected:
+  void SetUp() override {
+    server_.handle("/hostile/", [this](SoupServerMessage* m) {
+      const std::string operation = target(m);
+      std::lock_guard lock(mutex_);
+      if (operation == "AWSCognitoIdentityService.GetId") {
+        respond(m, 200, R"({"IdentityId": "eu-west-1:guest"})");
+      } else {
+        respond(m, 200, answer_);
+      }
+    });
+    UserPoolAnswersTest::SetUp();
+    endpoints_.cognitoIdp = server_.url("/hostile/");
+    endpoints_.cognitoIdentity = server_.url("/hostile/");
+    config_.identityPoolId = "eu-west-1:pool";
+    config_.unauthenticatedIdentitiesEnabled = true;
+  }
+
+  void answerWith(std::string body) {
+    std::lock_guard lock(mutex_);
+    answer_ = std::move(body);
+  }
+
+  std::mutex mutex_;
+  std::string answer_;
+};
+
+TEST_F(HostileAnswersTest, SignInAnswersWithoutTheirPartsAreErrorsNotReadsPastTheEnd) {
+  struct Case {
+    AuthFlow flow;
+    const char* answer;
+    std::optional<SignInStep> step;  // nullopt: an AuthException
+  };
+  const Case cases[] = {
+      {AuthFlow::userSrp, R"({"ChallengeName":"PASSWORD_VERIFIER"})", std::nullopt},
+      {AuthFlow::userSrp, R"({"ChallengeName":"PASSWORD_VERIFIER","ChallengeParameters":"x"})",
+       std::nullopt},
+      {AuthFlow::userSrp,
+       R"({"ChallengeName":"PASSWORD_VERIFIER","ChallengeParameters":{"USER_ID_FOR_SRP":"u"}})",
+       std::nullopt},
+      {AuthFlow::userPassword, R"({"ChallengeName":"SOFTWARE_TOKEN_MFA","Session":"s"})",
+       SignInStep::confirmSignInWithTotpMfaCode},
+      {AuthFlow::userPassword, R"({"ChallengeName":"SMS_MFA","ChallengeParameters":[1]})",
+       SignInStep::confirmSignInWithSmsMfaCode},
+      {AuthFlow::userPassword, R"({"AuthenticationResult":null})", std::nullopt},
+      {AuthFlow::userPassword, R"({"AuthenticationResult":{}})", std::nullopt},
+      {AuthFlow::userPassword, R"([])", std::nullopt},
+      {AuthFlow::userPassword, R"({"ChallengeName":"SMS_MFA","x":2e308})", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    answerWith(c.answer);
+    AuthClient auth(config_, endpoints_, c.flow, http_, store_, clock_);
+    try {
+      const SignInResult result = runUntilComplete(auth.signIn("jane", "Secret#123"));
+      ASSERT_TRUE(c.step.has_value()) << c.answer;
+      EXPECT_EQ(result.nextStep, *c.step) << c.answer;
+    } catch (const AuthException& error) {
+      EXPECT_FALSE(c.step.has_value()) << c.answer << ": " << error.what();
+      EXPECT_EQ(error.kind(), AuthErrorKind::other) << c.answer;
+    }
+  }
+}
+
+TEST_F(HostileAnswersTest, CredentialsWithAnExpiryTheClockCannotHoldAreRefused) {
+  using std::chrono::seconds;
+  const std::pair<const char*, std::optional<seconds>> cases[] = {
+      {"1700000000", seconds(1700000000)},
+      {"1700000000.5", seconds(1700000000)},
+      {"1e300", std::nullopt},
+      {"-1e300", std::nullopt},
+      {"1e13", std::nullopt},
+  };
+  for (const auto& [expiration, expected] : cases) {
+    answerWith(std::string(R"({"IdentityId":"eu-west-1:guest","Credentials":{"AccessKeyId":"A",)") +
+               R"("SecretKey":"S","SessionToken":"T","Expiration":)" + expiration + "}}");
+    IdentityPool pool(http_, endpoints_.cognitoIdentity, config_, clock_);
+    try {
+      const AwsCredentials credentials = runUntilComplete(pool.credentials(""));
+      ASSERT_TRUE(expected.has_value()) << expiration;
+      EXPECT_EQ(credentials.expiration, std::chrono::system_clock::time_point(*expected));
+    } catch (const AuthException& error) {
+      EXPECT_FALSE(expected.has_value()) << expiration << ": " << error.what();
+    }
   }
 }
 

@@ -43,7 +43,9 @@ TEST(CloudConfigTest, RefusesWhatIsNotAConfigurationObject) {
                                R"({"auth": []})",
                                R"({"auth": {"aws_region": "eu-west-1"}})",
                                R"({"data": {"url": 5}})",
-                               R"({"version": 1.4})"};
+                               R"({"version": 1.4})",
+                               R"({"version": 2e308})",
+                               R"({"auth": {"aws_region": -1e400}})"};
   for (const char* text : cases) {
     EXPECT_THROW(CloudConfig::parse(text), ConfigurationException) << text;
   }
@@ -99,12 +101,35 @@ TEST(ServiceEndpointsTest, PlainHttpOnlyForLoopback) {
                ConfigurationException);
 }
 
+TEST(ServiceEndpointsTest, SecureOrLoopbackTable) {
+  const std::pair<std::string, bool> cases[] = {
+      {"https://api.example.com/graphql", true},
+      {"HTTPS://api.example.com/graphql", true},
+      {"http://127.0.0.1:47330/graphql", true},
+      {"http://LOCALHOST:1/", true},
+      {"http://[::1]:1/", true},
+      {"http://127.0.0.1.evil.example/graphql", false},
+      {"http://127.evil.example/", false},
+      {"http://api.example.com/graphql", false},
+      {"ftp://127.0.0.1/", false},
+      {std::string("https://api.example.com\0@evil.example/", 38), false},
+  };
+  for (const auto& [url, secure] : cases) {
+    EXPECT_EQ(isSecureOrLoopback(url), secure) << url;
+  }
+}
+
 TEST(ServiceEndpointsTest, RealtimeAddressTable) {
   const std::pair<const char*, const char*> cases[] = {
       {"https://x.appsync-api.us-east-1.amazonaws.com/graphql",
        "wss://x.appsync-realtime-api.us-east-1.amazonaws.com/graphql"},
       {"https://api.example.com/graphql", "wss://api.example.com/graphql/realtime"},
       {"http://127.0.0.1:47330/graphql", "ws://127.0.0.1:47330/graphql/realtime"},
+      {"HTTPS://x.appsync-api.us-east-1.amazonaws.com/graphql",
+       "wss://x.appsync-realtime-api.us-east-1.amazonaws.com/graphql"},
+      {"Https://api.example.com/graphql/", "wss://api.example.com/graphql/realtime"},
+      {"https://api.example.com/appsync-api/graphql",
+       "wss://api.example.com/appsync-api/graphql/realtime"},
   };
   for (const auto& [in, out] : cases) {
     EXPECT_EQ(realtimeEndpointFor(in), out);

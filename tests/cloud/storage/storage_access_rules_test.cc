@@ -63,6 +63,11 @@ TEST(StoragePathTest, KeysThatNameAnotherFolderAreNotPlain) {
                           "avatars/id/../other/1.png", ".."}) {
     EXPECT_FALSE(isPlainStorageKey(key)) << key;
   }
+  // The signer would cut the key at the NUL, leaving the caller's folder.
+  for (const std::string& key : {std::string("avatars/me/1.png\0/../../other/x", 31),
+                                 std::string("avatars/me/\n1.png"), std::string("a\x7f")}) {
+    EXPECT_FALSE(isPlainStorageKey(key)) << key;
+  }
   const StoragePath scoped =
       StoragePath::forIdentity([](const std::string& id) { return "avatars/" + id + "/1.png"; });
   EXPECT_TRUE(scoped.needsIdentity());

@@ -73,6 +73,12 @@ class ClientTest : public ::testing::Test {
     server_.handle("/moved", [this](SoupServerMessage* m) {
       soup_server_message_set_redirect(m, 302, server_.url("/utf8").c_str());
     });
+    other_.handle("/landing",
+                  [](SoupServerMessage* m) { respond(m, 200, nullptr, "text/plain", "ok"); });
+    other_.start();
+    server_.handle("/elsewhere", [this](SoupServerMessage* m) {
+      soup_server_message_set_redirect(m, 307, other_.url("/landing").c_str());
+    });
     server_.handle("/downgrade", [](SoupServerMessage* m) {
       soup_server_message_set_redirect(m, 302, "http://example.com/x?X-Amz-Signature=s3cr3t");
     });
@@ -102,6 +108,7 @@ class ClientTest : public ::testing::Test {
     return HttpError(HttpError::Kind::Network, "");
   }
 
+  ov::testing::SoupTestServer other_;
   ov::testing::SoupTestServer server_;
   Client client_;
 };
@@ -148,6 +155,32 @@ TEST_F(ClientTest, RedirectsAreFollowedButNeverToPlainHttpElsewhere) {
       "Refused redirect: Refused insecure URL (https required): http://example.com/x?<redacted> "
       "(GET " +
           server_.url("/downgrade") + ")");
+}
+
+TEST_F(ClientTest, AwsCredentialsDoNotFollowARedirectToAnotherOrigin) {
+  // Another port on the same host is another origin too; the same address is not.
+  struct Case {
+    std::string path;
+    bool crossOrigin;
+  };
+  const Case cases[] = {{"/elsewhere", true}, {"/moved", false}};
+  for (const Case& c : cases) {
+    Request request = Request::get(server_.url(c.path));
+    request.headers = {{"X-Amz-Security-Token", "session-secret"},
+                       {"x-amz-date", "20260101T000000Z"},
+                       {"X-Amz-Content-Sha256", "UNSIGNED-PAYLOAD"},
+                       {"Authorization", "AWS4-HMAC-SHA256 Credential=x"},
+                       {"X-Trace", "kept"}};
+    EXPECT_EQ(run(client_.send(std::move(request))).status, 200) << c.path;
+    const auto seen = c.crossOrigin ? other_.received() : server_.received();
+    ASSERT_FALSE(seen.empty()) << c.path;
+    const auto& headers = seen.back().headers;
+    EXPECT_EQ(headers.count("x-trace"), 1u) << c.path;
+    for (const char* name :
+         {"x-amz-security-token", "x-amz-date", "x-amz-content-sha256", "authorization"}) {
+      EXPECT_EQ(headers.count(name), c.crossOrigin ? 0u : 1u) << c.path << " " << name;
+    }
+  }
 }
 
 TEST_F(ClientTest, AnErrorStatusIsAResponse) {

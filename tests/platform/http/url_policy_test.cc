@@ -21,6 +21,10 @@ TEST(UrlPolicyTest, HttpsEverywhereAndPlainHttpOnlyOnLoopback) {
       {"http://example.com/x?sig=secret", Kind::InsecureUrl},
       {"ws://10.0.0.2/x", Kind::InsecureUrl},
       {"http://localhost.example.com/", Kind::InsecureUrl},
+      {"http://127.0.0.1.evil.example/", Kind::InsecureUrl},
+      {"http://127.evil.example/", Kind::InsecureUrl},
+      {"HTTPS://API.EXAMPLE.COM/x", std::nullopt},
+      {"HTTP://127.0.0.1/x", std::nullopt},
       {"ftp://example.com/file", Kind::InvalidUrl},
       {"not a url?token=secret", Kind::InvalidUrl},
       {"https:///path-only", Kind::InvalidUrl},
@@ -34,6 +38,34 @@ TEST(UrlPolicyTest, HttpsEverywhereAndPlainHttpOnlyOnLoopback) {
       EXPECT_EQ(e.kind(), *expected) << url;
       EXPECT_EQ(std::string(e.what()).find("secret"), std::string::npos) << e.what();
     }
+  }
+}
+
+TEST(UrlPolicyTest, ATextWithANulIsNoUrl) {
+  const std::string cut("https://api.example.com\0.evil.example/x", 39);
+  EXPECT_FALSE(parseUrl(cut).has_value());
+  EXPECT_FALSE(isSecureUrl(cut));
+  EXPECT_THROW(requireSecureUrl(cut), HttpError);
+}
+
+TEST(UrlPolicyTest, SameOriginTable) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool same;
+  };
+  const Case cases[] = {
+      {"https://h.example/a", "https://h.example/b?q", true},
+      {"https://h.example/a", "HTTPS://H.EXAMPLE:443/b", true},
+      {"http://127.0.0.1:80/", "http://127.0.0.1/", true},
+      {"https://h.example/a", "http://h.example/a", false},
+      {"https://h.example/a", "https://h.example:8443/a", false},
+      {"https://h.example/a", "https://h.example.evil.example/a", false},
+      {"http://127.0.0.1:1000/", "http://localhost:1000/", false},
+      {"https://h.example/a", "not a url", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(isSameOrigin(c.a, c.b), c.same) << c.a << " vs " << c.b;
   }
 }
 

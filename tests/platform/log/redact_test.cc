@@ -34,9 +34,20 @@ TEST(RedactTest, EveryCase) {
       {"code=123456 sent", "code=<redacted> sent"},
       {"zipcode=12345 kept", "zipcode=12345 kept"},
       {"nothing secret here: 5 items", "nothing secret here: 5 items"},
+      // A quoted key right after a separator is a key, not the value.
+      {R"(token= "idToken": "SECRET")", R"(token= "idToken": "<redacted>")"},
+      {R"(token="accessToken" : "SECRET", n=1)", R"(token="accessToken" : "<redacted>", n=1)"},
+      {R"(token= "plain quoted" x)", R"(token= "<redacted>" x)"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(redact(c.input), c.expected) << c.input;
+}
+
+TEST(RedactTest, ShortenedIds) {
+  const Case cases[] = {
+      {"GX-20240105-8f3a2c", "GX-2…"}, {"12345", "1234…"}, {"1234", "…"}, {"", "…"}};
+  for (const Case& c : cases)
+    EXPECT_EQ(shortenId(c.input), c.expected) << c.input;
 }
 
 }  // namespace

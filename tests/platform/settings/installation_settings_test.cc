@@ -123,6 +123,14 @@ TEST(InstallationSettings, UnreadableFilesNameTheFile) {
   EXPECT_THAT(
       [&] { InstallationSettings::load(broken); },
       ::testing::ThrowsMessage<SettingsError>(HasSubstr(broken.string() + ": not valid JSON")));
+  // A number too large for a double is nlohmann's out_of_range, not a parse error.
+  for (const char* text : {R"({"version": 2e308})", R"({"testers": [-1e999]})"}) {
+    const auto huge = dir.write("huge.json", text);
+    EXPECT_THAT(
+        [&] { InstallationSettings::load(huge); },
+        ::testing::ThrowsMessage<SettingsError>(HasSubstr(huge.string() + ": not valid JSON")))
+        << text;
+  }
   const auto missing = dir / "missing.json";
   EXPECT_THAT([&] { InstallationSettings::load(missing); },
               ::testing::ThrowsMessage<SettingsError>(HasSubstr(missing.string())));
