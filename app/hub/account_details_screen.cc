@@ -215,7 +215,7 @@ async::Task<void> AccountDetailsScreen::checkBetaHormoneReport() {
   if (!LegacyReportsBeta::isEnabledFor(email_))
     co_return;
   try {
-    auto requestTask = backend_->getReportRequest("hormone_" + log::shortenId(arguments_.custID));
+    auto requestTask = backend_->getReportRequest("hormone_" + arguments_.custID);
     const std::optional<json::Json> data = co_await requestTask;
     if (data && reportRequestCompleted(*data)) {
       betaHormoneReady_ = true;

@@ -384,8 +384,11 @@ TEST_F(AccountDetailsScreenTest, BetaHormoneReportOfATesterAddsTheHormoneTile) {
     calls_.reportRequestData = c.data;
     calls_.reportRequests.clear();
     calls_.totpLoads = 0;
-    auto& hub = open(HubArguments{"W1", "WGS", "female", ""}, " Tester@Example.com");
-    EXPECT_EQ(calls_.reportRequests, std::vector<std::string>{"hormone_W1"}) << c.name;
+    auto& hub =
+        open(HubArguments{"GX-20240105-8f3a2c", "WGS", "female", ""}, " Tester@Example.com");
+    // The whole id: only log lines shorten it.
+    EXPECT_EQ(calls_.reportRequests, std::vector<std::string>{"hormone_GX-20240105-8f3a2c"})
+        << c.name;
     EXPECT_EQ(hub.betaHormoneReady(), c.tile) << c.name;
     HubTileCard* hormone = card("Hormone Panel");
     EXPECT_EQ(hormone != nullptr, c.tile) << c.name;
