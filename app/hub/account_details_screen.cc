@@ -215,7 +215,9 @@ async::Task<void> AccountDetailsScreen::checkBetaHormoneReport() {
   if (!LegacyReportsBeta::isEnabledFor(email_))
     co_return;
   try {
-    auto requestTask = backend_->getReportRequest("hormone_" + arguments_.custID);
+    // The server keys the request by the whole genome id (only log lines shorten it).
+    const std::string requestKey = "hormone_" + arguments_.custID;
+    auto requestTask = backend_->getReportRequest(requestKey);
     const std::optional<json::Json> data = co_await requestTask;
     if (data && reportRequestCompleted(*data)) {
       betaHormoneReady_ = true;
