@@ -55,12 +55,14 @@ void WidthBuilder::on_size_allocate(Gtk::Allocation& allocation) {
   if (Gtk::Widget* child = get_child(); child && child->get_visible()) {
     int minimumWidth = 0, naturalWidth = 0;
     child->get_preferred_width(minimumWidth, naturalWidth);
-    // Content that cannot be as narrow as we are is clipped on the right, not squeezed.
+    // Content that cannot be as narrow as we are is clipped on the right, not squeezed; content
+    // just built is given its height before our own request has caught up with it.
     Gtk::Allocation childAllocation = allocation;
     childAllocation.set_width(std::max(width, minimumWidth));
     int minimumHeight = 0, naturalHeight = 0;
     child->get_preferred_height_for_width(childAllocation.get_width(), minimumHeight,
                                           naturalHeight);
+    childAllocation.set_height(std::max(allocation.get_height(), minimumHeight));
     child->size_allocate(childAllocation);
   }
 }

@@ -1,8 +1,11 @@
 #include "ui/width_builder.h"
 
 #include <gtest/gtest.h>
+#include <gtkmm/box.h>
 #include <gtkmm/label.h>
+#include <gtkmm/togglebutton.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "tests/support/ui_harness.h"
@@ -64,6 +67,26 @@ TEST(WidthBuilder, NarrowWindowIsNotHeldOpenByWideContent) {
   ASSERT_TRUE(ui.resize(400, 300));
   EXPECT_EQ(builder.currentClass(), 0);
   EXPECT_NE(ui.findByText("narrow"), nullptr);
+}
+
+TEST(WidthBuilder, FreshContentIsNeverGivenLessThanItsMinimumHeight) {
+  UiHarness ui(500, 300);
+  Gtk::Box column(Gtk::ORIENTATION_VERTICAL);
+  int smallest = -1;
+  WidthBuilder builder({400}, Boundary::atLeast, [&](int widthClass, int) -> Gtk::Widget* {
+    auto* button = Gtk::manage(new Gtk::ToggleButton(widthClass ? "wide" : "narrow"));
+    button->set_size_request(-1, 40);
+    button->signal_size_allocate().connect([&](Gtk::Allocation& given) {
+      smallest = smallest < 0 ? given.get_height() : std::min(smallest, given.get_height());
+    });
+    return button;
+  });
+  column.pack_start(builder, Gtk::PACK_SHRINK);
+  ui.show(column);
+  ASSERT_TRUE(ui.resize(300, 300));
+  EXPECT_EQ(builder.currentClass(), 0);
+  ASSERT_GE(smallest, 0);
+  EXPECT_GE(smallest, 40);
 }
 
 }  // namespace
