@@ -575,10 +575,7 @@ PanelPdf depressionReportPanel(const LegacyReport& report, const pdf::PageFormat
 
 async::Task<std::string> buildDepressionReportPdf(LegacyReport report, pdf::PageFormat format,
                                                   DepressionPdfOptions options) {
-  PanelPdf panel = depressionReportPanel(report, format, options);
-  auto building = buildPanelPdf(std::move(panel), format);
-  std::string bytes = co_await building;
-  co_return bytes;
+  return buildPanelPdf(depressionReportPanel(report, format, options), format);
 }
 
 ReportPdfBuilder depressionReportPdfBuilder() {

@@ -705,10 +705,7 @@ PanelPdf nutritionReportPanel(const LegacyReport& report, const pdf::PageFormat&
 
 async::Task<std::string> buildNutritionReportPdf(LegacyReport report, pdf::PageFormat format,
                                                  NutritionPdfOptions options) {
-  PanelPdf panel = nutritionReportPanel(report, format, options);
-  auto building = buildPanelPdf(std::move(panel), format);
-  std::string bytes = co_await building;
-  co_return bytes;
+  return buildPanelPdf(nutritionReportPanel(report, format, options), format);
 }
 
 ReportPdfBuilder nutritionReportPdfBuilder() {

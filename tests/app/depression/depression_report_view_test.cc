@@ -17,6 +17,7 @@
 #include "app/legacy_reports/panels/treatment_map.h"
 #include "app/legacy_reports/widgets/allele_pips.h"
 #include "app/legacy_reports/widgets/finding_row.h"
+#include "tests/support/legacy_sample.h"
 #include "tests/support/report_view_host.h"
 #include "tests/support/ui_harness.h"
 #include "ui/modal_layer.h"
@@ -29,14 +30,8 @@ namespace {
 
 using json::Json;
 using test::Role;
+using test::sampleJson;
 using test::UiHarness;
-
-Json sampleJson(const std::string& name) {
-  std::ifstream in(std::string(std::getenv("ORVANTA_SOURCE_DIR")) + "/assets/demo/legacy/" + name);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return Json::parse(bytes.str());
-}
 
 LegacyReport sample(bool withSideEffects = true) {
   const auto report = LegacyReport::fromJson(sampleJson("depression_sample.json"));

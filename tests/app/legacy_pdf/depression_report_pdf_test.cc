@@ -8,9 +8,7 @@
 
 #include "app/legacy_reports/panels/depression_logic.h"
 #include "platform/async/run_until_complete.h"
-#include "platform/settings/installation_settings.h"
-#include "tests/app/legacy_pdf/pdf_tools.h"
-#include "tests/support/temp_dir.h"
+#include "tests/app/legacy_pdf/panel_pdf_test.h"
 
 namespace ov {
 namespace {
@@ -33,34 +31,16 @@ LegacyReport withSideEffects(const json::Json& main, const std::optional<json::J
   return report.withCompanions({{"side_effects", LegacyReport::fromJson(*companion)}});
 }
 
-class DepressionPdf : public ::testing::Test {
+class DepressionPdf : public pdf_tools::PanelPdfTest {
  protected:
-  void SetUp() override {
-    settings::InstallationSettings::setInstance(std::make_unique<settings::InstallationSettings>());
-  }
-  void TearDown() override { settings::InstallationSettings::setInstance(nullptr); }
-
   // `check`: qpdf --check must pass. Cairo 1.16 writes a broken cross-reference entry into any
   // PDF with a link annotation, which qpdf reports (and repairs); those files skip the check.
   fs::path build(const LegacyReport& report, const std::string& name, bool check = true) {
-    const std::string bytes = async::runUntilComplete(
-        buildDepressionReportPdf(report, pdf::PageFormat::letter(), {.printedAt = printed_}),
-        std::chrono::seconds(60));
-    const fs::path file = dir_.path() / name;
-    std::ofstream(file, std::ios::binary) << bytes;
-    int status = 0;
-    const std::string checked = run("qpdf --check '" + file.string() + "'", &status);
-    if (check) {
-      EXPECT_EQ(status, 0) << checked;
-    }
-    return file;
+    return save(async::runUntilComplete(buildDepressionReportPdf(report, pdf::PageFormat::letter(),
+                                                                 {.printedAt = printed_}),
+                                        std::chrono::seconds(60)),
+                name, check);
   }
-
-  std::string text(const fs::path& file) { return run("pdftotext '" + file.string() + "' -"); }
-
-  testing::TempDir dir_;
-  // 5 March 2025, midday UTC: the same date in every zone from UTC-11 to UTC+11.
-  Clock::time_point printed_ = Clock::from_time_t(1741176000);
 };
 
 TEST_F(DepressionPdf, CustomerReportHasMetadataFootersAndRunningHeaders) {

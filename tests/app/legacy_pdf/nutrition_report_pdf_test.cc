@@ -11,9 +11,7 @@
 
 #include "app/legacy_reports/pdf/deliver_report_pdf.h"
 #include "platform/async/run_until_complete.h"
-#include "platform/settings/installation_settings.h"
-#include "tests/app/legacy_pdf/pdf_tools.h"
-#include "tests/support/temp_dir.h"
+#include "tests/app/legacy_pdf/panel_pdf_test.h"
 
 namespace ov {
 namespace {
@@ -29,32 +27,17 @@ using pdf_tools::pageLines;
 using pdf_tools::run;
 using pdf_tools::sampleJson;
 
-class NutritionPdf : public ::testing::Test {
+class NutritionPdf : public pdf_tools::PanelPdfTest {
  protected:
-  void SetUp() override {
-    settings::InstallationSettings::setInstance(std::make_unique<settings::InstallationSettings>());
-  }
-  void TearDown() override { settings::InstallationSettings::setInstance(nullptr); }
-
   fs::path build(const json::Json& doc, bool detox, const std::string& name) {
-    const auto report = LegacyReport::fromJson(doc);
     NutritionPdfOptions options;
     options.detox = detox;
     options.printedAt = printed_;
-    const std::string bytes =
-        async::runUntilComplete(buildNutritionReportPdf(report, pdf::PageFormat::letter(), options),
-                                std::chrono::seconds(60));
-    const fs::path file = dir_.path() / name;
-    std::ofstream(file, std::ios::binary) << bytes;
-    int status = 0;
-    const std::string check = run("qpdf --check '" + file.string() + "'", &status);
-    EXPECT_EQ(status, 0) << check;
-    return file;
+    return save(async::runUntilComplete(buildNutritionReportPdf(LegacyReport::fromJson(doc),
+                                                                pdf::PageFormat::letter(), options),
+                                        std::chrono::seconds(60)),
+                name);
   }
-
-  testing::TempDir dir_;
-  // 5 March 2025, midday UTC: the same date in every zone from UTC-11 to UTC+11.
-  Clock::time_point printed_ = Clock::from_time_t(1741176000);
 };
 
 TEST_F(NutritionPdf, CustomerReportCarriesMetadataFooterAndRunningHeader) {

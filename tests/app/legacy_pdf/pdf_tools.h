@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/json/json.h"
+#include "tests/support/legacy_sample.h"
 
 namespace ov::pdf_tools {
 
@@ -26,12 +27,7 @@ inline std::string run(const std::string& command, int* status = nullptr) {
   return out;
 }
 
-// A shipped sample report document.
-inline json::Json sampleJson(const std::string& name) {
-  std::ifstream in(std::filesystem::path(std::getenv("ORVANTA_SOURCE_DIR")) / "assets/demo/legacy" /
-                   name);
-  return json::Json::parse(in);
-}
+using test::sampleJson;
 
 // Lines of pdftotext's output for one page, blank ones dropped.
 inline std::vector<std::string> pageLines(const std::filesystem::path& file, int page) {

@@ -13,6 +13,7 @@
 #include "app/genome_explorer/genome_links.h"
 #include "app/legacy_reports/widgets/allele_pips.h"
 #include "platform/desktop/launcher.h"
+#include "tests/support/legacy_sample.h"
 #include "tests/support/report_view_host.h"
 #include "tests/support/ui_harness.h"
 #include "ui/modal_layer.h"
@@ -27,10 +28,7 @@ using json::Json;
 using test::UiHarness;
 
 LegacyReport sample(const std::string& name) {
-  std::ifstream in(std::string(std::getenv("ORVANTA_SOURCE_DIR")) + "/assets/demo/legacy/" + name);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return LegacyReport::fromJson(Json::parse(bytes.str()));
+  return LegacyReport::fromJson(test::sampleJson(name));
 }
 
 Json row(const char* rsid, const char* gene, const char* zygosity) {

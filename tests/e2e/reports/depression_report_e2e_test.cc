@@ -15,13 +15,8 @@
 namespace ov {
 namespace {
 
-using namespace std::chrono_literals;
 using test::Role;
 using test::UiHarness;
-
-const auto* const kKeyring =
-    ::testing::AddGlobalTestEnvironment(new ov::testing::KeyringEnvironment);
-const auto* const kBus = ::testing::AddGlobalTestEnvironment(new ov::testing::SessionBusHold);
 
 // Seeded genomes of the demo login with stored depression and side-effect reports.
 constexpr const char* kChipGenome = "3f2b8c1e-7a4d-4e6b-9c2a-1d5e8f7a6b01";

@@ -10,13 +10,8 @@
 namespace ov {
 namespace {
 
-using namespace std::chrono_literals;
 using test::Role;
 using test::UiHarness;
-
-const auto* const kKeyring =
-    ::testing::AddGlobalTestEnvironment(new ov::testing::KeyringEnvironment);
-const auto* const kBus = ::testing::AddGlobalTestEnvironment(new ov::testing::SessionBusHold);
 
 // Seeded genomes of the demo login: chip data with stored reports, and an imputed genome whose
 // free detox panel has no stored report.

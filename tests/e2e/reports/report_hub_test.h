@@ -36,6 +36,12 @@ T run(async::Task<T> task) {
   return async::runUntilComplete(std::move(task), 20s);
 }
 
+// Every hub test runs against the test keyring and holds the session bus.
+inline const auto* const kReportHubKeyring =
+    ::testing::AddGlobalTestEnvironment(new ov::testing::KeyringEnvironment);
+inline const auto* const kReportHubBus =
+    ::testing::AddGlobalTestEnvironment(new ov::testing::SessionBusHold);
+
 class ReportHubTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ui::initToolkit(); }

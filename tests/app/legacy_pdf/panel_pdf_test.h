@@ -1,0 +1,47 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/legacy_reports/pdf/report_pdf_frame.h"
+#include "platform/settings/installation_settings.h"
+#include "tests/app/legacy_pdf/pdf_tools.h"
+#include "tests/support/temp_dir.h"
+
+namespace ov::pdf_tools {
+
+// A panel PDF test: default installation settings (the footers name the web site), a folder for
+// the files and a fixed printing date.
+class PanelPdfTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    settings::InstallationSettings::setInstance(std::make_unique<settings::InstallationSettings>());
+  }
+  void TearDown() override { settings::InstallationSettings::setInstance(nullptr); }
+
+  // The PDF written to `name` in the folder; with `check`, `qpdf --check` must pass.
+  std::filesystem::path save(const std::string& bytes, const std::string& name, bool check = true) {
+    const std::filesystem::path file = dir_.path() / name;
+    std::ofstream(file, std::ios::binary) << bytes;
+    int status = 0;
+    const std::string checked = run("qpdf --check '" + file.string() + "'", &status);
+    if (check) {
+      EXPECT_EQ(status, 0) << checked;
+    }
+    return file;
+  }
+
+  std::string text(const std::filesystem::path& file) {
+    return run("pdftotext '" + file.string() + "' -");
+  }
+
+  testing::TempDir dir_;
+  // 5 March 2025, midday UTC: the same date in every zone from UTC-11 to UTC+11.
+  Clock::time_point printed_ = Clock::from_time_t(1741176000);
+};
+
+}  // namespace ov::pdf_tools
