@@ -55,21 +55,7 @@ TEST_F(DepressionPdf, CustomerReportHasMetadataFootersAndRunningHeaders) {
   EXPECT_THAT(info, HasSubstr("Creator:         Orvanta app"));
   const int pages = pageCount(info);
   ASSERT_GE(pages, 3);
-  for (int page = 1; page <= pages; ++page) {
-    const auto lines = pageLines(file, page);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_THAT(lines.back(), StartsWith("www.orvanta.example · Printed Mar 5, 2025 · For "
-                                         "education, not medical advice"))
-        << "page " << page;
-    EXPECT_THAT(lines.back(),
-                HasSubstr("Page " + std::to_string(page) + " of " + std::to_string(pages)));
-    if (page == 1) {
-      EXPECT_THAT(lines.front(), StartsWith("ORVANTA"));
-    } else {
-      EXPECT_THAT(lines.front(), HasSubstr("Depression Panel"));
-      EXPECT_THAT(lines.front(), HasSubstr("Customer ID: C-77"));
-    }
-  }
+  expectPrintedFurniture(file, pages, "Depression Panel", "C-77");
   const std::string all = text(file);
   for (const char* expected :
        {"Some studies were done in one population (European, East Asian, African American, Han "

@@ -56,23 +56,7 @@ TEST_F(NutritionPdf, CustomerReportCarriesMetadataFooterAndRunningHeader) {
   const int pages = pageCount(info);
   ASSERT_GE(pages, 3);
 
-  for (int page = 1; page <= pages; ++page) {
-    const auto lines = pageLines(file, page);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_THAT(lines.back(),
-                StartsWith("www.orvanta.example · Printed Mar 5, 2025 · For education, not "
-                           "medical advice"))
-        << "page " << page;
-    EXPECT_THAT(lines.back(),
-                HasSubstr("Page " + std::to_string(page) + " of " + std::to_string(pages)));
-    if (page == 1) {
-      EXPECT_THAT(lines.front(), StartsWith("ORVANTA"));
-    } else {
-      EXPECT_THAT(lines.front(), StartsWith("Orvanta"));
-      EXPECT_THAT(lines.front(), HasSubstr("Omnivex Nutrition Report"));
-      EXPECT_THAT(lines.front(), HasSubstr("Customer ID: C-1001"));
-    }
-  }
+  expectPrintedFurniture(file, pages, "Omnivex Nutrition Report", "C-1001");
   const std::string all = run("pdftotext '" + file.string() + "' -");
   EXPECT_THAT(all, Not(HasSubstr("Sample report")));
   EXPECT_THAT(all, HasSubstr("From your DNA test data · generated Mar 5, 2025"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -33,6 +34,28 @@ class PanelPdfTest : public ::testing::Test {
       EXPECT_EQ(status, 0) << checked;
     }
     return file;
+  }
+
+  // Every page ends in the printed footer with its number; every page but the first starts with
+  // the running header naming the panel and the customer.
+  void expectPrintedFurniture(const std::filesystem::path& file, int pages,
+                              const std::string& title, const std::string& customerId) {
+    for (int page = 1; page <= pages; ++page) {
+      SCOPED_TRACE("page " + std::to_string(page));
+      const auto lines = pageLines(file, page);
+      ASSERT_FALSE(lines.empty());
+      EXPECT_THAT(lines.back(), ::testing::StartsWith("www.orvanta.example · Printed Mar 5, 2025 · "
+                                                      "For education, not medical advice"));
+      EXPECT_THAT(lines.back(), ::testing::HasSubstr("Page " + std::to_string(page) + " of " +
+                                                     std::to_string(pages)));
+      if (page == 1) {
+        EXPECT_THAT(lines.front(), ::testing::StartsWith("ORVANTA"));
+      } else {
+        EXPECT_THAT(lines.front(), ::testing::StartsWith("Orvanta"));
+        EXPECT_THAT(lines.front(), ::testing::HasSubstr(title));
+        EXPECT_THAT(lines.front(), ::testing::HasSubstr("Customer ID: " + customerId));
+      }
+    }
   }
 
   std::string text(const std::filesystem::path& file) {
