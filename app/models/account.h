@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "app/models/model_of.h"
+#include "cloud/model/model_of.h"
 
 namespace ov {
 

@@ -7,7 +7,7 @@
 
 #include "app/models/chat_group_required_access.h"
 #include "app/models/chat_group_type.h"
-#include "app/models/model_of.h"
+#include "cloud/model/model_of.h"
 
 namespace ov {
 

@@ -1,6 +1,6 @@
 #include "app/models/chat_user_profile.h"
 
-#include "app/models/aws_date_time.h"
+#include "cloud/model/aws_date_time.h"
 #include "platform/json/json_getters.h"
 
 namespace ov {

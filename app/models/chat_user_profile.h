@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "app/models/model_schema.h"
+#include "cloud/model/model_schema.h"
 #include "platform/json/json_text.h"
 #include "platform/text/iso_date_time.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/models/model_schema.h"
+#include "cloud/model/model_schema.h"
 
 namespace ov {
 

@@ -7,7 +7,7 @@
 
 #include "app/models/forum_vote_target_type.h"
 #include "app/models/forum_vote_vote_type.h"
-#include "app/models/model_of.h"
+#include "cloud/model/model_of.h"
 
 namespace ov {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/models/group_member_role.h"
-#include "app/models/model_of.h"
+#include "cloud/model/model_of.h"
 
 namespace ov {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/models/model_of.h"
+#include "cloud/model/model_of.h"
 
 namespace ov {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/models/model_of.h"
+#include "cloud/model/model_of.h"
 #include "app/models/moderation_event_category.h"
 #include "app/models/moderation_event_event_type.h"
 #include "app/models/moderation_event_review_status.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/models/model_enum.h"
+#include "cloud/model/model_enum.h"
 
 namespace ov {
 

@@ -1,6 +1,6 @@
 #include "app/models/notification_preference.h"
 
-#include "app/models/text_list_field.h"
+#include "cloud/model/text_list_field.h"
 #include "platform/json/json_getters.h"
 
 namespace ov {

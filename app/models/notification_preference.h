@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/models/model_schema.h"
+#include "cloud/model/model_schema.h"
 #include "platform/json/json_text.h"
 
 namespace ov {

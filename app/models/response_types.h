@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/models/model_schema.h"
+#include "cloud/model/model_schema.h"
 
 // Answers of the back end's custom operations. The application builds no values of these types:
 // each sender reads the fields it needs from the answer's JSON; the schemas describe the shape.

@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/models/model.h"
-#include "app/models/model_identifier.h"
-#include "app/models/model_schema.h"
 #include "cloud/api/graphql_request.h"
 #include "cloud/api/graphql_response.h"
+#include "cloud/model/model.h"
+#include "cloud/model/model_identifier.h"
+#include "cloud/model/model_schema.h"
 
 namespace ov::cloud {
 

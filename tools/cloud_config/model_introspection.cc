@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/models/model_provider.h"
+#include "app/models/app_model_provider.h"
 
 namespace ov::cloud_config {
 
@@ -262,7 +262,7 @@ Json operationsOf(const std::vector<Operation>& operations) {
 }  // namespace
 
 Json modelIntrospection() {
-  const ModelProvider& registry = ModelProvider::instance();
+  const ModelProvider& registry = appModelProvider();
   if (registry.modelSchemas().size() != kModelOrder.size()) {
     throw std::logic_error("the document's model order does not list every registry model");
   }

@@ -4,7 +4,7 @@
 
 #include "app/models/account.h"
 #include "app/models/account_details.h"
-#include "app/models/model_errors.h"
+#include "cloud/model/model_errors.h"
 #include "platform/json/type_error.h"
 
 namespace ov {

@@ -5,7 +5,7 @@
 #include "app/models/chat_group.h"
 #include "app/models/group_member.h"
 #include "app/models/message.h"
-#include "app/models/model_errors.h"
+#include "cloud/model/model_errors.h"
 #include "tests/app/models/round_trip.h"
 
 namespace ov {

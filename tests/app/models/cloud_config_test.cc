@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "app/models/amplify_config.h"
-#include "app/models/model_provider.h"
+#include "app/models/app_model_provider.h"
 #include "platform/json/json_text.h"
 #include "tools/cloud_config/config_document.h"
 
@@ -105,7 +105,7 @@ TEST(CloudConfigTest, EveryRegistryTypeHasTheSameFieldsInTheSameOrder) {
     }
     return names;
   };
-  const ModelProvider& registry = ModelProvider::instance();
+  const ModelProvider& registry = appModelProvider();
   for (const ModelSchema* schema : registry.modelSchemas()) {
     const Json& entry = introspection()["models"][schema->name];
     EXPECT_EQ(keysOf(entry["fields"]), fieldNames(*schema)) << schema->name;

@@ -4,7 +4,7 @@
 #include "app/models/forum_comment.h"
 #include "app/models/forum_post.h"
 #include "app/models/forum_vote.h"
-#include "app/models/model_errors.h"
+#include "cloud/model/model_errors.h"
 #include "tests/app/models/round_trip.h"
 
 namespace ov {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/models/chat_group.h"
-#include "app/models/model_errors.h"
+#include "cloud/model/model_errors.h"
 #include "platform/json/type_error.h"
 
 namespace ov {

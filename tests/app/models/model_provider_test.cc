@@ -1,11 +1,10 @@
-#include "app/models/model_provider.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 
 #include "app/models/account.h"
+#include "app/models/app_model_provider.h"
 
 namespace ov {
 namespace {
@@ -19,8 +18,8 @@ std::vector<std::string> namesOf(const std::vector<const ModelSchema*>& schemas)
 }
 
 TEST(ModelProviderTest, ListsSixteenModelsAndThirteenCustomTypesAlphabetically) {
-  const ModelProvider& registry = ModelProvider::instance();
-  EXPECT_EQ(&registry, &ModelProvider::instance());
+  const ModelProvider& registry = appModelProvider();
+  EXPECT_EQ(&registry, &appModelProvider());
   auto models = namesOf(registry.modelSchemas());
   auto custom = namesOf(registry.customTypeSchemas());
   EXPECT_EQ(models.size(), 16u);
@@ -34,7 +33,7 @@ TEST(ModelProviderTest, ListsSixteenModelsAndThirteenCustomTypesAlphabetically) 
 }
 
 TEST(ModelProviderTest, ModelsCarryTheirKeyAndAppendedTimeStamps) {
-  for (const ModelSchema* schema : ModelProvider::instance().modelSchemas()) {
+  for (const ModelSchema* schema : appModelProvider().modelSchemas()) {
     ASSERT_TRUE(schema->isModel()) << schema->name;
     for (const std::string& key : schema->primaryKey()) {
       EXPECT_TRUE(schema->field(key).isRequired) << schema->name << "." << key;
@@ -49,7 +48,7 @@ TEST(ModelProviderTest, ModelsCarryTheirKeyAndAppendedTimeStamps) {
 }
 
 TEST(ModelProviderTest, CustomTypesHaveThePluralWithSAndNoRules) {
-  for (const ModelSchema* schema : ModelProvider::instance().customTypeSchemas()) {
+  for (const ModelSchema* schema : appModelProvider().customTypeSchemas()) {
     EXPECT_EQ(schema->pluralName, schema->name + "s");
     EXPECT_TRUE(schema->authRules.empty());
     EXPECT_FALSE(schema->isModel());
@@ -76,7 +75,7 @@ TEST(ModelProviderTest, ResponseTypeFieldsAsTheBackEndDeclaresThem) {
       {"GetReportRequestResponse", "found! reportRequest~"},
       {"UserModerationEventsResponse", "items!~ nextToken"},
   };
-  for (const ModelSchema* schema : ModelProvider::instance().customTypeSchemas()) {
+  for (const ModelSchema* schema : appModelProvider().customTypeSchemas()) {
     std::string shape;
     for (const ModelField& field : schema->fields) {
       shape += (shape.empty() ? "" : " ") + field.name + (field.isRequired ? "!" : "") +

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/models/model_errors.h"
+#include "cloud/model/model_errors.h"
 #include "app/models/moderation_event.h"
 #include "app/models/user_moderation_events_response.h"
 #include "platform/json/type_error.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/models/aws_date_time.h"
+#include "cloud/model/aws_date_time.h"
 #include "app/models/chat_user_profile.h"
 #include "app/models/notification_preference.h"
 #include "platform/json/type_error.h"

@@ -1,10 +1,10 @@
-#include "app/models/model.h"
+#include "cloud/model/model.h"
 
 #include <functional>
 #include <stdexcept>
 
-#include "app/models/model_errors.h"
-#include "app/models/text_list_field.h"
+#include "cloud/model/model_errors.h"
+#include "cloud/model/text_list_field.h"
 #include "platform/crypto/random.h"
 #include "platform/json/json_getters.h"
 #include "platform/json/type_error.h"

@@ -1,4 +1,4 @@
-#include "app/models/model_errors.h"
+#include "cloud/model/model_errors.h"
 
 namespace ov {
 

@@ -1,4 +1,4 @@
-#include "app/models/model_schema.h"
+#include "cloud/model/model_schema.h"
 
 #include <stdexcept>
 

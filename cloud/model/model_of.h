@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/models/model.h"
+#include "cloud/model/model.h"
 
 namespace ov {
 

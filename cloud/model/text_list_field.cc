@@ -1,4 +1,4 @@
-#include "app/models/text_list_field.h"
+#include "cloud/model/text_list_field.h"
 
 #include "platform/json/json_getters.h"
 #include "platform/json/type_error.h"

@@ -1,4 +1,4 @@
-#include "app/models/model_identifier.h"
+#include "cloud/model/model_identifier.h"
 
 #include <functional>
 

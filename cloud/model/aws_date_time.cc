@@ -1,4 +1,4 @@
-#include "app/models/aws_date_time.h"
+#include "cloud/model/aws_date_time.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -10,9 +10,9 @@
 #include <variant>
 #include <vector>
 
-#include "app/models/aws_date_time.h"
-#include "app/models/model_identifier.h"
-#include "app/models/model_schema.h"
+#include "cloud/model/aws_date_time.h"
+#include "cloud/model/model_identifier.h"
+#include "cloud/model/model_schema.h"
 #include "platform/json/json_text.h"
 
 namespace ov {

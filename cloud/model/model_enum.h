@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/models/model_schema.h"
+#include "cloud/model/model_schema.h"
 
 namespace ov {
 
