@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "cloud/model/model_of.h"
 #include "app/models/moderation_event_category.h"
 #include "app/models/moderation_event_event_type.h"
 #include "app/models/moderation_event_review_status.h"
 #include "app/models/moderation_event_severity.h"
+#include "cloud/model/model_of.h"
 
 namespace ov {
 

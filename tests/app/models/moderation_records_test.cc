@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "cloud/model/model_errors.h"
 #include "app/models/moderation_event.h"
 #include "app/models/user_moderation_events_response.h"
+#include "cloud/model/model_errors.h"
 #include "platform/json/type_error.h"
 #include "tests/app/models/round_trip.h"
 

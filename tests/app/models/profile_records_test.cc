@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "cloud/model/aws_date_time.h"
 #include "app/models/chat_user_profile.h"
 #include "app/models/notification_preference.h"
+#include "cloud/model/aws_date_time.h"
 #include "platform/json/type_error.h"
 
 namespace ov {
