@@ -4,6 +4,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "app/app_root.h"
 #include "app/l10n/app_language.h"
 #include "app/models/amplify_config.h"
 #include "app/my_app.h"
@@ -29,9 +30,8 @@ namespace {
 constexpr const char* kCloudSetUpFailed = "Error configuring the cloud client";
 
 // Never fails with an ordinary exception: start-up goes on with the client unconfigured.
-async::Task<void> setUpCloud() {
+async::Task<void> setUpCloud(cloud::CloudClient& client) {
   try {
-    cloud::CloudClient& client = cloud::CloudClient::instance();
     client.configure(amplifyConfig);
     S3DataService::setTransport(std::make_unique<ReportFileTransport>(client));
     auto restoring = client.auth().restore();
@@ -74,15 +74,15 @@ async::Task<void> runMain(GtkContainer* view) {
   Gtk::Widget* root = nullptr;
   try {
     ui::initToolkit();
-    auto settingUp = setUpCloud();
+    // The process's services: made once, here, and kept until the process ends.
+    static auto* services = new AppRoot();
+    auto settingUp = setUpCloud(services->cloud());
     co_await settingUp;
-    auto checking = checkMinVersion();
+    auto checking = checkMinVersion(services->cloud());
     VersionGateResult versionGate = co_await checking;
     auto loading = AppLanguage::load();
     co_await loading;
-    cloud::CloudClient& client = cloud::CloudClient::instance();
-    root = Gtk::make_managed<MyApp>(std::move(versionGate),
-                                    client.isConfigured() ? &client.auth() : nullptr);
+    root = Gtk::make_managed<MyApp>(std::move(versionGate), services->services());
   } catch (const async::CancelledError&) {
     throw;
   } catch (const cloud::ConfigurationException& e) {

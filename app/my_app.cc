@@ -16,12 +16,15 @@
 #include "app/authenticator/rounded_picture.h"
 #include "app/authenticator/sign_up_form.h"
 #include "app/genome_list/accounts_screen.h"
+#include "app/home/home_cloud.h"
 #include "app/home/home_screen.h"
 #include "app/hub/account_details_screen.h"
 #include "app/l10n/language_menu_button.h"
 #include "app/l10n/localization_scope.h"
+#include "app/services/app_services.h"
 #include "app/startup/force_update_screen.h"
 #include "app/startup/version_display.h"
+#include "app/widgets/status_banner.h"
 #include "cloud/api/cloud_client.h"
 #include "platform/async/task_scope.h"
 #include "platform/log/log.h"
@@ -34,26 +37,28 @@ namespace ov {
 namespace {
 
 // The home screen, with the genome list and hub it opens.
-Gtk::Widget* homeScreen() {
-  static const bool routed = [] {
-    HomeScreen::setRoutes(HomeRoutes{
-        [](bool showPathwayHint, bool showChatHint) -> Gtk::Widget* {
-          return Gtk::make_managed<AccountsScreen>(
-              showPathwayHint, showChatHint, nullptr, [](const HubArguments& arguments) {
-                return Gtk::make_managed<AccountDetailsScreen>(arguments);
-              });
-        },
-        [](const std::string& custID, const std::string& accountType, const std::string& gender,
-           const std::string& created, bool openPathway, bool openChat) -> Gtk::Widget* {
-          return Gtk::make_managed<AccountDetailsScreen>(
-              HubArguments{custID, accountType, gender, created, openPathway, openChat});
-        },
-        // The report chat is not built yet.
-        [] { return false; }});
-    return true;
-  }();
-  (void)routed;
-  return Gtk::make_managed<HomeScreen>();
+Gtk::Widget* homeScreen(AppServices& services) {
+  // Before the screen's own status banner is made: it starts its read when it is made.
+  StatusBanner::setFetch([&cloud = services.cloud] {
+    return fetchAppConfigData(cloud, "GetStatusBanner", "status_banner");
+  });
+  HomeRoutes routes{
+      [&services](bool showPathwayHint, bool showChatHint) -> Gtk::Widget* {
+        return Gtk::make_managed<AccountsScreen>(
+            showPathwayHint, showChatHint, std::make_unique<CloudGenomeListBackend>(services.cloud),
+            [&services](const HubArguments& arguments) {
+              return Gtk::make_managed<AccountDetailsScreen>(arguments, services);
+            });
+      },
+      [&services](const std::string& custID, const std::string& accountType,
+                  const std::string& gender, const std::string& created, bool openPathway,
+                  bool openChat) -> Gtk::Widget* {
+        return Gtk::make_managed<AccountDetailsScreen>(
+            HubArguments{custID, accountType, gender, created, openPathway, openChat}, services);
+      },
+      // The report chat is not built yet.
+      [] { return false; }};
+  return Gtk::make_managed<HomeScreen>(cloudHomeDependencies(services), std::move(routes));
 }
 
 using Text = const std::string& (AppLocalizations::*)() const;
@@ -80,7 +85,7 @@ Gtk::Button* textButton(Text text, std::function<void()> onClick) {
 
 }  // namespace
 
-MyApp::MyApp(VersionGateResult versionGate, cloud::AuthClient* auth)
+MyApp::MyApp(VersionGateResult versionGate, AppServices& services)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL), versionGate_(std::move(versionGate)) {
   ui::initToolkit();
   if (versionGate_.blocked) {
@@ -91,14 +96,14 @@ MyApp::MyApp(VersionGateResult versionGate, cloud::AuthClient* auth)
     return;
   }
   localization_ = std::make_unique<LocalizationScope>(*this);
+  cloud::CloudClient& cloud = services.cloud;
+  cloud::AuthClient* auth = cloud.isConfigured() ? &cloud.auth() : nullptr;
   PasswordPolicy policy;
-  if (auth && cloud::CloudClient::instance().isConfigured() &&
-      cloud::CloudClient::instance().config().auth) {
-    policy = passwordPolicyOf(cloud::CloudClient::instance().config().auth->passwordPolicy);
-  }
+  if (auth && cloud.config().auth)
+    policy = passwordPolicyOf(cloud.config().auth->passwordPolicy);
   authenticator_ = Gtk::make_managed<Authenticator>(
       auth, std::move(policy), [this](Authenticator& flow) { return signInScreen(flow); },
-      [] { return homeScreen(); });
+      [&services] { return homeScreen(services); });
   auto* shell = Gtk::make_managed<ui::Shell>(*authenticator_);
   pack_start(*shell, Gtk::PACK_EXPAND_WIDGET);
   show_all();

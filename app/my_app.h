@@ -15,16 +15,15 @@ class AuthenticatorState;
 class FormWidthBox;
 class LocalizationScope;
 
-namespace cloud {
-class AuthClient;
-}
+struct AppServices;
 
 // The interface root: the update screen alone for a blocked run; otherwise the application in the
 // sign-in flow, following the language choice.
 class MyApp : public Gtk::Box {
  public:
-  // `auth` is the configured client's; null when the cloud client could not be configured.
-  MyApp(VersionGateResult versionGate, cloud::AuthClient* auth);
+  // Signs in through the services' cloud client; without a configured client the sign-in flow
+  // has no back end.
+  MyApp(VersionGateResult versionGate, AppServices& services);
   ~MyApp() override;
 
   Authenticator* authenticator() const { return authenticator_; }

@@ -54,7 +54,7 @@ AccountsScreen::AccountsScreen(bool showPathwayHint, bool showChatHint,
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
       showPathwayHint_(showPathwayHint),
       showChatHint_(showChatHint),
-      backend_(backend ? std::move(backend) : std::make_unique<CloudGenomeListBackend>()),
+      backend_(std::move(backend)),
       openHub_(std::move(openHub)),
       model_(*backend_, GenomeListTexts{}) {
   pack_start(appBar_, false, false);

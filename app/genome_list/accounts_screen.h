@@ -29,11 +29,9 @@ class AccountsScreen : public Gtk::Box {
   // Builds the hub of an opened genome, pushed on the navigator.
   using HubFactory = std::function<Gtk::Widget*(const HubArguments&)>;
 
-  // The backend defaults to the process-wide cloud client. Without `openHub` an opened genome is
-  // only reported through signal_open_genome.
-  explicit AccountsScreen(bool showPathwayHint = false, bool showChatHint = false,
-                          std::unique_ptr<GenomeListBackend> backend = nullptr,
-                          HubFactory openHub = nullptr);
+  // Without `openHub` an opened genome is only reported through signal_open_genome.
+  AccountsScreen(bool showPathwayHint, bool showChatHint,
+                 std::unique_ptr<GenomeListBackend> backend, HubFactory openHub = nullptr);
   ~AccountsScreen() override;
 
   GenomeListModel& model() { return model_; }

@@ -176,7 +176,7 @@ HubArguments hubArgumentsFor(const GenomeEntry& entry, const GenomeListTexts& te
 }
 
 async::Task<std::string> CloudGenomeListBackend::userEmail() {
-  auto attributesTask = cloud::CloudClient::instance().auth().fetchUserAttributes();
+  auto attributesTask = client_.auth().fetchUserAttributes();
   const cloud::UserAttributes attributes = co_await attributesTask;
   for (const auto& [key, value] : attributes) {
     if (key == "email")
@@ -189,7 +189,7 @@ async::Task<GenomeListBackend::AccountAnswer> CloudGenomeListBackend::getAccount
     std::string email) {
   const cloud::GraphQLRequest request =
       cloud::ModelRequests::get(Account::schema(), AccountModelIdentifier(email));
-  auto responseTask = cloud::CloudClient::instance().api().query(request);
+  auto responseTask = client_.api().query(request);
   const cloud::GraphQLResponse response = co_await responseTask;
   AccountAnswer answer;
   for (const auto& error : response.errors) {

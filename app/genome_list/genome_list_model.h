@@ -18,6 +18,10 @@
 
 namespace ov {
 
+namespace cloud {
+class CloudClient;
+}
+
 // One genome of a login: an element of `Account.account_data`, its values as decoded.
 using GenomeEntry = std::map<std::string, json::Json>;
 
@@ -78,11 +82,15 @@ class GenomeListBackend {
   virtual async::Task<AccountAnswer> getAccount(std::string email) = 0;
 };
 
-// The signed-in user's attributes and Account through the process-wide cloud client.
+// The signed-in user's attributes and Account through a cloud client.
 class CloudGenomeListBackend : public GenomeListBackend {
  public:
+  explicit CloudGenomeListBackend(cloud::CloudClient& client) : client_(client) {}
   async::Task<std::string> userEmail() override;
   async::Task<AccountAnswer> getAccount(std::string email) override;
+
+ private:
+  cloud::CloudClient& client_;
 };
 
 // The state and commands of the genome list.

@@ -8,6 +8,9 @@
 #include "app/home/home_genome_rows.h"
 #include "app/models/account.h"
 #include "app/services/activity_service.h"
+#include "app/services/app_services.h"
+#include "app/services/forum_switch.h"
+#include "app/services/pending_account_sync.h"
 #include "cloud/api/cloud_client.h"
 #include "cloud/api/model_requests.h"
 #include "cloud/auth/auth_exception.h"
@@ -29,8 +32,8 @@ async::TaskScope& backgroundScope() {
   return *scope;
 }
 
-async::Task<std::optional<std::string>> readEmail() {
-  auto read = cloud::CloudClient::instance().auth().fetchUserAttributes();
+async::Task<std::optional<std::string>> readEmail(cloud::CloudClient& client) {
+  auto read = client.auth().fetchUserAttributes();
   cloud::UserAttributes attributes = co_await read;
   for (const auto& [key, value] : attributes) {
     if (key == "email")
@@ -39,14 +42,14 @@ async::Task<std::optional<std::string>> readEmail() {
   co_return std::nullopt;
 }
 
-async::Task<AccountRead> readAccount(std::string email) {
+async::Task<AccountRead> readAccount(cloud::CloudClient& client, std::string email) {
   AccountRead result;
   cloud::GraphQLRequest request =
       cloud::ModelRequests::get(Account::schema(), AccountModelIdentifier(email));
   cloud::GraphQLResponse response;
   bool refused = false;
   try {
-    auto query = cloud::CloudClient::instance().api().query(request);
+    auto query = client.api().query(request);
     response = co_await query;
   } catch (const cloud::AuthException& e) {
     // No session left to refresh: the same as a refused token.
@@ -69,14 +72,14 @@ async::Task<AccountRead> readAccount(std::string email) {
   co_return result;
 }
 
-async::Task<std::optional<std::set<std::string>>> currentCustIds() {
+async::Task<std::optional<std::set<std::string>>> currentCustIds(cloud::CloudClient& client) {
   std::string failure;
   try {
-    auto emailRead = readEmail();
+    auto emailRead = readEmail(client);
     std::optional<std::string> email = co_await emailRead;
     if (!email)
       co_return std::set<std::string>{};
-    auto accountRead = readAccount(*email);
+    auto accountRead = readAccount(client, *email);
     AccountRead read = co_await accountRead;
     if (!read.errors.empty() || read.httpStatus == 401)
       co_return std::nullopt;
@@ -93,29 +96,31 @@ async::Task<std::optional<std::set<std::string>>> currentCustIds() {
   co_return std::nullopt;
 }
 
-async::Task<std::optional<std::string>> sendActivity(std::string platform, std::string appVersion) {
+async::Task<std::optional<std::string>> sendActivity(cloud::CloudClient& client,
+                                                     std::string platform, std::string appVersion) {
   cloud::GraphQLRequest request;
   request.operationName = "RecordActivity";
   request.document =
       "mutation RecordActivity($platform: String, $appVersion: String) { "
       "recordActivity(platform: $platform, appVersion: $appVersion) { day } }";
   request.variables = {{"platform", platform}, {"appVersion", appVersion}};
-  auto query = cloud::CloudClient::instance().api().query(request);
+  auto query = client.api().query(request);
   cloud::GraphQLResponse response = co_await query;
   if (response.hasErrors())
     co_return response.errors.front().message;
   co_return std::nullopt;
 }
 
-async::Task<bool> isCurrentUserAdmin() {
-  auto read = cloud::CloudClient::instance().auth().idTokenClaims(true);
+async::Task<bool> isCurrentUserAdmin(cloud::CloudClient& client) {
+  auto read = client.auth().idTokenClaims(true);
   cloud::IdTokenClaims claims = co_await read;
   co_return std::find(claims.groups.begin(), claims.groups.end(), "admins") != claims.groups.end();
 }
 
 }  // namespace
 
-async::Task<std::optional<json::Json>> fetchAppConfigData(std::string operationName,
+async::Task<std::optional<json::Json>> fetchAppConfigData(cloud::CloudClient& client,
+                                                          std::string operationName,
                                                           std::string id) {
   cloud::GraphQLRequest request;
   request.operationName = operationName;
@@ -123,46 +128,53 @@ async::Task<std::optional<json::Json>> fetchAppConfigData(std::string operationN
       "query " + operationName + "($id: ID!) { getAppConfig(id: $id) { id message } }";
   request.variables = {{"id", id}};
   request.authorizationMode = cloud::AuthorizationMode::apiKey;
-  auto query = cloud::CloudClient::instance().api().query(request);
+  auto query = client.api().query(request);
   cloud::GraphQLResponse response = co_await query;
   if (response.hasErrors() || response.data.is_null())
     co_return std::nullopt;
   co_return response.data;
 }
 
-void installCloudHomeServices() {
-  static bool installed = false;
-  if (installed)
-    return;
-  installed = true;
-  auto& clock = async::Clock::instance();
-  ForumAccess::setInstance(std::make_unique<ForumAccess>(
-      clock, [] { return fetchAppConfigData("GetForumSwitch", "forum"); }));
-  PendingAccountSync::setInstance(
-      std::make_unique<PendingAccountSync>(prefs::Preferences::instance(), clock, currentCustIds));
-  ActivityTracker::setInstance(std::make_unique<ActivityTracker>(
-      clock, sendActivity, [] { return std::string(desktop::appVersion()); }));
+std::unique_ptr<ForumAccess> cloudForumAccess(cloud::CloudClient& client, async::Clock& clock) {
+  return std::make_unique<ForumAccess>(
+      clock, [&client] { return fetchAppConfigData(client, "GetForumSwitch", "forum"); });
 }
 
-HomeDependencies cloudHomeDependencies() {
-  installCloudHomeServices();
+std::unique_ptr<PendingAccountSync> cloudPendingAccountSync(cloud::CloudClient& client,
+                                                            prefs::Preferences& preferences,
+                                                            async::Clock& clock) {
+  return std::make_unique<PendingAccountSync>(preferences, clock,
+                                              [&client] { return currentCustIds(client); });
+}
+
+std::unique_ptr<ActivityTracker> cloudActivityTracker(cloud::CloudClient& client,
+                                                      async::Clock& clock) {
+  return std::make_unique<ActivityTracker>(
+      clock,
+      [&client](std::string platform, std::string appVersion) {
+        return sendActivity(client, std::move(platform), std::move(appVersion));
+      },
+      [] { return std::string(desktop::appVersion()); });
+}
+
+HomeDependencies cloudHomeDependencies(AppServices& services) {
+  cloud::CloudClient& client = services.cloud;
   HomeDependencies deps;
-  deps.readEmail = readEmail;
-  deps.readAccount = readAccount;
-  deps.isCurrentUserAdmin = isCurrentUserAdmin;
+  deps.readEmail = [&client] { return readEmail(client); };
+  deps.readAccount = [&client](std::string email) { return readAccount(client, std::move(email)); };
+  deps.isCurrentUserAdmin = [&client] { return isCurrentUserAdmin(client); };
   deps.watchEnabledFor = [](const std::string& email) {
     return settings::InstallationSettings::instance().watchLinkTesters().contains(email);
   };
-  deps.signInAgain = [] {
-    backgroundScope().spawn(cloud::CloudClient::instance().auth().signOut());
-  };
+  deps.signInAgain = [&client] { backgroundScope().spawn(client.auth().signOut()); };
   deps.countAlmanix = [] {
     return almanixEntryCount(assets::AssetBundle::instance().readJson(kAlmanixListAsset));
   };
-  deps.startActivityRecord = [] { ActivityTracker::instance().start(); };
-  deps.pendingSync = &PendingAccountSync::instance();
-  deps.forumAccess = &ForumAccess::instance();
-  deps.clock = &async::Clock::instance();
+  deps.activity = &services.activity;
+  deps.startActivityRecord = [&tracker = services.activity] { tracker.start(); };
+  deps.pendingSync = &services.pendingSync;
+  deps.forumAccess = &services.forumAccess;
+  deps.clock = &services.clock;
   return deps;
 }
 

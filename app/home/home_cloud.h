@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -9,16 +10,30 @@
 
 namespace ov {
 
-// Installs, once, the process-wide forum switch, pending account sync and activity tracker on
-// the configured cloud client.
-void installCloudHomeServices();
+namespace cloud {
+class CloudClient;
+}
+namespace prefs {
+class Preferences;
+}
+struct AppServices;
 
-// The home screen's dependencies on the configured cloud client and the process-wide services.
-HomeDependencies cloudHomeDependencies();
+// The forum switch, pending account sync and activity tracker on the cloud client; the composition
+// root makes one of each.
+std::unique_ptr<ForumAccess> cloudForumAccess(cloud::CloudClient& client, async::Clock& clock);
+std::unique_ptr<PendingAccountSync> cloudPendingAccountSync(cloud::CloudClient& client,
+                                                            prefs::Preferences& preferences,
+                                                            async::Clock& clock);
+std::unique_ptr<ActivityTracker> cloudActivityTracker(cloud::CloudClient& client,
+                                                      async::Clock& clock);
+
+// The home screen's dependencies on the cloud client and the application's services.
+HomeDependencies cloudHomeDependencies(AppServices& services);
 
 // Reads an AppConfig record by id with the public API key: the response's data, none when it had
 // errors or no data.
-async::Task<std::optional<json::Json>> fetchAppConfigData(std::string operationName,
+async::Task<std::optional<json::Json>> fetchAppConfigData(cloud::CloudClient& client,
+                                                          std::string operationName,
                                                           std::string id);
 
 }  // namespace ov

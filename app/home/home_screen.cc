@@ -12,7 +12,6 @@
 
 #include "app/authenticator/form_width_box.h"
 #include "app/home/home_banner.h"
-#include "app/home/home_cloud.h"
 #include "app/l10n/localization_scope.h"
 #include "app/widgets/account_sync_notice.h"
 #include "app/widgets/home_banners.h"
@@ -34,11 +33,6 @@ namespace ov {
 
 namespace {
 
-HomeRoutes& routes() {
-  static HomeRoutes value;
-  return value;
-}
-
 std::string genomeDateText(const std::string& creationTime, const std::string& locale) {
   auto parsed = text::parseIsoDateTime(creationTime);
   if (!parsed)
@@ -55,22 +49,11 @@ std::string genomeDateText(const std::string& creationTime, const std::string& l
 HomeDependencies withActivityHook(HomeDependencies deps, Gtk::Widget& screen) {
   if (!deps.startActivityRecord)
     return deps;
-  deps.startActivityRecord = [start = deps.startActivityRecord, &screen] {
-    ActivityTracker* tracker = nullptr;
-    try {
-      tracker = &ActivityTracker::instance();
-    } catch (const std::logic_error&) {
-    }
+  deps.startActivityRecord = [start = deps.startActivityRecord, tracker = deps.activity, &screen] {
     if (tracker != nullptr && !tracker->hasResumeSource())
       tracker->setResumeSource(HomeScreen::windowResumeSource(screen));
     start();
   };
-  return deps;
-}
-
-// Before the screen's own status banner is made: it starts its read when it is made.
-HomeDependencies withCloudStatusBanner(HomeDependencies deps) {
-  StatusBanner::setFetch([] { return fetchAppConfigData("GetStatusBanner", "status_banner"); });
   return deps;
 }
 
@@ -97,10 +80,6 @@ Gtk::Widget* productPicture() {
 
 }  // namespace
 
-void HomeScreen::setRoutes(HomeRoutes value) {
-  routes() = std::move(value);
-}
-
 ActivityTracker::ResumeSource HomeScreen::windowResumeSource(Gtk::Widget& widget) {
   auto* window = dynamic_cast<Gtk::Window*>(widget.get_toplevel());
   if (window == nullptr)
@@ -113,10 +92,9 @@ ActivityTracker::ResumeSource HomeScreen::windowResumeSource(Gtk::Widget& widget
   };
 }
 
-HomeScreen::HomeScreen() : HomeScreen(withCloudStatusBanner(cloudHomeDependencies())) {}
-
-HomeScreen::HomeScreen(HomeDependencies dependencies)
+HomeScreen::HomeScreen(HomeDependencies dependencies, HomeRoutes routes)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
+      routes_(std::move(routes)),
       model_(std::make_unique<HomeViewModel>(withActivityHook(std::move(dependencies), *this))),
       appBar_("Orvanta") {
   appBar_.setBackground(ui::palette::kWhite);
@@ -222,7 +200,7 @@ void HomeScreen::renderContent() {
 Gtk::Widget* HomeScreen::buildBanner() {
   const HomeState& state = model_->state();
   std::size_t genomes = state.genomes.size();
-  bool chatOn = routes().reportChatConfigured && routes().reportChatConfigured();
+  bool chatOn = routes_.reportChatConfigured && routes_.reportChatConfigured();
   bool choice = bannerOffersGenomeChoice(genomes);
   switch (chooseHomeBanner(genomes, chatOn)) {
     case HomeBanner::almanix:
@@ -252,18 +230,18 @@ Gtk::Widget* HomeScreen::buildBanner() {
 void HomeScreen::openGenomeCard(bool pathway) {
   const auto& genomes = model_->state().genomes;
   if (genomeCardTarget(genomes.size()) == GenomeCardTarget::genomeList) {
-    if (routes().accountsScreen)
-      push(routes().accountsScreen(pathway, !pathway));
+    if (routes_.accountsScreen)
+      push(routes_.accountsScreen(pathway, !pathway));
     else
       pushNotAvailable(texts_->navAccounts());
     return;
   }
   const GenomeRow& row = genomes.front();
-  if (!routes().genomeHub) {
+  if (!routes_.genomeHub) {
     pushNotAvailable(texts_->idTitle());
     return;
   }
-  push(routes().genomeHub(
+  push(routes_.genomeHub(
       rowText(row, "custID"), rowText(row, "account_type"), rowText(row, "gender"),
       genomeDateText(rowText(row, "creationTime"), texts_->localeName()), pathway, !pathway));
 }
@@ -305,8 +283,8 @@ Gtk::Widget* HomeScreen::buildMenuGrid() {
   };
   const HomeState& state = model_->state();
   tile("manage_accounts", texts_->navAccounts(), [this] {
-    if (routes().accountsScreen)
-      push(routes().accountsScreen(false, false));
+    if (routes_.accountsScreen)
+      push(routes_.accountsScreen(false, false));
     else
       pushNotAvailable(texts_->navAccounts());
   });

@@ -38,14 +38,11 @@ struct HomeRoutes {
 // promotional card and the tiles that open the other areas.
 class HomeScreen : public Gtk::Box {
  public:
-  // On the configured cloud client and the process-wide services.
-  HomeScreen();
-  explicit HomeScreen(HomeDependencies dependencies);
+  // `routes` builds the screens the tiles open; a route left empty opens nothing.
+  explicit HomeScreen(HomeDependencies dependencies, HomeRoutes routes = {});
   ~HomeScreen() override;
 
   HomeViewModel& model() { return *model_; }
-
-  static void setRoutes(HomeRoutes routes);
 
   // The foreground returns of the window the widget is in ("returned to the foreground" is the
   // window becoming active again).
@@ -68,6 +65,7 @@ class HomeScreen : public Gtk::Box {
   void showSnackbar(const std::string& text, bool orange);
   double windowWidth() const;
 
+  HomeRoutes routes_;
   std::unique_ptr<HomeViewModel> model_;
   const AppLocalizations* texts_ = nullptr;
   int renderedWidth_ = 0;

@@ -21,6 +21,8 @@
 
 namespace ov {
 
+class ActivityTracker;
+
 // One read of the login's Account record.
 struct AccountRead {
   struct Error {
@@ -48,6 +50,8 @@ struct HomeDependencies {
   // The number of entries of the supplement reference; throws when it cannot be read.
   std::function<std::size_t()> countAlmanix;
   std::function<void()> startActivityRecord;  // may be empty
+  // The tracker behind startActivityRecord; the screen hands it its window's foreground returns.
+  ActivityTracker* activity = nullptr;
   PendingAccountSync* pendingSync = nullptr;
   ForumAccess* forumAccess = nullptr;
   async::Clock* clock = nullptr;

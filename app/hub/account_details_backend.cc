@@ -7,7 +7,7 @@
 namespace ov {
 
 async::Task<std::string> CloudGenomeHubBackend::userEmail() {
-  CloudGenomeListBackend list;
+  CloudGenomeListBackend list(client_);
   auto emailTask = list.userEmail();
   co_return co_await emailTask;
 }
@@ -16,7 +16,7 @@ async::Task<GenomeHubBackend::DetailsAnswer> CloudGenomeHubBackend::getAccountDe
     std::string custID) {
   const cloud::GraphQLRequest request =
       cloud::ModelRequests::get(AccountDetails::schema(), AccountDetailsModelIdentifier(custID));
-  auto responseTask = cloud::CloudClient::instance().api().query(request);
+  auto responseTask = client_.api().query(request);
   const cloud::GraphQLResponse response = co_await responseTask;
   DetailsAnswer answer;
   for (const auto& error : response.errors)
@@ -30,7 +30,7 @@ async::Task<GenomeHubBackend::DetailsAnswer> CloudGenomeHubBackend::getAccountDe
 }
 
 async::Task<bool> CloudGenomeHubBackend::totpEnabled() {
-  auto preferenceTask = cloud::CloudClient::instance().auth().fetchMfaPreference();
+  auto preferenceTask = client_.auth().fetchMfaPreference();
   const cloud::MfaPreference preference = co_await preferenceTask;
   co_return preference.enabled.count(cloud::MfaType::totp) > 0;
 }
@@ -44,7 +44,7 @@ async::Task<std::optional<json::Json>> CloudGenomeHubBackend::getReportRequest(
       "getReportRequestSecure(mode: $mode, report_custID: $report_custID) { found reportRequest "
       "} }";
   request.variables = {{"mode", "byReportCustID"}, {"report_custID", reportCustID}};
-  auto responseTask = cloud::CloudClient::instance().api().query(request);
+  auto responseTask = client_.api().query(request);
   const cloud::GraphQLResponse response = co_await responseTask;
   if (response.hasErrors() || response.data.is_null())
     co_return std::nullopt;

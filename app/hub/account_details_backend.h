@@ -9,6 +9,10 @@
 
 namespace ov {
 
+namespace cloud {
+class CloudClient;
+}
+
 // What the genome hub reads from the cloud.
 class GenomeHubBackend {
  public:
@@ -27,12 +31,17 @@ class GenomeHubBackend {
   virtual async::Task<std::optional<json::Json>> getReportRequest(std::string reportCustID) = 0;
 };
 
+// The hub's reads through a cloud client.
 class CloudGenomeHubBackend : public GenomeHubBackend {
  public:
+  explicit CloudGenomeHubBackend(cloud::CloudClient& client) : client_(client) {}
   async::Task<std::string> userEmail() override;
   async::Task<DetailsAnswer> getAccountDetails(std::string custID) override;
   async::Task<bool> totpEnabled() override;
   async::Task<std::optional<json::Json>> getReportRequest(std::string reportCustID) override;
+
+ private:
+  cloud::CloudClient& client_;
 };
 
 }  // namespace ov

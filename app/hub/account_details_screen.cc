@@ -11,6 +11,7 @@
 #include "app/hub/legacy_report_screens.h"
 #include "app/l10n/app_localizations.h"
 #include "app/legacy_reports/legacy_reports_beta.h"
+#include "app/services/app_services.h"
 #include "app/services/store_links.h"
 #include "app/widgets/hub_tile_card.h"
 #include "app/widgets/not_available_page.h"
@@ -55,11 +56,13 @@ void tell(Gtk::Widget& context, const std::string& text) {
 
 }  // namespace
 
-AccountDetailsScreen::AccountDetailsScreen(HubArguments arguments,
+AccountDetailsScreen::AccountDetailsScreen(HubArguments arguments, AppServices& services,
                                            std::unique_ptr<GenomeHubBackend> backend)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
       arguments_(std::move(arguments)),
-      backend_(backend ? std::move(backend) : std::make_unique<CloudGenomeHubBackend>()) {
+      services_(services),
+      backend_(backend ? std::move(backend)
+                       : std::make_unique<CloudGenomeHubBackend>(services.cloud)) {
   pack_start(appBar_, false, false);
   pack_start(body_, true, true);
   body_.add(loading_, "loading");

@@ -28,13 +28,14 @@
 namespace ov {
 
 class AppLocalizations;
+struct AppServices;
 
 // The hub of one genome: what it is, and a tile for every report, tool and data download.
 class AccountDetailsScreen : public Gtk::Box {
  public:
-  // The backend defaults to the process-wide cloud client.
-  explicit AccountDetailsScreen(HubArguments arguments,
-                                std::unique_ptr<GenomeHubBackend> backend = nullptr);
+  // The backend defaults to the reads through the services' cloud client.
+  AccountDetailsScreen(HubArguments arguments, AppServices& services,
+                       std::unique_ptr<GenomeHubBackend> backend = nullptr);
   ~AccountDetailsScreen() override;
 
   bool isLoading() const { return isLoading_; }
@@ -75,6 +76,7 @@ class AccountDetailsScreen : public Gtk::Box {
   bool chatConfigured() const;
 
   HubArguments arguments_;
+  AppServices& services_;
   std::unique_ptr<GenomeHubBackend> backend_;
   std::vector<AccountDetails> details_;
   bool isLoading_ = true;

@@ -8,15 +8,6 @@
 
 namespace ov {
 
-namespace {
-
-std::unique_ptr<ActivityTracker>& slot() {
-  static std::unique_ptr<ActivityTracker> tracker;
-  return tracker;
-}
-
-}  // namespace
-
 ActivityTracker::ActivityTracker(async::Clock& clock, Send send,
                                  std::function<std::string()> readAppVersion)
     : clock_(clock), send_(std::move(send)), readAppVersion_(std::move(readAppVersion)) {}
@@ -56,16 +47,6 @@ async::Task<void> ActivityTracker::record() {
   }
   lastRecorded_.reset();
   log::debugOnly("[ActivityTracker] " + failure);
-}
-
-ActivityTracker& ActivityTracker::instance() {
-  if (!slot())
-    throw std::logic_error("ActivityTracker used before the cloud client set it up");
-  return *slot();
-}
-
-void ActivityTracker::setInstance(std::unique_ptr<ActivityTracker> tracker) {
-  slot() = std::move(tracker);
 }
 
 }  // namespace ov

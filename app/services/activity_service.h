@@ -42,9 +42,6 @@ class ActivityTracker {
   bool isDue() const;
   const std::optional<async::Clock::MonotonicTime>& lastRecorded() const { return lastRecorded_; }
 
-  static ActivityTracker& instance();
-  static void setInstance(std::unique_ptr<ActivityTracker> tracker);
-
  private:
   async::Clock& clock_;
   Send send_;

@@ -20,11 +20,6 @@ std::string trimmed(std::string_view text) {
   return std::string(text.substr(first, text.find_last_not_of(kSpace) - first + 1));
 }
 
-std::unique_ptr<ForumAccess>& slot() {
-  static std::unique_ptr<ForumAccess> access;
-  return access;
-}
-
 }  // namespace
 
 ForumAccess::ForumAccess(async::Clock& clock, Fetch fetch)
@@ -78,16 +73,6 @@ async::Task<bool> ForumAccess::fetch() {
   }
   log::debugOnly("Forum switch: " + failure);
   co_return open_.value_or(false);
-}
-
-ForumAccess& ForumAccess::instance() {
-  if (!slot())
-    throw std::logic_error("ForumAccess used before the cloud client set it up");
-  return *slot();
-}
-
-void ForumAccess::setInstance(std::unique_ptr<ForumAccess> access) {
-  slot() = std::move(access);
 }
 
 }  // namespace ov

@@ -38,10 +38,6 @@ class ForumAccess {
   // message is not JSON.
   static bool switchFromData(const json::Json& data);
 
-  // The process-wide switch, reading the dev cloud's or the service's record; tests may replace it.
-  static ForumAccess& instance();
-  static void setInstance(std::unique_ptr<ForumAccess> access);
-
  private:
   async::Task<bool> fetch();
   bool fresh() const;

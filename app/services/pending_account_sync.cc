@@ -12,11 +12,6 @@ namespace ov {
 
 namespace {
 
-std::unique_ptr<PendingAccountSync>& slot() {
-  static std::unique_ptr<PendingAccountSync> sync;
-  return sync;
-}
-
 std::string textOrEmpty(const json::Json& object, const char* key) {
   if (!object.contains(key) || object[key].is_null())
     return {};
@@ -125,16 +120,6 @@ async::Task<void> PendingAccountSync::markUploadStarted(std::string kind) {
     failure = e.what();
   }
   log::debugOnly("Could not record pending upload: " + failure);
-}
-
-PendingAccountSync& PendingAccountSync::instance() {
-  if (!slot())
-    throw std::logic_error("PendingAccountSync used before the cloud client set it up");
-  return *slot();
-}
-
-void PendingAccountSync::setInstance(std::unique_ptr<PendingAccountSync> sync) {
-  slot() = std::move(sync);
 }
 
 }  // namespace ov

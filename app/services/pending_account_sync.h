@@ -66,9 +66,6 @@ class PendingAccountSync {
 
   static std::chrono::seconds windowFor(const std::string& kind);
 
-  static PendingAccountSync& instance();
-  static void setInstance(std::unique_ptr<PendingAccountSync> sync);
-
  private:
   std::optional<PendingUpload> read();
 

@@ -158,9 +158,9 @@ async::Task<VersionGateResult> checkMinVersion(LocalVersion local, VersionGateQu
   co_return passed(local);
 }
 
-async::Task<VersionGateResult> checkMinVersion() {
-  return checkMinVersion(getLocalVersionAndBuild(), [](cloud::GraphQLRequest request) {
-    return cloud::CloudClient::instance().api().query(std::move(request));
+async::Task<VersionGateResult> checkMinVersion(cloud::CloudClient& client) {
+  return checkMinVersion(getLocalVersionAndBuild(), [&client](cloud::GraphQLRequest request) {
+    return client.api().query(std::move(request));
   });
 }
 

@@ -13,6 +13,10 @@
 
 namespace ov {
 
+namespace cloud {
+class CloudClient;
+}
+
 // Whether this run may be used, decided once at start from the remote "linux" configuration row.
 struct VersionGateResult {
   bool blocked = false;
@@ -38,11 +42,12 @@ LocalVersion getLocalVersionAndBuild();
 // type.
 VersionGateResult decideVersionGate(const LocalVersion& local, const json::Json& appConfig);
 
-// The GraphQL query of the gate; the configured cloud client's API by default.
+// The GraphQL query of the gate.
 using VersionGateQuery = std::function<async::Task<cloud::GraphQLResponse>(cloud::GraphQLRequest)>;
 
 // Never fails: every failure lets the program run.
 async::Task<VersionGateResult> checkMinVersion(LocalVersion local, VersionGateQuery query);
-async::Task<VersionGateResult> checkMinVersion();
+// This program's version, asked through the client's API.
+async::Task<VersionGateResult> checkMinVersion(cloud::CloudClient& client);
 
 }  // namespace ov

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_root.h"
 #include "app/genome_explorer/genome_links.h"
 #include "app/hub/account_details_routes.h"
 #include "app/hub/account_details_screen.h"
@@ -128,7 +129,8 @@ class AccountDetailsScreenTest : public ::testing::Test {
 
   AccountDetailsScreen& open(HubArguments arguments, std::string email = "ann@example.com") {
     hub_ = Gtk::manage(new AccountDetailsScreen(
-        std::move(arguments), std::make_unique<FakeHubBackend>(calls_, std::move(email))));
+        std::move(arguments), root_.services(),
+        std::make_unique<FakeHubBackend>(calls_, std::move(email))));
     if (shell_ == nullptr) {
       shell_ = Gtk::manage(new ui::Shell(*hub_));
       scope_ = std::make_unique<LocalizationScope>(*shell_, std::vector<std::string>{"en"});
@@ -145,6 +147,7 @@ class AccountDetailsScreenTest : public ::testing::Test {
 
   prefs::TestPreferences prefs_;
   HubCalls calls_;
+  AppRoot root_;
   test::UiHarness ui_{1000, 900};
   ui::Shell* shell_ = nullptr;
   std::unique_ptr<LocalizationScope> scope_;

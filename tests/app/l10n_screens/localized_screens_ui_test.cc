@@ -13,6 +13,7 @@
 #include "app/home/home_screen.h"
 #include "app/l10n/app_language.h"
 #include "app/l10n/localization_scope.h"
+#include "app/app_root.h"
 #include "app/my_app.h"
 #include "app/widgets/status_banner.h"
 #include "platform/async/fake_clock.h"
@@ -41,12 +42,15 @@ class LocalizedScreensTest : public ::testing::TestWithParam<std::string> {
   static void SetUpTestSuite() { ui::initToolkit(); }
   void SetUp() override { AppLanguage::chosen().setValue(GetParam()); }
   void TearDown() override { AppLanguage::chosen().setValue(std::nullopt); }
+
+  // Unconfigured: the sign-in flow has no back end.
+  AppRoot root_;
 };
 
 TEST_P(LocalizedScreensTest, SignInStepsFit) {
   UiHarness ui(1280, 720);
   auto* app = Gtk::make_managed<MyApp>(
-      VersionGateResult{.blocked = false, .version = "1.0.0", .build = 1}, nullptr);
+      VersionGateResult{.blocked = false, .version = "1.0.0", .build = 1}, root_.services());
   ui.show(*app);
   ASSERT_NE(ui.findByName("sign-in-email"), nullptr);
   ui.settle();

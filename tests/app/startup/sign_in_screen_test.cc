@@ -6,6 +6,7 @@
 #include "app/authenticator/authenticator.h"
 #include "app/authenticator/form_width_box.h"
 #include "app/l10n/app_language.h"
+#include "app/app_root.h"
 #include "app/my_app.h"
 #include "app/startup/version_display.h"
 #include "tests/support/ui_harness.h"
@@ -24,6 +25,9 @@ class SignInScreenTest : public ::testing::Test {
   void TearDown() override { AppLanguage::chosen().setValue(std::nullopt); }
 
   static VersionGateResult passed() { return {.blocked = false, .version = "1.4.2", .build = 57}; }
+
+  // Unconfigured: the sign-in flow has no back end.
+  AppRoot root_;
 };
 
 TEST_F(SignInScreenTest, BlockedRunShowsOnlyTheUpdateScreen) {
@@ -31,7 +35,7 @@ TEST_F(SignInScreenTest, BlockedRunShowsOnlyTheUpdateScreen) {
   UiHarness ui;
   VersionGateResult gate{
       .blocked = true, .version = "1.0.0", .build = 3, .minVersion = "1.2.0", .storeUrl = ""};
-  auto* app = Gtk::make_managed<MyApp>(gate, nullptr);
+  auto* app = Gtk::make_managed<MyApp>(gate, root_.services());
   ui.show(*app);
   EXPECT_NE(ui.findByText("Update Required"), nullptr);
   EXPECT_NE(
@@ -58,7 +62,7 @@ TEST_F(SignInScreenTest, BlockedRunWithAStoreAndNoMinimumVersion) {
                          .build = 3,
                          .message = "Please update",
                          .storeUrl = "https://store.example/orvanta"};
-  auto* app = Gtk::make_managed<MyApp>(gate, nullptr);
+  auto* app = Gtk::make_managed<MyApp>(gate, root_.services());
   ui.show(*app);
   EXPECT_NE(ui.findByText("Please update"), nullptr);
   EXPECT_NE(ui.findByText("Open App Store", Role::button), nullptr);
@@ -74,7 +78,7 @@ TEST_F(SignInScreenTest, FormWidthFollowsTheWindow) {
   EXPECT_EQ(formWidthFor(444), 399);
 
   UiHarness ui(1280, 720);
-  auto* app = Gtk::make_managed<MyApp>(passed(), nullptr);
+  auto* app = Gtk::make_managed<MyApp>(passed(), root_.services());
   ui.show(*app);
   Gtk::Widget* area = ui.findByName("sign-in-step-area");
   ASSERT_NE(area, nullptr);
@@ -97,7 +101,7 @@ TEST_F(SignInScreenTest, FormWidthFollowsTheWindow) {
 
 TEST_F(SignInScreenTest, VersionLineOnlyOnTheSignInStep) {
   UiHarness ui(1280, 1000);
-  auto* app = Gtk::make_managed<MyApp>(passed(), nullptr);
+  auto* app = Gtk::make_managed<MyApp>(passed(), root_.services());
   ui.show(*app);
   ASSERT_NE(ui.findByText("Sign In", Role::button), nullptr);
   auto* version = dynamic_cast<VersionDisplay*>(ui.findByName("version-display"));

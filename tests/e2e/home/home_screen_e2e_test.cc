@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/genome_list/accounts_screen.h"
+#include "app/app_root.h"
 #include "app/home/home_screen.h"
 #include "app/l10n/app_language.h"
 #include "app/models/amplify_config.h"
@@ -52,8 +53,8 @@ class HomeScreenE2eTest : public ::testing::Test {
   void SetUp() override {
     AppLanguage::chosen().setValue(std::string("en"));
     StatusBanner::resetForTesting();
-    cloud::CloudClient::setInstance(std::make_unique<cloud::CloudClient>(
-        cloud::CloudClient::Dependencies{.settings = &settings::InstallationSettings::instance()}));
+    root_ = std::make_unique<AppRoot>(
+        cloud::CloudClient::Dependencies{.settings = &settings::InstallationSettings::instance()});
     cloud().configure(amplifyConfig);
   }
 
@@ -65,12 +66,12 @@ class HomeScreenE2eTest : public ::testing::Test {
     AppLanguage::chosen().setValue(std::nullopt);
   }
 
-  static cloud::CloudClient& cloud() { return cloud::CloudClient::instance(); }
+  cloud::CloudClient& cloud() { return root_->cloud(); }
 
   // The interface root of a passed gate, signed in on its sign-in screen.
   HomeScreen& signInToHome(UiHarness& ui, const std::string& email, const std::string& password) {
     auto* app = Gtk::make_managed<MyApp>(
-        VersionGateResult{.blocked = false, .version = "1.0.0", .build = 1}, &cloud().auth());
+        VersionGateResult{.blocked = false, .version = "1.0.0", .build = 1}, root_->services());
     ui.show(*app);
     ui.type(*ui.findByName("sign-in-email"), email);
     ui.type(*ui.findByName("sign-in-password"), password);
@@ -88,6 +89,7 @@ class HomeScreenE2eTest : public ::testing::Test {
   }
 
   static constexpr const char* kPassword = "Fresh#Pass2026";
+  std::unique_ptr<AppRoot> root_;
   http::Client http_;
 };
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/genome_list/accounts_screen.h"
+#include "app/app_root.h"
 #include "app/home/home_screen.h"
 #include "app/hub/account_details_screen.h"
 #include "app/l10n/app_language.h"
@@ -96,8 +97,8 @@ class HubFlowTest : public ::testing::Test {
 
   void SetUp() override {
     AppLanguage::chosen().setValue(std::string("en"));
-    cloud::CloudClient::setInstance(std::make_unique<cloud::CloudClient>(
-        cloud::CloudClient::Dependencies{.settings = &settings::InstallationSettings::instance()}));
+    root_ = std::make_unique<AppRoot>(
+        cloud::CloudClient::Dependencies{.settings = &settings::InstallationSettings::instance()});
     cloud().configure(amplifyConfig);
   }
 
@@ -107,7 +108,7 @@ class HubFlowTest : public ::testing::Test {
     AppLanguage::chosen().setValue(std::nullopt);
   }
 
-  static cloud::CloudClient& cloud() { return cloud::CloudClient::instance(); }
+  cloud::CloudClient& cloud() { return root_->cloud(); }
 
   // Clicks the table row of a genome in the list, as a person would.
   static bool clickRow(UiHarness& ui, ui::SortableTable& table, const std::string& custID) {
@@ -125,12 +126,14 @@ class HubFlowTest : public ::testing::Test {
     }
     return false;
   }
+
+  std::unique_ptr<AppRoot> root_;
 };
 
 TEST_F(HubFlowTest, HomeToTheGenomeListToEachSeededHub) {
   UiHarness ui(1280, 1040);
   auto* app = Gtk::make_managed<MyApp>(
-      VersionGateResult{.blocked = false, .version = "1.0.0", .build = 1}, &cloud().auth());
+      VersionGateResult{.blocked = false, .version = "1.0.0", .build = 1}, root_->services());
   ui.show(*app);
   ui.type(*ui.findByName("sign-in-email"), kDemoEmail);
   ui.type(*ui.findByName("sign-in-password"), kDemoPassword);

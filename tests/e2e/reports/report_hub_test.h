@@ -6,6 +6,7 @@
 
 #include <typeinfo>
 
+#include "app/app_root.h"
 #include "app/genome_list/accounts_screen.h"
 #include "app/home/home_screen.h"
 #include "app/hub/account_details_screen.h"
@@ -50,8 +51,8 @@ class ReportHubTest : public ::testing::Test {
     AppLanguage::chosen().setValue(std::string("en"));
     settings::InstallationSettings::setInstance(
         std::make_unique<settings::InstallationSettings>(testing::DevCloud::installation()));
-    cloud::CloudClient::setInstance(std::make_unique<cloud::CloudClient>(
-        cloud::CloudClient::Dependencies{.settings = &settings::InstallationSettings::instance()}));
+    root_ = std::make_unique<AppRoot>(
+        cloud::CloudClient::Dependencies{.settings = &settings::InstallationSettings::instance()});
     cloud().configure(amplifyConfig);
     S3DataService::setTransport(std::make_unique<ReportFileTransport>(cloud()));
   }
@@ -64,7 +65,7 @@ class ReportHubTest : public ::testing::Test {
     AppLanguage::chosen().setValue(std::nullopt);
   }
 
-  static cloud::CloudClient& cloud() { return cloud::CloudClient::instance(); }
+  cloud::CloudClient& cloud() { return root_->cloud(); }
 
   ui::Navigator& navigator() { return *navigator_; }
 
@@ -86,7 +87,7 @@ class ReportHubTest : public ::testing::Test {
 
   void signIn() {
     auto* app = Gtk::make_managed<MyApp>(
-        VersionGateResult{.blocked = false, .version = "1.0.0", .build = 1}, &cloud().auth());
+        VersionGateResult{.blocked = false, .version = "1.0.0", .build = 1}, root_->services());
     ui.show(*app);
     Gtk::Widget* email = ui.findByName("sign-in-email");
     Gtk::Widget* password = ui.findByName("sign-in-password");
@@ -141,6 +142,7 @@ class ReportHubTest : public ::testing::Test {
         << (navigator().top() ? test::UiHarness::textOf(*navigator().top()) : "");
   }
 
+  std::unique_ptr<AppRoot> root_;
   test::UiHarness ui{1280, 1000};
   ui::Navigator* navigator_ = nullptr;
 };

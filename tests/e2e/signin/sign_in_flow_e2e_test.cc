@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "app/app_root.h"
 #include "app/authenticator/authenticator.h"
 #include "app/authenticator/lost_code_row.h"
 #include "app/home/home_screen.h"
@@ -56,8 +57,7 @@ class SignInFlowTest : public ::testing::Test {
     // The language menu's choice stays in this test, not in the user's preferences.
     AppLanguage::setStore(std::make_shared<test::MemoryLanguageStore>());
     AppLanguage::chosen().setValue(std::string("en"));
-    cloud::CloudClient::setInstance(std::make_unique<cloud::CloudClient>(
-        cloud::CloudClient::Dependencies{.settings = settings_.get()}));
+    root_ = std::make_unique<AppRoot>(cloud::CloudClient::Dependencies{.settings = settings_.get()});
     cloud().configure(amplifyConfig);
   }
 
@@ -69,11 +69,11 @@ class SignInFlowTest : public ::testing::Test {
     AppLanguage::setStore(nullptr);
   }
 
-  static cloud::CloudClient& cloud() { return cloud::CloudClient::instance(); }
+  cloud::CloudClient& cloud() { return root_->cloud(); }
 
   MyApp& showApp(UiHarness& ui) {
     auto* app = Gtk::make_managed<MyApp>(
-        VersionGateResult{.blocked = false, .version = "1.0.0", .build = 1}, &cloud().auth());
+        VersionGateResult{.blocked = false, .version = "1.0.0", .build = 1}, root_->services());
     ui.show(*app);
     return *app;
   }
@@ -94,6 +94,7 @@ class SignInFlowTest : public ::testing::Test {
   }
 
   static std::unique_ptr<settings::InstallationSettings> settings_;
+  std::unique_ptr<AppRoot> root_;
   http::Client http_;
 };
 
@@ -316,8 +317,8 @@ TEST_F(SignInFlowTest, LostCodeRowSendsTheSignUpCodeAgain) {
 
 TEST_F(SignInFlowTest, VersionGateReadsTheLinuxRowWithTheApiKey) {
   // The seeded row asks for nothing: the answer arrives and the run is not blocked.
-  VersionGateResult result = run(checkMinVersion({"1.0.0", 1}, [](cloud::GraphQLRequest r) {
-    return cloud::CloudClient::instance().api().query(std::move(r));
+  VersionGateResult result = run(checkMinVersion({"1.0.0", 1}, [this](cloud::GraphQLRequest r) {
+    return cloud().api().query(std::move(r));
   }));
   EXPECT_FALSE(result.blocked);
   EXPECT_EQ(result.minVersion, "0.0.0");

@@ -46,11 +46,10 @@ TEST(StartUpGateE2eTest, NewerVersionRequiredShowsOnlyTheUpdateScreenInEnglish) 
   auto languages = std::make_shared<test::MemoryLanguageStore>();
   languages->entry = "de";
   AppLanguage::setStore(languages);
-  // Outlives the test: the process's cloud client keeps it.
-  static const settings::InstallationSettings settings = testing::DevCloud::installation();
-  // Unconfigured: the entry configures it, as at every start.
-  cloud::CloudClient::setInstance(std::make_unique<cloud::CloudClient>(
-      cloud::CloudClient::Dependencies{.settings = &settings}));
+  // The installation's settings, as the program reads them beside itself; the entry builds its
+  // services on them and configures its cloud client, as at every start.
+  settings::InstallationSettings::setInstance(
+      std::make_unique<settings::InstallationSettings>(testing::DevCloud::installation()));
 
   UiHarness ui;
   auto* view = Gtk::make_managed<Gtk::EventBox>();
@@ -61,7 +60,6 @@ TEST(StartUpGateE2eTest, NewerVersionRequiredShowsOnlyTheUpdateScreenInEnglish) 
 
   ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByText("Update Required") != nullptr; }, 30s));
   EXPECT_EQ(AppLanguage::chosen().value(), std::optional<std::string>("de"));
-  EXPECT_TRUE(cloud::CloudClient::instance().isConfigured());
   EXPECT_NE(
       ui.findByText("A newer version of the Orvanta app is available. Please update to continue."),
       nullptr);

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+
+#include "app/services/app_services.h"
+#include "cloud/api/cloud_client.h"
+#include "platform/async/clock.h"
+
+namespace ov {
+
+// The composition root: owns the one instance of each shared service and hands them out as
+// AppServices. main builds one for the process; tests build their own.
+class AppRoot {
+ public:
+  // `cloud` makes the client the services use (its clock, when given, is every service's clock);
+  // whoever owns the root configures the client, or leaves it unconfigured.
+  explicit AppRoot(cloud::CloudClient::Dependencies cloud = {});
+  ~AppRoot();
+  AppRoot(const AppRoot&) = delete;
+  AppRoot& operator=(const AppRoot&) = delete;
+
+  AppServices& services() { return services_; }
+  cloud::CloudClient& cloud() { return cloud_; }
+
+ private:
+  async::SystemClock systemClock_;
+  async::Clock& clock_;
+  cloud::CloudClient cloud_;
+  std::unique_ptr<ActivityTracker> activity_;
+  std::unique_ptr<ForumAccess> forumAccess_;
+  std::unique_ptr<PendingAccountSync> pendingSync_;
+  AppServices services_;
+};
+
+}  // namespace ov

@@ -1,0 +1,26 @@
+#pragma once
+
+namespace ov {
+
+namespace async {
+class Clock;
+}
+namespace cloud {
+class CloudClient;
+}
+class ActivityTracker;
+class ForumAccess;
+class PendingAccountSync;
+
+// The services that screens and services of the application share. The composition root
+// (app/app_root.h) makes each once and hands this down through constructors; tests make their own.
+// Include the header of each service you use.
+struct AppServices {
+  cloud::CloudClient& cloud;
+  async::Clock& clock;
+  ActivityTracker& activity;
+  ForumAccess& forumAccess;
+  PendingAccountSync& pendingSync;
+};
+
+}  // namespace ov
