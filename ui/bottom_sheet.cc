@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "ui/css.h"
-#include "ui/shell.h"
+#include "ui/shell_lookup.h"
 
 namespace ov::ui {
 
@@ -107,11 +107,11 @@ void BottomSheetLayer::dragTo(double rootY, guint32 time) {
 
 BottomSheetLayer& showBottomSheet(Gtk::Widget& anchor, Gtk::Widget& content, SheetOptions options,
                                   ModalLayer::OnClosed onClosed) {
-  Shell* shell = Shell::of(anchor);
-  if (!shell)
+  ShellParts* parts = shellPartsOf(anchor);
+  if (parts == nullptr || parts->modals == nullptr)
     throw std::logic_error("showBottomSheet: the widget is not in a shell");
   auto* layer = Gtk::manage(new BottomSheetLayer(content, options, std::move(onClosed)));
-  shell->showModal(*layer);
+  parts->modals->showModal(*layer);
   return *layer;
 }
 

@@ -9,7 +9,7 @@
 
 #include "ui/css.h"
 #include "ui/icon.h"
-#include "ui/shell.h"
+#include "ui/shell_lookup.h"
 
 namespace ov::ui {
 
@@ -67,11 +67,11 @@ ModalRect DialogLayer::contentRect(int width, int height) {
 
 DialogLayer& showDialog(Gtk::Widget& anchor, Gtk::Widget& content, DialogOptions options,
                         ModalLayer::OnClosed onClosed) {
-  Shell* shell = Shell::of(anchor);
-  if (!shell)
+  ShellParts* parts = shellPartsOf(anchor);
+  if (parts == nullptr || parts->modals == nullptr)
     throw std::logic_error("showDialog: the widget is not in a shell");
   auto* layer = Gtk::manage(new DialogLayer(content, std::move(options), std::move(onClosed)));
-  shell->showModal(*layer);
+  parts->modals->showModal(*layer);
   return *layer;
 }
 

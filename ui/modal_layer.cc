@@ -1,7 +1,7 @@
 #include "ui/modal_layer.h"
 
 #include "ui/palette.h"
-#include "ui/shell.h"
+#include "ui/shell_lookup.h"
 
 namespace ov::ui {
 
@@ -19,8 +19,9 @@ void ModalLayer::close(std::any result) {
   if (closed_)
     return;
   closed_ = true;
-  if (Shell* shell = Shell::of(*this)) {
-    shell->removeModal(*this, std::move(result));
+  ShellParts* parts = shellPartsOf(*this);
+  if (parts != nullptr && parts->modals != nullptr) {
+    parts->modals->removeModal(*this, std::move(result));
   } else {
     notifyClosed(result);
   }

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "ui/discard_child.h"
-#include "ui/shell.h"
+#include "ui/shell_lookup.h"
 
 namespace ov::ui {
 
@@ -63,8 +63,8 @@ Navigator* Navigator::of(const Gtk::Widget& widget) {
   for (const Gtk::Widget* w = &widget; w; w = w->get_parent()) {
     if (auto* navigator = dynamic_cast<const Navigator*>(w))
       return const_cast<Navigator*>(navigator);
-    if (auto* shell = dynamic_cast<const Shell*>(w))
-      return &const_cast<Shell*>(shell)->navigator();
+    if (ShellParts* parts = registeredShellParts(*w))
+      return parts->navigator;
   }
   return nullptr;
 }

@@ -12,9 +12,11 @@ Shell::Shell(Gtk::Widget& rootPage) : navigator_(rootPage) {
   add(navigator_);
   add_overlay(snackbars_);
   set_overlay_pass_through(snackbars_, false);
+  registerShellParts(*this, &parts_);
 }
 
 Shell::~Shell() {
+  registerShellParts(*this, nullptr);
   keys_.disconnect();
 }
 

@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "ui/navigator.h"
+#include "ui/shell_lookup.h"
 #include "ui/snackbar_host.h"
 
 namespace ov::ui {
 
-class ModalLayer;
-
 // The window's content: the page stack, the transient messages at the bottom and the modal
-// layers (dialogs, sheets) above both. It also takes the back keys for the whole window.
-class Shell : public Gtk::Overlay {
+// layers (dialogs, sheets) above both. It also takes the back keys for the whole window. It hands
+// its parts to the widgets inside it through the shell lookup.
+class Shell : public Gtk::Overlay, public ModalHost {
  public:
   // The first page; a managed widget.
   explicit Shell(Gtk::Widget& rootPage);
@@ -24,10 +24,8 @@ class Shell : public Gtk::Overlay {
   Navigator& navigator() { return navigator_; }
   SnackbarHost& snackbars() { return snackbars_; }
 
-  // Puts a modal layer (a managed widget) on top and moves the focus into it.
-  void showModal(ModalLayer& layer);
-  // Takes a layer off; its closed action runs with the result.
-  void removeModal(ModalLayer& layer, std::any result);
+  void showModal(ModalLayer& layer) override;
+  void removeModal(ModalLayer& layer, std::any result) override;
   ModalLayer* topModal() const { return modals_.empty() ? nullptr : modals_.back(); }
   std::size_t modalCount() const { return modals_.size(); }
 
@@ -42,6 +40,7 @@ class Shell : public Gtk::Overlay {
 
   Navigator navigator_;
   SnackbarHost snackbars_;
+  ShellParts parts_{&navigator_, &snackbars_, this};
   std::vector<ModalLayer*> modals_;
   sigc::connection keys_;
 };

@@ -3,7 +3,7 @@
 #include <glibmm/main.h>
 
 #include "ui/css.h"
-#include "ui/shell.h"
+#include "ui/shell_lookup.h"
 
 namespace ov::ui {
 
@@ -115,8 +115,8 @@ void SnackbarHost::present() {
 }
 
 SnackbarHost* SnackbarHost::of(const Gtk::Widget& widget) {
-  Shell* shell = Shell::of(widget);
-  return shell ? &shell->snackbars() : nullptr;
+  ShellParts* parts = shellPartsOf(widget);
+  return parts ? parts->snackbars : nullptr;
 }
 
 }  // namespace ov::ui

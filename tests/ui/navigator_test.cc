@@ -12,6 +12,7 @@
 #include "ui/app_bar.h"
 #include "ui/dialog.h"
 #include "ui/shell.h"
+#include "ui/shell_lookup.h"
 
 namespace ov::ui {
 namespace {
@@ -139,6 +140,30 @@ TEST_F(NavigatorFixture, APageCanPopItselfFromItsOwnButton) {
   ui.settle();
   ASSERT_TRUE(ui.click(*ui.findByText("Save", Role::button)));
   EXPECT_EQ(std::any_cast<int>(result), 42);
+}
+
+TEST(ShellLookupTest, WidgetsFindTheNearestNavigatorAndTheirShellsPartsAndNothingOutside) {
+  UiHarness ui;
+  auto& outerLabel = *Gtk::manage(new Gtk::Label("outer"));
+  auto& innerLabel = *Gtk::manage(new Gtk::Label("inner"));
+  auto& nested = *Gtk::manage(new Navigator(innerLabel));
+  auto& root = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL));
+  root.pack_start(outerLabel, Gtk::PACK_SHRINK);
+  root.pack_start(nested, Gtk::PACK_EXPAND_WIDGET);
+  auto& shell = *Gtk::manage(new Shell(root));
+  ui.show(shell);
+
+  EXPECT_EQ(Navigator::of(outerLabel), &shell.navigator());
+  EXPECT_EQ(Navigator::of(innerLabel), &nested);
+  EXPECT_EQ(SnackbarHost::of(innerLabel), &shell.snackbars());
+  ShellParts* parts = shellPartsOf(innerLabel);
+  ASSERT_NE(parts, nullptr);
+  EXPECT_EQ(parts->modals, static_cast<ModalHost*>(&shell));
+
+  Gtk::Label loose("loose");
+  EXPECT_EQ(shellPartsOf(loose), nullptr);
+  EXPECT_EQ(Navigator::of(loose), nullptr);
+  EXPECT_EQ(SnackbarHost::of(loose), nullptr);
 }
 
 TEST_F(NavigatorFixture, ClosedPagesAreFreedEvenWhenTheyHadTheFocus) {
