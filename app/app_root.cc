@@ -8,27 +8,16 @@
 
 namespace ov {
 
-namespace {
-
-async::Clock& clockOf(const cloud::CloudClient::Dependencies& dependencies,
-                      async::SystemClock& fallback) {
-  return dependencies.clock != nullptr ? *dependencies.clock : fallback;
-}
-
-}  // namespace
-
-AppRoot::AppRoot(cloud::CloudClient::Dependencies cloud)
-    : clock_(clockOf(cloud, systemClock_)),
-      cloud_([&] {
-        cloud.clock = &clock_;
-        return cloud;
-      }()),
+AppRoot::AppRoot(settings::InstallationSettings settings, async::Clock* clock)
+    : settings_(std::move(settings)),
+      clock_(clock != nullptr ? *clock : systemClock_),
+      cloud_(cloud::CloudClient::Dependencies{.settings = &settings_, .clock = &clock_}),
       activity_(cloudActivityTracker(cloud_, clock_)),
-      forumAccess_(cloudForumAccess(cloud_, clock_)),
+      forumAccess_(cloudForumAccess(cloud_, clock_, settings_)),
       // The language choice still reads the user's store through the platform's accessor: one
       // store object per file, so the two never overwrite each other's entries.
       pendingSync_(cloudPendingAccountSync(cloud_, prefs::Preferences::instance(), clock_)),
-      services_{cloud_, clock_, *activity_, *forumAccess_, *pendingSync_} {}
+      services_{settings_, cloud_, clock_, *activity_, *forumAccess_, *pendingSync_} {}
 
 AppRoot::~AppRoot() = default;
 

@@ -5,6 +5,7 @@
 #include "app/services/app_services.h"
 #include "cloud/api/cloud_client.h"
 #include "platform/async/clock.h"
+#include "platform/settings/installation_settings.h"
 
 namespace ov {
 
@@ -12,9 +13,9 @@ namespace ov {
 // AppServices. main builds one for the process; tests build their own.
 class AppRoot {
  public:
-  // `cloud` makes the client the services use (its clock, when given, is every service's clock);
-  // whoever owns the root configures the client, or leaves it unconfigured.
-  explicit AppRoot(cloud::CloudClient::Dependencies cloud = {});
+  // The services of an installation with these settings, on `clock` (the system clock when
+  // null). Whoever owns the root configures the cloud client, or leaves it unconfigured.
+  explicit AppRoot(settings::InstallationSettings settings = {}, async::Clock* clock = nullptr);
   ~AppRoot();
   AppRoot(const AppRoot&) = delete;
   AppRoot& operator=(const AppRoot&) = delete;
@@ -23,6 +24,7 @@ class AppRoot {
   cloud::CloudClient& cloud() { return cloud_; }
 
  private:
+  settings::InstallationSettings settings_;
   async::SystemClock systemClock_;
   async::Clock& clock_;
   cloud::CloudClient cloud_;

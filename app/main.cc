@@ -1,6 +1,7 @@
 #include <gtkmm/label.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -70,12 +71,13 @@ void setTitleWhenReady() {
   });
 }
 
-async::Task<void> runMain(GtkContainer* view) {
+async::Task<void> runMain(GtkContainer* view, std::filesystem::path dataDirectory) {
   Gtk::Widget* root = nullptr;
   try {
     ui::initToolkit();
     // The process's services: made once, here, and kept until the process ends.
-    static auto* services = new AppRoot();
+    static auto* services =
+        new AppRoot(settings::InstallationSettings::load(dataDirectory / "installation.json"));
     auto settingUp = setUpCloud(services->cloud());
     co_await settingUp;
     auto checking = checkMinVersion(services->cloud());
@@ -98,9 +100,9 @@ async::Task<void> runMain(GtkContainer* view) {
 
 }  // namespace
 
-async::Task<void> launchLegacyReportCenter() {
-  const std::string url = "https://" + settings::InstallationSettings::instance().webSiteHost() +
-                          "/retrieveReports/v2.4/index.html#/getReports";
+async::Task<void> launchLegacyReportCenter(const settings::InstallationSettings& settings) {
+  const std::string url =
+      "https://" + settings.webSiteHost() + "/retrieveReports/v2.4/index.html#/getReports";
   auto opening = desktop::Launcher::instance().openUri(url);
   bool opened = co_await opening;
   if (!opened) {
@@ -117,5 +119,5 @@ extern "C" void orvanta_app_main(const ov::engine::EntryContext& context) {
   std::fflush(stdout);
   // Lives as long as the process: start-up hands its widgets to the engine's view.
   static auto* startUp = new ov::async::TaskScope("main");
-  startUp->spawn(ov::runMain(context.view));
+  startUp->spawn(ov::runMain(context.view, context.dataDirectory));
 }

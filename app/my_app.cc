@@ -86,7 +86,9 @@ Gtk::Button* textButton(Text text, std::function<void()> onClick) {
 }  // namespace
 
 MyApp::MyApp(VersionGateResult versionGate, AppServices& services)
-    : Gtk::Box(Gtk::ORIENTATION_VERTICAL), versionGate_(std::move(versionGate)) {
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
+      services_(services),
+      versionGate_(std::move(versionGate)) {
   ui::initToolkit();
   if (versionGate_.blocked) {
     auto* screen = Gtk::make_managed<ForceUpdateScreen>(versionGate_);
@@ -200,7 +202,7 @@ Gtk::Widget* MyApp::stepArea(Authenticator& flow) {
       area->pack_start(*signUp, Gtk::PACK_SHRINK);
       Gtk::Button* legacy = textButton(&AppLocalizations::authLegacyReportCenter, [this] {
         // A refused launch is only a diagnostic: the screen stays as it is.
-        legacyScope_.spawn(launchLegacyReportCenter());
+        legacyScope_.spawn(launchLegacyReportCenter(services_.settings));
       });
       legacy->set_margin_top(16);
       area->pack_start(*legacy, Gtk::PACK_SHRINK);

@@ -16,6 +16,9 @@ class FormWidthBox;
 class LocalizationScope;
 
 struct AppServices;
+namespace settings {
+class InstallationSettings;
+}
 
 // The interface root: the update screen alone for a blocked run; otherwise the application in the
 // sign-in flow, following the language choice.
@@ -36,6 +39,7 @@ class MyApp : public Gtk::Box {
   Gtk::Widget* stepArea(Authenticator& flow);
   void followFormBox(FormWidthBox* box);
 
+  AppServices& services_;
   VersionGateResult versionGate_;
   std::unique_ptr<LocalizationScope> localization_;
   Authenticator* authenticator_ = nullptr;
@@ -44,7 +48,8 @@ class MyApp : public Gtk::Box {
   async::TaskScope legacyScope_{"MyApp"};
 };
 
-// Opens the older report centre in the browser; LaunchError when the desktop cannot.
-async::Task<void> launchLegacyReportCenter();
+// Opens the older report centre of the installation's web site in the browser; LaunchError when
+// the desktop cannot.
+async::Task<void> launchLegacyReportCenter(const settings::InstallationSettings& settings);
 
 }  // namespace ov

@@ -135,9 +135,10 @@ async::Task<std::optional<json::Json>> fetchAppConfigData(cloud::CloudClient& cl
   co_return response.data;
 }
 
-std::unique_ptr<ForumAccess> cloudForumAccess(cloud::CloudClient& client, async::Clock& clock) {
+std::unique_ptr<ForumAccess> cloudForumAccess(cloud::CloudClient& client, async::Clock& clock,
+                                              const settings::InstallationSettings& settings) {
   return std::make_unique<ForumAccess>(
-      clock, [&client] { return fetchAppConfigData(client, "GetForumSwitch", "forum"); });
+      clock, [&client] { return fetchAppConfigData(client, "GetForumSwitch", "forum"); }, settings);
 }
 
 std::unique_ptr<PendingAccountSync> cloudPendingAccountSync(cloud::CloudClient& client,
@@ -163,8 +164,8 @@ HomeDependencies cloudHomeDependencies(AppServices& services) {
   deps.readEmail = [&client] { return readEmail(client); };
   deps.readAccount = [&client](std::string email) { return readAccount(client, std::move(email)); };
   deps.isCurrentUserAdmin = [&client] { return isCurrentUserAdmin(client); };
-  deps.watchEnabledFor = [](const std::string& email) {
-    return settings::InstallationSettings::instance().watchLinkTesters().contains(email);
+  deps.watchEnabledFor = [&settings = services.settings](const std::string& email) {
+    return settings.watchLinkTesters().contains(email);
   };
   deps.signInAgain = [&client] { backgroundScope().spawn(client.auth().signOut()); };
   deps.countAlmanix = [] {
@@ -175,6 +176,7 @@ HomeDependencies cloudHomeDependencies(AppServices& services) {
   deps.pendingSync = &services.pendingSync;
   deps.forumAccess = &services.forumAccess;
   deps.clock = &services.clock;
+  deps.settings = &services.settings;
   return deps;
 }
 

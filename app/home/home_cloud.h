@@ -16,11 +16,15 @@ class CloudClient;
 namespace prefs {
 class Preferences;
 }
+namespace settings {
+class InstallationSettings;
+}
 struct AppServices;
 
 // The forum switch, pending account sync and activity tracker on the cloud client; the composition
 // root makes one of each.
-std::unique_ptr<ForumAccess> cloudForumAccess(cloud::CloudClient& client, async::Clock& clock);
+std::unique_ptr<ForumAccess> cloudForumAccess(cloud::CloudClient& client, async::Clock& clock,
+                                              const settings::InstallationSettings& settings);
 std::unique_ptr<PendingAccountSync> cloudPendingAccountSync(cloud::CloudClient& client,
                                                             prefs::Preferences& preferences,
                                                             async::Clock& clock);

@@ -195,7 +195,7 @@ async::Task<void> HomeViewModel::recheck() {
 }
 
 bool HomeViewModel::chatTileShown() const {
-  return isTester(state_.email);
+  return deps_.settings != nullptr && isTester(state_.email, *deps_.settings);
 }
 
 bool HomeViewModel::forumsTileShown() const {
@@ -213,7 +213,7 @@ async::Task<std::optional<std::string>> HomeViewModel::currentEmail() {
 async::Task<ChatRoute> HomeViewModel::openChat(bool chatPolicyAccepted) {
   auto read = currentEmail();
   std::optional<std::string> email = co_await read;
-  if (!isTester(email))
+  if (deps_.settings == nullptr || !isTester(email, *deps_.settings))
     co_return ChatRoute::closed;
   co_return chatPolicyAccepted ? ChatRoute::chat : ChatRoute::policy;
 }

@@ -22,6 +22,9 @@
 namespace ov {
 
 class ActivityTracker;
+namespace settings {
+class InstallationSettings;
+}
 
 // One read of the login's Account record.
 struct AccountRead {
@@ -55,6 +58,8 @@ struct HomeDependencies {
   PendingAccountSync* pendingSync = nullptr;
   ForumAccess* forumAccess = nullptr;
   async::Clock* clock = nullptr;
+  // Its tester lists open the trial tiles; none opens none.
+  const settings::InstallationSettings* settings = nullptr;
 };
 
 struct HomeState {

@@ -215,7 +215,7 @@ async::Task<void> AccountDetailsScreen::loadChatStatus() {
 }
 
 async::Task<void> AccountDetailsScreen::checkBetaHormoneReport() {
-  if (!LegacyReportsBeta::isEnabledFor(email_))
+  if (!LegacyReportsBeta::isEnabledFor(email_, services_.settings))
     co_return;
   try {
     // The server keys the request by the whole genome id (only log lines shorten it).
@@ -271,7 +271,8 @@ void AccountDetailsScreen::buildStoreBanner(const AppLocalizations& texts) {
   storeBanner_.show_all();
   storeBanner_.signal_clicked().connect(sigc::track_obj(
       [this] {
-        scope_.spawn(openUrl(*this, storeUrl(arguments_.custID, "app_account_store_banner")));
+        scope_.spawn(openUrl(*this, storeUrl(arguments_.custID, "app_account_store_banner",
+                                             std::nullopt, services_.settings)));
       },
       *this));
 }
@@ -329,9 +330,8 @@ void AccountDetailsScreen::open(const HubTile& tile) {
         push(*notAvailable(tile.title));
       return;
     case HubTarget::Kind::partnerFormula:
-      scope_.spawn(openUrl(
-          *this, "https://" + settings::InstallationSettings::instance().partnerFormulaHost() +
-                     "/custom/" + arguments_.custID));
+      scope_.spawn(openUrl(*this, "https://" + services_.settings.partnerFormulaHost() +
+                                      "/custom/" + arguments_.custID));
       return;
     case HubTarget::Kind::profile:
       push(*notAvailable(texts.homeProfile()), target.onReturn);
@@ -360,8 +360,8 @@ void AccountDetailsScreen::buildReportScreens(const AppLocalizations& texts) {
         continue;
       if (tile.target.kind == HubTarget::Kind::legacyLinksPage) {
         reportScreens_[key] = [config = sections_.legacyScreens.at(key), custID = arguments_.custID,
-                               title = tile.title] {
-          Gtk::Widget* page = makeLegacyLinksPage(config, custID);
+                               title = tile.title, &settings = services_.settings] {
+          Gtk::Widget* page = makeLegacyLinksPage(config, custID, settings);
           return page ? page : notAvailable(title);
         };
         continue;
@@ -382,8 +382,8 @@ void AccountDetailsScreen::buildReportScreens(const AppLocalizations& texts) {
       if (config->second.askAction)
         actions.onAsk = whileAlive([this, key] { push(*reportChat(key)); });
       reportScreens_[key] = [config = config->second, custID = arguments_.custID, actions,
-                             title = tile.title] {
-        Gtk::Widget* screen = makeLegacyReportScreen(config, custID, actions);
+                             title = tile.title, &settings = services_.settings] {
+        Gtk::Widget* screen = makeLegacyReportScreen(config, custID, settings, actions);
         return screen ? screen : notAvailable(title);
       };
     }
@@ -447,8 +447,8 @@ void AccountDetailsScreen::renderSections(const AppLocalizations& texts) {
       .totpEnabled = totpEnabled_,
       .betaHormoneReady = betaHormoneReady_,
       .chatConfigured = chatConfigured(),
-      .watchLinkEnabled =
-          settings::InstallationSettings::instance().watchLinkTesters().contains(email_)};
+      .watchLinkEnabled = services_.settings.watchLinkTesters().contains(email_),
+      .reportBetaEnabled = LegacyReportsBeta::isEnabledFor(email_, services_.settings)};
   sections_ = buildHubSections(inputs, texts);
   buildReportScreens(texts);
   GenomeLinks::setTarget(GenomeLinkTarget{arguments_.custID, arguments_.accountType,

@@ -151,7 +151,7 @@ class SectionBuilder {
     std::optional<std::string> badge;
     HubTarget target{HubTarget::Kind::legacyReport, key};
     result_.legacyScreens[key] = std::move(config);
-    if (LegacyReportsBeta::showsVisual(key, in_.email)) {
+    if (LegacyReportsBeta::isReleased(key) || in_.reportBetaEnabled) {
       badge = LegacyReportsBeta::badgeFor(key);
       if (key == "detox") {
         badge = LegacyReportsBeta::isReleased("detox") ? l10n_.badgeFree() : "BETA";
@@ -166,7 +166,7 @@ class SectionBuilder {
   }
 
   void criticalV2() {
-    if (!LegacyReportsBeta::isEnabledFor(in_.email) || in_.record.account_type() == "WGS") {
+    if (!in_.reportBetaEnabled || in_.record.account_type() == "WGS") {
       return;
     }
     LegacyScreenConfig config;

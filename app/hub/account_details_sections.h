@@ -83,6 +83,8 @@ struct HubInputs {
   bool betaHormoneReady = false;
   bool chatConfigured = false;
   bool watchLinkEnabled = false;
+  // The user is one of the installation's report beta testers.
+  bool reportBetaEnabled = false;
 };
 
 struct HubSections {

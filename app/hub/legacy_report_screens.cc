@@ -31,7 +31,8 @@ using PageOf = LegacyLinksPage (*)(const LegacyLinkHosts&, const LegacyLinkAccou
 
 }  // namespace
 
-Gtk::Widget* makeLegacyLinksPage(const LegacyScreenConfig& config, const std::string& custID) {
+Gtk::Widget* makeLegacyLinksPage(const LegacyScreenConfig& config, const std::string& custID,
+                                 const settings::InstallationSettings& settings) {
   static const std::map<std::string, PageOf> kPages{
       {"carrier", carrierReportPage},
       {"celiac", celiacReportPage},
@@ -48,8 +49,7 @@ Gtk::Widget* makeLegacyLinksPage(const LegacyScreenConfig& config, const std::st
     return nullptr;
   }
   const LegacyLinkAccount account{custID, config.recordAccountType, config.imputed};
-  return Gtk::manage(new LegacyLinksScaffold(
-      page->second(LegacyLinkHosts::of(settings::InstallationSettings::instance()), account)));
+  return Gtk::manage(new LegacyLinksScaffold(page->second(LegacyLinkHosts::of(settings), account)));
 }
 
 namespace {
@@ -58,7 +58,7 @@ namespace {
 struct PanelInputs {
   const LegacyScreenConfig& config;
   const std::string& custID;
-  const std::string& webSiteHost;
+  const settings::InstallationSettings& settings;
 };
 
 // Everything panel-specific that a report screen is handed. To add a panel, add one row to
@@ -77,15 +77,16 @@ const std::map<std::string, PanelScreen>& panelScreens() {
        {[](const PanelInputs& in) {
           return nutritionReportViewBuilder(
               NutritionPanel::nutrition,
-              "https://" + in.webSiteHost + "/omnivex_nutrition_report_description.php");
+              "https://" + in.settings.webSiteHost() + "/omnivex_nutrition_report_description.php");
         },
         nutritionReportPdfBuilder(),
         nutritionPdfFileName,
         {}}},
       {"detox",
        {[](const PanelInputs& in) {
-          return nutritionReportViewBuilder(NutritionPanel::detox,
-                                            storeUrl(in.custID, "app_detox_upgrade", "Omnivex"));
+          return nutritionReportViewBuilder(
+              NutritionPanel::detox,
+              storeUrl(in.custID, "app_detox_upgrade", "Omnivex", in.settings));
         },
         detoxReportPdfBuilder(),
         detoxPdfFileName,
@@ -114,13 +115,13 @@ std::shared_ptr<const LegacyReportSource> withCompanions(
 }  // namespace
 
 Gtk::Widget* makeLegacyReportScreen(const LegacyScreenConfig& config, const std::string& custID,
+                                    const settings::InstallationSettings& settings,
                                     const LegacyScreenActions& actions) {
   const auto row = panelScreens().find(config.panel);
   if (row == panelScreens().end()) {
     return nullptr;
   }
   const PanelScreen& panel = row->second;
-  const std::string webSiteHost = settings::InstallationSettings::instance().webSiteHost();
   LegacyReportScreenOptions options;
   options.title = config.title;
   options.source = withCompanions(
@@ -137,11 +138,12 @@ Gtk::Widget* makeLegacyReportScreen(const LegacyScreenConfig& config, const std:
                              SampleLegacyReportSource::assetPathFor(sourcePanel));
                        });
   }
-  options.viewBuilder = panel.view(PanelInputs{config, custID, webSiteHost});
+  options.viewBuilder = panel.view(PanelInputs{config, custID, settings});
   options.searchHint = config.searchHint;
   options.disclaimer = kDisclaimer;
-  options.classicReportBuilder = [config, custID](Gtk::Widget&) -> Gtk::Widget* {
-    Gtk::Widget* page = makeLegacyLinksPage(config, custID);
+  // The settings belong to the composition root, which outlives every screen.
+  options.classicReportBuilder = [config, custID, &settings](Gtk::Widget&) -> Gtk::Widget* {
+    Gtk::Widget* page = makeLegacyLinksPage(config, custID, settings);
     return page ? page : Gtk::manage(new NotAvailablePage(config.title));
   };
   options.onRequestImputation = actions.onImpute;

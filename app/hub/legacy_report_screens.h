@@ -11,9 +11,14 @@ class Widget;
 
 namespace ov {
 
+namespace settings {
+class InstallationSettings;
+}
+
 // The page of a panel's older reports, as a new managed widget; nullptr where that page is not
 // built yet (nutrition).
-Gtk::Widget* makeLegacyLinksPage(const LegacyScreenConfig& config, const std::string& custID);
+Gtk::Widget* makeLegacyLinksPage(const LegacyScreenConfig& config, const std::string& custID,
+                                 const settings::InstallationSettings& settings);
 
 // What the hub lets a report screen do; each action is given only where the hub offers it.
 struct LegacyScreenActions {
@@ -24,6 +29,7 @@ struct LegacyScreenActions {
 // The report screen the hub opens for a legacy panel tile, as a new managed widget; nullptr for
 // panels whose view is not built yet.
 Gtk::Widget* makeLegacyReportScreen(const LegacyScreenConfig& config, const std::string& custID,
+                                    const settings::InstallationSettings& settings,
                                     const LegacyScreenActions& actions = {});
 
 }  // namespace ov

@@ -25,12 +25,14 @@ std::optional<std::string> LegacyReportsBeta::badgeFor(std::string_view panel) {
   return "BETA";
 }
 
-bool LegacyReportsBeta::showsVisual(std::string_view panel, std::optional<std::string_view> email) {
-  return isReleased(panel) || isEnabledFor(email);
+bool LegacyReportsBeta::showsVisual(std::string_view panel, std::optional<std::string_view> email,
+                                    const settings::InstallationSettings& settings) {
+  return isReleased(panel) || isEnabledFor(email, settings);
 }
 
-bool LegacyReportsBeta::isEnabledFor(std::optional<std::string_view> email) {
-  return settings::InstallationSettings::instance().reportBetaTesters().contains(email);
+bool LegacyReportsBeta::isEnabledFor(std::optional<std::string_view> email,
+                                     const settings::InstallationSettings& settings) {
+  return settings.reportBetaTesters().contains(email);
 }
 
 }  // namespace ov

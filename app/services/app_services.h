@@ -8,6 +8,9 @@ class Clock;
 namespace cloud {
 class CloudClient;
 }
+namespace settings {
+class InstallationSettings;
+}
 class ActivityTracker;
 class ForumAccess;
 class PendingAccountSync;
@@ -16,6 +19,7 @@ class PendingAccountSync;
 // (app/app_root.h) makes each once and hands this down through constructors; tests make their own.
 // Include the header of each service you use.
 struct AppServices {
+  const settings::InstallationSettings& settings;
   cloud::CloudClient& cloud;
   async::Clock& clock;
   ActivityTracker& activity;

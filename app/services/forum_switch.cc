@@ -22,8 +22,9 @@ std::string trimmed(std::string_view text) {
 
 }  // namespace
 
-ForumAccess::ForumAccess(async::Clock& clock, Fetch fetch)
-    : clock_(clock), fetch_(std::move(fetch)) {}
+ForumAccess::ForumAccess(async::Clock& clock, Fetch fetch,
+                         const settings::InstallationSettings& settings)
+    : clock_(clock), fetch_(std::move(fetch)), settings_(settings) {}
 
 bool ForumAccess::fresh() const {
   return fetchedAt_ && clock_.monotonicNow() - *fetchedAt_ < kFreshFor;
@@ -37,7 +38,7 @@ async::Task<bool> ForumAccess::load(bool force) {
 }
 
 bool ForumAccess::isOpenFor(std::optional<std::string_view> email) const {
-  return isForumTester(email) || open_.value_or(false);
+  return isForumTester(email, settings_) || open_.value_or(false);
 }
 
 bool ForumAccess::switchFromData(const json::Json& data) {

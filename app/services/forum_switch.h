@@ -9,6 +9,7 @@
 #include "platform/async/shared_task.h"
 #include "platform/async/task.h"
 #include "platform/json/json_text.h"
+#include "platform/settings/installation_settings.h"
 
 namespace ov {
 
@@ -22,7 +23,8 @@ class ForumAccess {
 
   static constexpr std::chrono::seconds kFreshFor{300};
 
-  ForumAccess(async::Clock& clock, Fetch fetch);
+  // `settings` names the testers, for whom the forums are always open.
+  ForumAccess(async::Clock& clock, Fetch fetch, const settings::InstallationSettings& settings);
   ForumAccess(const ForumAccess&) = delete;
   ForumAccess& operator=(const ForumAccess&) = delete;
 
@@ -44,6 +46,7 @@ class ForumAccess {
 
   async::Clock& clock_;
   Fetch fetch_;
+  const settings::InstallationSettings& settings_;
   std::optional<bool> open_;
   std::optional<async::Clock::MonotonicTime> fetchedAt_;
   async::SharedTask<bool> inFlight_{[this] { return fetch(); }};

@@ -8,13 +8,11 @@
 namespace ov {
 
 // Features still in trial open only to the installation's allow-lists.
-bool isTester(
-    std::optional<std::string_view> email,
-    const settings::InstallationSettings& settings = settings::InstallationSettings::instance());
+bool isTester(std::optional<std::string_view> email,
+              const settings::InstallationSettings& settings);
 
 // Every tester counts as a forum tester.
-bool isForumTester(
-    std::optional<std::string_view> email,
-    const settings::InstallationSettings& settings = settings::InstallationSettings::instance());
+bool isForumTester(std::optional<std::string_view> email,
+                   const settings::InstallationSettings& settings);
 
 }  // namespace ov

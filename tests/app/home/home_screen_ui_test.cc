@@ -24,7 +24,6 @@ using namespace std::chrono_literals;
 class HomeScreenUiTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    settings::InstallationSettings::setInstance(std::make_unique<settings::InstallationSettings>());
     StatusBanner::resetForTesting();
     StatusBanner::setFetch([]() -> async::Task<std::optional<json::Json>> {
       co_return json::Json{
@@ -34,7 +33,6 @@ class HomeScreenUiTest : public ::testing::Test {
   void TearDown() override {
     StatusBanner::setFetch({});
     StatusBanner::resetForTesting();
-    settings::InstallationSettings::setInstance(nullptr);
   }
 
   HomeDependencies deps() {
@@ -49,6 +47,7 @@ class HomeScreenUiTest : public ::testing::Test {
     d.pendingSync = &pendingSync;
     d.forumAccess = &forum;
     d.clock = &clock;
+    d.settings = &settings;
     return d;
   }
 
@@ -58,8 +57,9 @@ class HomeScreenUiTest : public ::testing::Test {
                                  []() -> async::Task<std::optional<std::set<std::string>>> {
                                    co_return std::set<std::string>{};
                                  }};
-  ForumAccess forum{clock,
-                    []() -> async::Task<std::optional<json::Json>> { co_return std::nullopt; }};
+  settings::InstallationSettings settings;
+  ForumAccess forum{
+      clock, []() -> async::Task<std::optional<json::Json>> { co_return std::nullopt; }, settings};
   AccountRead account;
   // Last, so the screens go before the services they were given.
   test::UiHarness ui;

@@ -121,22 +121,19 @@ json::Json forumData(const std::string& message) {
 
 class ForumAccessTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    settings::InstallationSettings::setInstance(
-        std::make_unique<settings::InstallationSettings>(settings::InstallationSettings::fromJson(
-            {{"testers", {"tester@x.example"}}, {"forumTesters", {"forum@x.example"}}})));
-  }
-  void TearDown() override { settings::InstallationSettings::setInstance(nullptr); }
-
+  const settings::InstallationSettings settings = settings::InstallationSettings::fromJson(
+      {{"testers", {"tester@x.example"}}, {"forumTesters", {"forum@x.example"}}});
   async::FakeClock clock;
   int reads = 0;
   std::function<json::Json()> answer = [] { return forumData(R"({"open":true})"); };
-  ForumAccess access{clock, [this]() -> async::Task<std::optional<json::Json>> {
+  ForumAccess access{clock,
+                     [this]() -> async::Task<std::optional<json::Json>> {
                        ++reads;
                        auto pause = async::sleepFor(5ms);
                        co_await pause;
                        co_return answer();
-                     }};
+                     },
+                     settings};
   bool load(bool force = false) { return async::runUntilComplete(access.load(force)); }
 };
 
@@ -189,9 +186,9 @@ TEST_F(ForumAccessTest, OpenForTestersWhileClosed) {
   EXPECT_FALSE(access.isOpenFor(std::nullopt));
   EXPECT_TRUE(access.isOpenFor(" Forum@X.example "));
   EXPECT_TRUE(access.isOpenFor("TESTER@x.example"));
-  EXPECT_TRUE(isTester("  Tester@X.Example\n"));
-  EXPECT_FALSE(isTester("forum@x.example"));
-  EXPECT_TRUE(isForumTester("tester@x.example"));
+  EXPECT_TRUE(isTester("  Tester@X.Example\n", settings));
+  EXPECT_FALSE(isTester("forum@x.example", settings));
+  EXPECT_TRUE(isForumTester("tester@x.example", settings));
 }
 
 TEST(StoreLinksTest, AddressAndProductCodes) {

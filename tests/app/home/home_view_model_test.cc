@@ -27,9 +27,12 @@ class HomeViewModelTest : public ::testing::Test {
                                  []() -> async::Task<std::optional<std::set<std::string>>> {
                                    co_return std::set<std::string>{"111"};
                                  }};
-  ForumAccess forum{clock, []() -> async::Task<std::optional<json::Json>> {
+  settings::InstallationSettings settings;
+  ForumAccess forum{clock,
+                    []() -> async::Task<std::optional<json::Json>> {
                       co_return json::Json{{"getAppConfig", {{"message", R"({"open":false})"}}}};
-                    }};
+                    },
+                    settings};
   AccountRead account;
   int accountReads = 0;
   int signIns = 0;
@@ -59,6 +62,7 @@ class HomeViewModelTest : public ::testing::Test {
     deps.pendingSync = &pendingSync;
     deps.forumAccess = &forum;
     deps.clock = &clock;
+    deps.settings = &settings;
     auto model = std::make_unique<HomeViewModel>(std::move(deps));
     model->start();
     return model;
@@ -152,8 +156,7 @@ TEST_F(HomeViewModelTest, FailedReadKeepsRowsAndNotice) {
 }
 
 TEST_F(HomeViewModelTest, TileGatesWhileForumsAreClosed) {
-  settings::InstallationSettings::setInstance(std::make_unique<settings::InstallationSettings>(
-      settings::InstallationSettings::fromJson({{"testers", {"user@x.example"}}})));
+  settings = settings::InstallationSettings::fromJson({{"testers", {"user@x.example"}}});
   account = rows("[]");
   auto model = make();
   waitLoaded(*model);
@@ -162,12 +165,11 @@ TEST_F(HomeViewModelTest, TileGatesWhileForumsAreClosed) {
   EXPECT_TRUE(model->forumsTileShown());
   EXPECT_EQ(async::runUntilComplete(model->openChat(false)), ChatRoute::policy);
   EXPECT_EQ(async::runUntilComplete(model->openChat(true)), ChatRoute::chat);
-  settings::InstallationSettings::setInstance(std::make_unique<settings::InstallationSettings>());
+  settings = settings::InstallationSettings();
   EXPECT_FALSE(model->chatTileShown());
   EXPECT_FALSE(model->forumsTileShown());
   EXPECT_EQ(async::runUntilComplete(model->openChat(true)), ChatRoute::closed);
   EXPECT_FALSE(async::runUntilComplete(model->openForums()));
-  settings::InstallationSettings::setInstance(nullptr);
 }
 
 }  // namespace

@@ -99,18 +99,10 @@ const Json kChipNotImputed{{"account_type", "Microarray"},
 
 class AccountDetailsScreenTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    settings::InstallationSettings::setInstance(
-        std::make_unique<settings::InstallationSettings>(settings::InstallationSettings::fromJson(
-            {{"reportBetaTesters", Json::array({"tester@example.com"})},
-             {"webSiteHost", "shop.example"},
-             {"partnerFormulaHost", "formula.example"}})));
-  }
   void TearDown() override {
     setHubRoutes({});
     GenomeLinks::setTarget(targetOf(""));
     GenomeLinks::clearTarget("");
-    settings::InstallationSettings::setInstance(nullptr);
   }
 
   std::vector<HubTileCard*> cards() {
@@ -128,9 +120,9 @@ class AccountDetailsScreenTest : public ::testing::Test {
   }
 
   AccountDetailsScreen& open(HubArguments arguments, std::string email = "ann@example.com") {
-    hub_ = Gtk::manage(new AccountDetailsScreen(
-        std::move(arguments), root_.services(),
-        std::make_unique<FakeHubBackend>(calls_, std::move(email))));
+    hub_ = Gtk::manage(
+        new AccountDetailsScreen(std::move(arguments), root_.services(),
+                                 std::make_unique<FakeHubBackend>(calls_, std::move(email))));
     if (shell_ == nullptr) {
       shell_ = Gtk::manage(new ui::Shell(*hub_));
       scope_ = std::make_unique<LocalizationScope>(*shell_, std::vector<std::string>{"en"});
@@ -147,7 +139,10 @@ class AccountDetailsScreenTest : public ::testing::Test {
 
   prefs::TestPreferences prefs_;
   HubCalls calls_;
-  AppRoot root_;
+  AppRoot root_{settings::InstallationSettings::fromJson(
+      {{"reportBetaTesters", Json::array({"tester@example.com"})},
+       {"webSiteHost", "shop.example"},
+       {"partnerFormulaHost", "formula.example"}})};
   test::UiHarness ui_{1000, 900};
   ui::Shell* shell_ = nullptr;
   std::unique_ptr<LocalizationScope> scope_;

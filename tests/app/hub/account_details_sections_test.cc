@@ -4,6 +4,7 @@
 
 #include "app/l10n/lookup_app_localizations.h"
 #include "app/legacy_reports/legacy_report_source.h"
+#include "app/legacy_reports/legacy_reports_beta.h"
 #include "platform/settings/installation_settings.h"
 
 namespace ov {
@@ -13,17 +14,15 @@ using json::Json;
 
 class AccountDetailsSectionsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    settings::InstallationSettings::setInstance(
-        std::make_unique<settings::InstallationSettings>(settings::InstallationSettings::fromJson(
-            {{"reportBetaTesters", Json::array({"tester@orvanta.example"})}})));
-  }
-  void TearDown() override { settings::InstallationSettings::setInstance(nullptr); }
+  // The installation's report beta testers.
+  const settings::InstallationSettings settings_ = settings::InstallationSettings::fromJson(
+      {{"reportBetaTesters", Json::array({"tester@orvanta.example"})}});
 
   HubSections build(Json record, std::string accountType = "Microarray",
                     std::optional<std::string> email = std::nullopt, bool totp = false,
                     bool betaHormone = false, bool chat = true) {
     record["custID"] = "G1";
+    const bool beta = LegacyReportsBeta::isEnabledFor(email, settings_);
     HubInputs inputs{"G1",
                      std::move(accountType),
                      "female",
@@ -32,7 +31,8 @@ class AccountDetailsSectionsTest : public ::testing::Test {
                      totp,
                      betaHormone,
                      chat,
-                     false};
+                     false,
+                     beta};
     return buildHubSections(inputs, *l10n_);
   }
 

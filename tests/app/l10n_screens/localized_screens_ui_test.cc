@@ -8,12 +8,12 @@
 #include <set>
 #include <string>
 
+#include "app/app_root.h"
 #include "app/authenticator/authenticator.h"
 #include "app/home/home_layout.h"
 #include "app/home/home_screen.h"
 #include "app/l10n/app_language.h"
 #include "app/l10n/localization_scope.h"
-#include "app/app_root.h"
 #include "app/my_app.h"
 #include "app/widgets/status_banner.h"
 #include "platform/async/fake_clock.h"
@@ -73,9 +73,6 @@ class LocalizedHomeTest : public LocalizedScreensTest {
  protected:
   void SetUp() override {
     LocalizedScreensTest::SetUp();
-    // A tester and administrator with the watch link: every tile is shown.
-    settings::InstallationSettings::setInstance(std::make_unique<settings::InstallationSettings>(
-        settings::InstallationSettings::fromJson({{"testers", {"tester@orvanta.example"}}})));
     StatusBanner::resetForTesting();
     StatusBanner::setFetch([]() -> async::Task<std::optional<json::Json>> {
       co_return json::Json{
@@ -86,7 +83,6 @@ class LocalizedHomeTest : public LocalizedScreensTest {
   void TearDown() override {
     StatusBanner::setFetch({});
     StatusBanner::resetForTesting();
-    settings::InstallationSettings::setInstance(nullptr);
     LocalizedScreensTest::TearDown();
   }
 
@@ -107,6 +103,7 @@ class LocalizedHomeTest : public LocalizedScreensTest {
     d.pendingSync = &pendingSync;
     d.forumAccess = &forum;
     d.clock = &clock;
+    d.settings = &settings;
     return d;
   }
 
@@ -116,8 +113,11 @@ class LocalizedHomeTest : public LocalizedScreensTest {
                                  []() -> async::Task<std::optional<std::set<std::string>>> {
                                    co_return std::set<std::string>{};
                                  }};
-  ForumAccess forum{clock,
-                    []() -> async::Task<std::optional<json::Json>> { co_return std::nullopt; }};
+  // A tester and administrator with the watch link: every tile is shown.
+  const settings::InstallationSettings settings =
+      settings::InstallationSettings::fromJson({{"testers", {"tester@orvanta.example"}}});
+  ForumAccess forum{
+      clock, []() -> async::Task<std::optional<json::Json>> { co_return std::nullopt; }, settings};
 };
 
 TEST_P(LocalizedHomeTest, HomeScreenFits) {

@@ -10,11 +10,10 @@ namespace {
 class LegacyReportsBetaTest : public ::testing::Test {
  protected:
   void useTesters(const char* list) {
-    settings::InstallationSettings::setInstance(
-        std::make_unique<settings::InstallationSettings>(settings::InstallationSettings::fromJson(
-            nlohmann::ordered_json::parse(std::string(R"({"reportBetaTesters":)") + list + "}"))));
+    settings = settings::InstallationSettings::fromJson(
+        nlohmann::ordered_json::parse(std::string(R"({"reportBetaTesters":)") + list + "}"));
   }
-  void TearDown() override { settings::InstallationSettings::setInstance(nullptr); }
+  settings::InstallationSettings settings;
 };
 
 TEST_F(LegacyReportsBetaTest, BadgeOnlyForPanelsNotReleased) {
@@ -25,20 +24,23 @@ TEST_F(LegacyReportsBetaTest, BadgeOnlyForPanelsNotReleased) {
 
 TEST_F(LegacyReportsBetaTest, TesterAddressIsTrimmedAndLowerCased) {
   useTesters(R"(["tester@orvanta.example"])");
-  EXPECT_TRUE(LegacyReportsBeta::isEnabledFor("Tester@Orvanta.example "));
-  EXPECT_FALSE(LegacyReportsBeta::isEnabledFor(std::nullopt));
-  EXPECT_FALSE(LegacyReportsBeta::isEnabledFor("other@orvanta.example"));
-  EXPECT_TRUE(LegacyReportsBeta::showsVisual("critical_basic_v2", "tester@orvanta.example"));
+  EXPECT_TRUE(LegacyReportsBeta::isEnabledFor("Tester@Orvanta.example ", settings));
+  EXPECT_FALSE(LegacyReportsBeta::isEnabledFor(std::nullopt, settings));
+  EXPECT_FALSE(LegacyReportsBeta::isEnabledFor("other@orvanta.example", settings));
+  EXPECT_TRUE(
+      LegacyReportsBeta::showsVisual("critical_basic_v2", "tester@orvanta.example", settings));
 }
 
 TEST_F(LegacyReportsBetaTest, WithoutTestersOnlyReleasedPanelsShowTheVisualReport) {
   useTesters("[]");
   for (const char* panel : {"depression", "lactation", "celiac", "dentistry", "carrier",
                             "critical_basic", "critical_wgs", "nutrition", "detox", "fitness"}) {
-    EXPECT_TRUE(LegacyReportsBeta::showsVisual(panel, "someone@orvanta.example")) << panel;
+    EXPECT_TRUE(LegacyReportsBeta::showsVisual(panel, "someone@orvanta.example", settings))
+        << panel;
   }
   for (const char* panel : {"critical_basic_v2", "hormone", "pgx", ""}) {
-    EXPECT_FALSE(LegacyReportsBeta::showsVisual(panel, "someone@orvanta.example")) << panel;
+    EXPECT_FALSE(LegacyReportsBeta::showsVisual(panel, "someone@orvanta.example", settings))
+        << panel;
   }
 }
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "app/genome_list/accounts_screen.h"
 #include "app/app_root.h"
+#include "app/genome_list/accounts_screen.h"
 #include "app/home/home_screen.h"
 #include "app/l10n/app_language.h"
 #include "app/models/amplify_config.h"
@@ -43,18 +43,12 @@ T run(async::Task<T> task) {
 
 class HomeScreenE2eTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    ui::initToolkit();
-    // The installation's settings, as the program reads them beside itself.
-    settings::InstallationSettings::setInstance(
-        std::make_unique<settings::InstallationSettings>(testing::DevCloud::installation()));
-  }
+  static void SetUpTestSuite() { ui::initToolkit(); }
 
   void SetUp() override {
     AppLanguage::chosen().setValue(std::string("en"));
     StatusBanner::resetForTesting();
-    root_ = std::make_unique<AppRoot>(
-        cloud::CloudClient::Dependencies{.settings = &settings::InstallationSettings::instance()});
+    root_ = std::make_unique<AppRoot>(testing::DevCloud::installation());
     cloud().configure(amplifyConfig);
   }
 

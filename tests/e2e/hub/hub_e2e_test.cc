@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/genome_list/accounts_screen.h"
 #include "app/app_root.h"
+#include "app/genome_list/accounts_screen.h"
 #include "app/home/home_screen.h"
 #include "app/hub/account_details_screen.h"
 #include "app/l10n/app_language.h"
@@ -90,6 +90,7 @@ class HubFlowTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     ui::initToolkit();
+    // Also the process's: the report files still read their bucket there.
     settings::InstallationSettings::setInstance(std::make_unique<settings::InstallationSettings>(
         testing::DevCloud::installation({{"reportBetaTesters", {kDemoEmail}}})));
   }
@@ -97,8 +98,7 @@ class HubFlowTest : public ::testing::Test {
 
   void SetUp() override {
     AppLanguage::chosen().setValue(std::string("en"));
-    root_ = std::make_unique<AppRoot>(
-        cloud::CloudClient::Dependencies{.settings = &settings::InstallationSettings::instance()});
+    root_ = std::make_unique<AppRoot>(settings::InstallationSettings::instance());
     cloud().configure(amplifyConfig);
   }
 

@@ -49,10 +49,10 @@ class ReportHubTest : public ::testing::Test {
 
   void SetUp() override {
     AppLanguage::chosen().setValue(std::string("en"));
+    // Also the process's: the report files still read their bucket there.
     settings::InstallationSettings::setInstance(
         std::make_unique<settings::InstallationSettings>(testing::DevCloud::installation()));
-    root_ = std::make_unique<AppRoot>(
-        cloud::CloudClient::Dependencies{.settings = &settings::InstallationSettings::instance()});
+    root_ = std::make_unique<AppRoot>(settings::InstallationSettings::instance());
     cloud().configure(amplifyConfig);
     S3DataService::setTransport(std::make_unique<ReportFileTransport>(cloud()));
   }

@@ -57,7 +57,7 @@ class SignInFlowTest : public ::testing::Test {
     // The language menu's choice stays in this test, not in the user's preferences.
     AppLanguage::setStore(std::make_shared<test::MemoryLanguageStore>());
     AppLanguage::chosen().setValue(std::string("en"));
-    root_ = std::make_unique<AppRoot>(cloud::CloudClient::Dependencies{.settings = settings_.get()});
+    root_ = std::make_unique<AppRoot>(*settings_);
     cloud().configure(amplifyConfig);
   }
 
@@ -317,9 +317,8 @@ TEST_F(SignInFlowTest, LostCodeRowSendsTheSignUpCodeAgain) {
 
 TEST_F(SignInFlowTest, VersionGateReadsTheLinuxRowWithTheApiKey) {
   // The seeded row asks for nothing: the answer arrives and the run is not blocked.
-  VersionGateResult result = run(checkMinVersion({"1.0.0", 1}, [this](cloud::GraphQLRequest r) {
-    return cloud().api().query(std::move(r));
-  }));
+  VersionGateResult result = run(checkMinVersion(
+      {"1.0.0", 1}, [this](cloud::GraphQLRequest r) { return cloud().api().query(std::move(r)); }));
   EXPECT_FALSE(result.blocked);
   EXPECT_EQ(result.minVersion, "0.0.0");
 }

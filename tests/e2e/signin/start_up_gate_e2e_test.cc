@@ -46,10 +46,8 @@ TEST(StartUpGateE2eTest, NewerVersionRequiredShowsOnlyTheUpdateScreenInEnglish) 
   auto languages = std::make_shared<test::MemoryLanguageStore>();
   languages->entry = "de";
   AppLanguage::setStore(languages);
-  // The installation's settings, as the program reads them beside itself; the entry builds its
-  // services on them and configures its cloud client, as at every start.
-  settings::InstallationSettings::setInstance(
-      std::make_unique<settings::InstallationSettings>(testing::DevCloud::installation()));
+  // The entry reads the installation's settings (the dev cloud's) from the data folder it is
+  // given, builds its services on them and configures its cloud client, as at every start.
 
   UiHarness ui;
   auto* view = Gtk::make_managed<Gtk::EventBox>();
