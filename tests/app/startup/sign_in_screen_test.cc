@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
+#include "app/app_root.h"
 #include "app/authenticator/authenticator.h"
 #include "app/authenticator/form_width_box.h"
 #include "app/l10n/app_language.h"
-#include "app/app_root.h"
 #include "app/my_app.h"
 #include "app/startup/version_display.h"
 #include "tests/support/ui_harness.h"
