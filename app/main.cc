@@ -1,7 +1,6 @@
 #include <gtkmm/label.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -71,13 +70,13 @@ void setTitleWhenReady() {
   });
 }
 
-async::Task<void> runMain(GtkContainer* view, std::filesystem::path dataDirectory) {
+async::Task<void> runMain(GtkContainer* view) {
   Gtk::Widget* root = nullptr;
   try {
     ui::initToolkit();
     // The process's services: made once, here, and kept until the process ends.
-    static auto* services =
-        new AppRoot(settings::InstallationSettings::load(dataDirectory / "installation.json"));
+    static auto* services = new AppRoot(
+        settings::InstallationSettings::load(settings::InstallationSettings::programFile()));
     auto settingUp = setUpCloud(services->cloud());
     co_await settingUp;
     auto checking = checkMinVersion(services->cloud());
@@ -119,5 +118,5 @@ extern "C" void orvanta_app_main(const ov::engine::EntryContext& context) {
   std::fflush(stdout);
   // Lives as long as the process: start-up hands its widgets to the engine's view.
   static auto* startUp = new ov::async::TaskScope("main");
-  startUp->spawn(ov::runMain(context.view, context.dataDirectory));
+  startUp->spawn(ov::runMain(context.view));
 }

@@ -18,6 +18,7 @@
 #include "tests/cloud/support/devcloud_session.h"
 #include "tests/e2e/support/devcloud_control.h"
 #include "tests/support/keyring_session.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/ui_harness.h"
 
 extern "C" void orvanta_app_main(const ov::engine::EntryContext& context);
@@ -46,8 +47,13 @@ TEST(StartUpGateE2eTest, NewerVersionRequiredShowsOnlyTheUpdateScreenInEnglish) 
   auto languages = std::make_shared<test::MemoryLanguageStore>();
   languages->entry = "de";
   AppLanguage::setStore(languages);
-  // The entry reads the installation's settings (the dev cloud's) from the data folder it is
-  // given, builds its services on them and configures its cloud client, as at every start.
+  // The entry reads the installation's settings (this run's dev cloud) from the file the program
+  // is pointed at, builds its services on them and configures its cloud client, as at every start.
+  const testing::TempDir config;
+  const std::filesystem::path build = std::getenv("ORVANTA_BUILD_DIR");
+  const std::filesystem::path settings =
+      config.write("installation.json", testing::DevCloud::installationJson(build).dump(2));
+  g_setenv("ORVANTA_INSTALLATION_SETTINGS", settings.c_str(), TRUE);
 
   UiHarness ui;
   auto* view = Gtk::make_managed<Gtk::EventBox>();
