@@ -451,24 +451,24 @@ TEST_F(AccountDetailsScreenTest, PanelTableBuildsTheReportScreens) {
                               .sourcePanel = panel,
                               .variants = {"microarray"},
                               .searchHint = "Search genes, supplements or foods"};
-    Gtk::Widget* screen = makeLegacyReportScreen(config, "G1");
+    Gtk::Widget* screen = makeLegacyReportScreen(config, "G1", root_.services().settings);
     EXPECT_NE(dynamic_cast<LegacyReportScreen*>(screen), nullptr) << panel;
     delete screen;
   }
   LegacyScreenConfig carrier{.panel = "carrier", .sourcePanel = "carrier"};
-  EXPECT_EQ(makeLegacyReportScreen(carrier, "G1"), nullptr);
+  EXPECT_EQ(makeLegacyReportScreen(carrier, "G1", root_.services().settings), nullptr);
 }
 
 TEST_F(AccountDetailsScreenTest, OlderReportPagesExistForEveryLegacyPanelButNutrition) {
   for (const char* panel : {"carrier", "celiac", "critical_basic", "critical_wgs", "dentistry",
                             "depression", "detox", "fitness", "lactation"}) {
     LegacyScreenConfig config{.panel = panel, .recordAccountType = "Microarray"};
-    Gtk::Widget* page = makeLegacyLinksPage(config, "G1");
+    Gtk::Widget* page = makeLegacyLinksPage(config, "G1", root_.services().settings);
     EXPECT_NE(dynamic_cast<LegacyLinksScaffold*>(page), nullptr) << panel;
     delete page;
   }
   LegacyScreenConfig nutrition{.panel = "nutrition"};
-  EXPECT_EQ(makeLegacyLinksPage(nutrition, "G1"), nullptr);
+  EXPECT_EQ(makeLegacyLinksPage(nutrition, "G1", root_.services().settings), nullptr);
 }
 
 }  // namespace
