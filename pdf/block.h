@@ -13,6 +13,12 @@ namespace ov::pdf {
 struct LayoutContext {
   PangoContext* pango = nullptr;
   const FontTheme* fonts = nullptr;
+  // The block is drawn right after this layout and then dropped: it keeps what it shaped for
+  // paint() instead of shaping again.
+  bool drawnNext = false;
+  // How many more paragraphs may keep their shaped text from layout until paint (null: none).
+  // Beyond it they shape again when drawn, so a document's memory stops growing with its length.
+  int* keepBudget = nullptr;
 };
 
 // A laid-out element of a page. layout() is called before size(), breaks() and paint(); it may be

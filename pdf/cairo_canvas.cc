@@ -12,9 +12,10 @@ namespace ov::pdf {
 
 namespace {
 
-cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-  return CAIRO_STATUS_SUCCESS;
+cairo_status_t writeBytes(void* closure, const unsigned char* data, unsigned int length) {
+  const auto& writer = *static_cast<const CairoCanvas::Writer*>(closure);
+  return writer(reinterpret_cast<const char*>(data), length) ? CAIRO_STATUS_SUCCESS
+                                                             : CAIRO_STATUS_WRITE_ERROR;
 }
 
 // ISO 8601 with the local offset, as cairo's metadata expects.
@@ -42,8 +43,14 @@ std::string escapeUri(const std::string& uri) {
 
 }  // namespace
 
-CairoCanvas::CairoCanvas() {
-  surface_ = cairo_pdf_surface_create_for_stream(appendBytes, &bytes_, 612, 792);
+CairoCanvas::CairoCanvas()
+    : CairoCanvas([this](const char* data, std::size_t length) {
+        bytes_.append(data, length);
+        return true;
+      }) {}
+
+CairoCanvas::CairoCanvas(Writer writer) : writer_(std::move(writer)) {
+  surface_ = cairo_pdf_surface_create_for_stream(writeBytes, &writer_, 612, 792);
   cr_ = cairo_create(surface_);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 
 #include "pdf/canvas.h"
@@ -8,10 +10,14 @@ typedef struct _cairo cairo_t;
 
 namespace ov::pdf {
 
-// Draws onto a cairo PDF surface that writes into memory.
+// Draws onto a cairo PDF surface that writes into memory, or hands each finished piece of the
+// file to a writer (which returns false when it could not write it).
 class CairoCanvas : public Canvas {
  public:
+  using Writer = std::function<bool(const char* data, std::size_t length)>;
+
   CairoCanvas();
+  explicit CairoCanvas(Writer writer);
   ~CairoCanvas() override;
   CairoCanvas(const CairoCanvas&) = delete;
   CairoCanvas& operator=(const CairoCanvas&) = delete;
@@ -30,13 +36,15 @@ class CairoCanvas : public Canvas {
   void image(cairo_surface_t* image, const Rect& dest) override;
   void link(const Rect& area, const std::string& uri) override;
 
-  // Closes the surface; the PDF file's bytes.
+  // Closes the surface; the PDF file's bytes (empty when they went to a writer). Throws
+  // std::runtime_error when the file could not be made or written.
   std::string finish();
 
  private:
   void addPath(const Path& path);
 
   std::string bytes_;
+  Writer writer_;
   cairo_surface_t* surface_ = nullptr;
   cairo_t* cr_ = nullptr;
   bool pageOpen_ = false;

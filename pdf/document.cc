@@ -2,8 +2,10 @@
 
 #include <glib-object.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ostream>
 
 #include "pdf/cairo_canvas.h"
 
@@ -99,11 +101,12 @@ std::vector<LaidOutPage> Document::paginate(int pageCount) {
           pageEmpty = false;
           break;
         }
+        // The last cut that fits (cuts ascend; a long table has thousands).
         double cut = -1;
-        for (double c : cuts) {
-          if (c > offset + kEpsilon && head + c - offset <= avail + kEpsilon)
-            cut = c;
-        }
+        const auto fits =
+            std::upper_bound(cuts.begin(), cuts.end(), avail + kEpsilon + offset - head);
+        if (fits != cuts.begin() && *(fits - 1) > offset + kEpsilon)
+          cut = *(fits - 1);
         if (cut > 0) {
           pages.back().body.push_back({block.get(), {f.margins.left, y}, offset, cut, offset > 0});
           offset = cut;
@@ -112,12 +115,9 @@ std::vector<LaidOutPage> Document::paginate(int pageCount) {
         }
         if (pageEmpty) {
           double piece = h - offset;
-          for (double c : cuts) {
-            if (c > offset + kEpsilon) {
-              piece = c - offset;
-              break;
-            }
-          }
+          if (const auto next = std::upper_bound(cuts.begin(), cuts.end(), offset + kEpsilon);
+              next != cuts.end())
+            piece = *next - offset;
           throw LayoutError("A block " + points(head + piece) +
                             " pt high does not fit on a page whose body area is " + points(avail) +
                             " pt high.");
@@ -174,6 +174,15 @@ std::string Document::savePdf() {
   CairoCanvas canvas;
   render(canvas);
   return canvas.finish();
+}
+
+void Document::writePdf(std::ostream& out) {
+  CairoCanvas canvas([&out](const char* data, std::size_t length) {
+    out.write(data, static_cast<std::streamsize>(length));
+    return static_cast<bool>(out);
+  });
+  render(canvas);
+  canvas.finish();
 }
 
 }  // namespace ov::pdf

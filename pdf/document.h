@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <iosfwd>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -73,9 +74,12 @@ class Document {
   void render(Canvas& canvas);
   // The finished PDF file.
   std::string savePdf();
+  // Writes the PDF file to `out` page by page, so that a long document is never held whole in
+  // memory. Throws std::runtime_error when `out` fails.
+  void writePdf(std::ostream& out);
 
   const DocumentInfo& info() const { return info_; }
-  LayoutContext layoutContext() const { return {pango_, &fonts_}; }
+  LayoutContext layoutContext() { return {pango_, &fonts_, false, &keepBudget_}; }
 
  private:
   std::vector<LaidOutPage> paginate(int pageCount);
@@ -86,6 +90,9 @@ class Document {
   std::vector<Run> runs_;
   std::vector<LaidOutPage> pages_;
   bool laidOut_ = false;
+  // Paragraphs that keep their shaped text until drawn: a few thousand table cells (about 1.5 KB
+  // each); those past it are shaped again when drawn.
+  int keepBudget_ = 8192;
 };
 
 }  // namespace ov::pdf

@@ -4,25 +4,83 @@
 
 namespace ov::pdf {
 
+namespace {
+
+// The widest cell of each column with `wanted[c]`, 0 for the others.
+std::vector<double> widestCells(std::size_t rowCount,
+                                const std::function<const TableRow&(std::size_t)>& rowAt,
+                                const std::vector<bool>& wanted, const LayoutContext& context) {
+  std::vector<double> widest(wanted.size(), 0);
+  for (std::size_t r = 0; r < rowCount; ++r) {
+    const TableRow& row = rowAt(r);
+    for (std::size_t c = 0; c < wanted.size() && c < row.cells.size(); ++c) {
+      if (wanted[c] && row.cells[c].block)
+        widest[c] = std::max(widest[c], row.cells[c].block->intrinsicWidth(context));
+    }
+  }
+  return widest;
+}
+
+}  // namespace
+
 Table::Table(std::vector<TableColumn> columns, std::vector<TableRow> rows, TableStyle style)
-    : columns_(std::move(columns)), rows_(std::move(rows)), style_(std::move(style)) {}
+    : columns_(std::move(columns)),
+      rows_(std::move(rows)),
+      rowCount_(rows_.size()),
+      style_(std::move(style)) {}
+
+Table::Table(std::vector<TableColumn> columns, std::size_t rowCount, TableRowSource rowAt,
+             TableStyle style)
+    : columns_(std::move(columns)),
+      rowCount_(rowCount),
+      rowAt_(std::move(rowAt)),
+      style_(std::move(style)) {}
+
+std::size_t Table::rowCount() const {
+  return rowCount_;
+}
+
+const TableRow& Table::row(std::size_t index, TableRow& scratch) const {
+  if (!rowAt_)
+    return rows_[index];
+  scratch = rowAt_(index);
+  return scratch;
+}
 
 double Table::intrinsicWidth(const LayoutContext& context) {
+  TableRow scratch;
+  const std::vector<double> widest = widestCells(
+      rowCount(), [&](std::size_t r) -> const TableRow& { return row(r, scratch); },
+      std::vector<bool>(columns_.size(), true), context);
   double sum = 0;
   for (std::size_t c = 0; c < columns_.size(); ++c) {
-    double widest = 0;
-    for (auto& row : rows_) {
-      if (c < row.cells.size() && row.cells[c].block)
-        widest = std::max(widest, row.cells[c].block->intrinsicWidth(context));
-    }
-    sum += columns_[c].kind == TableColumn::Kind::fixed ? columns_[c].value
-                                                        : widest + style_.cellPadding.horizontal();
+    sum += columns_[c].kind == TableColumn::Kind::fixed
+               ? columns_[c].value
+               : widest[c] + style_.cellPadding.horizontal();
   }
   return sum;
 }
 
 Size Table::layout(const LayoutContext& context, double maxWidth) {
+  if (maxWidth == laidOutWidth_ && context.pango == context_.pango &&
+      context.fonts == context_.fonts)
+    return size_;
+  context_ = context;
+  laidOutWidth_ = maxWidth;
   const std::size_t n = columns_.size();
+  TableRow scratch;
+  auto rowAt = [&](std::size_t r) -> const TableRow& { return row(r, scratch); };
+  // Rows from a source are dropped once measured: nothing of them is worth keeping.
+  LayoutContext measuring = context;
+  if (rowAt_)
+    measuring.keepBudget = nullptr;
+  std::vector<bool> intrinsic(n);
+  for (std::size_t c = 0; c < n; ++c)
+    intrinsic[c] = columns_[c].kind == TableColumn::Kind::intrinsic;
+  const std::vector<double> widest =
+      std::find(intrinsic.begin(), intrinsic.end(), true) == intrinsic.end()
+          ? std::vector<double>(n, 0)
+          : widestCells(rowCount(), rowAt, intrinsic, measuring);
   widths_.assign(n, 0);
   double used = 0, weights = 0;
   for (std::size_t c = 0; c < n; ++c) {
@@ -30,13 +88,8 @@ Size Table::layout(const LayoutContext& context, double maxWidth) {
     if (col.kind == TableColumn::Kind::fixed) {
       widths_[c] = col.value;
     } else if (col.kind == TableColumn::Kind::intrinsic) {
-      double widest = 0;
-      for (auto& row : rows_) {
-        if (c < row.cells.size() && row.cells[c].block)
-          widest = std::max(widest, row.cells[c].block->intrinsicWidth(context));
-      }
       widths_[c] =
-          std::min(widest + style_.cellPadding.horizontal(), std::max(0.0, maxWidth - used));
+          std::min(widest[c] + style_.cellPadding.horizontal(), std::max(0.0, maxWidth - used));
     } else {
       weights += col.value;
       continue;
@@ -50,13 +103,14 @@ Size Table::layout(const LayoutContext& context, double maxWidth) {
   }
   rowTops_.assign(1, 0);
   const Edges& p = style_.cellPadding;
-  for (auto& row : rows_) {
+  for (std::size_t r = 0; r < rowCount(); ++r) {
+    const TableRow& cells = rowAt(r);
     double h = 0;
-    for (std::size_t c = 0; c < n && c < row.cells.size(); ++c) {
-      if (row.cells[c].block)
-        h = std::max(
-            h,
-            row.cells[c].block->layout(context, std::max(0.0, widths_[c] - p.horizontal())).height);
+    for (std::size_t c = 0; c < n && c < cells.cells.size(); ++c) {
+      if (cells.cells[c].block)
+        h = std::max(h, cells.cells[c]
+                            .block->layout(measuring, std::max(0.0, widths_[c] - p.horizontal()))
+                            .height);
     }
     rowTops_.push_back(rowTops_.back() + h + p.vertical());
   }
@@ -70,8 +124,18 @@ Size Table::layout(const LayoutContext& context, double maxWidth) {
 void Table::paintRows(Canvas& canvas, Point origin, std::size_t from, std::size_t to) const {
   const Edges& p = style_.cellPadding;
   const auto header = static_cast<std::size_t>(std::max(0, style_.headerRows));
+  TableRow scratch;
   for (std::size_t r = from; r < to; ++r) {
-    const TableRow& row = rows_[r];
+    const TableRow& row = this->row(r, scratch);
+    if (rowAt_) {
+      // A row built for drawing is laid out again at its column widths.
+      LayoutContext drawing = context_;
+      drawing.drawnNext = true;
+      for (std::size_t c = 0; c < widths_.size() && c < row.cells.size(); ++c) {
+        if (row.cells[c].block)
+          row.cells[c].block->layout(drawing, std::max(0.0, widths_[c] - p.horizontal()));
+      }
+    }
     const double top = origin.y + rowTops_[r] - rowTops_[from];
     const double height = rowTops_[r + 1] - rowTops_[r];
     std::optional<Color> fill = row.fill;
@@ -110,16 +174,16 @@ void Table::paintRows(Canvas& canvas, Point origin, std::size_t from, std::size_
 }
 
 void Table::paint(Canvas& canvas, Point origin) const {
-  paintRows(canvas, origin, 0, rows_.size());
+  paintRows(canvas, origin, 0, rowCount());
 }
 
 void Table::paintSlice(Canvas& canvas, Point origin, double from, double to) const {
   // Cuts fall on row boundaries.
-  std::size_t first = 0;
-  while (first < rows_.size() && rowTops_[first + 1] <= from + 0.01)
-    ++first;
+  // The first row whose bottom is below `from`.
+  std::size_t first = static_cast<std::size_t>(
+      std::upper_bound(rowTops_.begin() + 1, rowTops_.end(), from + 0.01) - (rowTops_.begin() + 1));
   std::size_t last = first;
-  while (last < rows_.size() && rowTops_[last] < to - 0.01)
+  while (last < rowCount() && rowTops_[last] < to - 0.01)
     ++last;
   paintRows(canvas, origin, first, last);
 }
@@ -128,25 +192,30 @@ std::vector<double> Table::breaks() const {
   std::vector<double> cuts;
   const auto header = static_cast<std::size_t>(std::max(0, style_.headerRows));
   // Never after the header alone: at least one body row goes with it.
-  for (std::size_t r = header + 1; r < rows_.size(); ++r)
+  for (std::size_t r = header + 1; r < rowCount(); ++r)
     cuts.push_back(rowTops_[r]);
   return cuts;
 }
 
 double Table::repeatedHeight() const {
   const auto header =
-      std::min(rows_.size(), static_cast<std::size_t>(std::max(0, style_.headerRows)));
+      std::min(rowCount(), static_cast<std::size_t>(std::max(0, style_.headerRows)));
   return rowTops_[header];
 }
 
 void Table::paintRepeated(Canvas& canvas, Point origin) const {
   const auto header =
-      std::min(rows_.size(), static_cast<std::size_t>(std::max(0, style_.headerRows)));
+      std::min(rowCount(), static_cast<std::size_t>(std::max(0, style_.headerRows)));
   paintRows(canvas, origin, 0, header);
 }
 
 BlockPtr table(std::vector<TableColumn> columns, std::vector<TableRow> rows, TableStyle style) {
   return std::make_shared<Table>(std::move(columns), std::move(rows), std::move(style));
+}
+
+BlockPtr table(std::vector<TableColumn> columns, std::size_t rowCount, TableRowSource rowAt,
+               TableStyle style) {
+  return std::make_shared<Table>(std::move(columns), rowCount, std::move(rowAt), std::move(style));
 }
 
 }  // namespace ov::pdf

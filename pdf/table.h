@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 
 #include "pdf/block.h"
@@ -44,11 +46,17 @@ struct TableStyle {
   Color lineColor = Color::hex(0xE1E5E8);
 };
 
+// Builds row `index` of a table whose rows are made when needed.
+using TableRowSource = std::function<TableRow(std::size_t index)>;
+
 // Rows of cells; may be cut between body rows, and its header rows are drawn again at the top of
-// every continuation.
+// every continuation. A table given a row source keeps no rows: each is built to be measured and
+// again to be drawn, so a table of any length takes memory for one row at a time.
 class Table : public Block {
  public:
   Table(std::vector<TableColumn> columns, std::vector<TableRow> rows, TableStyle style);
+  Table(std::vector<TableColumn> columns, std::size_t rowCount, TableRowSource rowAt,
+        TableStyle style);
 
   Size layout(const LayoutContext& context, double maxWidth) override;
   double intrinsicWidth(const LayoutContext& context) override;
@@ -63,14 +71,23 @@ class Table : public Block {
 
  private:
   void paintRows(Canvas& canvas, Point origin, std::size_t from, std::size_t to) const;
+  std::size_t rowCount() const;
+  // Row `index`: the kept one, or one built into `scratch`.
+  const TableRow& row(std::size_t index, TableRow& scratch) const;
 
   std::vector<TableColumn> columns_;
   std::vector<TableRow> rows_;
+  std::size_t rowCount_ = 0;
+  TableRowSource rowAt_;
+  LayoutContext context_;
+  double laidOutWidth_ = -1;
   TableStyle style_;
   std::vector<double> widths_;
   std::vector<double> rowTops_;  // rows_.size() + 1 entries
 };
 
 BlockPtr table(std::vector<TableColumn> columns, std::vector<TableRow> rows, TableStyle style = {});
+BlockPtr table(std::vector<TableColumn> columns, std::size_t rowCount, TableRowSource rowAt,
+               TableStyle style = {});
 
 }  // namespace ov::pdf

@@ -23,14 +23,18 @@ double toPoints(int pangoUnits) {
   return static_cast<double>(pangoUnits) / PANGO_SCALE;
 }
 
+bool sameContext(const LayoutContext& a, const LayoutContext& b) {
+  return a.pango == b.pango && a.fonts == b.fonts;
+}
+
 }  // namespace
 
 TextBlock::TextBlock(std::vector<Span> spans, TextAlign align)
     : spans_(std::move(spans)), align_(align) {}
 
 TextBlock::~TextBlock() {
-  if (layout_ != nullptr)
-    g_object_unref(layout_);
+  if (kept_ != nullptr)
+    g_object_unref(kept_);
 }
 
 std::string TextBlock::plainText() const {
@@ -40,12 +44,10 @@ std::string TextBlock::plainText() const {
   return all;
 }
 
-void TextBlock::build(const LayoutContext& context) {
-  if (layout_ != nullptr)
-    return;
-  layout_ = pango_layout_new(context.pango);
+PangoLayout* TextBlock::build(const LayoutContext& context, double width) const {
+  PangoLayout* layout = pango_layout_new(context.pango);
   const std::string all = plainText();
-  pango_layout_set_text(layout_, all.c_str(), static_cast<int>(all.size()));
+  pango_layout_set_text(layout, all.c_str(), static_cast<int>(all.size()));
   PangoAttrList* attributes = pango_attr_list_new();
   guint offset = 0;
   for (const auto& span : spans_) {
@@ -71,60 +73,81 @@ void TextBlock::build(const LayoutContext& context) {
       insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), offset, end);
     offset = end;
   }
-  pango_layout_set_attributes(layout_, attributes);
+  pango_layout_set_attributes(layout, attributes);
   pango_attr_list_unref(attributes);
   if (!spans_.empty()) {
     pango_layout_set_spacing(
-        layout_, static_cast<int>(std::lround(spans_.front().style.lineSpacing * PANGO_SCALE)));
+        layout, static_cast<int>(std::lround(spans_.front().style.lineSpacing * PANGO_SCALE)));
     // An empty paragraph still has the height of a line of its style.
     if (all.empty()) {
       PangoFontDescription* font = pango_font_description_new();
       pango_font_description_set_absolute_size(font, spans_.front().style.size * PANGO_SCALE);
-      pango_layout_set_font_description(layout_, font);
+      pango_layout_set_font_description(layout, font);
       pango_font_description_free(font);
     }
   }
-  pango_layout_set_wrap(layout_, PANGO_WRAP_WORD_CHAR);
+  pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
   switch (align_) {
     case TextAlign::left:
-      pango_layout_set_alignment(layout_, PANGO_ALIGN_LEFT);
+      pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
       break;
     case TextAlign::center:
-      pango_layout_set_alignment(layout_, PANGO_ALIGN_CENTER);
+      pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
       break;
     case TextAlign::right:
-      pango_layout_set_alignment(layout_, PANGO_ALIGN_RIGHT);
+      pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT);
       break;
     case TextAlign::justify:
-      pango_layout_set_alignment(layout_, PANGO_ALIGN_LEFT);
-      pango_layout_set_justify(layout_, TRUE);
+      pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
+      pango_layout_set_justify(layout, TRUE);
       break;
   }
+  if (width >= 0) {
+    pango_layout_set_width(layout, static_cast<int>(std::floor(width * PANGO_SCALE)));
+    if (maxLines_ > 0) {
+      pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+      pango_layout_set_height(layout, -maxLines_);
+    }
+  }
+  return layout;
 }
 
 double TextBlock::intrinsicWidth(const LayoutContext& context) {
-  build(context);
-  pango_layout_set_width(layout_, -1);
+  if (intrinsicWidth_ >= 0 && sameContext(context, context_))
+    return intrinsicWidth_;
+  if (!sameContext(context, context_)) {
+    context_ = context;
+    laidOutWidth_ = -1;
+  }
+  PangoLayout* layout = build(context, -1);
   PangoRectangle logical;
-  pango_layout_get_extents(layout_, nullptr, &logical);
+  pango_layout_get_extents(layout, nullptr, &logical);
+  g_object_unref(layout);
   // With room to spare, so that laying out at this width never wraps (letter spacing at the line
   // end is measured differently once wrapping is on).
-  return std::ceil(toPoints(logical.width)) + 1;
+  intrinsicWidth_ = std::ceil(toPoints(logical.width)) + 1;
+  return intrinsicWidth_;
 }
 
 Size TextBlock::layout(const LayoutContext& context, double maxWidth) {
-  build(context);
-  pango_layout_set_width(layout_, static_cast<int>(std::floor(maxWidth * PANGO_SCALE)));
-  if (maxLines_ > 0) {
-    pango_layout_set_ellipsize(layout_, PANGO_ELLIPSIZE_END);
-    pango_layout_set_height(layout_, -maxLines_);
+  if (laidOutWidth_ == maxWidth && sameContext(context, context_))
+    return size_;
+  if (!sameContext(context, context_))
+    intrinsicWidth_ = -1;
+  context_ = context;
+  laidOutWidth_ = maxWidth;
+  const bool wasKept = kept_ != nullptr;
+  if (kept_ != nullptr) {
+    g_object_unref(kept_);
+    kept_ = nullptr;
   }
+  PangoLayout* layout = build(context, maxWidth);
   PangoRectangle logical;
-  pango_layout_get_extents(layout_, nullptr, &logical);
+  pango_layout_get_extents(layout, nullptr, &logical);
 
   lineBottoms_.clear();
   links_.clear();
-  PangoLayoutIter* it = pango_layout_get_iter(layout_);
+  PangoLayoutIter* it = pango_layout_get_iter(layout);
   do {
     int top = 0, bottom = 0;
     pango_layout_iter_get_line_yrange(it, &top, &bottom);
@@ -138,7 +161,7 @@ Size TextBlock::layout(const LayoutContext& context, double maxWidth) {
     offset += static_cast<int>(span.text.size());
     if (span.uri.empty())
       continue;
-    PangoLayoutIter* lines = pango_layout_get_iter(layout_);
+    PangoLayoutIter* lines = pango_layout_get_iter(layout);
     do {
       PangoLayoutLine* line = pango_layout_iter_get_line_readonly(lines);
       if (line->start_index + line->length <= start || line->start_index >= offset)
@@ -160,13 +183,30 @@ Size TextBlock::layout(const LayoutContext& context, double maxWidth) {
     pango_layout_iter_free(lines);
   }
 
+  if (context.drawnNext || wasKept) {
+    kept_ = layout;
+  } else if (context.keepBudget != nullptr && *context.keepBudget > 0) {
+    --*context.keepBudget;
+    kept_ = layout;
+  } else {
+    g_object_unref(layout);
+  }
+
   const double height = plainText().empty() && spans_.empty() ? 0 : toPoints(logical.height);
   size_ = {maxWidth, height};
   return size_;
 }
 
 void TextBlock::paint(Canvas& canvas, Point origin) const {
-  canvas.text(layout_, origin, plainText());
+  // Shaped again here rather than kept from layout(): a document's pages are laid out before the
+  // first is drawn, and keeping every paragraph's glyphs until then costs memory per page.
+  if (kept_ != nullptr) {
+    canvas.text(kept_, origin, plainText());
+  } else if (context_.pango != nullptr) {
+    PangoLayout* layout = build(context_, laidOutWidth_);
+    canvas.text(layout, origin, plainText());
+    g_object_unref(layout);
+  }
   for (const auto& link : links_) {
     canvas.link({origin.x + link.area.x, origin.y + link.area.y, link.area.width, link.area.height},
                 link.uri);

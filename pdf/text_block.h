@@ -9,7 +9,8 @@
 namespace ov::pdf {
 
 // A paragraph of rich spans, wrapped at word boundaries. Moves whole to the next page unless
-// continues() allows cuts between its lines.
+// continues() allows cuts between its lines. Keeps its shaped text from layout to paint only while
+// the document's budget allows (LayoutContext::keepBudget); else just its measurements.
 class TextBlock : public Block {
  public:
   TextBlock(std::vector<Span> spans, TextAlign align = TextAlign::left);
@@ -35,13 +36,17 @@ class TextBlock : public Block {
   std::string plainText() const;
 
  private:
-  void build(const LayoutContext& context);
+  // A new layout of the spans at `width` (< 0: unwrapped); the caller unrefs it.
+  PangoLayout* build(const LayoutContext& context, double width) const;
 
   std::vector<Span> spans_;
   TextAlign align_;
   bool continues_ = false;
   int maxLines_ = 0;
-  PangoLayout* layout_ = nullptr;
+  LayoutContext context_;
+  PangoLayout* kept_ = nullptr;  // shaped text kept for paint()
+  double laidOutWidth_ = -1;
+  double intrinsicWidth_ = -1;
   std::vector<double> lineBottoms_;
   struct LinkArea {
     Rect area;

@@ -1,13 +1,17 @@
 // Time (and peak memory) to build the nutrition PDF of the sample report, and pages per second
-// for a 100-page table document. Peak memory is the process's: run the first benchmark alone
+// and peak memory for 100- and 800-page table documents. Peak memory is the process's: run the
+// first benchmark alone
 // (--benchmark_filter=Nutrition) for its own figure. Run from the build tree: ORVANTA_ASSETS_DIR is
 // set here when missing so that Open Sans comes from share/orvanta/assets.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
+#include <streambuf>
 
 #include "app/legacy_reports/pdf/nutrition_report_pdf.h"
 #include "app/legacy_reports/pdf/report_pdf_fonts.h"
@@ -49,24 +53,51 @@ void BM_NutritionSamplePdf(benchmark::State& state) {
 }
 BENCHMARK(BM_NutritionSamplePdf)->Unit(benchmark::kMillisecond);
 
+// Discards what is written and counts it.
+class CountingBuffer : public std::streambuf {
+ public:
+  std::size_t count = 0;
+
+ protected:
+  std::streamsize xsputn(const char*, std::streamsize n) override {
+    count += static_cast<std::size_t>(n);
+    return n;
+  }
+  int_type overflow(int_type c) override {
+    if (c != traits_type::eof())
+      ++count;
+    return c;
+  }
+};
+
+ov::pdf::TableRow tableRow(int i) {
+  using namespace ov::pdf;
+  return {{{text("GENE" + std::to_string(i % 97), {8})},
+           {text("rs" + std::to_string(100000 + i), {8})},
+           {text(i % 3 == 0 ? "AG" : "CC", {8})},
+           {text("Row " + std::to_string(i) + " with a short note", {8})}}};
+}
+
+// A table of about 40 rows a page written out as a PDF stream. Args: the page count, and 1 when
+// the rows come from a row source instead of being kept. Peak memory is the process's: run one
+// case alone (--benchmark_filter=TablePages/800/1) for its figure.
 void BM_TablePages(benchmark::State& state) {
   using namespace ov::pdf;
   const auto fonts = ov::async::runUntilComplete(ov::ReportPdfFonts::load()).theme();
+  const int rowCount = static_cast<int>(state.range(0)) * 40;
+  const bool streamed = state.range(1) == 1;
   int pages = 0;
+  std::size_t bytes = 0;
+  double layoutMs = 0, writeMs = 0;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     Document doc({"Table", "Orvanta", "Orvanta app", std::nullopt}, fonts);
-    std::vector<TableRow> rows;
-    rows.push_back({{{text("Gene", {9, Color::black(), true})},
-                     {text("rsid", {9, Color::black(), true})},
-                     {text("Genotype", {9, Color::black(), true})},
-                     {text("Note", {9, Color::black(), true})}}});
-    // About 40 rows a page: 4,000 rows make 100 pages.
-    for (int i = 0; i < 4000; ++i) {
-      rows.push_back({{{text("GENE" + std::to_string(i % 97), {8})},
-                       {text("rs" + std::to_string(100000 + i), {8})},
-                       {text(i % 3 == 0 ? "AG" : "CC", {8})},
-                       {text("Row " + std::to_string(i) + " with a short note", {8})}}});
-    }
+    auto header = [] {
+      return TableRow{{{text("Gene", {9, Color::black(), true})},
+                       {text("rsid", {9, Color::black(), true})},
+                       {text("Genotype", {9, Color::black(), true})},
+                       {text("Note", {9, Color::black(), true})}}};
+    };
     TableStyle style;
     style.headerRows = 1;
     style.evenFill = Color::hex(0xF5F8F9);
@@ -75,20 +106,45 @@ void BM_TablePages(benchmark::State& state) {
     run.footer = [](const PageInfo& p) {
       return text("Page " + std::to_string(p.number) + " of " + std::to_string(p.count), {7});
     };
-    run.body.push_back(table({TableColumn::ratio(1), TableColumn::ratio(1),
-                              TableColumn::intrinsic(), TableColumn::ratio(3)},
-                             std::move(rows), style));
+    const std::vector<TableColumn> columns{TableColumn::ratio(1), TableColumn::ratio(1),
+                                           TableColumn::intrinsic(), TableColumn::ratio(3)};
+    if (streamed) {
+      run.body.push_back(table(
+          columns, static_cast<std::size_t>(rowCount) + 1,
+          [&](std::size_t r) { return r == 0 ? header() : tableRow(static_cast<int>(r) - 1); },
+          style));
+    } else {
+      std::vector<TableRow> rows{header()};
+      for (int i = 0; i < rowCount; ++i)
+        rows.push_back(tableRow(i));
+      run.body.push_back(table(columns, std::move(rows), style));
+    }
     doc.addRun(std::move(run));
-    auto bytes = doc.savePdf();
     pages = static_cast<int>(doc.layout().size());
-    benchmark::DoNotOptimize(bytes);
+    const auto laidOut = std::chrono::steady_clock::now();
+    CountingBuffer sink;
+    std::ostream out(&sink);
+    doc.writePdf(out);
+    bytes = sink.count;
+    const auto written = std::chrono::steady_clock::now();
+    using Ms = std::chrono::duration<double, std::milli>;
+    layoutMs += Ms(laidOut - start).count();
+    writeMs += Ms(written - laidOut).count();
   }
+  const auto iterations = static_cast<double>(state.iterations());
   state.counters["pages"] = pages;
+  state.counters["pdf_kb"] = static_cast<double>(bytes) / 1024;
+  state.counters["build_layout_ms"] = layoutMs / iterations;
+  state.counters["paint_write_ms"] = writeMs / iterations;
+  state.counters["peak_rss_mb"] = static_cast<double>(peakRssKb()) / 1024;
   state.counters["pages_per_s"] =
-      benchmark::Counter(static_cast<double>(pages) * static_cast<double>(state.iterations()),
-                         benchmark::Counter::kIsRate);
+      benchmark::Counter(static_cast<double>(pages) * iterations, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_TablePages)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TablePages)
+    ->Args({100, 0})
+    ->Args({800, 0})
+    ->Args({800, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,21 @@ TEST_F(LayoutTest, JpegPicturesAndLinksReachThePdf) {
   // The JPEG is embedded as it is, not re-encoded; the link is a URI action.
   EXPECT_NE(pdf.find("/DCTDecode"), std::string::npos);
   EXPECT_NE(pdf.find("(https://example.org/a)"), std::string::npos);
+}
+
+TEST_F(LayoutTest, PdfIsWrittenToAStreamAndAFailingStreamIsAnError) {
+  ov::pdf::Run run;
+  run.body.push_back(text("Streamed", kBody));
+  doc_.addRun(std::move(run));
+  std::ostringstream out;
+  doc_.writePdf(out);
+  const std::string pdf = out.str();
+  EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
+  EXPECT_NE(pdf.find("%%EOF", pdf.size() - 16), std::string::npos);
+
+  std::ostringstream broken;
+  broken.setstate(std::ios::badbit);
+  EXPECT_THROW(doc_.writePdf(broken), std::runtime_error);
 }
 
 TEST_F(LayoutTest, DrawingClipsChildrenPlacedOutsideIt) {

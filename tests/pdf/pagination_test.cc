@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "pdf/box.h"
@@ -93,40 +94,81 @@ TEST(Pagination, ContinuingTextIsCutBetweenLinesAndLosesNone) {
   EXPECT_DOUBLE_EQ(tail.to, paragraph->size().height);
 }
 
+TableRow numberedRow(int i) {
+  return {{{text("row " + std::to_string(i), kBody)}, {text("x", kBody)}}};
+}
+
+TableRow tableHeader() {
+  return {{{text("Gene", kBody)}, {text("Value", kBody)}}};
+}
+
 TEST(Pagination, ATableRepeatsItsHeaderOnEveryPage) {
-  std::vector<TableRow> rows;
-  rows.push_back({{{text("Gene", kBody)}, {text("Value", kBody)}}});
-  for (int i = 0; i < 200; ++i)
-    rows.push_back({{{text("row " + std::to_string(i), kBody)}, {text("x", kBody)}}});
-  TableStyle style;
-  style.headerRows = 1;
-  Document doc({"t"}, FontTheme::helvetica());
-  doc.addRun(
-      plainRun({text("Before the table", kBody),
-                table({TableColumn::ratio(2), TableColumn::ratio(1)}, std::move(rows), style)}));
-  RecordingCanvas canvas;
-  doc.render(canvas);
-  ASSERT_GE(canvas.pageCount(), 4);
-  const auto headers = textsNamed(canvas, "Gene");
-  ASSERT_EQ(static_cast<int>(headers.size()), canvas.pageCount());
-  int rowsSeen = 0;
-  for (int page = 1; page <= canvas.pageCount(); ++page) {
-    EXPECT_EQ(headers[page - 1].page, page);
-    const auto texts = canvas.textsOnPage(page);
-    // The header is the first thing of the table on each page; body rows follow below it.
-    double headerY = headers[page - 1].bounds.y;
-    for (const auto& t : texts) {
-      if (t.text.rfind("row ", 0) == 0) {
-        EXPECT_GT(t.bounds.y, headerY);
-        EXPECT_LE(t.bounds.bottom(), 792 - 50 + 0.01);
-        ++rowsSeen;
+  // Rows kept by the table, and rows built by a row source when needed: the same pages.
+  std::vector<std::vector<RecordingCanvas::Op>> drawn;
+  for (const bool fromSource : {false, true}) {
+    SCOPED_TRACE(fromSource ? "row source" : "kept rows");
+    TableStyle style;
+    style.headerRows = 1;
+    const std::vector<TableColumn> columns{TableColumn::ratio(2), TableColumn::intrinsic()};
+    std::weak_ptr<Block> builtCell;
+    int built = 0;
+    BlockPtr tableBlock;
+    if (fromSource) {
+      tableBlock = table(
+          columns, 201,
+          [&](std::size_t r) {
+            TableRow row = r == 0 ? tableHeader() : numberedRow(static_cast<int>(r) - 1);
+            builtCell = row.cells[0].block;
+            ++built;
+            return row;
+          },
+          style);
+    } else {
+      std::vector<TableRow> rows{tableHeader()};
+      for (int i = 0; i < 200; ++i)
+        rows.push_back(numberedRow(i));
+      tableBlock = table(columns, std::move(rows), style);
+    }
+    Document doc({"t"}, FontTheme::helvetica());
+    doc.addRun(plainRun({text("Before the table", kBody), tableBlock}));
+    doc.layout();
+    if (fromSource) {
+      // A table fed by a row source keeps none of the rows it measured.
+      EXPECT_GT(built, 200);
+      EXPECT_TRUE(builtCell.expired());
+    }
+    RecordingCanvas canvas;
+    doc.render(canvas);
+    ASSERT_GE(canvas.pageCount(), 4);
+    const auto headers = textsNamed(canvas, "Gene");
+    ASSERT_EQ(static_cast<int>(headers.size()), canvas.pageCount());
+    int rowsSeen = 0;
+    for (int page = 1; page <= canvas.pageCount(); ++page) {
+      EXPECT_EQ(headers[page - 1].page, page);
+      const auto texts = canvas.textsOnPage(page);
+      // The header is the first thing of the table on each page; body rows follow below it.
+      double headerY = headers[page - 1].bounds.y;
+      for (const auto& t : texts) {
+        if (t.text.rfind("row ", 0) == 0) {
+          EXPECT_GT(t.bounds.y, headerY);
+          EXPECT_LE(t.bounds.bottom(), 792 - 50 + 0.01);
+          ++rowsSeen;
+        }
+      }
+      if (page > 1) {
+        EXPECT_NEAR(headerY, 50 + 3, 0.01);
       }
     }
-    if (page > 1) {
-      EXPECT_NEAR(headerY, 50 + 3, 0.01);
-    }
+    EXPECT_EQ(rowsSeen, 200);
+    drawn.push_back(canvas.ops());
   }
-  EXPECT_EQ(rowsSeen, 200);
+  ASSERT_EQ(drawn[0].size(), drawn[1].size());
+  for (std::size_t i = 0; i < drawn[0].size(); ++i) {
+    EXPECT_EQ(drawn[0][i].text, drawn[1][i].text) << i;
+    EXPECT_EQ(drawn[0][i].page, drawn[1][i].page) << i;
+    EXPECT_NEAR(drawn[0][i].bounds.y, drawn[1][i].bounds.y, 0.01) << i;
+    EXPECT_NEAR(drawn[0][i].bounds.width, drawn[1][i].bounds.width, 0.01) << i;
+  }
 }
 
 TEST(Pagination, PageNumbersCountToTheFinalTotal) {
