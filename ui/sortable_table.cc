@@ -4,29 +4,16 @@
 #include <numeric>
 
 #include "ui/css.h"
+#include "ui/row_order_model.h"
 #include "ui/sort_key.h"
 
 namespace ov::ui {
 
-struct SortableTable::Model : Gtk::TreeModelColumnRecord {
-  std::vector<Gtk::TreeModelColumn<Glib::ustring>> texts;
-  Gtk::TreeModelColumn<int> index;  // the row's place in the order it was given
-  Gtk::TreeModelColumn<int> id;
-  std::vector<std::vector<std::string>> keys;  // [column][index]
-  std::vector<int> positionOf;                 // [index] → row shown at that position
-
-  explicit Model(std::size_t columns) : texts(columns), keys(columns) {
-    for (auto& text : texts)
-      add(text);
-    add(index);
-    add(id);
-  }
-};
-
 SortableTable::SortableTable(std::vector<TableColumn> columns)
-    : columns_(std::move(columns)), model_(std::make_unique<Model>(columns_.size())) {
-  store_ = Gtk::ListStore::create(*model_);
-  view_.set_model(store_);
+    : columns_(std::move(columns)),
+      model_(std::make_unique<RowOrderModel>(static_cast<int>(columns_.size()))),
+      keys_(columns_.size()) {
+  gtk_tree_view_set_model(view_.gobj(), model_->gobj());
   addClasses(view_, {"ov-table"});
   set_name("sortable-table");
   for (std::size_t c = 0; c < columns_.size(); ++c) {
@@ -34,7 +21,7 @@ SortableTable::SortableTable(std::vector<TableColumn> columns)
     renderer->property_xalign() = columns_[c].xalign;
     renderer->property_ellipsize() = Pango::ELLIPSIZE_END;
     auto* column = Gtk::manage(new Gtk::TreeViewColumn(columns_[c].title, *renderer));
-    column->add_attribute(renderer->property_text(), model_->texts[c]);
+    column->add_attribute(*renderer, "text", static_cast<int>(c));
     // Fixed sizing keeps layout cost independent of the number of rows.
     column->set_sizing(Gtk::TREE_VIEW_COLUMN_FIXED);
     column->set_expand(true);
@@ -48,8 +35,8 @@ SortableTable::SortableTable(std::vector<TableColumn> columns)
   view_.set_headers_clickable(true);
   view_.signal_row_activated().connect(
       [this](const Gtk::TreeModel::Path& path, Gtk::TreeViewColumn*) {
-        if (auto it = store_->get_iter(path))
-          rowActivated_.emit((*it)[model_->id]);
+        if (path.size() == 1 && path[0] >= 0 && static_cast<std::size_t>(path[0]) < rowCount())
+          rowActivated_.emit(model_->id(static_cast<std::size_t>(path[0])));
       });
   set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_ALWAYS);
   set_overlay_scrolling(false);
@@ -60,42 +47,29 @@ SortableTable::~SortableTable() = default;
 
 void SortableTable::setRows(const std::vector<std::vector<TableCell>>& rows,
                             const std::vector<int>& ids) {
-  // Detached while filling, so the view does not follow each insertion.
-  view_.unset_model();
-  store_->clear();
-  const int columnCount = static_cast<int>(columns_.size());
-  for (auto& keys : model_->keys) {
+  // Detached while replaced: the model announces no single rows.
+  gtk_tree_view_set_model(view_.gobj(), nullptr);
+  const std::size_t columnCount = columns_.size();
+  std::vector<std::vector<std::string>> texts(rows.size());
+  for (auto& keys : keys_) {
     keys.clear();
     keys.reserve(rows.size());
   }
-  std::vector<int> modelColumns(columnCount + 2);
-  std::iota(modelColumns.begin(), modelColumns.end(), 0);
-  std::vector<GValue> values(columnCount + 2);
+  std::vector<int> rowIds(rows.size());
   for (std::size_t r = 0; r < rows.size(); ++r) {
-    for (int c = 0; c < columnCount; ++c) {
-      const TableCell* cell = c < static_cast<int>(rows[r].size()) ? &rows[r][c] : nullptr;
-      values[c] = G_VALUE_INIT;
-      g_value_init(&values[c], G_TYPE_STRING);
-      g_value_set_string(&values[c], cell ? cell->text.c_str() : "");
-      model_->keys[c].push_back(!cell           ? std::string()
-                                : cell->sortKey ? *cell->sortKey
-                                                : textSortKey(cell->text));
+    texts[r].reserve(columnCount);
+    for (std::size_t c = 0; c < columnCount; ++c) {
+      const TableCell* cell = c < rows[r].size() ? &rows[r][c] : nullptr;
+      texts[r].push_back(cell ? cell->text : std::string());
+      keys_[c].push_back(!cell           ? std::string()
+                         : cell->sortKey ? *cell->sortKey
+                                         : textSortKey(cell->text));
     }
-    values[columnCount] = G_VALUE_INIT;
-    g_value_init(&values[columnCount], G_TYPE_INT);
-    g_value_set_int(&values[columnCount], static_cast<int>(r));
-    values[columnCount + 1] = G_VALUE_INIT;
-    g_value_init(&values[columnCount + 1], G_TYPE_INT);
-    g_value_set_int(&values[columnCount + 1], r < ids.size() ? ids[r] : static_cast<int>(r));
-    gtk_list_store_insert_with_valuesv(store_->gobj(), nullptr, -1, modelColumns.data(),
-                                       values.data(), columnCount + 2);
-    for (GValue& value : values)
-      g_value_unset(&value);
+    rowIds[r] = r < ids.size() ? ids[r] : static_cast<int>(r);
   }
-  model_->positionOf.resize(rows.size());
-  std::iota(model_->positionOf.begin(), model_->positionOf.end(), 0);
+  model_->setRows(std::move(texts), std::move(rowIds));
   applySort();
-  view_.set_model(store_);
+  gtk_tree_view_set_model(view_.gobj(), model_->gobj());
   fitColumns();
 }
 
@@ -107,8 +81,8 @@ void SortableTable::fitColumns() {
     if (!layout)
       layout = view_.create_pango_layout("");
     int widest = 0;
-    for (const auto& row : store_->children()) {
-      layout->set_text(row.get_value(model_->texts[c]));
+    for (std::size_t row = 0; row < model_->size(); ++row) {
+      layout->set_text(model_->text(row, static_cast<int>(c)));
       int width = 0, height = 0;
       layout->get_pixel_size(width, height);
       widest = std::max(widest, width);
@@ -122,7 +96,7 @@ void SortableTable::fitColumns() {
 }
 
 std::size_t SortableTable::rowCount() const {
-  return store_->children().size();
+  return model_->size();
 }
 
 TableSort SortableTable::nextSort(std::optional<TableSort> current, int clickedColumn) {
@@ -138,7 +112,7 @@ void SortableTable::setSort(TableSort sort) {
   applySort();
 }
 
-void SortableTable::applySort() {
+void SortableTable::showSortArrow() {
   for (std::size_t c = 0; c < columns_.size(); ++c) {
     Gtk::TreeViewColumn* column = view_.get_column(static_cast<int>(c));
     const bool current = sort_ && sort_->column == static_cast<int>(c);
@@ -152,23 +126,21 @@ void SortableTable::applySort() {
       column->set_sort_order(gtkAscending ? Gtk::SORT_ASCENDING : Gtk::SORT_DESCENDING);
     }
   }
-  const std::size_t count = model_->positionOf.size();
+}
+
+void SortableTable::applySort() {
+  showSortArrow();
+  const std::size_t count = model_->size();
   if (!sort_ || count < 2)
     return;
-  // Sorted here over the keys and applied as one reorder: the model's own sort would call back
-  // into the model for each of the n log n comparisons.
-  const std::vector<std::string>& keys = model_->keys[sort_->column];
+  const std::vector<std::string>& keys = keys_[static_cast<std::size_t>(sort_->column)];
   std::vector<int> order(count);
   std::iota(order.begin(), order.end(), 0);
   const bool ascending = sort_->ascending;
+  // Stable over the order the rows were given, whatever order they are shown in now.
   std::stable_sort(order.begin(), order.end(),
                    [&](int a, int b) { return ascending ? keys[a] < keys[b] : keys[b] < keys[a]; });
-  std::vector<int> newOrder(count);  // new position → old position
-  for (std::size_t position = 0; position < count; ++position) {
-    newOrder[position] = model_->positionOf[order[position]];
-    model_->positionOf[order[position]] = static_cast<int>(position);
-  }
-  gtk_list_store_reorder(store_->gobj(), newOrder.data());
+  model_->reorder(order);
 }
 
 void SortableTable::onHeaderClicked(int column) {
@@ -178,19 +150,13 @@ void SortableTable::onHeaderClicked(int column) {
 }
 
 std::string SortableTable::shownText(std::size_t row, int column) const {
-  auto children = store_->children();
-  if (row >= children.size() || column < 0 || column >= static_cast<int>(columns_.size())) {
+  if (column < 0 || column >= static_cast<int>(columns_.size()))
     return {};
-  }
-  Glib::ustring text = (*children[row])[model_->texts[column]];
-  return text;
+  return model_->text(row, column);
 }
 
 int SortableTable::shownId(std::size_t row) const {
-  auto children = store_->children();
-  if (row >= children.size())
-    return -1;
-  return (*children[row])[model_->id];
+  return model_->id(row);
 }
 
 }  // namespace ov::ui

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <gtkmm/liststore.h>
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/treeview.h>
 
@@ -30,9 +29,12 @@ struct TableSort {
   bool operator==(const TableSort&) const = default;
 };
 
+class RowOrderModel;
+
 // A table of text cells kept in a list model, for thousands of rows: equal-width columns, a
 // header whose titles sort (the current column shows an arrow, up while ascending; clicking it
-// again reverses) and scroll bars that stay visible.
+// again reverses) and scroll bars that stay visible. A sort reorders an index over the rows, so
+// GTK neither compares nor moves rows itself.
 class SortableTable : public Gtk::ScrolledWindow {
  public:
   explicit SortableTable(std::vector<TableColumn> columns);
@@ -60,14 +62,14 @@ class SortableTable : public Gtk::ScrolledWindow {
   Gtk::TreeView& view() { return view_; }
 
  private:
-  struct Model;
   void onHeaderClicked(int column);
+  void showSortArrow();
   void applySort();
   void fitColumns();
 
   std::vector<TableColumn> columns_;
-  std::unique_ptr<Model> model_;
-  Glib::RefPtr<Gtk::ListStore> store_;
+  std::unique_ptr<RowOrderModel> model_;
+  std::vector<std::vector<std::string>> keys_;  // [column][row]
   Gtk::TreeView view_;
   std::optional<TableSort> sort_;
   sigc::signal<void(TableSort)> sorted_;

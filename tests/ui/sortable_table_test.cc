@@ -1,5 +1,6 @@
 #include "ui/sortable_table.h"
 
+#include <atk/atk.h>
 #include <gtest/gtest.h>
 #include <gtkmm/settings.h>
 
@@ -99,6 +100,55 @@ TEST(SortableTable, ScrollBarsStayVisibleAndRowsActivate) {
   // New rows keep the sort.
   table.setRows({{{"z"}, {}}, {{"m"}, {}}});
   EXPECT_EQ(table.shownText(0, 0), "m");
+}
+
+// The text a screen reader reads for the cell at a shown row and column.
+std::string accessibleCell(SortableTable& table, int row, int column) {
+  AtkObject* accessible = gtk_widget_get_accessible(GTK_WIDGET(table.view().gobj()));
+  AtkObject* cell = atk_table_ref_at(ATK_TABLE(accessible), row, column);
+  if (cell == nullptr)
+    return "<none>";
+  std::string text;
+  if (ATK_IS_TEXT(cell)) {
+    gchar* all = atk_text_get_text(ATK_TEXT(cell), 0, -1);
+    text = all ? all : "";
+    g_free(all);
+  }
+  g_object_unref(cell);
+  return text;
+}
+
+TEST(SortableTable, KeysAndScreenReadersFollowTheSortedOrder) {
+  UiHarness ui(600, 300);
+  SortableTable table({{"Id"}, {"Type"}});
+  table.setRows({{{"b"}, {"x"}}, {{"a"}, {"y"}}, {{"c"}, {"z"}}}, {20, 10, 30});
+  table.setSort({0, true});
+  ui.show(table);
+  AtkObject* accessible = gtk_widget_get_accessible(GTK_WIDGET(table.view().gobj()));
+  EXPECT_EQ(atk_table_get_n_rows(ATK_TABLE(accessible)), 3);
+  EXPECT_EQ(accessibleCell(table, 0, 0), "a");
+  EXPECT_EQ(accessibleCell(table, 2, 1), "z");
+
+  // Reversed by header clicks before a screen reader first reads the rows.
+  SortableTable reversed({{"Id"}, {"Type"}});
+  reversed.setRows({{{"b"}, {"x"}}, {{"a"}, {"y"}}, {{"c"}, {"z"}}});
+  ui.show(reversed);
+  ASSERT_TRUE(ui.click(*reversed.view().get_column(0)->get_button()));
+  ASSERT_TRUE(ui.click(*reversed.view().get_column(0)->get_button()));
+  ui.settle();
+  EXPECT_EQ(accessibleCell(reversed, 0, 0), "c");
+  EXPECT_EQ(accessibleCell(reversed, 2, 0), "a");
+  ui.show(table);
+
+  // Down from the first row and Enter activate the second row shown.
+  std::vector<int> activated;
+  table.signal_row_activated().connect([&](int id) { activated.push_back(id); });
+  table.view().set_cursor(Gtk::TreePath("0"));
+  table.view().grab_focus();
+  ui.pressKey(GDK_KEY_Down);
+  ui.pressKey(GDK_KEY_Return);
+  ui.settle();
+  EXPECT_EQ(activated, std::vector<int>{20});
 }
 
 TEST(SortableTable, ArrowPointsUpWhileAscending) {
