@@ -1,11 +1,13 @@
-// From the bytes of the sample nutrition report to the first frame of its view: parse, rules,
-// widgets, layout at the report screen's width and one paint.
+// From the bytes of a sample report to the first frame of its view at the report screen's width,
+// by phase: parse (JSON and rules), build (widgets), layout (up to the first allocation settling)
+// and paint. `layout_passes` counts the view's allocations: one is the goal.
 #include <benchmark/benchmark.h>
 #include <cairomm/context.h>
 #include <cairomm/surface.h>
 #include <gtkmm/main.h>
 #include <gtkmm/offscreenwindow.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -14,9 +16,10 @@
 
 namespace {
 
-std::string sampleBytes() {
-  std::ifstream in(std::string(ORVANTA_BENCH_SOURCE_DIR) +
-                   "/assets/demo/legacy/nutrition_sample.json");
+using Clock = std::chrono::steady_clock;
+
+std::string sampleBytes(const std::string& file) {
+  std::ifstream in(std::string(ORVANTA_BENCH_SOURCE_DIR) + "/assets/demo/legacy/" + file);
   std::stringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
@@ -27,25 +30,60 @@ void settle() {
     Gtk::Main::iteration(false);
 }
 
-void BytesToFirstFrame(benchmark::State& state) {
-  const std::string bytes = sampleBytes();
+double ms(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+void bytesToFirstFrame(benchmark::State& state, const std::string& file, bool detox) {
+  const std::string bytes = sampleBytes(file);
   auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 1100, 4000);
+  double parse = 0, build = 0, layout = 0, paint = 0, passes = 0;
   for (auto _ : state) {
+    const auto start = Clock::now();
     const auto report = ov::LegacyReport::fromJson(ov::json::Json::parse(bytes));
+    const auto parsed = Clock::now();
     Gtk::OffscreenWindow window;
     window.set_default_size(1100, -1);
     auto* view = Gtk::manage(
-        new ov::NutritionReportView(report, ov::ReportQuery(), false, "https://example.org/", true,
-                                    std::make_shared<ov::NutritionViewState>()));
+        new ov::NutritionReportView(report, ov::ReportQuery(), detox, "https://example.org/",
+                                    !detox, std::make_shared<ov::NutritionViewState>()));
+    int allocations = 0;
+    view->signal_size_allocate().connect([&](Gtk::Allocation&) { ++allocations; });
     window.add(*view);
+    const auto built = Clock::now();
     window.show_all();
     settle();
+    const auto laidOut = Clock::now();
     auto cr = Cairo::Context::create(surface);
     gtk_widget_draw(GTK_WIDGET(view->gobj()), cr->cobj());
     benchmark::DoNotOptimize(surface->get_data());
+    const auto painted = Clock::now();
+    parse += ms(start, parsed);
+    build += ms(parsed, built);
+    layout += ms(built, laidOut);
+    paint += ms(laidOut, painted);
+    passes += allocations;
   }
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["parse_ms"] = parse / n;
+  state.counters["build_ms"] = build / n;
+  state.counters["layout_ms"] = layout / n;
+  state.counters["paint_ms"] = paint / n;
+  state.counters["layout_passes"] = passes / n;
+}
+
+void BytesToFirstFrame(benchmark::State& state) {
+  bytesToFirstFrame(state, "nutrition_sample.json", false);
 }
 BENCHMARK(BytesToFirstFrame)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly();
+
+void DetoxBytesToFirstFrame(benchmark::State& state) {
+  bytesToFirstFrame(state, "detox_sample.json", true);
+}
+BENCHMARK(DetoxBytesToFirstFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly();
 
 }  // namespace
 
