@@ -90,9 +90,10 @@ class Document {
   std::vector<Run> runs_;
   std::vector<LaidOutPage> pages_;
   bool laidOut_ = false;
-  // Paragraphs that keep their shaped text until drawn: a few thousand table cells (about 1.5 KB
-  // each); those past it are shaped again when drawn.
-  int keepBudget_ = 8192;
+  // Paragraphs that keep their shaped text until drawn (about 1.5 KB each, so at most some 25 MB):
+  // every one of a report, a hundred pages of table cells; those past it are shaped again when
+  // drawn.
+  int keepBudget_ = 16384;
 };
 
 }  // namespace ov::pdf
