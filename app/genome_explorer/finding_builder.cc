@@ -113,7 +113,8 @@ bool FindingBuilder::add(const std::string& sourceId, json::Json row,
     if (auto ref = rowText(row, "ref_38"))
       ref_ = explorer_text::upper(*ref);
     alts_.clear();
-    for (std::string_view piece : explorer_text::split(rowText(row, "alt_38").value_or(""), ",")) {
+    const std::string altText = rowText(row, "alt_38").value_or("");  // split returns views into it
+    for (std::string_view piece : explorer_text::split(altText, ",")) {
       std::string alt = explorer_text::upper(text::trim(piece));
       if (!alt.empty())
         alts_.push_back(std::move(alt));

@@ -132,7 +132,8 @@ GenomePositionMap GenomePositions::parseEntries(const JsonValue& positions) {
         position.ref = std::move(ref);
     }
     if (value.size() >= 4 && !value[3].is_null()) {
-      for (std::string_view piece : explorer_text::split(textOf(value[3]), ",")) {
+      const std::string alts = textOf(value[3]);  // split returns views into it
+      for (std::string_view piece : explorer_text::split(alts, ",")) {
         if (!piece.empty())
           position.alts.emplace_back(piece);
       }

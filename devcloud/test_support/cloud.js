@@ -36,7 +36,8 @@ async function startCloud(extraEnv = {}) {
   const exited = new Promise((r) => child.once('exit', r));
   let endpoints;
   try {
-    endpoints = await waitForEndpoints(dataDir, 30000, exited);
+    // A loaded two-core machine can take most of a minute to start every emulator.
+    endpoints = await waitForEndpoints(dataDir, 120000, exited);
   } catch (e) {
     child.kill('SIGTERM');
     await exited;
