@@ -1,9 +1,9 @@
 #include "app/authenticator/confirm_account_form.h"
 
-#include "app/authenticator/trim.h"
 #include "app/l10n/localization_scope.h"
 #include "cloud/auth/auth_exception.h"
 #include "platform/log/log.h"
+#include "platform/text/trim.h"
 #include "ui/css.h"
 #include "ui/snackbar_host.h"
 
@@ -53,7 +53,7 @@ ConfirmAccountForm::ConfirmAccountForm(Authenticator& flow)
   emailField_.set_name("confirm-email");
   emailField_.set_input_purpose(Gtk::INPUT_PURPOSE_EMAIL);
   emailField_.set_width_chars(1);
-  emailField_.set_text(trim(flow_.state().username()));
+  emailField_.set_text(std::string(text::trim(flow_.state().username())));
   codeField_.set_name("confirm-code");
   codeField_.set_input_purpose(Gtk::INPUT_PURPOSE_DIGITS);
   codeField_.set_width_chars(1);
@@ -117,7 +117,7 @@ void ConfirmAccountForm::render() {
 }
 
 std::string ConfirmAccountForm::email() const {
-  return lowerAscii(trim(emailField_.get_text()));
+  return lowerAscii(std::string(text::trim(emailField_.get_text().raw())));
 }
 
 void ConfirmAccountForm::setBusy(bool busy) {
@@ -128,7 +128,7 @@ void ConfirmAccountForm::setBusy(bool busy) {
 void ConfirmAccountForm::confirm() {
   const AppLocalizations& l = catalogueOf(*this);
   std::string address = email();
-  std::string code = trim(codeField_.get_text());
+  std::string code(text::trim(codeField_.get_text().raw()));
   if (!looksLikeEmail(address)) {
     error_ = l.confirmEnterEmail();
     render();

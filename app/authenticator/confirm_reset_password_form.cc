@@ -1,8 +1,8 @@
 #include "app/authenticator/confirm_reset_password_form.h"
 
 #include "app/authenticator/field_validation.h"
-#include "app/authenticator/trim.h"
 #include "cloud/auth/auth_exception.h"
+#include "platform/text/trim.h"
 
 namespace ov {
 
@@ -32,7 +32,7 @@ void ConfirmResetPasswordForm::render(const AuthTexts& texts) {
 
 void ConfirmResetPasswordForm::submit() {
   const AuthTexts& texts = *texts_;
-  std::string code = trim(code_.text());
+  std::string code(text::trim(code_.text()));
   std::string password = password_.text();
   bool ok = code_.check(checkRequired(texts, code));
   ok = password_.check(checkPassword(texts, flow_.passwordPolicy(), password)) && ok;

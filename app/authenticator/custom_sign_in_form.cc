@@ -1,10 +1,10 @@
 #include "app/authenticator/custom_sign_in_form.h"
 
-#include "app/authenticator/trim.h"
 #include "app/l10n/localization_scope.h"
 #include "cloud/auth/auth_exception.h"
 #include "platform/async/errors.h"
 #include "platform/log/log.h"
+#include "platform/text/trim.h"
 #include "ui/css.h"
 #include "ui/snackbar_host.h"
 
@@ -24,7 +24,7 @@ std::string& CustomSignInForm::rememberedEmail() {
 
 CustomSignInForm::CustomSignInForm(Authenticator& flow)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL), flow_(flow), eyeIcon_("visibility_off", 24, kEyeColour) {
-  std::string fromFlow = trim(flow_.state().username());
+  std::string fromFlow(text::trim(flow_.state().username()));
   if (!fromFlow.empty()) {
     rememberedEmail() = fromFlow;
   }
@@ -36,7 +36,7 @@ CustomSignInForm::CustomSignInForm(Authenticator& flow)
   email_.set_width_chars(1);
   email_.set_text(rememberedEmail());
   email_.signal_changed().connect([this] {
-    std::string email = trim(email_.get_text());
+    std::string email(text::trim(email_.get_text().raw()));
     rememberedEmail() = email;
     flow_.state().setUsername(email);
   });
@@ -86,7 +86,7 @@ CustomSignInForm::CustomSignInForm(Authenticator& flow)
   ui::addClasses(forgot_, {"ov-text-button"});
   forgot_.set_margin_top(8);
   forgot_.signal_clicked().connect([this] {
-    flow_.state().setUsername(trim(email_.get_text()));
+    flow_.state().setUsername(std::string(text::trim(email_.get_text().raw())));
     flow_.state().changeStep(AuthStep::resetPassword, AuthenticatorState::Values::keep);
   });
 
@@ -143,12 +143,12 @@ void CustomSignInForm::showMessage(const std::string& text) {
 
 void CustomSignInForm::attemptSignIn() {
   setBusy(true);
-  scope_.spawn(signIn(trim(email_.get_text()), password_.get_text()));
+  scope_.spawn(signIn(std::string(text::trim(email_.get_text().raw())), password_.get_text()));
 }
 
 void CustomSignInForm::confirmSignInWithCode() {
   setBusy(true);
-  scope_.spawn(confirmCode(trim(code_.get_text())));
+  scope_.spawn(confirmCode(std::string(text::trim(code_.get_text().raw()))));
 }
 
 async::Task<void> CustomSignInForm::signIn(std::string email, std::string password) {

@@ -1,8 +1,8 @@
 #include "app/authenticator/fallback_sign_in_form.h"
 
 #include "app/authenticator/field_validation.h"
-#include "app/authenticator/trim.h"
 #include "cloud/auth/auth_exception.h"
+#include "platform/text/trim.h"
 
 namespace ov {
 
@@ -44,7 +44,7 @@ FallbackSignInForm::FallbackSignInForm(Authenticator& flow, AuthStep step) : Flo
       submit();
   });
   forgot_->signal_clicked().connect([this] {
-    flow_.state().setUsername(trim(email_.text()));
+    flow_.state().setUsername(std::string(text::trim(email_.text())));
     flow_.state().changeStep(AuthStep::resetPassword, AuthenticatorState::Values::keep);
   });
   startRendering();
@@ -58,7 +58,7 @@ void FallbackSignInForm::render(const AuthTexts& texts) {
 }
 
 void FallbackSignInForm::submit() {
-  std::string email = trim(email_.text());
+  std::string email(text::trim(email_.text()));
   bool ok = email_.check(checkEmail(*texts_, email));
   ok = password_.check(checkRequired(*texts_, password_.text())) && ok;
   if (!ok) {

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/text/trim.h"
+
 namespace ov {
 
 namespace {
@@ -44,7 +46,7 @@ bool hasClass(const std::string& text, PasswordCharacterClass kind) {
 }  // namespace
 
 std::optional<std::string> checkRequired(const AuthTexts& texts, const std::string& value) {
-  if (value.find_first_not_of(" \t\r\n") == std::string::npos) {
+  if (text::trim(value).empty()) {
     return texts.fieldRequired();
   }
   return std::nullopt;
@@ -54,9 +56,7 @@ std::optional<std::string> checkEmail(const AuthTexts& texts, const std::string&
   if (auto missing = checkRequired(texts, value)) {
     return missing;
   }
-  std::size_t begin = value.find_first_not_of(' ');
-  std::size_t end = value.find_last_not_of(' ');
-  std::string email = value.substr(begin, end - begin + 1);
+  const std::string email(text::trim(value));
   std::size_t at = email.find('@');
   bool valid = at != std::string::npos && at > 0 && at + 1 < email.size() &&
                email.find('@', at + 1) == std::string::npos && email.find(' ') == std::string::npos;

@@ -1,8 +1,8 @@
 #include "app/authenticator/reset_password_form.h"
 
 #include "app/authenticator/field_validation.h"
-#include "app/authenticator/trim.h"
 #include "cloud/auth/auth_exception.h"
+#include "platform/text/trim.h"
 
 namespace ov {
 
@@ -28,7 +28,7 @@ void ResetPasswordForm::render(const AuthTexts& texts) {
 }
 
 void ResetPasswordForm::submit() {
-  std::string email = trim(email_.text());
+  std::string email(text::trim(email_.text()));
   if (!email_.check(checkEmail(*texts_, email))) {
     return;
   }

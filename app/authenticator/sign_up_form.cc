@@ -1,8 +1,8 @@
 #include "app/authenticator/sign_up_form.h"
 
 #include "app/authenticator/field_validation.h"
-#include "app/authenticator/trim.h"
 #include "cloud/auth/auth_exception.h"
+#include "platform/text/trim.h"
 
 namespace ov {
 
@@ -31,7 +31,7 @@ void SignUpForm::render(const AuthTexts& texts) {
 
 void SignUpForm::submit() {
   const AuthTexts& texts = *texts_;
-  std::string email = trim(email_.text());
+  std::string email(text::trim(email_.text()));
   std::string password = password_.text();
   bool ok = email_.check(checkEmail(texts, email));
   ok = password_.check(checkPassword(texts, flow_.passwordPolicy(), password)) && ok;

@@ -2,6 +2,7 @@
 
 #include "app/widgets/not_available_page.h"
 #include "platform/text/regex.h"
+#include "platform/text/trim.h"
 #include "ui/navigator.h"
 
 namespace ov {
@@ -22,15 +23,6 @@ void openNotAvailable(Gtk::Widget& context) {
   if (ui::Navigator* navigator = ui::Navigator::of(context)) {
     navigator->push(*Gtk::manage(new NotAvailablePage("Genome explorer")));
   }
-}
-
-std::string trimmed(std::string_view text) {
-  const auto begin = text.find_first_not_of(" \t\r\n\f\v");
-  if (begin == std::string_view::npos) {
-    return {};
-  }
-  const auto end = text.find_last_not_of(" \t\r\n\f\v");
-  return std::string(text.substr(begin, end - begin + 1));
 }
 
 }  // namespace
@@ -71,7 +63,7 @@ GenomeLinkFocus GenomeLinks::focusFor(const std::optional<std::string>& gene,
     focus.rsid = cleanRsid(*rsid);
   }
   if (gene) {
-    focus.gene = trimmed(*gene);
+    focus.gene = std::string(text::trim(*gene));
   }
   return focus;
 }

@@ -9,18 +9,10 @@
 #include "platform/async/errors.h"
 #include "platform/text/date_format.h"
 #include "platform/text/lower_case_map.h"
+#include "platform/text/trim.h"
 
 namespace ov {
 namespace {
-
-std::string trimmed(std::string_view text) {
-  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-  while (!text.empty() && space(text.front()))
-    text.remove_prefix(1);
-  while (!text.empty() && space(text.back()))
-    text.remove_suffix(1);
-  return std::string(text);
-}
 
 std::string lowered(std::string_view text) {
   return text::LowerCaseMap(text).text();
@@ -142,7 +134,7 @@ std::vector<GenomeEntry> filterEntries(const std::vector<GenomeEntry>& entries,
                                        const std::string& filter, const GenomeListTexts& texts) {
   if (filter.empty())
     return entries;
-  const std::string query = trimmed(lowered(filter));
+  const std::string query = std::string(text::trim(lowered(filter)));
   std::vector<GenomeEntry> result;
   for (const GenomeEntry& entry : entries) {
     bool passes = false;
@@ -150,7 +142,7 @@ std::vector<GenomeEntry> filterEntries(const std::vector<GenomeEntry>& entries,
       if (value.is_null())
         continue;
       const std::string valueText = json::textOf(value);
-      const std::string lowerValue = trimmed(lowered(valueText));
+      const std::string lowerValue = std::string(text::trim(lowered(valueText)));
       if (key == "gender")
         passes = lowerValue == query || lowered(genderLabel(valueText, texts)) == query;
       else

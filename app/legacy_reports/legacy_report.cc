@@ -2,6 +2,7 @@
 
 #include "platform/numeric/checked_conversion.h"
 #include "platform/text/iso_date_time.h"
+#include "platform/text/trim.h"
 
 namespace ov {
 namespace {
@@ -95,13 +96,7 @@ std::string LegacyFinding::displayRsid() const {
       stripped += c;
     }
   }
-  const char* blanks = " \t\n\r\f\v";
-  auto first = stripped.find_first_not_of(blanks);
-  if (first == std::string::npos) {
-    return {};
-  }
-  auto last = stripped.find_last_not_of(blanks);
-  return stripped.substr(first, last - first + 1);
+  return std::string(text::trim(stripped));
 }
 
 bool LegacyFinding::isImputed() const {

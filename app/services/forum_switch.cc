@@ -7,20 +7,11 @@
 #include "app/services/tester_lists.h"
 #include "platform/async/errors.h"
 #include "platform/log/log.h"
+#include "platform/text/trim.h"
 
 namespace ov {
 
-namespace {
-
-std::string trimmed(std::string_view text) {
-  constexpr std::string_view kSpace = " \t\r\n\f\v";
-  auto first = text.find_first_not_of(kSpace);
-  if (first == std::string_view::npos)
-    return {};
-  return std::string(text.substr(first, text.find_last_not_of(kSpace) - first + 1));
-}
-
-}  // namespace
+namespace {}  // namespace
 
 ForumAccess::ForumAccess(async::Clock& clock, Fetch fetch,
                          const settings::InstallationSettings& settings)
@@ -48,7 +39,7 @@ bool ForumAccess::switchFromData(const json::Json& data) {
   const json::Json& config = decoded["getAppConfig"];
   if (!config.is_object() || !config.contains("message") || !config["message"].is_string())
     return false;
-  std::string message = trimmed(config["message"].get<std::string>());
+  std::string message = std::string(text::trim(config["message"].get<std::string>()));
   if (message.empty())
     return false;
   json::Json value = json::Json::parse(message);

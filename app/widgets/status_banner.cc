@@ -4,6 +4,7 @@
 
 #include "platform/async/errors.h"
 #include "platform/log/log.h"
+#include "platform/text/trim.h"
 #include "ui/css.h"
 #include "ui/palette.h"
 
@@ -20,14 +21,6 @@ struct Shared {
 Shared& shared() {
   static Shared state;
   return state;
-}
-
-std::string trimmed(std::string_view text) {
-  constexpr std::string_view kSpace = " \t\r\n\f\v";
-  auto first = text.find_first_not_of(kSpace);
-  if (first == std::string_view::npos)
-    return {};
-  return std::string(text.substr(first, text.find_last_not_of(kSpace) - first + 1));
 }
 
 constexpr ui::Rgba kInfo = ui::Rgba::fromArgb(0xFFB26A00);
@@ -90,7 +83,7 @@ std::optional<std::string> StatusBanner::textFromData(const json::Json& data) {
   const json::Json& config = decoded["getAppConfig"];
   if (!config.is_object() || !config.contains("message") || !config["message"].is_string())
     return std::nullopt;
-  std::string text = trimmed(config["message"].get<std::string>());
+  std::string text = std::string(text::trim(config["message"].get<std::string>()));
   if (text.empty())
     return std::nullopt;
   return text;

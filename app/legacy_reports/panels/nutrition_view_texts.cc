@@ -7,20 +7,13 @@
 #include <set>
 
 #include "platform/text/number_format.h"
+#include "platform/text/trim.h"
 
 namespace ov {
 
 namespace {
 
 constexpr const char* kFullReport = "Omnivex Nutrition Report";
-
-std::string trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\n\r\f\v");
-  if (first == std::string::npos)
-    return {};
-  const auto last = text.find_last_not_of(" \t\n\r\f\v");
-  return text.substr(first, last - first + 1);
-}
 
 std::optional<double> parseReal(const std::string& text) {
   std::string_view digits = text;
@@ -79,7 +72,7 @@ std::string pct2(const std::string& text) {
     if (c != '%')
       bare += c;
   }
-  const auto value = parseReal(trimmed(bare));
+  const auto value = parseReal(std::string(text::trim(bare)));
   if (!value)
     return text;
   return text::formatFixed(*value, 2) + "%";

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "platform/text/regex.h"
+#include "platform/text/trim.h"
 
 namespace ov {
 
@@ -24,14 +25,6 @@ std::size_t length(const std::string& s) {
   return n;
 }
 
-std::string trim(const std::string& s) {
-  const auto first = s.find_first_not_of(" \t\r\n\f\v");
-  if (first == std::string::npos)
-    return {};
-  const auto last = s.find_last_not_of(" \t\r\n\f\v");
-  return s.substr(first, last - first + 1);
-}
-
 std::string joined(const std::vector<std::string>& parts, std::size_t from, std::size_t to) {
   std::string out;
   for (std::size_t i = from; i < to; ++i) {
@@ -47,8 +40,8 @@ std::vector<std::string> lines(const std::string& text) {
   std::size_t start = 0;
   while (true) {
     const auto end = text.find('\n', start);
-    out.push_back(
-        trim(text.substr(start, end == std::string::npos ? std::string::npos : end - start)));
+    out.push_back(std::string(text::trim(
+        text.substr(start, end == std::string::npos ? std::string::npos : end - start))));
     if (end == std::string::npos)
       break;
     start = end + 1;
@@ -69,12 +62,12 @@ std::vector<std::string> kitSentences(const std::string& text) {
   std::vector<std::string> out;
   std::size_t start = 0;
   for (const auto& gap : sentenceGap().findAll(text)) {
-    auto piece = trim(text.substr(start, gap.span().begin - start));
+    std::string piece(text::trim(text.substr(start, gap.span().begin - start)));
     if (!piece.empty())
       out.push_back(std::move(piece));
     start = gap.span().end;
   }
-  auto last = trim(text.substr(start));
+  std::string last(text::trim(text.substr(start)));
   if (!last.empty())
     out.push_back(std::move(last));
   return out;

@@ -14,6 +14,7 @@
 #include "pdf/flex.h"
 #include "pdf/text_block.h"
 #include "pdf/wrap.h"
+#include "platform/text/trim.h"
 
 namespace ov {
 
@@ -41,13 +42,6 @@ Color stageColor(std::optional<int> stage) {
 std::string stageName(std::optional<int> stage) {
   return stage ? std::string(pathwayStages()[static_cast<std::size_t>(*stage)].title)
                : "Other genes";
-}
-
-std::string trim(const std::string& s) {
-  const auto first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos)
-    return {};
-  return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
 }
 
 std::string joinedWith(const std::vector<std::string>& parts, const std::string& separator) {
@@ -381,7 +375,7 @@ BlockPtr geneCard(const NutriVariant& v, bool detox) {
   const Color k = two ? kRed : kAmber;
 
   std::vector<pdf::FlexChild> header{pdf::fixed(pdf::text(v.gene(), style(15, kDeepTeal, true)))};
-  if (const auto variation = trim(f.field("variation")); !variation.empty()) {
+  if (const std::string variation(text::trim(f.field("variation"))); !variation.empty()) {
     header.push_back(pdf::fixed(pdf::spacer(6, 0)));
     header.push_back(pdf::fixed(pdf::text(variation, kSecondary.withItalic())));
   }
@@ -392,10 +386,10 @@ BlockPtr geneCard(const NutriVariant& v, bool detox) {
   }
   header.push_back(pdf::fixed(kitTag(v.rsid(), kDeepTeal)));
 
-  const std::string expected = trim(f.field("expected"));
-  const std::string function = trim(f.field("geneFunction"));
-  const std::string consequences = trim(f.field("consequences"));
-  const std::string genotype = trim(f.genotype);
+  const std::string expected(text::trim(f.field("expected")));
+  const std::string function(text::trim(f.field("geneFunction")));
+  const std::string consequences(text::trim(f.field("consequences")));
+  const std::string genotype(text::trim(f.genotype));
   Blocks content{
       pdf::row(std::move(header), 0, pdf::MainAlign::start, pdf::CrossAlign::end), pdf::vspace(7),
       pairOf(cardBox(
@@ -448,8 +442,8 @@ BlockPtr geneCard(const NutriVariant& v, bool detox) {
   pdf::BoxStyle inset;
   inset.padding = {10, 8, 10, 8};
   Blocks card{pdf::box(inset, pdf::column(std::move(content)))};
-  const std::string encourage = trim(f.field("encourage"));
-  const std::string avoid = trim(f.field("avoid"));
+  const std::string encourage(text::trim(f.field("encourage")));
+  const std::string avoid(text::trim(f.field("avoid")));
   if (!encourage.empty() || !avoid.empty()) {
     const auto [signal, signalColor] = signalOf(v, detox);
     Blocks note{pdf::row({pdf::fixed(pdf::text("ORVANTA NOTE", kLabel.withColor(kDark))),
