@@ -4,35 +4,24 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "platform/crypto/crypto_error.h"
+#include "platform/crypto/hex.h"
+
 namespace ov::ui {
-
-namespace {
-
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
 
 Rgba Rgba::fromHex(std::string_view hex) {
   if (hex.empty() || hex.front() != '#' || (hex.size() != 7 && hex.size() != 9)) {
     throw std::invalid_argument("Not a colour: " + std::string(hex));
   }
-  std::uint32_t value = 0;
-  for (char c : hex.substr(1)) {
-    const int digit = hexDigit(c);
-    if (digit < 0)
-      throw std::invalid_argument("Not a colour: " + std::string(hex));
-    value = value * 16 + static_cast<std::uint32_t>(digit);
+  crypto::Bytes bytes;
+  try {
+    bytes = crypto::hexDecode(hex.substr(1));
+  } catch (const crypto::CryptoError&) {
+    throw std::invalid_argument("Not a colour: " + std::string(hex));
   }
-  if (hex.size() == 7)
-    value |= 0xFF000000u;
+  std::uint32_t value = hex.size() == 7 ? 0xFFu : 0u;
+  for (std::uint8_t byte : bytes)
+    value = value << 8 | byte;
   return fromArgb(value);
 }
 

@@ -16,16 +16,13 @@
 #include "app/legacy_reports/panels/nutrition_report_view.h"
 #include "app/legacy_reports/pdf/depression_report_pdf.h"
 #include "app/legacy_reports/pdf/nutrition_report_pdf.h"
+#include "app/legacy_reports/report_disclaimer.h"
 #include "app/services/store_links.h"
 #include "app/widgets/not_available_page.h"
 #include "platform/settings/installation_settings.h"
 
 namespace ov {
 namespace {
-
-constexpr const char* kDisclaimer =
-    "For scientific and educational information only. It does not diagnose, treat or prevent any "
-    "condition. Talk to your doctor before starting, stopping or changing any treatment.";
 
 using PageOf = LegacyLinksPage (*)(const LegacyLinkHosts&, const LegacyLinkAccount&);
 
@@ -140,7 +137,7 @@ Gtk::Widget* makeLegacyReportScreen(const LegacyScreenConfig& config, const std:
   }
   options.viewBuilder = panel.view(PanelInputs{config, custID, settings});
   options.searchHint = config.searchHint;
-  options.disclaimer = kDisclaimer;
+  options.disclaimer = kReportDisclaimer;
   // The settings belong to the composition root, which outlives every screen.
   options.classicReportBuilder = [config, custID, &settings](Gtk::Widget&) -> Gtk::Widget* {
     Gtk::Widget* page = makeLegacyLinksPage(config, custID, settings);

@@ -7,6 +7,7 @@
 
 #include "app/genome_explorer/genome_link_suppress.h"
 #include "app/l10n/localization_scope.h"
+#include "app/legacy_reports/report_disclaimer.h"
 #include "app/legacy_reports/widgets/citation_link.h"
 #include "app/legacy_reports/widgets/imputation_prompt_card.h"
 #include "app/legacy_reports/widgets/report_card.h"
@@ -23,10 +24,6 @@
 namespace ov {
 
 namespace {
-
-constexpr const char* kDisclaimer =
-    "For scientific and educational information only. It does not diagnose, treat or prevent any "
-    "condition. Talk to your doctor before starting, stopping or changing any treatment.";
 
 Gtk::Label& smallGreyLabel(const std::string& text) {
   auto* label = Gtk::manage(new Gtk::Label(text));
@@ -261,7 +258,7 @@ void LegacyReportScreen::renderBody() {
     column_.pack_start(*card, Gtk::PACK_SHRINK);
   }
 
-  Gtk::Label& disclaimer = smallGreyLabel(kDisclaimer);
+  Gtk::Label& disclaimer = smallGreyLabel(kReportDisclaimer);
   disclaimer.set_margin_top(20);
   column_.pack_start(disclaimer, Gtk::PACK_SHRINK);
   column_.show_all();

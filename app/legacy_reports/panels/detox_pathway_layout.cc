@@ -1,9 +1,12 @@
 #include "app/legacy_reports/panels/detox_pathway_layout.h"
 
+#include "app/legacy_reports/panels/nutrition_texts.h"
+
 namespace ov {
 
 const StatusSpec& chipLookSpec(ChipLook look) {
-  static const StatusSpec variant{"Variant found", report_colors::red, "error_outline"};
+  static const StatusSpec variant{nutrition_texts::kVariantFound, report_colors::red,
+                                  "error_outline"};
   static const StatusSpec typical{"Typical", report_colors::green, "check_circle_outline"};
   static const StatusSpec notRead{"Not in your data", report_colors::grey, "help_outline"};
   static const StatusSpec locked{"In the full Nutrition panel", report_colors::slate, "lock"};

@@ -2,6 +2,7 @@
 
 #include <gtkmm/button.h>
 
+#include "app/legacy_reports/panels/nutrition_texts.h"
 #include "app/legacy_reports/panels/nutrition_view_texts.h"
 #include "app/legacy_reports/widgets/report_card.h"
 #include "app/legacy_reports/widgets/report_view_parts.h"
@@ -89,10 +90,8 @@ Gtk::Widget& suggestionCard(const CardSpec& spec, const std::vector<AdviceItem>&
 
 Gtk::Widget& mixedCard(const std::vector<MixedItem>& items) {
   auto* column = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0));
-  column->pack_start(header("compare_arrows", report_colors::amber, "Mixed signals",
-                            "One of your genes suggests these and another suggests limiting "
-                            "them. Worth talking through with a practitioner before changing "
-                            "anything."),
+  column->pack_start(header("compare_arrows", report_colors::amber, nutrition_texts::kMixed,
+                            nutrition_texts::kMixedNote),
                      Gtk::PACK_SHRINK);
   for (const MixedItem& item : items) {
     auto* texts = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
@@ -112,10 +111,9 @@ NutritionAdviceCards::NutritionAdviceCards(const AdviceSummary& summary, Options
   set_name("nutrition-advice-cards");
   if (summary.encourage.empty() && summary.avoid.empty() && summary.mixed.empty() &&
       summary.lifestyle.empty()) {
-    pack_start(
-        *Gtk::manage(new ReportCard(reportLabel("Your variants carry no specific suggestions.",
-                                                {.size = 14, .color = report_colors::slate}))),
-        Gtk::PACK_SHRINK);
+    pack_start(*Gtk::manage(new ReportCard(reportLabel(
+                   nutrition_texts::kNoSuggestions, {.size = 14, .color = report_colors::slate}))),
+               Gtk::PACK_SHRINK);
     return;
   }
   auto toggle = [onToggle = options.onToggle](Card card) -> std::function<void()> {
@@ -125,13 +123,13 @@ NutritionAdviceCards::NutritionAdviceCards(const AdviceSummary& summary, Options
     };
   };
   if (!summary.encourage.empty())
-    pack_start(suggestionCard({"Consider", "Suggested by your variants", "add_circle_outline",
-                               report_colors::green},
+    pack_start(suggestionCard({nutrition_texts::kConsider, nutrition_texts::kConsiderNote,
+                               "add_circle_outline", report_colors::green},
                               summary.encourage, options.showAllEncouraged, toggle(Card::consider),
                               options.focusKeys),
                Gtk::PACK_SHRINK);
   if (!summary.avoid.empty())
-    pack_start(suggestionCard({"Be careful with", "Your variants suggest limiting these",
+    pack_start(suggestionCard({nutrition_texts::kCareful, nutrition_texts::kCarefulNote,
                                "remove_circle_outline", report_colors::red},
                               summary.avoid, options.showAllCareful, toggle(Card::careful),
                               options.focusKeys),
@@ -139,8 +137,8 @@ NutritionAdviceCards::NutritionAdviceCards(const AdviceSummary& summary, Options
   if (!summary.mixed.empty())
     pack_start(mixedCard(summary.mixed), Gtk::PACK_SHRINK);
   if (!summary.lifestyle.empty())
-    pack_start(suggestionCard({"Lifestyle", "Habits your variants point to", "self_improvement",
-                               report_colors::teal},
+    pack_start(suggestionCard({nutrition_texts::kLifestyle, nutrition_texts::kLifestyleNote,
+                               "self_improvement", report_colors::teal},
                               summary.lifestyle, true, {}, options.focusKeys),
                Gtk::PACK_SHRINK);
 }

@@ -7,6 +7,7 @@
 
 #include "app/legacy_reports/panels/balance_half_bar.h"
 #include "app/legacy_reports/panels/nutrition_balance_layout.h"
+#include "app/legacy_reports/panels/nutrition_texts.h"
 #include "app/legacy_reports/panels/nutrition_view_texts.h"
 #include "app/legacy_reports/widgets/report_card.h"
 #include "app/legacy_reports/widgets/report_view_parts.h"
@@ -95,10 +96,9 @@ NutritionBalanceView::NutritionBalanceView(std::vector<BalanceItem> items,
       scale_(balanceScale(items_)) {
   set_name("nutrition-balance");
   if (items_.empty()) {
-    pack_start(
-        *Gtk::manage(new ReportCard(reportLabel("Your variants carry no specific suggestions.",
-                                                {.size = 14, .color = report_colors::slate}))),
-        Gtk::PACK_SHRINK);
+    pack_start(*Gtk::manage(new ReportCard(reportLabel(
+                   nutrition_texts::kNoSuggestions, {.size = 14, .color = report_colors::slate}))),
+               Gtk::PACK_SHRINK);
     return;
   }
   auto* content =

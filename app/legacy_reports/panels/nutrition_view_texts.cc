@@ -6,6 +6,7 @@
 #include <charconv>
 #include <set>
 
+#include "app/legacy_reports/panels/nutrition_texts.h"
 #include "platform/text/number_format.h"
 #include "platform/text/trim.h"
 
@@ -13,7 +14,7 @@ namespace ov {
 
 namespace {
 
-constexpr const char* kFullReport = "Omnivex Nutrition Report";
+constexpr const char* kFullReport = nutrition_texts::kTitle;
 
 std::optional<double> parseReal(const std::string& text) {
   std::string_view digits = text;

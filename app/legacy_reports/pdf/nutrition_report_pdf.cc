@@ -7,9 +7,11 @@
 
 #include "app/legacy_reports/panels/nutrition_advice.h"
 #include "app/legacy_reports/panels/nutrition_logic.h"
+#include "app/legacy_reports/panels/nutrition_texts.h"
 #include "app/legacy_reports/pdf/report_pdf_file_name.h"
 #include "app/legacy_reports/pdf/report_pdf_kit.h"
 #include "app/legacy_reports/pdf/report_pdf_style.h"
+#include "app/legacy_reports/report_disclaimer.h"
 #include "pdf/box.h"
 #include "pdf/flex.h"
 #include "pdf/text_block.h"
@@ -25,7 +27,7 @@ using pdf::Color;
 
 namespace {
 
-constexpr const char* kNutritionTitle = "Omnivex Nutrition Report";
+constexpr const char* kNutritionTitle = nutrition_texts::kTitle;
 constexpr const char* kDetoxTitle = "Detoxification & Methylation Panel";
 constexpr Color kBadgeGrey = Color::hex(0x90A4AE);
 constexpr Color kRedTint = Color::hex(0xFBEAE6);
@@ -139,7 +141,8 @@ BlockPtr summaryCard(const NutritionData& d) {
                                      {"Typical", kGreen, d.totals.typical},
                                      {"Not in your data", kLightGrey, d.totals.notRead}};
   Blocks lines{
-      pdf::text(d.detox ? "YOUR DETOX & METHYLATION GENETICS" : "YOUR NUTRITION GENETICS", kLabel),
+      pdf::text(d.detox ? "YOUR DETOX & METHYLATION GENETICS" : nutrition_texts::kNutritionHeading,
+                kLabel),
       pdf::vspace(4),
       pdf::text(headline, style(17, kDark, true)),
       pdf::vspace(3),
@@ -214,22 +217,18 @@ void twoPerRow(Blocks& out, const std::vector<AdviceItem>& items, Color color) {
 Blocks adviceBlocks(const NutritionData& d) {
   const AdviceSummary& a = d.advice;
   if (a.encourage.empty() && a.avoid.empty() && a.mixed.empty() && a.lifestyle.empty())
-    return {pdf::text("Your variants carry no specific suggestions.", kSecondaryLarge)};
+    return {pdf::text(nutrition_texts::kNoSuggestions, kSecondaryLarge)};
   Blocks out;
   if (!a.encourage.empty()) {
-    out.push_back(kitSubTitle("Consider", "Suggested by your variants", kGreen));
+    out.push_back(kitSubTitle(nutrition_texts::kConsider, nutrition_texts::kConsiderNote, kGreen));
     twoPerRow(out, a.encourage, kGreen);
   }
   if (!a.avoid.empty()) {
-    out.push_back(kitSubTitle("Be careful with", "Your variants suggest limiting these", kRed));
+    out.push_back(kitSubTitle(nutrition_texts::kCareful, nutrition_texts::kCarefulNote, kRed));
     twoPerRow(out, a.avoid, kRed);
   }
   if (!a.mixed.empty()) {
-    out.push_back(kitSubTitle("Mixed signals",
-                              "One of your genes suggests these and another suggests limiting "
-                              "them. Worth talking through with a practitioner before changing "
-                              "anything.",
-                              kAmber));
+    out.push_back(kitSubTitle(nutrition_texts::kMixed, nutrition_texts::kMixedNote, kAmber));
     for (const auto& m : a.mixed) {
       out.push_back(pdf::padded(
           {12, 0, 0, 4},
@@ -240,7 +239,7 @@ Blocks adviceBlocks(const NutritionData& d) {
     }
   }
   if (!a.lifestyle.empty()) {
-    out.push_back(kitSubTitle("Lifestyle", "Habits your variants point to", kTeal));
+    out.push_back(kitSubTitle(nutrition_texts::kLifestyle, nutrition_texts::kLifestyleNote, kTeal));
     twoPerRow(out, a.lifestyle, kTeal);
   }
   return out;
@@ -259,8 +258,9 @@ BlockPtr chip(const std::string& label, Color color) {
 }
 
 Blocks pathwayBlocks(const NutritionData& d) {
-  std::vector<KitSeg> legend{
-      {"Variant found", kRed, 0}, {"Typical", kGreen, 0}, {"Not in your data", kLightGrey, 0}};
+  std::vector<KitSeg> legend{{nutrition_texts::kVariantFound, kRed, 0},
+                             {"Typical", kGreen, 0},
+                             {"Not in your data", kLightGrey, 0}};
   if (!d.lockedGenes.empty())
     legend.push_back({"In the full report", kMidGrey, 0});
   Blocks out{pdf::keepWithNext(kitLegend(legend, false)), pdf::keepWithNext(pdf::vspace(6))};
@@ -581,7 +581,7 @@ TierText tierText(SignalTier tier) {
 
 Blocks balanceBlocks(const NutritionData& d) {
   if (d.balance.empty())
-    return {pdf::text("Your variants carry no specific suggestions.", kSecondaryLarge)};
+    return {pdf::text(nutrition_texts::kNoSuggestions, kSecondaryLarge)};
   double scale = 1;
   for (const auto& item : d.balance)
     scale = std::max(scale, item.size());
@@ -688,12 +688,11 @@ PanelPdf nutritionReportPanel(const LegacyReport& report, const pdf::PageFormat&
   if (!report.references().empty())
     append(body, kitReferences(report.references()));
   body.push_back(pdf::vspace(14));
-  body.push_back(pdf::text(
-      "Genes are one input among many: diet, medication, health conditions and lab results "
-      "matter more for most decisions. For scientific and educational information only. It does "
-      "not diagnose, treat or prevent any condition. Talk to your doctor before starting, "
-      "stopping or changing any treatment.",
-      kSecondary));
+  body.push_back(pdf::text(std::string("Genes are one input among many: diet, medication, health "
+                                       "conditions and lab results matter more for most "
+                                       "decisions. ") +
+                               kReportDisclaimer,
+                           kSecondary));
   return panel;
 }
 

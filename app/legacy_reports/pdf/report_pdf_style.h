@@ -1,24 +1,26 @@
 #pragma once
 
+#include "app/legacy_reports/widgets/report_palette.h"
 #include "pdf/color.h"
 #include "pdf/text_style.h"
 
 namespace ov::report_pdf {
 
-// Palette of every panel PDF.
-inline constexpr pdf::Color kTeal = pdf::Color::hex(0x008080);
+// Palette of every panel PDF: the report colours (Color::hex reads the RGB of 0xAARRGGBB), and the
+// tints only the PDFs use.
+inline constexpr pdf::Color kTeal = pdf::Color::hex(report_colors::teal);
+inline constexpr pdf::Color kDark = pdf::Color::hex(report_colors::ink);
+inline constexpr pdf::Color kGrey = pdf::Color::hex(report_colors::slate);
+inline constexpr pdf::Color kHairline = pdf::Color::hex(report_colors::border);
+inline constexpr pdf::Color kRed = pdf::Color::hex(report_colors::red);
+inline constexpr pdf::Color kAmber = pdf::Color::hex(report_colors::amber);
+inline constexpr pdf::Color kGreen = pdf::Color::hex(report_colors::green);
+inline constexpr pdf::Color kLightGrey = pdf::Color::hex(report_colors::grey);
+inline constexpr pdf::Color kWhite = pdf::Color::white();
 inline constexpr pdf::Color kDeepTeal = pdf::Color::hex(0x00606A);
-inline constexpr pdf::Color kDark = pdf::Color::hex(0x263238);
-inline constexpr pdf::Color kGrey = pdf::Color::hex(0x607D8B);
-inline constexpr pdf::Color kHairline = pdf::Color::hex(0xE1E5E8);
 inline constexpr pdf::Color kPanel = pdf::Color::hex(0xEFF6F6);
-inline constexpr pdf::Color kRed = pdf::Color::hex(0xD2553F);
-inline constexpr pdf::Color kAmber = pdf::Color::hex(0xD9A21B);
 inline constexpr pdf::Color kAmberTint = pdf::Color::hex(0xFDF5E2);
-inline constexpr pdf::Color kGreen = pdf::Color::hex(0x1F8A70);
-inline constexpr pdf::Color kLightGrey = pdf::Color::hex(0xCFD8DC);
 inline constexpr pdf::Color kMidGrey = pdf::Color::hex(0x9AA5AB);
-inline constexpr pdf::Color kWhite = pdf::Color::hex(0xFFFFFF);
 
 inline pdf::TextStyle style(double size, pdf::Color color, bool bold = false) {
   pdf::TextStyle s;

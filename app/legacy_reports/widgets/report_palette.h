@@ -3,20 +3,33 @@
 #include <cstdint>
 #include <string>
 
+#include "ui/palette.h"
+
 namespace ov {
 
-// Colours of the visual reports, as 0xAARRGGBB.
+// 0xAARRGGBB of a palette colour.
+constexpr std::uint32_t argbOf(ui::Rgba colour) {
+  const auto byte = [](double channel) {
+    return static_cast<std::uint32_t>(channel * 255.0 + 0.5) & 0xFFu;
+  };
+  return byte(colour.alpha) << 24 | byte(colour.red) << 16 | byte(colour.green) << 8 |
+         byte(colour.blue);
+}
+static_assert(argbOf(ui::Rgba::fromArgb(0x8A10E5FF)) == 0x8A10E5FF);
+
+// Colours of the visual reports and their PDFs, as 0xAARRGGBB: the status colours of their own, the
+// rest from the program's palette.
 namespace report_colors {
 inline constexpr std::uint32_t green = 0xFF1F8A70;
 inline constexpr std::uint32_t amber = 0xFFD9A21B;
 inline constexpr std::uint32_t red = 0xFFD2553F;
-inline constexpr std::uint32_t grey = 0xFFCFD8DC;
-inline constexpr std::uint32_t teal = 0xFF008080;
-inline constexpr std::uint32_t ink = 0xFF263238;
-inline constexpr std::uint32_t slate = 0xFF607D8B;
-inline constexpr std::uint32_t border = 0xFFE1E5E8;
 inline constexpr std::uint32_t tint = 0xFFF7FAFA;
-inline constexpr std::uint32_t highlight = 0xFFFFE58F;
+inline constexpr std::uint32_t grey = argbOf(ui::palette::kPipOutline);
+inline constexpr std::uint32_t teal = argbOf(ui::palette::kTeal);
+inline constexpr std::uint32_t ink = argbOf(ui::palette::kTextDark);
+inline constexpr std::uint32_t slate = argbOf(ui::palette::kTextGrey);
+inline constexpr std::uint32_t border = argbOf(ui::palette::kBorder);
+inline constexpr std::uint32_t highlight = argbOf(ui::palette::kHighlight);
 }  // namespace report_colors
 
 // How one status looks: label, colour and a Material icon name.
