@@ -8,6 +8,7 @@ struct CalendarDate {
   int year = 1970;
   int month = 1;  // 1..12
   int day = 1;    // 1..31
+  // NOLINTNEXTLINE(modernize-use-nullptr): clang-tidy 14 misreads the defaulted comparison.
   auto operator<=>(const CalendarDate&) const = default;
 };
 

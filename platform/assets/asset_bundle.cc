@@ -30,7 +30,7 @@ std::filesystem::path relativeName(std::string_view name) {
   if (rest.starts_with("assets/")) {
     rest.remove_prefix(7);
   }
-  const std::filesystem::path relative(rest);
+  std::filesystem::path relative(rest);
   if (rest.empty() || relative.is_absolute()) {
     throw AssetError(std::string(name), "not a valid asset name");
   }
