@@ -11,6 +11,7 @@
 #include "app/legacy_reports/pdf/c1_clean.h"
 #include "app/legacy_reports/pdf/report_pdf_kit.h"
 #include "app/legacy_reports/pdf/report_pdf_style.h"
+#include "app/legacy_reports/report_disclaimer.h"
 #include "app/legacy_reports/widgets/report_texts.h"
 #include "pdf/box.h"
 #include "pdf/drawing.h"
@@ -565,10 +566,9 @@ PanelPdf depressionReportPanel(const LegacyReport& report, const pdf::PageFormat
   byMedication(body, findings, sideEffectFindings, companion != nullptr, format.width - 72);
   body.push_back(pdf::vspace(18));
   body.push_back(pdf::text(
-      "These are research associations, not prescriptions: doses, other medicines, your health "
-      "and many other factors decide how you respond. For scientific and educational "
-      "information only. It does not diagnose, treat or prevent any condition. Talk to your "
-      "doctor before starting, stopping or changing any treatment.",
+      std::string("These are research associations, not prescriptions: doses, other medicines, "
+                  "your health and many other factors decide how you respond. ") +
+          kReportDisclaimer,
       kSecondary));
   return panel;
 }
