@@ -10,9 +10,9 @@ const { WebSocketServer, WebSocket } = require('ws');
 const { AmplifyAppSyncSimulator } = require('@aws-amplify/amplify-appsync-simulator');
 const { withFilter } = require('graphql-subscriptions');
 const { generateSchema } = require('./schema');
-const { makeResolvers, Store } = require('./api_resolvers');
+const { makeResolvers, Store, genomeIds, GENOME_OWNERS } = require('./api_resolvers');
 const sigv4 = require('./sigv4');
-const { readBody, sendJson, createServer, listen } = require('./http_util');
+const { readBody, refuse, sendJson, createServer, listen, LIMITS } = require('./http_util');
 const { log } = require('./log');
 
 const REQUEST_TEMPLATE = `{"version": "2018-05-29", "operation": "Invoke", "payload": {
@@ -35,8 +35,13 @@ function loadIntrospection(cfg) {
 
 class Unauthorized extends Error {}
 
-// Verifies the request's credentials; returns the headers the simulator may see.
-async function verifyAuth(parts, headers, { method, url, body, forWebSocket = false }) {
+// The simulator's own answers are trusted; list answers can be large.
+const UPSTREAM_LIMIT = 256 * 1024 * 1024;
+
+// The credentials a request's headers name, checked as far as headers allow: the token's
+// signature and claims, the API key, or the IAM key id and its session. Nothing of the body is
+// needed, so a request is refused before its body is read. Returns the headers the simulator may see.
+async function checkHeaders(parts, headers, { forWebSocket = false } = {}) {
   const { cfg, tokens } = parts;
   const auth = headers.authorization || headers.Authorization;
   const out = { ...headers };
@@ -45,16 +50,10 @@ async function verifyAuth(parts, headers, { method, url, body, forWebSocket = fa
   if (auth) {
     if (String(auth).startsWith('AWS4-HMAC-SHA256')) {
       if (forWebSocket) throw new Unauthorized('IAM signatures are not accepted on this connection');
-      const lower = Object.fromEntries(Object.entries(headers).map(([k, v]) => [k.toLowerCase(), v]));
-      try {
-        const who = sigv4.verify({
-          method, url, headers: lower, body, service: 'appsync',
-          secretFor: (id) => (id === cfg.guestKeys.accessKeyId ? cfg.guestKeys.secretAccessKey : null),
-        });
-        if (!parts.identityPool.checkSessionToken(who.securityToken)) throw new Error('Invalid session token');
-      } catch (e) {
-        throw new Unauthorized(e.message);
-      }
+      const credential = /Credential=([^/,\s]+)\//.exec(String(auth));
+      if (!credential || credential[1] !== cfg.guestKeys.accessKeyId) throw new Unauthorized('The security token included in the request is invalid.');
+      const token = headers['x-amz-security-token'] || headers['X-Amz-Security-Token'];
+      if (!parts.identityPool.checkSessionToken(token)) throw new Unauthorized('Invalid session token');
       return out;
     }
     try {
@@ -67,6 +66,23 @@ async function verifyAuth(parts, headers, { method, url, body, forWebSocket = fa
   const key = headers['x-api-key'] || headers['X-Api-Key'];
   if (key && key === cfg.apiKey) return { ...out, 'x-api-key': key };
   throw new Unauthorized(key ? 'Invalid API key' : 'Missing authorization');
+}
+
+// The part of an IAM signature that covers the body, once it has been read.
+function checkSignedBody(parts, headers, { method, url, body }) {
+  const auth = headers.authorization || headers.Authorization;
+  if (!auth || !String(auth).startsWith('AWS4-HMAC-SHA256')) return;
+  const { cfg } = parts;
+  const lower = Object.fromEntries(Object.entries(headers).map(([k, v]) => [k.toLowerCase(), v]));
+  try {
+    const who = sigv4.verify({
+      method, url, headers: lower, body, service: 'appsync',
+      secretFor: (id) => (id === cfg.guestKeys.accessKeyId ? cfg.guestKeys.secretAccessKey : null),
+    });
+    if (!parts.identityPool.checkSessionToken(who.securityToken)) throw new Error('Invalid session token');
+  } catch (e) {
+    throw new Unauthorized(e.message);
+  }
 }
 
 function operationNames(body) {
@@ -186,13 +202,15 @@ async function startApi(parts, { fresh }) {
   const front = createServer(async (req, res) => {
     const url = new URL(req.url, 'http://x');
     if (url.pathname !== '/graphql' || req.method !== 'POST') return sendJson(res, 404, { message: 'Not Found' });
-    const raw = await readBody(req);
     let headers;
+    let raw;
     try {
-      headers = await verifyAuth(parts, req.headers, { method: req.method, url: req.url, body: raw });
+      headers = await checkHeaders(parts, req.headers);
+      raw = await readBody(req, LIMITS.graphql);
+      checkSignedBody(parts, req.headers, { method: req.method, url: req.url, body: raw });
     } catch (e) {
       if (!(e instanceof Unauthorized)) throw e;
-      return sendJson(res, 401, { errors: [{ errorType: 'UnauthorizedException', message: e.message }] });
+      return refuse(res, 401, { errors: [{ errorType: 'UnauthorizedException', message: e.message }] });
     }
     let body;
     try {
@@ -210,7 +228,7 @@ async function startApi(parts, { fresh }) {
     const upstream = await new Promise((resolve, reject) => {
       const forward = { ...headers, 'content-length': raw.length, host: 'localhost' };
       const r = http.request({ socketPath, path: '/graphql', method: 'POST', headers: forward }, (ur) => {
-        readBody(ur).then((b) => resolve({ status: ur.statusCode, headers: ur.headers, body: b }), reject);
+        readBody(ur, UPSTREAM_LIMIT).then((b) => resolve({ status: ur.statusCode, headers: ur.headers, body: b }), reject);
       });
       r.on('error', reject);
       r.end(raw);
@@ -283,7 +301,7 @@ async function startApi(parts, { fresh }) {
       if (msg.type === 'start') {
         try {
           const auth = (msg.payload && msg.payload.extensions && msg.payload.extensions.authorization) || {};
-          msg.payload.extensions.authorization = await verifyAuth(parts, auth, { forWebSocket: true });
+          msg.payload.extensions.authorization = await checkHeaders(parts, auth, { forWebSocket: true });
         } catch (e) {
           client.send(JSON.stringify({ type: 'error', id: msg.id, payload: { errors: [{ errorType: 'UnauthorizedException', message: e.message || 'Unauthorized' }] } }));
           return;
@@ -299,7 +317,7 @@ async function startApi(parts, { fresh }) {
     });
     let connHeaders;
     Promise.resolve()
-      .then(() => verifyAuth(parts, decodeHeader(headerProtocol ? headerProtocol.slice(7) : url.searchParams.get('header')), { forWebSocket: true }))
+      .then(() => checkHeaders(parts, decodeHeader(headerProtocol ? headerProtocol.slice(7) : url.searchParams.get('header')), { forWebSocket: true }))
       .then((verified) => {
         connHeaders = verified;
         const headerParam = Buffer.from(JSON.stringify(connHeaders)).toString('base64');
@@ -342,7 +360,9 @@ function seedStore(cfg, store, parts) {
     return login ? login.sub : null;
   };
   for (const a of seed.Account) {
-    store.put('Account', ['email'], { email: a.email, account_data: JSON.stringify(a.genomes), owner: ownerOf(a.owner), createdAt: t, updatedAt: t });
+    const owner = ownerOf(a.owner);
+    store.put('Account', ['email'], { email: a.email, account_data: JSON.stringify(a.genomes), owner, createdAt: t, updatedAt: t });
+    if (owner) for (const custID of genomeIds(a.genomes)) store.put(GENOME_OWNERS, ['custID'], { custID, owner });
   }
   for (const d of seed.AccountDetails) {
     const { ownerEmail, ...fields } = d;

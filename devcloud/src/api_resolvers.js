@@ -6,10 +6,28 @@ const crypto = require('node:crypto');
 const fs = require('node:fs');
 const path = require('node:path');
 const { Store } = require('./store');
-const { AuthError, access, owns, ownerValue } = require('./auth_rules');
+const { AuthError, access, owns, ownerValue, identityValues } = require('./auth_rules');
 
 const UUID = /[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}/i;
 const REPORT_STATUSES = ['pending', 'restoring', 'processing', 'pending_summary', 'completed'];
+// Records only the back end writes (the account linking); customers read them but never create
+// or change them, whatever the model's owner rule allows.
+const SERVER_WRITTEN = new Set(['Account', 'AccountDetails']);
+// Which login owns which genome: written by the linking alone, the one source of report access.
+const GENOME_OWNERS = '_GenomeOwner';
+
+function genomeIds(accountData) {
+  let list = accountData;
+  if (typeof list === 'string') {
+    try {
+      list = JSON.parse(list || '[]');
+    } catch {
+      return [];
+    }
+  }
+  if (!Array.isArray(list)) return [];
+  return list.filter((g) => g && g.custID).map((g) => String(g.custID).toLowerCase());
+}
 
 class ApiError extends Error {
   constructor(message, type) {
@@ -113,6 +131,7 @@ function makeResolvers({ cfg, description, store, objectStore }) {
   }
 
   function modelWrite(kind, m, caller, args, field) {
+    if (SERVER_WRITTEN.has(m.name)) throw new AuthError(field, 'Mutation');
     const a = need(m, caller, kind, field, 'Mutation');
     const input = { ...(args.input || {}) };
     const existing = store.get(m.name, m.keyFields, input);
@@ -161,21 +180,12 @@ function makeResolvers({ cfg, description, store, objectStore }) {
     return null;
   }
 
-  // Genomes of the caller: those listed in the caller's own, linked Account.
+  // Genomes of the caller: those the linking gave to the caller's login.
   function ownedGenomes(caller) {
-    if (caller.mode !== 'AMAZON_COGNITO_USER_POOLS' || !caller.claims.email) return new Set();
-    const account = store.get('Account', ['email'], { email: caller.claims.email });
-    const accountModel = models.get('Account');
-    const rules = accountModel ? accountModel.rules.filter((r) => r.allow === 'owner') : [];
-    if (!account || !owns(account, rules, caller)) return new Set();
-    let list;
-    try {
-      list = JSON.parse(account.account_data || '[]');
-    } catch {
-      return new Set();
-    }
-    if (!Array.isArray(list)) return new Set();
-    return new Set(list.filter((g) => g && g.custID).map((g) => String(g.custID).toLowerCase()));
+    if (caller.mode !== 'AMAZON_COGNITO_USER_POOLS' || !caller.claims) return new Set();
+    const me = identityValues(caller.claims, { identityClaim: 'cognito:username' });
+    if (!me.length) return new Set();
+    return new Set(store.all(GENOME_OWNERS).filter((r) => me.includes(r.owner)).map((r) => r.custID));
   }
 
   function requireGenome(caller, custID, field, parent) {
@@ -288,6 +298,16 @@ function makeResolvers({ cfg, description, store, objectStore }) {
     }
   }
 
+  // Genomes move from the account's previous owner to its new one (none: nobody's).
+  function linkGenomes(before, beforeOwner, after, owner) {
+    for (const custID of before) {
+      const row = store.get(GENOME_OWNERS, ['custID'], { custID });
+      if (row && row.owner === beforeOwner && !(owner && after.includes(custID))) store.delete(GENOME_OWNERS, ['custID'], row);
+    }
+    if (!owner) return;
+    for (const custID of after) store.put(GENOME_OWNERS, ['custID'], { custID, owner });
+  }
+
   // Control API: link a login's Account, move a report request on.
   function linkAccount(body, owner) {
     if (!body || typeof body.email !== 'string') throw new Error('email is required');
@@ -296,7 +316,9 @@ function makeResolvers({ cfg, description, store, objectStore }) {
     const t = now();
     const rec = { email: body.email, account_data: text, owner: body.linked === false ? null : owner, createdAt: t, updatedAt: t };
     if (body.linked !== false && !rec.owner) throw new Error(`No login ${body.email}`);
+    const old = store.get('Account', ['email'], { email: body.email });
     store.put('Account', ['email'], rec);
+    linkGenomes(old ? genomeIds(old.account_data) : [], old && old.owner, genomeIds(text), rec.owner);
     for (const d of body.details || []) {
       store.put('AccountDetails', ['custID'], { ...d, owner: rec.owner, createdAt: t, updatedAt: t });
     }
@@ -341,7 +363,7 @@ function makeResolvers({ cfg, description, store, objectStore }) {
     return matchFilter(record, filter);
   }
 
-  return { invoke, linkAccount, advanceReportRequest, eventVisible };
+  return { invoke, linkAccount, linkGenomes, advanceReportRequest, eventVisible };
 }
 
-module.exports = { makeResolvers, Store, callerOf, matchFilter };
+module.exports = { makeResolvers, Store, callerOf, matchFilter, genomeIds, GENOME_OWNERS };

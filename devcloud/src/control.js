@@ -1,7 +1,7 @@
 'use strict';
 // Control API for tests and the demo: codes, faults, account linking, the report job simulator,
 // remote configuration rows.
-const { readBody, sendJson, createServer } = require('./http_util');
+const { readBody, sendJson, createServer, LIMITS, BodyTooLarge } = require('./http_util');
 const { log } = require('./log');
 
 function makeControl(cfg, parts) {
@@ -32,8 +32,9 @@ function makeControl(cfg, parts) {
     let body = {};
     if (req.method === 'POST') {
       try {
-        body = JSON.parse((await readBody(req)).toString('utf8') || '{}');
-      } catch {
+        body = JSON.parse((await readBody(req, LIMITS.control)).toString('utf8') || '{}');
+      } catch (e) {
+        if (e instanceof BodyTooLarge) throw e;
         return sendJson(res, 400, { message: 'Invalid JSON' });
       }
     }

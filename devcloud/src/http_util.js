@@ -1,15 +1,35 @@
 'use strict';
 const http = require('node:http');
 
-function readBody(req, limit = 64 * 1024 * 1024) {
+// Body caps per kind of route: sign-in and identity calls are small; GraphQL documents and control
+// requests are bigger but never megabytes.
+const LIMITS = { auth: 64 * 1024, graphql: 1024 * 1024, control: 1024 * 1024 };
+
+class BodyTooLarge extends Error {
+  constructor(limit) {
+    super(`Request body larger than ${limit} bytes`);
+    this.status = 413;
+  }
+}
+
+// Reads at most `limit` bytes; a larger body (announced or sent) rejects with BodyTooLarge
+// before more of it is kept.
+function readBody(req, limit) {
+  if (!Number.isFinite(limit)) throw new Error('readBody needs a limit');
   return new Promise((resolve, reject) => {
+    const declared = Number(req.headers && req.headers['content-length']);
+    if (Number.isFinite(declared) && declared > limit) {
+      reject(new BodyTooLarge(limit));
+      return;
+    }
     const chunks = [];
     let size = 0;
     req.on('data', (c) => {
       size += c.length;
       if (size > limit) {
-        reject(new Error('Body too large'));
-        req.destroy();
+        chunks.length = 0;
+        reject(new BodyTooLarge(limit));
+        req.pause();
         return;
       }
       chunks.push(c);
@@ -17,6 +37,15 @@ function readBody(req, limit = 64 * 1024 * 1024) {
     req.on('end', () => resolve(Buffer.concat(chunks)));
     req.on('error', reject);
   });
+}
+
+// Answers without reading the rest of the request and closes the connection, so a refused
+// sender cannot make the server hold or even drain its body.
+function refuse(res, status, body, type = 'application/json') {
+  const text = JSON.stringify(body);
+  res.shouldKeepAlive = false;
+  res.writeHead(status, { 'Content-Type': type, 'Content-Length': Buffer.byteLength(text), Connection: 'close' });
+  res.end(text, () => res.req && res.req.destroy());
 }
 
 function sendJson(res, status, body, type = 'application/json') {
@@ -46,6 +75,10 @@ function closeServer(server) {
 function createServer(handler, log) {
   return http.createServer((req, res) => {
     Promise.resolve(handler(req, res)).catch((err) => {
+      if (err instanceof BodyTooLarge) {
+        if (!res.headersSent) return refuse(res, 413, { message: err.message });
+        return res.destroy();
+      }
       if (log) log('error', `${req.method} ${req.url}: ${err && err.stack ? err.stack : err}`);
       if (!res.headersSent) sendJson(res, 500, { message: 'Internal error' });
       else res.destroy();
@@ -53,4 +86,4 @@ function createServer(handler, log) {
   });
 }
 
-module.exports = { readBody, sendJson, listen, closeServer, createServer };
+module.exports = { readBody, refuse, sendJson, listen, closeServer, createServer, LIMITS, BodyTooLarge };

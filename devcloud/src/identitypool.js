@@ -4,7 +4,7 @@
 const crypto = require('node:crypto');
 const fs = require('node:fs');
 const path = require('node:path');
-const { readBody, sendJson, createServer, listen } = require('./http_util');
+const { readBody, sendJson, createServer, listen, LIMITS, BodyTooLarge } = require('./http_util');
 const { log } = require('./log');
 
 const AMZ_JSON = 'application/x-amz-json-1.1';
@@ -96,8 +96,9 @@ function makeIdentityPool(parts) {
     const target = String(req.headers['x-amz-target'] || '').split('.')[1];
     let body;
     try {
-      body = JSON.parse((await readBody(req)).toString('utf8') || '{}');
-    } catch {
+      body = JSON.parse((await readBody(req, LIMITS.auth)).toString('utf8') || '{}');
+    } catch (e) {
+      if (e instanceof BodyTooLarge) throw e;
       return sendJson(res, 400, { __type: 'SerializationException', message: 'Invalid JSON' }, AMZ_JSON);
     }
     if (await parts.faults.apply('identitypool', target, res)) return;

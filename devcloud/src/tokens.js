@@ -28,9 +28,38 @@ class TokenService {
     this.privateKey = crypto.createPrivateKey(this.keys.privatePem);
     this.jwks = { keys: [this.keys.publicJwk] };
     this.keySet = jose.createLocalJWKSet(this.jwks);
+    // Global sign-out: per user, the time before which that user's access tokens no longer count.
+    this.signedOutFile = path.join(cfg.dataDir, 'signed-out.json');
+    this.signedOutAt = fs.existsSync(this.signedOutFile) ? JSON.parse(fs.readFileSync(this.signedOutFile, 'utf8')) : {};
+    // Issue times in milliseconds of this process's tokens; `iat` alone has whole seconds.
+    this.issuedAt = new Map();
+  }
+
+  noteIssued(payload) {
+    if (!payload || !payload.jti) return;
+    const t = Date.now();
+    if (this.issuedAt.size > 50000) {
+      for (const [k, v] of this.issuedAt) if (v < t - 48 * 3600 * 1000) this.issuedAt.delete(k);
+    }
+    this.issuedAt.set(payload.jti, t);
+  }
+
+  revokeAccessTokens(username) {
+    this.signedOutAt[username] = Date.now();
+    const tmp = `${this.signedOutFile}.tmp`;
+    fs.writeFileSync(tmp, JSON.stringify(this.signedOutAt));
+    fs.renameSync(tmp, this.signedOutFile);
+  }
+
+  revoked(payload) {
+    const since = this.signedOutAt[payload.username];
+    if (since === undefined) return false;
+    const issued = this.issuedAt.has(payload.jti) ? this.issuedAt.get(payload.jti) : payload.iat * 1000;
+    return issued <= since;
   }
 
   async sign(payload) {
+    this.noteIssued(payload);
     return new jose.SignJWT(payload).setProtectedHeader({ alg: 'RS256', kid: KID, typ: 'JWT' }).sign(this.privateKey);
   }
 
@@ -40,11 +69,13 @@ class TokenService {
     const { payload } = await jose.jwtVerify(token.replace(/^Bearer\s+/i, ''), this.keySet, {
       issuer: this.cfg.issuer,
       algorithms: ['RS256'],
+      requiredClaims: ['exp', 'iat'],
     });
     if (use && payload.token_use !== use) throw new Error(`Not an ${use} token`);
     if (payload.token_use === 'id' && payload.aud !== this.cfg.clientId) throw new Error('Wrong audience');
     if (payload.token_use === 'access' && payload.client_id !== this.cfg.clientId) throw new Error('Wrong client');
     if (payload.token_use !== 'id' && payload.token_use !== 'access') throw new Error('Unknown token use');
+    if (payload.token_use === 'access' && this.revoked(payload)) throw new Error('Access Token has been revoked');
     return payload;
   }
 }

@@ -14,11 +14,16 @@ const { UserPoolServiceFactoryImpl } = require('cognito-local/lib/services/userP
 const { Router } = require('cognito-local/lib/server/Router');
 const { CognitoError, UnsupportedError } = require('cognito-local/lib/errors');
 const srp = require('./srp');
-const { readBody, sendJson, createServer } = require('./http_util');
+const { readBody, sendJson, createServer, LIMITS, BodyTooLarge } = require('./http_util');
 const { log } = require('./log');
 
 const AMZ_JSON = 'application/x-amz-json-1.1';
 const CHALLENGE_TTL_MS = 3 * 60 * 1000;
+// The real pool's lockout: after five wrong passwords in a row each further attempt waits
+// 1 s, then twice as long after every new failure, up to 15 minutes.
+const FREE_ATTEMPTS = 5;
+const MAX_LOCK_MS = 15 * 60 * 1000;
+const WRONG_LOGIN = 'Incorrect username or password.';
 
 // Targets that carry the user's access token; the emulator would act on any decodable token.
 const ACCESS_TOKEN_TARGETS = new Set([
@@ -150,8 +155,43 @@ function userEmail(user) {
   return a ? a.Value : undefined;
 }
 
+// Consecutive wrong passwords per login (as typed, lower-cased: unknown logins count too).
+class Lockouts {
+  constructor(clock = () => Date.now()) {
+    this.now = clock;
+    this.byLogin = new Map();
+  }
+  key(login) {
+    return String(login).trim().toLowerCase();
+  }
+  check(login) {
+    const entry = this.byLogin.get(this.key(login));
+    if (entry && entry.until > this.now()) throw new CognitoError('NotAuthorizedException', 'Password attempts exceeded');
+  }
+  failed(login) {
+    const k = this.key(login);
+    const entry = this.byLogin.get(k) || { failures: 0, until: 0 };
+    entry.failures += 1;
+    if (entry.failures >= FREE_ATTEMPTS) {
+      entry.until = this.now() + Math.min(MAX_LOCK_MS, 1000 * 2 ** (entry.failures - FREE_ATTEMPTS));
+    }
+    this.byLogin.set(k, entry);
+  }
+  succeeded(login) {
+    this.byLogin.delete(this.key(login));
+  }
+}
+
+// A made-up user id for an address without a login: the same for the same address.
+const fakeIdKey = crypto.randomBytes(32);
+function fakeUserId(login) {
+  const h = crypto.createHmac('sha256', fakeIdKey).update(String(login).trim().toLowerCase()).digest('hex');
+  return `${h.slice(0, 8)}-${h.slice(8, 12)}-4${h.slice(13, 16)}-a${h.slice(17, 20)}-${h.slice(20, 32)}`;
+}
+
 function makeFront(cfg, pool, tokens, faults) {
   const srpSessions = new Map(); // SECRET_BLOCK -> state
+  const lockouts = new Lockouts();
   const challengeSessions = new Map(); // Session -> { username, name, expires }
 
   const now = () => Date.now();
@@ -178,18 +218,23 @@ function makeFront(cfg, pool, tokens, faults) {
     if (!params.USERNAME || !params.SRP_A) throw new CognitoError('InvalidParameterException', 'Missing required parameter USERNAME or SRP_A');
     const userPool = await userPoolFor(body.ClientId);
     const user = await userPool.getUserByUsername(pool.ctx, params.USERNAME);
-    if (!user) throw new CognitoError('UserNotFoundException', 'User does not exist.');
     const A = srp.toBig(params.SRP_A);
     if (A % srp.N === 0n) throw new CognitoError('InvalidParameterException', 'Invalid SRP_A');
+    // An unknown login gets a challenge of the same form (a stable made-up user id and a verifier
+    // of a random password), so the answer does not tell whether the address has a login.
+    const username = user ? user.Username : fakeUserId(params.USERNAME);
+    const password = user ? user.Password : crypto.randomBytes(24).toString('hex');
     const saltHex = crypto.randomBytes(16).toString('hex');
-    const verifier = srp.verifierFor(saltHex, cfg.poolName, user.Username, user.Password);
+    const verifier = srp.verifierFor(saltHex, cfg.poolName, username, password);
     const { b, B } = srp.serverStart(verifier);
     const secretBlock = crypto.randomBytes(64).toString('base64');
-    srpSessions.set(secretBlock, { A, b, B, verifier, username: user.Username, clientId: body.ClientId, expires: now() + CHALLENGE_TTL_MS });
+    srpSessions.set(secretBlock, {
+      A, b, B, verifier, username, known: !!user, login: String(params.USERNAME), clientId: body.ClientId, expires: now() + CHALLENGE_TTL_MS,
+    });
     return {
       ChallengeName: 'PASSWORD_VERIFIER',
       ChallengeParameters: {
-        SALT: saltHex, SRP_B: B.toString(16), SECRET_BLOCK: secretBlock, USER_ID_FOR_SRP: user.Username, USERNAME: user.Username,
+        SALT: saltHex, SRP_B: B.toString(16), SECRET_BLOCK: secretBlock, USER_ID_FOR_SRP: username, USERNAME: username,
       },
     };
   }
@@ -201,16 +246,18 @@ function makeFront(cfg, pool, tokens, faults) {
     srpSessions.delete(r.PASSWORD_CLAIM_SECRET_BLOCK);
     const stamp = srp.parseTimestamp(r.TIMESTAMP);
     if (!stamp || Math.abs(stamp.getTime() - now()) > 5 * 60 * 1000) throw new CognitoError('NotAuthorizedException', 'Invalid TIMESTAMP');
+    lockouts.check(state.login);
     const userPool = await userPoolFor(body.ClientId);
-    const user = await userPool.getUserByUsername(pool.ctx, state.username);
-    if (!user) throw new CognitoError('NotAuthorizedException', 'Incorrect username or password.');
+    const user = state.known ? await userPool.getUserByUsername(pool.ctx, state.username) : null;
     const key = srp.serverKey(state);
     const expected = srp.claimSignature(key, cfg.poolName, state.username, r.PASSWORD_CLAIM_SECRET_BLOCK, r.TIMESTAMP);
     const given = Buffer.from(String(r.PASSWORD_CLAIM_SIGNATURE || ''), 'utf8');
     const want = Buffer.from(expected, 'utf8');
-    if (given.length !== want.length || !crypto.timingSafeEqual(given, want)) {
-      throw new CognitoError('NotAuthorizedException', 'Incorrect username or password.');
+    if (!user || given.length !== want.length || !crypto.timingSafeEqual(given, want)) {
+      lockouts.failed(state.login);
+      throw new CognitoError('NotAuthorizedException', WRONG_LOGIN);
     }
+    lockouts.succeeded(state.login);
     // The proof holds: the emulator's password flow takes it from here (status checks, MFA, tokens).
     const result = await pool.route('InitiateAuth')(pool.ctx, {
       AuthFlow: 'USER_PASSWORD_AUTH', ClientId: body.ClientId,
@@ -244,6 +291,7 @@ function makeFront(cfg, pool, tokens, faults) {
     const user = await userPool.getUserByUsername(pool.ctx, claims.username || claims.sub);
     if (!user) throw new CognitoError('NotAuthorizedException', 'Invalid Access Token');
     await userPool.saveUser(pool.ctx, { ...user, RefreshTokens: [], UserLastModifiedDate: new Date() });
+    tokens.revokeAccessTokens(user.Username);
     return {};
   }
 
@@ -278,21 +326,29 @@ function makeFront(cfg, pool, tokens, faults) {
     if (target === 'AssociateSoftwareToken' && body.Session && !body.AccessToken) {
       throw new CognitoError('NotAuthorizedException', 'Invalid session');
     }
-    if (target === 'InitiateAuth' && body.AuthFlow === 'USER_PASSWORD_AUTH') {
+    const passwordSignIn = target === 'InitiateAuth' && body.AuthFlow === 'USER_PASSWORD_AUTH';
+    const login = passwordSignIn ? String((body.AuthParameters || {}).USERNAME || '') : '';
+    if (passwordSignIn && login) {
+      lockouts.check(login);
       const userPool = await userPoolFor(body.ClientId);
-      const named = (body.AuthParameters || {}).USERNAME;
-      if (named && !(await userPool.getUserByUsername(pool.ctx, named))) throw new CognitoError('UserNotFoundException', 'User does not exist.');
+      if (!(await userPool.getUserByUsername(pool.ctx, login))) {
+        lockouts.failed(login);
+        throw new CognitoError('NotAuthorizedException', WRONG_LOGIN);
+      }
     }
     let result;
     try {
       result = await pool.route(target)(pool.ctx, body);
     } catch (ex) {
       // The service answers a wrong sign-in password with NotAuthorized, not with the password-policy error.
-      if (target === 'InitiateAuth' && ex instanceof CognitoError && ex.code === 'InvalidPasswordException') {
-        throw new CognitoError('NotAuthorizedException', 'Incorrect username or password.');
+      const wrong = ex instanceof CognitoError && (ex.code === 'InvalidPasswordException' || (ex.code === 'NotAuthorizedException' && ex.message === WRONG_LOGIN));
+      if (passwordSignIn && wrong) {
+        if (login) lockouts.failed(login);
+        throw new CognitoError('NotAuthorizedException', WRONG_LOGIN);
       }
       throw ex;
     }
+    if (passwordSignIn && login) lockouts.succeeded(login);
     if (target === 'InitiateAuth' && result && result.Session) {
       const userPool = await userPoolFor(body.ClientId);
       const user = await userPool.getUserByUsername(pool.ctx, (body.AuthParameters || {}).USERNAME);
@@ -318,8 +374,9 @@ function makeFront(cfg, pool, tokens, faults) {
     if (!target) return awsError(res, 400, 'InvalidParameterException', 'Missing x-amz-target header');
     let body;
     try {
-      body = JSON.parse((await readBody(req)).toString('utf8') || '{}');
-    } catch {
+      body = JSON.parse((await readBody(req, LIMITS.auth)).toString('utf8') || '{}');
+    } catch (e) {
+      if (e instanceof BodyTooLarge) throw e;
       return awsError(res, 400, 'SerializationException', 'Invalid JSON');
     }
     if (await faults.apply('userpool', target, res)) return;
@@ -337,4 +394,4 @@ function makeFront(cfg, pool, tokens, faults) {
   }, log);
 }
 
-module.exports = { createUserPool, seedUserPool, makeFront, userEmail };
+module.exports = { createUserPool, seedUserPool, makeFront, userEmail, Lockouts };

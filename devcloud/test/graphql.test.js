@@ -196,7 +196,7 @@ function subscribe(token, query, variables) {
 
 test('a subscription receives a created record; another login cannot listen to it', async () => {
   const username = decode(demo.IdToken)['cognito:username'];
-  const sub = 'subscription ($owner: String) { onCreateAccountDetails(owner: $owner) { custID account_type owner } }';
+  const sub = 'subscription ($owner: String) { onCreateChatUserProfile(owner: $owner) { id displayName owner } }';
   const listener = subscribe(demo.IdToken, sub, { owner: username });
   await listener.ready;
   await listener.next('start_ack');
@@ -208,11 +208,11 @@ test('a subscription receives a created record; another login cannot listen to i
   await bystander.ready;
   await bystander.next('start_ack');
 
-  const created = await c.graphql('mutation ($input: CreateAccountDetailsInput!) { createAccountDetails(input: $input) { custID account_type owner } }',
-    { input: { custID: 'cccccccc-1111-4222-8333-444444444444', account_type: 'WGS' } }, as(demo));
-  assert.equal(created.body.data.createAccountDetails.owner, username);
+  const created = await c.graphql('mutation ($input: CreateChatUserProfileInput!) { createChatUserProfile(input: $input) { id displayName owner } }',
+    { input: { id: 'cccccccc-1111-4222-8333-444444444444', owner: username, displayName: 'Demo' } }, as(demo));
+  assert.equal(created.body.data.createChatUserProfile.owner, username);
   const event = await listener.next('data');
-  assert.equal(event.payload.data.onCreateAccountDetails.custID, 'cccccccc-1111-4222-8333-444444444444');
+  assert.equal(event.payload.data.onCreateChatUserProfile.id, 'cccccccc-1111-4222-8333-444444444444');
   await assert.rejects(bystander.next('data', 500), /no data message/);
   bystander.ws.close();
   listener.ws.close();

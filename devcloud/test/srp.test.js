@@ -98,7 +98,37 @@ test('SRP refuses a wrong password, a tampered claim, a stale timestamp and an u
   await assert.rejects(srpSignIn(email, password, { tamper: true }), { name: 'NotAuthorizedException' });
   await assert.rejects(srpSignIn(email, password, { timestamp: srp.formatTimestamp(new Date(Date.now() - 3600e3)) }),
     { name: 'NotAuthorizedException' });
-  await assert.rejects(srpSignIn('nobody@example.test', password), { name: 'UserNotFoundException' });
+});
+
+test('an address without a login gets a challenge and then the wrong-password answer, never "User does not exist."', async () => {
+  const { password } = cloud.settings.logins[0];
+  const refused = await srpSignIn('nobody@example.test', password).catch((e) => e);
+  assert.equal(refused.name, 'NotAuthorizedException');
+  assert.equal(refused.message, 'Incorrect username or password.');
+  // The made-up user id stays the same, as a real one would.
+  const ids = [];
+  for (let i = 0; i < 2; i++) {
+    const helper = new AuthenticationHelper(cloud.userPoolId.split('_')[1]);
+    const start = await idp.send(new InitiateAuthCommand({
+      AuthFlow: 'USER_SRP_AUTH', ClientId: cloud.clientId, AuthParameters: { USERNAME: 'Nobody@example.test', SRP_A: (await helperA(helper)).toString(16) },
+    }));
+    assert.match(start.ChallengeParameters.USER_ID_FOR_SRP, /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-a[0-9a-f]{3}-[0-9a-f]{12}$/);
+    ids.push(start.ChallengeParameters.USER_ID_FOR_SRP);
+  }
+  assert.equal(ids[0], ids[1]);
+});
+
+test('five wrong SRP passwords lock the login with the pool\'s error, even for the right password; the lock ends', async () => {
+  const email = 'locked-srp@example.test';
+  const password = 'Locked#Srp2026';
+  await clients(cloud).signUp(email, password);
+  for (let i = 0; i < 5; i++) {
+    await assert.rejects(srpSignIn(email, `Wrong#Password${i}`), { name: 'NotAuthorizedException', message: 'Incorrect username or password.' });
+  }
+  await assert.rejects(srpSignIn(email, password), { name: 'NotAuthorizedException', message: 'Password attempts exceeded' });
+  await new Promise((r) => setTimeout(r, 1100));
+  const out = await srpSignIn(email, password);
+  assert.ok(out.AuthenticationResult.AccessToken);
 });
 
 test('SRP sign-in of a login with TOTP ends in the software-token challenge of that session', async () => {

@@ -46,7 +46,7 @@ async function startCloud(extraEnv = {}) {
   }
   const control = endpoints.control;
   const cloud = {
-    dataDir, control,
+    dataDir, control, pid: child.pid,
     region: deployment.region,
     userPoolId: deployment.userPoolId,
     clientId: deployment.userPoolClientId,

@@ -107,18 +107,21 @@ TEST_F(AuthClientTest, AdminClaimsCarryTheGroupAfterForcedRefresh) {
   (void)before;
 }
 
-TEST_F(AuthClientTest, WrongPasswordAndUnknownUserAreToldApart) {
+TEST_F(AuthClientTest, UnknownUserGetsTheWrongPasswordAnswer) {
+  // The pool does not tell which addresses have a login.
   for (AuthFlow flow : {AuthFlow::userSrp, AuthFlow::userPassword}) {
     AuthClient& auth = client(flow);
-    std::string message;
-    EXPECT_EQ(failureKind(auth.signIn(kDemoEmail, "Wrong#Pass1"), &message),
-              AuthErrorKind::notAuthorized);
-    EXPECT_EQ(message, "Incorrect username or password.");
-    EXPECT_EQ(failureKind(auth.signIn("nobody-here@orvanta.test", "Wrong#Pass1"), &message),
-              AuthErrorKind::userNotFound);
-    EXPECT_EQ(message, "User does not exist.");
-    EXPECT_FALSE(auth.isSignedIn());
+    for (const std::string& email : {kDemoEmail, std::string("nobody-here@orvanta.test")}) {
+      std::string message;
+      EXPECT_EQ(failureKind(auth.signIn(email, "Wrong#Pass1"), &message),
+                AuthErrorKind::notAuthorized)
+          << email;
+      EXPECT_EQ(message, "Incorrect username or password.") << email;
+      EXPECT_FALSE(auth.isSignedIn());
+    }
   }
+  // A right password ends the count of wrong ones, so later tests are not locked out.
+  EXPECT_TRUE(run(client().signIn(kDemoEmail, kDemoPassword)).isSignedIn());
 }
 
 TEST_F(AuthClientTest, SignUpConfirmWithTheMailedCodeThenSignIn) {
