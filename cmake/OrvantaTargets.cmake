@@ -2,7 +2,12 @@
 
 # Warnings are errors on our own code only; system headers are included with -isystem by CMake.
 function(ov_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-missing-field-initializers)
+  # The fuzz build uses another compiler, whose extra warnings must not stop it.
+  set(werror -Werror)
+  if(ORVANTA_FUZZ)
+    set(werror "")
+  endif()
+  target_compile_options(${target} PRIVATE -Wall -Wextra ${werror} -Wno-missing-field-initializers)
   if(ORVANTA_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)

@@ -1,0 +1,43 @@
+// A legacy report file turned into the nutrition and detox PDFs: layout, fonts and the written
+// file.
+#include <chrono>
+#include <memory>
+#include <optional>
+
+#include "app/legacy_reports/legacy_report.h"
+#include "app/legacy_reports/pdf/nutrition_report_pdf.h"
+#include "pdf/page_format.h"
+#include "platform/async/run_until_complete.h"
+#include "platform/settings/installation_settings.h"
+#include "tests/fuzz/fuzz_input.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // The PDF builder reads the installation's hosts for its links.
+  ov::settings::InstallationSettings::setInstance(
+      std::make_unique<ov::settings::InstallationSettings>());
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  ov::json::Json doc;
+  if (!ov::fuzz::parseJson(ov::fuzz::textOf(data, size), doc))
+    return 0;
+  std::optional<ov::LegacyReport> read;
+  try {
+    read.emplace(ov::LegacyReport::fromJson(doc));
+  } catch (const ov::ReportFormatError&) {
+    return 0;
+  }
+  const ov::LegacyReport& report = *read;
+  ov::NutritionPdfOptions options;
+  options.detox = size % 2 == 1;
+  options.printedAt = ov::Clock::from_time_t(1741176000);
+  (void)ov::nutritionPdfFileName(report, options.printedAt);
+  (void)ov::detoxPdfFileName(report, options.printedAt);
+  const std::string bytes = ov::async::runUntilComplete(
+      ov::buildNutritionReportPdf(report, ov::pdf::PageFormat::a4(), options),
+      std::chrono::seconds(60));
+  if (bytes.rfind("%PDF-", 0) != 0)
+    __builtin_trap();
+  return 0;
+}
