@@ -24,7 +24,7 @@ let cloud;
 let c;
 let demo;
 before(async () => {
-  cloud = await startCloud(28310);
+  cloud = await startCloud();
   c = clients(cloud);
   const login = cloud.settings.logins[0];
   demo = await c.signIn(login.email, login.password);
