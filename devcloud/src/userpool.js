@@ -157,7 +157,8 @@ function userEmail(user) {
 
 // Consecutive wrong passwords per login (as typed, lower-cased: unknown logins count too).
 class Lockouts {
-  constructor(clock = () => Date.now()) {
+  constructor(baseMs = 1000, clock = () => Date.now()) {
+    this.baseMs = baseMs;
     this.now = clock;
     this.byLogin = new Map();
   }
@@ -173,7 +174,7 @@ class Lockouts {
     const entry = this.byLogin.get(k) || { failures: 0, until: 0 };
     entry.failures += 1;
     if (entry.failures >= FREE_ATTEMPTS) {
-      entry.until = this.now() + Math.min(MAX_LOCK_MS, 1000 * 2 ** (entry.failures - FREE_ATTEMPTS));
+      entry.until = this.now() + Math.min(MAX_LOCK_MS, this.baseMs * 2 ** (entry.failures - FREE_ATTEMPTS));
     }
     this.byLogin.set(k, entry);
   }
@@ -191,7 +192,7 @@ function fakeUserId(login) {
 
 function makeFront(cfg, pool, tokens, faults) {
   const srpSessions = new Map(); // SECRET_BLOCK -> state
-  const lockouts = new Lockouts();
+  const lockouts = new Lockouts(cfg.lockoutBaseMs);
   const challengeSessions = new Map(); // Session -> { username, name, expires }
 
   const now = () => Date.now();

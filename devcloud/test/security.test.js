@@ -24,7 +24,8 @@ let cloud;
 let c;
 let demo;
 before(async () => {
-  cloud = await startCloud();
+  // Locks long enough to be seen on a busy machine.
+  cloud = await startCloud({ ORVANTA_DEVCLOUD_LOCKOUT_MS: '4000' });
   c = clients(cloud);
   const login = cloud.settings.logins[0];
   demo = await c.signIn(login.email, login.password);
@@ -175,11 +176,12 @@ test('a password sign-in of an unknown address answers like a wrong password; fi
     await assert.rejects(attempt(`Wrong#2026pw${i}`), { name: 'NotAuthorizedException', message: 'Incorrect username or password.' });
   }
   await assert.rejects(attempt(password), { name: 'NotAuthorizedException', message: 'Password attempts exceeded' });
-  await new Promise((r) => setTimeout(r, 1100));
-  // One more wrong password locks it again, for longer.
+  await new Promise((r) => setTimeout(r, 4100));
+  // One more wrong password locks it again, for twice as long.
   await assert.rejects(attempt('Wrong#2026pwX'), { name: 'NotAuthorizedException', message: 'Incorrect username or password.' });
+  await new Promise((r) => setTimeout(r, 4100));
   await assert.rejects(attempt(password), { name: 'NotAuthorizedException', message: 'Password attempts exceeded' });
-  await new Promise((r) => setTimeout(r, 2100));
+  await new Promise((r) => setTimeout(r, 4100));
   const out = await attempt(password);
   assert.ok(out.AuthenticationResult.AccessToken);
   // A success starts the count again.

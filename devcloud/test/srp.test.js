@@ -59,7 +59,8 @@ test('timestamp format and parsing', () => {
 let cloud;
 let idp;
 before(async () => {
-  cloud = await startCloud();
+  // Locks long enough to be seen on a busy machine.
+  cloud = await startCloud({ ORVANTA_DEVCLOUD_LOCKOUT_MS: '4000' });
   idp = new CognitoIdentityProviderClient({ region: cloud.region, endpoint: cloud.userPoolUrl, credentials: fakeCreds });
 });
 after(async () => cloud && cloud.stop());
@@ -126,7 +127,7 @@ test('five wrong SRP passwords lock the login with the pool\'s error, even for t
     await assert.rejects(srpSignIn(email, `Wrong#Password${i}`), { name: 'NotAuthorizedException', message: 'Incorrect username or password.' });
   }
   await assert.rejects(srpSignIn(email, password), { name: 'NotAuthorizedException', message: 'Password attempts exceeded' });
-  await new Promise((r) => setTimeout(r, 1100));
+  await new Promise((r) => setTimeout(r, 4100));
   const out = await srpSignIn(email, password);
   assert.ok(out.AuthenticationResult.AccessToken);
 });
