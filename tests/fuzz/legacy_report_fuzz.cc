@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::optional<ov::LegacyReport> read;
   try {
     read.emplace(ov::LegacyReport::fromJson(doc));
-  } catch (const ov::ReportFormatError&) {
+  } catch (const std::runtime_error&) {
+    // ReportFormatError, or json::TypeError for a value of another type: the reader's errors.
     return 0;
   }
   const ov::LegacyReport& report = *read;

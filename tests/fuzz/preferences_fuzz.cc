@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/json/type_error.h"
 #include "platform/prefs/preferences.h"
 #include "tests/fuzz/fuzz_input.h"
 
@@ -24,13 +25,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
   ov::prefs::Preferences prefs(file);
+  // Typed reads answer json::TypeError for an entry of another type.
+  const auto typed = [](auto&& read) {
+    try {
+      (void)read();
+    } catch (const ov::json::TypeError&) {
+    }
+  };
   for (const std::string& key : prefs.keys()) {
     (void)prefs.get(key);
-    (void)prefs.getString(key);
-    (void)prefs.getBool(key);
-    (void)prefs.getInt(key);
-    (void)prefs.getDouble(key);
-    (void)prefs.getStringList(key);
+    typed([&] { return prefs.getString(key); });
+    typed([&] { return prefs.getBool(key); });
+    typed([&] { return prefs.getInt(key); });
+    typed([&] { return prefs.getDouble(key); });
+    typed([&] { return prefs.getStringList(key); });
   }
   prefs.set("fuzz.written", ov::json::Json(true));
   if (prefs.getBool("fuzz.written") != true)
