@@ -9,19 +9,12 @@
 #include "app/legacy_reports/panels/nutrition_balance_layout.h"
 #include "app/legacy_reports/panels/nutrition_logic.h"
 #include "app/legacy_reports/zygosity.h"
-#include "tests/fuzz/fuzz_input.h"
+#include "tests/fuzz/legacy_report_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  ov::json::Json doc;
-  if (!ov::fuzz::parseJson(ov::fuzz::textOf(data, size), doc))
+  const std::optional<ov::LegacyReport> read = ov::fuzz::legacyReportOf(data, size);
+  if (!read)
     return 0;
-  std::optional<ov::LegacyReport> read;
-  try {
-    read.emplace(ov::LegacyReport::fromJson(doc));
-  } catch (const std::runtime_error&) {
-    // ReportFormatError, or json::TypeError for a value of another type: the reader's errors.
-    return 0;
-  }
   const ov::LegacyReport& report = *read;
   for (const auto& section : report.sections()) {
     for (const auto& row : section.rows) {

@@ -9,7 +9,7 @@
 #include "pdf/page_format.h"
 #include "platform/async/run_until_complete.h"
 #include "platform/settings/installation_settings.h"
-#include "tests/fuzz/fuzz_input.h"
+#include "tests/fuzz/legacy_report_input.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The PDF builder reads the installation's hosts for its links.
@@ -19,16 +19,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  ov::json::Json doc;
-  if (!ov::fuzz::parseJson(ov::fuzz::textOf(data, size), doc))
+  const std::optional<ov::LegacyReport> read = ov::fuzz::legacyReportOf(data, size);
+  if (!read)
     return 0;
-  std::optional<ov::LegacyReport> read;
-  try {
-    read.emplace(ov::LegacyReport::fromJson(doc));
-  } catch (const std::runtime_error&) {
-    // ReportFormatError, or json::TypeError for a value of another type: the reader's errors.
-    return 0;
-  }
   const ov::LegacyReport& report = *read;
   ov::NutritionPdfOptions options;
   options.detox = size % 2 == 1;
