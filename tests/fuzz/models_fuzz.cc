@@ -2,7 +2,7 @@
 // the genomes of `account_data`, ID-token claims and stored session tokens.
 #include <string>
 
-#include "app/home_genome_rows.h"
+#include "app/home/home_genome_rows.h"
 #include "app/models/account.h"
 #include "app/models/account_details.h"
 #include "app/models/aws_date_time.h"
