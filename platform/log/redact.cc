@@ -53,6 +53,18 @@ bool isSecretKey(std::string_view key) {
   return false;
 }
 
+// A secret key followed by '=' or ':' starts at `at`.
+bool isSecretKeyAt(std::string_view text, std::size_t at) {
+  std::size_t end = at;
+  while (end < text.size() && isKeyChar(text[end]))
+    ++end;
+  std::size_t sep = end;
+  while (sep < text.size() && text[sep] == ' ')
+    ++sep;
+  return end > at && sep < text.size() && (text[sep] == '=' || text[sep] == ':') &&
+         isSecretKey(text.substr(at, end - at));
+}
+
 // Length of a JWT-like token ("eyJ...header.payload[.signature]") at `at`, or 0.
 std::size_t jwtLength(std::string_view text, std::size_t at) {
   if (!startsWithNoCase(text, at, "eyj") || text.compare(at, 3, "eyJ") != 0)
@@ -129,8 +141,15 @@ std::string redactTokens(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     if (startsWithNoCase(text, i, "bearer ") && (i == 0 || !isKeyChar(text[i - 1]))) {
-      out.append(text.substr(i, 7));
-      std::size_t end = i + 7;
+      std::size_t value = i + 7;
+      while (value < text.size() && text[value] == ' ')
+        ++value;
+      out.append(text.substr(i, value - i));
+      if (startsWithNoCase(text, value, "bearer ")) {
+        i = value;
+        continue;
+      }
+      std::size_t end = value;
       while (end < text.size() && !endsUrl(text[end]) && text[end] != ',')
         ++end;
       out.append(kRedacted);
@@ -178,6 +197,12 @@ std::string redactTokens(std::string_view text) {
           // A header value: scheme and credentials up to the end of the line.
           while (end < text.size() && text[end] != '\n' && text[end] != '\r')
             ++end;
+        } else if (startsWithNoCase(text, value, "bearer ") || isSecretKeyAt(text, value)) {
+          // The value is a bearer token or the next secret key ("token= Bearer ..",
+          // "apiKey: password: .."): each of those redacts what follows it.
+          out.append(text.substr(i, value - i));
+          i = value;
+          continue;
         } else {
           while (end < text.size() && !endsUrl(text[end]) && text[end] != '&' && text[end] != ',' &&
                  text[end] != ';' && text[end] != '}') {

@@ -38,6 +38,15 @@ TEST(RedactTest, EveryCase) {
       {R"(token= "idToken": "SECRET")", R"(token= "idToken": "<redacted>")"},
       {R"(token="accessToken" : "SECRET", n=1)", R"(token="accessToken" : "<redacted>", n=1)"},
       {R"(token= "plain quoted" x)", R"(token= "<redacted>" x)"},
+      // A value that is itself a bearer token or the next secret key.
+      {"token= Bearer SECRET", "token= Bearer <redacted>"},
+      {"bearer Bearer SECRET", "bearer Bearer <redacted>"},
+      {"apiKey_: password: SECRET", "apiKey_: password: <redacted>"},
+      {"token=password=SECRET&a=1", "token=password=<redacted>&a=1"},
+      {R"(X-Amz-Signature= "apiKey":"SECRET")", R"(X-Amz-Signature= "apiKey":"<redacted>")"},
+      {R"(secretio: "RefreshToken":"SECRET")", R"(secretio: "RefreshToken":"<redacted>")"},
+      // Padding of a base64 value is no key.
+      {"token=abc== next", "token=<redacted> next"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(redact(c.input), c.expected) << c.input;
