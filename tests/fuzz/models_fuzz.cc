@@ -1,5 +1,5 @@
 // Records from the GraphQL API and the pools: every model decoder and its encoder, date-times,
-// the genomes of `account_data`, ID-token claims and stored session tokens.
+// the genomes of `account_data`, ID-token claims and expiry, and stored session tokens.
 #include <string>
 
 #include "app/home/home_genome_rows.h"
@@ -54,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text = ov::fuzz::textOf(data, size);
   ownErrorsOnly([&] { (void)ov::AwsDateTime::parse(text); });
   ownErrorsOnly([&] { (void)ov::cloud::IdTokenClaims::fromToken(text); });
+  ownErrorsOnly([&] { (void)ov::cloud::jwtExpiry(text); });
   try {
     // Its callers take any exception as "could not read the genomes".
     for (const auto& row : ov::genomeRowsFromAccountData(std::string(text))) {

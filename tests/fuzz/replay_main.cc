@@ -1,6 +1,7 @@
 // Replays a corpus through one harness: every file of every folder given, in name order. Any
 // crash, sanitizer report or escaping exception fails the run, so regressions fail without clang.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -8,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/fuzz/fuzz_input.h"
-
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
 
 int main(int argc, char** argv) {
