@@ -3,11 +3,13 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/legacy_reports/legacy_report.h"
 #include "app/legacy_reports/pdf/nutrition_report_pdf.h"
 #include "pdf/page_format.h"
 #include "platform/async/run_until_complete.h"
+#include "platform/json/type_error.h"
 #include "platform/settings/installation_settings.h"
 #include "tests/fuzz/legacy_report_input.h"
 
@@ -28,9 +30,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.printedAt = ov::Clock::from_time_t(1741176000);
   (void)ov::nutritionPdfFileName(report, options.printedAt);
   (void)ov::detoxPdfFileName(report, options.printedAt);
-  const std::string bytes = ov::async::runUntilComplete(
-      ov::buildNutritionReportPdf(report, ov::pdf::PageFormat::a4(), options),
-      std::chrono::seconds(60));
+  std::string bytes;
+  try {
+    bytes = ov::async::runUntilComplete(
+        ov::buildNutritionReportPdf(report, ov::pdf::PageFormat::a4(), options),
+        std::chrono::seconds(60));
+  } catch (const ov::json::TypeError&) {
+    // The builder's own error for a value it cannot print (a share outside 0-100).
+    return 0;
+  }
   if (bytes.rfind("%PDF-", 0) != 0)
     __builtin_trap();
   return 0;
