@@ -5,7 +5,6 @@
 #include "app/home/home_genome_rows.h"
 #include "app/models/account.h"
 #include "app/models/account_details.h"
-#include "app/models/aws_date_time.h"
 #include "app/models/chat_group.h"
 #include "app/models/chat_user_profile.h"
 #include "app/models/forum_category.h"
@@ -20,6 +19,7 @@
 #include "cloud/auth/auth_exception.h"
 #include "cloud/auth/jwt.h"
 #include "cloud/auth/session_tokens.h"
+#include "cloud/model/aws_date_time.h"
 #include "tests/fuzz/fuzz_input.h"
 
 namespace {
