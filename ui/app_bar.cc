@@ -14,6 +14,8 @@ AppBar::AppBar(std::string title)
   set_name("app-bar");
   back_.set_image(*Gtk::manage(new Icon("arrow_back", 24)));
   back_.set_tooltip_text("Back");
+  // Icon-only buttons are named for screen readers by what their tooltip says.
+  back_.get_accessible()->set_name("Back");
   back_.set_name("back");
   back_.set_valign(Gtk::ALIGN_CENTER);
   addClasses(back_, {"ov-icon-button"});
@@ -68,6 +70,7 @@ Gtk::Button& AppBar::addAction(const std::string& icon, const std::string& toolt
   auto* button = Gtk::manage(new Gtk::Button());
   button->set_image(*Gtk::manage(new Icon(icon, 24, colour)));
   button->set_tooltip_text(tooltip);
+  button->get_accessible()->set_name(tooltip);
   addClasses(*button, {"ov-icon-button"});
   button->signal_clicked().connect(std::move(onPressed));
   actions_.pack_start(*button, Gtk::PACK_SHRINK);

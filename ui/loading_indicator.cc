@@ -7,7 +7,7 @@
 
 namespace ov::ui {
 
-LoadingIndicator::LoadingIndicator() {
+LoadingIndicator::LoadingIndicator(Motion motion) : motion_(motion) {
   set_hexpand(true);
   set_vexpand(true);
   set_name("loading-indicator");
@@ -55,7 +55,9 @@ bool LoadingIndicator::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   if (!frames.frames.empty())
     frame = frames.frames[animationFrameAt(frames.delaysMs, elapsed)];
   paintLoadingPicture(cr, frame, get_allocated_width() / 2.0, get_allocated_height() / 2.0,
-                      loadingSide(windowWidth()), loadingScale(elapsed), loadingOpacity(elapsed));
+                      loadingSide(windowWidth()),
+                      motion_ == Motion::pulsing ? loadingScale(elapsed) : 1.0,
+                      loadingOpacity(elapsed));
   return true;
 }
 

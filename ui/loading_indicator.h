@@ -11,7 +11,8 @@ namespace ov::ui {
 // 20 % of the window wide in the middle of the space it is given, fading in and pulsing.
 class LoadingIndicator : public Gtk::DrawingArea {
  public:
-  LoadingIndicator();
+  enum class Motion { pulsing, still };
+  explicit LoadingIndicator(Motion motion = Motion::pulsing);
   ~LoadingIndicator() override;
 
   // Milliseconds since the picture first appeared (0 before its first frame).
@@ -29,6 +30,7 @@ class LoadingIndicator : public Gtk::DrawingArea {
   guint tickId_ = 0;
   std::optional<std::int64_t> startUs_;
   std::int64_t nowUs_ = 0;
+  Motion motion_;
 };
 
 }  // namespace ov::ui

@@ -366,6 +366,16 @@ void AccountDetailsScreen::buildReportScreens(const AppLocalizations& texts) {
         };
         continue;
       }
+      const bool trait = tile.target.kind == HubTarget::Kind::histamineReport ||
+                         tile.target.kind == HubTarget::Kind::skincareReport;
+      if (trait && hubRoutes().traitReport) {
+        reportScreens_[key] = [key, custID = arguments_.custID,
+                               accountType = arguments_.accountType, title = tile.title] {
+          Gtk::Widget* screen = hubRoutes().traitReport(key, custID, accountType);
+          return screen ? screen : notAvailable(title);
+        };
+        continue;
+      }
       const auto config = sections_.legacyScreens.find(key);
       if (tile.target.kind != HubTarget::Kind::legacyReport ||
           config == sections_.legacyScreens.end()) {

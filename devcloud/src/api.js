@@ -11,6 +11,7 @@ const { AmplifyAppSyncSimulator } = require('@aws-amplify/amplify-appsync-simula
 const { withFilter } = require('graphql-subscriptions');
 const { generateSchema } = require('./schema');
 const { makeResolvers, Store, genomeIds, GENOME_OWNERS } = require('./api_resolvers');
+const { startAdvanceTimer } = require('./report_results');
 const sigv4 = require('./sigv4');
 const { readBody, refuse, sendJson, createServer, listen, LIMITS } = require('./http_util');
 const { log } = require('./log');
@@ -195,9 +196,11 @@ async function startApi(parts, { fresh }) {
   parts.api = {
     linkAccount: async (body) => resolvers.linkAccount(body, body && body.linked !== false ? await parts.userPool.usernameOf(body.email) : null),
     advanceReportRequest: (body) => resolvers.advanceReportRequest(body),
+    removeReportRequest: (id) => resolvers.removeReportRequest(id),
     writeAppConfig: (body) => writeAppConfig(store, body),
     restoreAppConfig: (id) => restoreAppConfig(cfg, store, id),
   };
+  parts.closers.push(startAdvanceTimer(cfg.advanceSeconds, store, resolvers.advanceReportRequest, log));
 
   const front = createServer(async (req, res) => {
     const url = new URL(req.url, 'http://x');

@@ -7,6 +7,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { Store } = require('./store');
 const { AuthError, access, owns, ownerValue, identityValues } = require('./auth_rules');
+const { writeReportResults } = require('./report_results');
 
 const UUID = /[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}/i;
 const REPORT_STATUSES = ['pending', 'restoring', 'processing', 'pending_summary', 'completed'];
@@ -336,16 +337,21 @@ function makeResolvers({ cfg, description, store, objectStore }) {
     if (![...REPORT_STATUSES, 'failed', 'ineligible'].includes(status)) throw new Error(`Unknown status ${status}`);
     const next = { ...rec, status, updatedAt: now(), ...(body.fields || {}) };
     if (status === 'completed' && !body.fields) {
-      const base = `reports/${rec.reportType}/${rec.report_custID}`;
-      const rows = [{ Category: 'Dev cloud', Gene: 'HNMT', rsid: 'rs11558538', Genotype: 'CT', Result: 'sample result' }];
-      next.baseTableS3Key = `${base}/${rec.reportType}_base_table.json`;
-      next.recommendationsTableS3Key = `${base}/recommendations_table_${rec.custID}.json`;
-      next.explanationS3Key = `${base}/explanation.json`;
-      next.holisticSummaryS3Key = `${base}/holistic_summary.md`;
-      await objectStore.put(cfg.reportsBucket, next.baseTableS3Key, JSON.stringify(rows));
-      await objectStore.put(cfg.reportsBucket, next.recommendationsTableS3Key, JSON.stringify(rows));
-      await objectStore.put(cfg.reportsBucket, next.explanationS3Key, JSON.stringify([{ Gene: 'HNMT', Explanation: 'Dev cloud sample explanation.' }]));
-      await objectStore.put(cfg.reportsBucket, next.holisticSummaryS3Key, '# Dev cloud summary\n\nSample text.\n', 'text/markdown');
+      const fixtures = await writeReportResults(cfg, objectStore, rec);
+      if (fixtures) {
+        Object.assign(next, fixtures);
+      } else {
+        const base = `reports/${rec.reportType}/${rec.report_custID}`;
+        const rows = [{ Category: 'Dev cloud', Gene: 'HNMT', rsid: 'rs11558538', Genotype: 'CT', Result: 'sample result' }];
+        next.baseTableS3Key = `${base}/${rec.reportType}_base_table.json`;
+        next.recommendationsTableS3Key = `${base}/recommendations_table_${rec.custID}.json`;
+        next.explanationS3Key = `${base}/explanation.json`;
+        next.holisticSummaryS3Key = `${base}/holistic_summary.md`;
+        await objectStore.put(cfg.reportsBucket, next.baseTableS3Key, JSON.stringify(rows));
+        await objectStore.put(cfg.reportsBucket, next.recommendationsTableS3Key, JSON.stringify(rows));
+        await objectStore.put(cfg.reportsBucket, next.explanationS3Key, JSON.stringify([{ Gene: 'HNMT', Explanation: 'Dev cloud sample explanation.' }]));
+        await objectStore.put(cfg.reportsBucket, next.holisticSummaryS3Key, '# Dev cloud summary\n\nSample text.\n', 'text/markdown');
+      }
     }
     return store.put('ReportRequest', ['report_custID'], next);
   }
@@ -363,7 +369,13 @@ function makeResolvers({ cfg, description, store, objectStore }) {
     return matchFilter(record, filter);
   }
 
-  return { invoke, linkAccount, linkGenomes, advanceReportRequest, eventVisible };
+  // Control API: forget a report request, as if it was never made.
+  function removeReportRequest(reportCustID) {
+    if (!reportCustID) throw new Error('report_custID is required');
+    return { report_custID: reportCustID, removed: store.delete('ReportRequest', ['report_custID'], { report_custID: reportCustID }) };
+  }
+
+  return { invoke, linkAccount, linkGenomes, advanceReportRequest, removeReportRequest, eventVisible };
 }
 
 module.exports = { makeResolvers, Store, callerOf, matchFilter, genomeIds, GENOME_OWNERS };

@@ -47,6 +47,8 @@ function loadConfig(env = process.env) {
     reportUrlTtlSeconds: Number(env.ORVANTA_DEVCLOUD_URL_TTL || 900),
     // The first lockout after five wrong passwords (the real pool's is one second).
     lockoutBaseMs: Number(env.ORVANTA_DEVCLOUD_LOCKOUT_MS || 1000),
+    // Demo only: report requests move one status on every this many seconds (0: never).
+    advanceSeconds: Number(env.ORVANTA_DEVCLOUD_ADVANCE_SECONDS || 0),
     modelIntrospection: env.ORVANTA_MODEL_INTROSPECTION || path.resolve(ROOT, '..', 'app', 'models', 'model_introspection.json'),
     // The addresses of the running services, as the clients and tests reach them.
     endpoints() {

@@ -1,0 +1,403 @@
+#include "app/trait_reports/trait_report_screen.h"
+
+#include <gtkmm/expander.h>
+
+#include <algorithm>
+
+#include "app/trait_reports/dual_heatmap_screen.h"
+#include "app/trait_reports/gene_details_dialog.h"
+#include "app/trait_reports/snp_report_screen.h"
+#include "platform/async/completer.h"
+#include "ui/css.h"
+#include "ui/dialog.h"
+#include "ui/discard_child.h"
+#include "ui/expander_list.h"
+#include "ui/icon.h"
+#include "ui/modal_layer.h"
+#include "ui/navigator.h"
+#include "ui/palette.h"
+#include "ui/snackbar_host.h"
+
+namespace ov {
+namespace {
+
+constexpr const char* kDisclaimer =
+    "This report is for informational purposes only and is not intended to diagnose, treat or "
+    "cure any disease or condition.";
+
+ui::CardStyle tealCard(ui::Rgba background, ui::Rgba border) {
+  ui::CardStyle style;
+  style.background = background;
+  style.border = border;
+  style.borderWidth = 2;
+  style.radius = 15;
+  style.inset = 16;
+  return style;
+}
+
+void styleOutlined(Gtk::Button& button) {
+  ui::setWidgetCss(button,
+                   "background: #FFFFFF; color: #000000; font-size: 16px; border: 2px "
+                   "solid #009688; border-radius: 15px; padding: 10px;");
+}
+
+Gtk::Label* label(const std::string& text, const std::string& css) {
+  auto* l = Gtk::make_managed<Gtk::Label>(text);
+  l->set_xalign(0);
+  l->set_line_wrap(true);
+  l->set_max_width_chars(1);
+  l->set_hexpand(true);
+  ui::setWidgetCss(*l, css);
+  return l;
+}
+
+}  // namespace
+
+TraitReportScreen::TraitReportScreen(TraitKind kind, std::string custID, std::string accountType,
+                                     TraitReportContext context)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
+      kind_(kind),
+      custID_(std::move(custID)),
+      accountType_(std::move(accountType)),
+      context_(std::move(context)),
+      data_(std::make_unique<TraitReportData>(
+          kind == TraitKind::histamine ? TraitPanel::histamine() : TraitPanel::skincare(),
+          context_.backend)),
+      controller_(std::make_unique<ReportRequestController>(
+          kind == TraitKind::histamine ? ReportRequestPolicy::histamineV2()
+                                       : ReportRequestPolicy::skincareV2(),
+          custID_, context_.backend, context_.activeReports, data_.get())),
+      requestCard_(tealCard(ui::palette::kWhite, ui::Rgba::fromArgb(0xFF009688))),
+      promotion_(tealCard(ui::Rgba::fromArgb(0xFFE0F2F1), ui::Rgba::fromArgb(0xFF0EAD9E))),
+      switch_({{"Holistic Summary", ""}, {"Gene Table", ""}}, 0) {
+  set_name(kind == TraitKind::histamine ? "histamine-report" : "skincare-report");
+  ui::addClasses(*this, {"ov-page"});
+  appBar_.setTitle(word() + " Report");
+  pack_start(appBar_, false, false);
+  pack_start(body_, true, true);
+  body_.add(loading_, "loading");
+
+  auto* card = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 8);
+  panelTitle_.set_text(word() + " Panel");
+  panelTitle_.set_xalign(0);
+  ui::setWidgetCss(panelTitle_, "font-size: 18px; font-weight: bold; color: #000000;");
+  processingNote_.set_text(
+      std::string(accountType_ == "WGS" ? "WGS" : "Microarray") +
+      " report processing may take 12–48 hours due to Deep Archive retrieval.");
+  processingNote_.set_xalign(0);
+  processingNote_.set_line_wrap(true);
+  processingNote_.set_max_width_chars(1);
+  ui::setWidgetCss(processingNote_, "font-size: 14px; font-style: italic; color: #000000;");
+  statusLine_.set_xalign(0);
+  statusLine_.set_name("report-status");
+  ui::setWidgetCss(statusLine_, "font-size: 16px; color: #000000;");
+  card->pack_start(panelTitle_, false, false);
+  card->pack_start(processingNote_, false, false);
+  card->pack_start(statusLine_, false, false);
+  requestCard_.add(*card);
+  requestCard_.set_name("request-card");
+  page_.pack_start(requestCard_, false, false);
+
+  auto* promo = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 8);
+  auto* heading = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
+  heading->pack_start(
+      *Gtk::make_managed<ui::Icon>("auto_awesome", 24, ui::Rgba::fromArgb(0xFF0EAD9E)), false,
+      false);
+  heading->pack_start(*label(word() + " Panel V2 Now Available!",
+                             "font-size: 18px; font-weight: bold; color: #0EAD9E;"),
+                      true, true);
+  promo->pack_start(*heading, false, false);
+  promo->pack_start(*label("Enhanced features now available:",
+                           "font-size: 14px; font-weight: 600; color: #000000;"),
+                    false, false);
+  promo->pack_start(*label("• Improved holistic summary with personalized insights\n"
+                           "• On-demand PDF creation\n• Refined genetic recommendations\n"
+                           "• Updated interactive heatmaps\n",
+                           "font-size: 14px; color: #000000;"),
+                    false, false);
+  promo->pack_start(*label("Generate your V2 report below - processing may take 12–48 hours due "
+                           "to Deep Archive retrieval.",
+                           "font-style: italic; color: #00695C;"),
+                    false, false);
+  promotion_.add(*promo);
+  promotion_.set_name("v2-promotion");
+  page_.pack_start(promotion_, false, false);
+
+  create_.set_label("Create my " + word() + " Panel");
+  create_.set_name("create-report");
+  styleOutlined(create_);
+  create_.signal_clicked().connect([this] { controller_->create(); });
+  page_.pack_start(create_, false, false);
+  refresh_.set_label("Refresh Report");
+  refresh_.set_name("refresh-report");
+  styleOutlined(refresh_);
+  refresh_.signal_clicked().connect([this] { controller_->refresh(); });
+  page_.pack_start(refresh_, false, false);
+
+  tiles_.set_name("report-tiles");
+  page_.pack_start(tiles_, false, false);
+  switch_.set_name("presentation-switch");
+  switch_.set_halign(Gtk::ALIGN_CENTER);
+  switch_.signal_changed().connect([this](int index) {
+    showGeneTable_ = index == 1;
+    render();
+  });
+  page_.pack_start(switch_, false, false);
+  section_.set_margin_top(20);
+  section_.set_name("report-section");
+  page_.pack_start(section_, false, false);
+  disclaimer_.set_text(kDisclaimer);
+  disclaimer_.set_line_wrap(true);
+  disclaimer_.set_max_width_chars(1);
+  disclaimer_.set_justify(Gtk::JUSTIFY_CENTER);
+  disclaimer_.set_margin_top(40);
+  ui::setWidgetCss(disclaimer_, "font-size: 12px; font-style: italic; color: #757575;");
+  page_.pack_start(disclaimer_, false, false);
+  page_.set_margin_start(16);
+  page_.set_margin_end(16);
+  page_.set_margin_top(16);
+  page_.set_margin_bottom(16);
+  scroll_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  scroll_.add(page_);
+  body_.add(scroll_, "page");
+  noSummary_.set_text("Holistic summary not available");
+  ui::setWidgetCss(noSummary_, "font-size: 16px; font-style: italic;");
+
+  controller_->signal_changed().connect([this] { render(); });
+  data_->signal_changed().connect([this] { render(); });
+  controller_->signal_message().connect([this](const ReportMessage& m) { showMessage(m); });
+  data_->signal_message().connect([this](const ReportMessage& m) { showMessage(m); });
+  controller_->setOverwriteQuestion(
+      [this](std::string text) { return askOverwrite(std::move(text)); });
+  show_all();
+}
+
+TraitReportScreen::~TraitReportScreen() {
+  // The controller's work ends first: nothing it finishes may reach a half-destroyed screen.
+  scope_.cancelAll();
+  controller_.reset();
+}
+
+std::string TraitReportScreen::word() const {
+  return kind_ == TraitKind::histamine ? "Histamine" : "Skincare";
+}
+
+double TraitReportScreen::tileSide(double width) {
+  if (width > 600)
+    return std::min(150.0, (width - 32 - 3 * 10) / 4);
+  return (width - 32 - 10) / 2;
+}
+
+double TraitReportScreen::segmentWidth(double width) {
+  return width > 600 ? 150.0 : (width - 32) / 2;
+}
+
+void TraitReportScreen::on_map() {
+  Gtk::Box::on_map();
+  if (started_)
+    return;
+  started_ = true;
+  render();
+  controller_->start();
+}
+
+void TraitReportScreen::on_size_allocate(Gtk::Allocation& allocation) {
+  Gtk::Box::on_size_allocate(allocation);
+  const Gtk::Widget* top = get_toplevel();
+  const int width =
+      top && top->get_is_toplevel() ? top->get_allocated_width() : allocation.get_width();
+  if (width != laidOutWidth_) {
+    laidOutWidth_ = width;
+    // Sizes follow the window on the next turn of the loop, not inside this allocation.
+    Glib::signal_idle().connect_once(
+        sigc::track_obj([this] { layoutForWidth(laidOutWidth_); }, *this));
+  }
+}
+
+void TraitReportScreen::layoutForWidth(int width) {
+  const int side = static_cast<int>(tileSide(width));
+  for (Gtk::Widget* child : tiles_.get_children()) {
+    if (auto* tile = dynamic_cast<ui::SquareButton*>(child))
+      tile->setSide(side);
+  }
+  switch_.set_size_request(static_cast<int>(segmentWidth(width)) * 2, 40);
+}
+
+void TraitReportScreen::showMessage(const ReportMessage& message) {
+  ui::SnackbarHost* host = ui::SnackbarHost::of(*this);
+  if (host == nullptr)
+    return;
+  ui::Snackbar snackbar{.text = message.text};
+  if (message.duration)
+    snackbar.duration = *message.duration;
+  if (!message.actionLabel.empty())
+    snackbar.action = ui::SnackbarAction{message.actionLabel, message.action};
+  host->show(std::move(snackbar));
+}
+
+async::Task<std::optional<bool>> TraitReportScreen::askOverwrite(std::string text) {
+  async::Completer<std::optional<bool>> answer;
+  auto* content = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 16);
+  content->set_name("overwrite-dialog");
+  content->pack_start(*label("Overwrite Existing Report?", "font-size: 20px; font-weight: bold;"),
+                      false, false);
+  content->pack_start(*label(text, ""), false, false);
+  auto* buttons = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
+  buttons->set_halign(Gtk::ALIGN_END);
+  auto* cancel = Gtk::make_managed<Gtk::Button>("Cancel");
+  auto* overwrite = Gtk::make_managed<Gtk::Button>("Overwrite");
+  ui::addClasses(*cancel, {"ov-text-button"});
+  ui::addClasses(*overwrite, {"ov-text-button"});
+  cancel->signal_clicked().connect([cancel] { ui::ModalLayer::closeFrom(*cancel, false); });
+  overwrite->signal_clicked().connect([overwrite] { ui::ModalLayer::closeFrom(*overwrite, true); });
+  buttons->pack_start(*cancel, false, false);
+  buttons->pack_start(*overwrite, false, false);
+  content->pack_start(*buttons, false, false);
+  content->show_all();
+  ui::showDialog(*this, *content, {}, [answer](const std::any& result) mutable {
+    const bool* yes = std::any_cast<bool>(&result);
+    answer.complete(yes ? std::optional<bool>(*yes) : std::nullopt);
+  });
+  cancel->grab_focus();
+  auto waiting = answer.wait();
+  co_return co_await waiting;
+}
+
+void TraitReportScreen::openHeatmaps() {
+  if (auto* navigator = ui::Navigator::of(*this))
+    navigator->push(*Gtk::make_managed<DualHeatmapScreen>(
+        data_->results().geneRows, kColumnDisplayNames, kNonPharmaItemsLabel, kPharmaItemsLabel));
+}
+
+void TraitReportScreen::openSnpReport() {
+  const auto& key = data_->results().keys.baseTable;
+  if (!key)
+    return;
+  if (auto* navigator = ui::Navigator::of(*this))
+    navigator->push(
+        *Gtk::make_managed<SnpReportScreen>(word() + " SNP Report", *key, context_.backend));
+}
+
+void TraitReportScreen::renderAppBar() {
+  appBar_.clearActions();
+  if (!showGeneTable_)
+    return;
+  appBar_.addAction(accordionView_ ? "table_chart" : "view_agenda",
+                    accordionView_ ? "Switch to Table View" : "Switch to Accordion View", [this] {
+                      accordionView_ = !accordionView_;
+                      render();
+                    });
+}
+
+void TraitReportScreen::renderTiles() {
+  const TraitReportResults& results = data_->results();
+  const bool rows = !results.geneRows.empty();
+  const bool base = results.keys.baseTable.has_value();
+  const bool summary = results.keys.holisticSummary && !results.keys.holisticSummary->empty();
+  const std::string state = std::to_string(rows) + std::to_string(base) + std::to_string(summary);
+  if (state == tilesState_ && !tiles_.get_children().empty())
+    return;
+  tilesState_ = state;
+  for (Gtk::Widget* child : tiles_.get_children())
+    ui::discardChild(tiles_, *child);
+  // The two PDF exports come with the trait PDFs; until then their tiles are disabled.
+  tiles_.add(*Gtk::make_managed<ui::SquareButton>(
+      "thermostat", "Heatmaps",
+      rows ? std::function<void()>([this] { openHeatmaps(); }) : nullptr));
+  tiles_.add(*Gtk::make_managed<ui::SquareButton>(
+      "biotech", "SNP Report",
+      base ? std::function<void()>([this] { openSnpReport(); }) : nullptr));
+  tiles_.add(
+      *Gtk::make_managed<ui::SquareButton>("picture_as_pdf", "Category Breakdown PDF", nullptr));
+  tiles_.add(*Gtk::make_managed<ui::SquareButton>("picture_as_pdf", "Gene/SNP PDF", nullptr));
+  layoutForWidth(laidOutWidth_ > 0 ? laidOutWidth_ : get_allocated_width());
+  tiles_.show_all();
+}
+
+void TraitReportScreen::renderSection() {
+  const TraitReportResults& results = data_->results();
+  std::string state = showGeneTable_ ? "table" : results.summaryLoading ? "loading" : "summary";
+  for (const SummarySection& summarySection : results.summarySections)
+    state += "\n" + summarySection.title + "\t" + std::to_string(summarySection.content.size());
+  if (showGeneTable_) {
+    if (geneTable_ == nullptr) {
+      for (Gtk::Widget* child : section_.get_children())
+        ui::discardChild(section_, *child);
+      geneTable_ = Gtk::make_managed<GeneTableView>(*data_, [this](const json::Json& row) {
+        showGeneDetailsDialog(*this, row, kColumnDisplayNames, data_->results().geneExplanations);
+      });
+      section_.pack_start(*geneTable_, false, false);
+    }
+    geneTable_->setAccordion(accordionView_);
+    geneTable_->refresh();
+    sectionState_ = state;
+    return;
+  }
+  if (state == sectionState_)
+    return;
+  sectionState_ = state;
+  geneTable_ = nullptr;
+  for (Gtk::Widget* child : section_.get_children()) {
+    if (child != &summaryLoading_ && child != &noSummary_)
+      ui::discardChild(section_, *child);
+    else
+      section_.remove(*child);
+  }
+  if (results.summaryLoading) {
+    section_.pack_start(summaryLoading_, false, false);
+    summaryLoading_.set_size_request(-1, 200);
+    summaryLoading_.show();
+    return;
+  }
+  if (results.summarySections.empty()) {
+    section_.pack_start(noSummary_, false, false);
+    noSummary_.show();
+    return;
+  }
+  auto* list = Gtk::make_managed<ui::ExpanderList>();
+  list->set_name("summary-sections");
+  for (const SummarySection& summarySection : results.summarySections) {
+    list->addEntry(summarySection.title, [this, content = summarySection.content] {
+      auto* view = Gtk::make_managed<ui::MarkdownView>();
+      view->setMarkdown(content);
+      view->signal_link().connect([this](const std::string& url) {
+        if (context_.openUrl)
+          scope_.spawn(context_.openUrl(*this, url));
+      });
+      view->show();
+      return view;
+    });
+  }
+  section_.pack_start(*list, false, false);
+  list->show_all();
+}
+
+void TraitReportScreen::render() {
+  if (!started_)
+    return;
+  const ReportRequestState& state = controller_->state();
+  renderAppBar();
+  if (state.checkingActive) {
+    body_.set_visible_child("loading");
+    return;
+  }
+  body_.set_visible_child("page");
+  const bool shows = controller_->showsReport();
+  const bool running = controller_->inProgressHere();
+  requestCard_.set_visible(!shows);
+  statusLine_.set_visible(running);
+  statusLine_.set_text("Report Status: " + state.reportStatus.value_or(""));
+  promotion_.set_visible(!shows && state.hasV1Report && !running);
+  create_.set_visible(controller_->mayCreate());
+  refresh_.set_visible(!shows);
+  tiles_.set_visible(shows);
+  if (shows)
+    renderTiles();
+  switch_.set_visible(shows && !data_->results().geneRows.empty());
+  switch_.setSelected(showGeneTable_ ? 1 : 0);
+  section_.set_visible(shows);
+  if (shows)
+    renderSection();
+}
+
+}  // namespace ov

@@ -1,0 +1,260 @@
+// The report-request life cycle of the trait report screens against the dev cloud: real GraphQL
+// operations, the job simulator's statuses and result files, and "active_reports" in a real
+// preferences file.
+#include <gtest/gtest.h>
+
+#include "app/models/amplify_config.h"
+#include "app/services/report_file_transport.h"
+#include "app/services/s3_data_service.h"
+#include "app/trait_reports/report_request_controller.h"
+#include "app/trait_reports/report_request_documents.h"
+#include "app/trait_reports/trait_report_data.h"
+#include "cloud/api/cloud_client.h"
+#include "platform/async/run_until_complete.h"
+#include "platform/http/client.h"
+#include "platform/prefs/test_preferences.h"
+#include "platform/settings/installation_settings.h"
+#include "tests/cloud/support/devcloud_session.h"
+#include "tests/support/keyring_session.h"
+
+namespace ov {
+namespace {
+
+using json::Json;
+
+const auto* const kKeyring =
+    ::testing::AddGlobalTestEnvironment(new ov::testing::KeyringEnvironment);
+const auto* const kBus = ::testing::AddGlobalTestEnvironment(new ov::testing::SessionBusHold);
+
+constexpr const char* kGenome = "8c7d6e5f-4a3b-4c2d-8e1f-0a9b8c7d6e02";
+constexpr const char* kControl = "http://127.0.0.1:47360";
+
+template <class T>
+T run(async::Task<T> task) {
+  return async::runUntilComplete(std::move(task), std::chrono::seconds(20));
+}
+
+// One opened screen's life cycle: its controller, its data and what it told the user.
+struct Screen {
+  Screen(ReportRequestPolicy policy, TraitPanel panel, TraitReportBackend& backend,
+         ActiveReports& reports)
+      : data(std::move(panel), backend),
+        controller(std::move(policy), kGenome, backend, reports, &data) {
+    controller.signal_message().connect(
+        [this](const ReportMessage& m) { messages.push_back(m.text); });
+    data.signal_message().connect([this](const ReportMessage& m) { messages.push_back(m.text); });
+  }
+  TraitReportData data;
+  ReportRequestController controller;
+  std::vector<std::string> messages;
+};
+
+class ReportRequestDevCloudTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    settings::InstallationSettings::setInstance(std::make_unique<settings::InstallationSettings>(
+        testing::DevCloud::installation({{"reportsBucket", "orvanta-reports-dev"}})));
+    cloud_ = std::make_unique<cloud::CloudClient>(
+        cloud::CloudClient::Dependencies{.settings = &settings::InstallationSettings::instance()});
+    cloud_->configure(amplifyConfig);
+    S3DataService::setTransport(std::make_unique<ReportFileTransport>(*cloud_));
+    ASSERT_TRUE(run(cloud_->auth().signIn("demo@orvanta.test", "OrvantaDemo#2026")).isSignedIn());
+    backend_ = std::make_unique<CloudTraitReportBackend>(cloud_->api());
+    forget("histamineV2");
+    forget("skincareV2");
+  }
+  void TearDown() override {
+    run(http_.send(http::Request::del(std::string(kControl) + "/faults")));
+    forget("histamineV2");
+    forget("skincareV2");
+    if (cloud_->auth().isSignedIn())
+      run(cloud_->auth().signOut());
+    S3DataService::setTransport(nullptr);
+    settings::InstallationSettings::setInstance(nullptr);
+  }
+
+  static std::string key(const std::string& type) { return type + "_" + kGenome; }
+
+  void forget(const std::string& type) {
+    run(http_.send(
+        http::Request::del(std::string(kControl) + "/report-requests?report_custID=" + key(type))));
+  }
+  void control(const std::string& path, const Json& body) {
+    http::Request request = http::Request::post(std::string(kControl) + path);
+    request.setJson(body);
+    const http::Response response = run(http_.send(std::move(request)));
+    ASSERT_TRUE(response.ok()) << response.body;
+  }
+  void advance(const std::string& type, const std::string& status, const Json& fields = nullptr) {
+    Json body = {{"report_custID", key(type)}, {"status", status}};
+    if (!fields.is_null())
+      body["fields"] = fields;
+    control("/report-requests/advance", body);
+  }
+  // A request made as the screens make it.
+  void make(const std::string& type) {
+    ASSERT_FALSE(run(backend_->createReportRequest(type, kGenome)).hasErrors());
+  }
+  std::optional<Json> request(const std::string& type) {
+    return readReportRequest(run(backend_->getReportRequest(key(type))).data);
+  }
+  void saveEntry(const std::string& type) {
+    run(reports_.save(Json{{"report_custID", key(type)}, {"reportType", type}}));
+  }
+  bool hasEntry(const std::string& type) { return run(reports_.find(key(type))).has_value(); }
+
+  std::unique_ptr<Screen> histamine() {
+    return std::make_unique<Screen>(ReportRequestPolicy::histamineV2(), TraitPanel::histamine(),
+                                    *backend_, reports_);
+  }
+  std::unique_ptr<Screen> skincare() {
+    return std::make_unique<Screen>(ReportRequestPolicy::skincareV2(), TraitPanel::skincare(),
+                                    *backend_, reports_);
+  }
+
+  http::Client http_;
+  std::unique_ptr<cloud::CloudClient> cloud_;
+  std::unique_ptr<CloudTraitReportBackend> backend_;
+  prefs::TestPreferences prefs_;
+  prefs::AsyncPreferences async_{prefs_.store()};
+  ActiveReports reports_{async_};
+};
+
+TEST_F(ReportRequestDevCloudTest, PendingThenCompletedThenNothingOnTheNextVisit) {
+  make("histamineV2");
+  saveEntry("histamineV2");
+  auto first = histamine();
+  run(first->controller.initPreferences());
+  EXPECT_EQ(first->controller.state().reportStatus, "pending");
+  EXPECT_TRUE(first->controller.inProgressHere());
+  EXPECT_FALSE(first->controller.mayCreate());
+  EXPECT_EQ(first->messages, std::vector<std::string>{
+                                 "Histamine report is pending. Please wait 12–48 hours for Deep "
+                                 "Archive retrieval."});
+  EXPECT_TRUE(first->controller.state().hasV1Report);  // the seeded "histamine_" request
+  EXPECT_TRUE(hasEntry("histamineV2"));
+
+  // A refresh of a pending report tells it twice.
+  first->messages.clear();
+  run(first->controller.refreshReport());
+  EXPECT_EQ(first->messages.size(), 2u);
+  EXPECT_EQ(first->messages[0], first->messages[1]);
+
+  advance("histamineV2", "completed");
+  auto second = histamine();
+  run(second->controller.initPreferences());
+  EXPECT_EQ(second->controller.state().reportStatus, "completed");
+  EXPECT_FALSE(second->controller.state().busy);
+  EXPECT_EQ(second->messages,
+            std::vector<std::string>{"Histamine report is completed and ready to view."});
+  const TraitReportResults& results = second->data.results();
+  EXPECT_FALSE(results.geneRows.empty());
+  for (const Json& row : results.geneRows)
+    EXPECT_NE(row["Overall Gene Activity"], Json(1.0));  // typical genes are dropped
+  EXPECT_FALSE(results.geneExplanations.empty());
+  EXPECT_FALSE(results.summarySections.empty());
+  EXPECT_FALSE(results.categoryBreakdown.empty());
+  EXPECT_FALSE(results.geneCategories.empty());
+  EXPECT_FALSE(hasEntry("histamineV2"));
+
+  auto third = histamine();
+  run(third->controller.initPreferences());
+  EXPECT_FALSE(third->controller.state().activeReportCustID);
+  EXPECT_EQ(third->controller.state().reportStatus, "completed");
+}
+
+TEST_F(ReportRequestDevCloudTest, NoRequestRemovesTheEntryAndOffersCreation) {
+  saveEntry("skincareV2");
+  run(reports_.save(Json{{"report_custID", "hormone_x"}, {"timestamp", 1}}));
+  auto screen = skincare();
+  run(screen->controller.initPreferences());
+  EXPECT_FALSE(hasEntry("skincareV2"));
+  EXPECT_TRUE(run(reports_.find("hormone_x")).has_value());
+  EXPECT_TRUE(screen->controller.mayCreate());
+  EXPECT_TRUE(screen->messages.empty());
+}
+
+TEST_F(ReportRequestDevCloudTest, CompletedWithoutTableKeysSaysSoAndRemovesTheEntry) {
+  make("skincareV2");
+  advance("skincareV2", "completed", Json::object());
+  saveEntry("skincareV2");
+  auto screen = skincare();
+  run(screen->controller.initPreferences());
+  EXPECT_EQ(screen->messages,
+            std::vector<std::string>{"Skincare report completed but no report URL available"});
+  EXPECT_FALSE(hasEntry("skincareV2"));
+}
+
+TEST_F(ReportRequestDevCloudTest, FailedIsReplacedWithoutAskingCompletedAsks) {
+  make("skincareV2");
+  advance("skincareV2", "failed");
+  auto screen = skincare();
+  int asked = 0;
+  screen->controller.setOverwriteQuestion([&](std::string) -> async::Task<std::optional<bool>> {
+    ++asked;
+    co_return std::nullopt;  // the dialog closed without a button
+  });
+  run(screen->controller.initPreferences());
+  EXPECT_EQ(screen->messages.back(), "Skincare report generation failed");
+  run(screen->controller.initiateReportGeneration());
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(request("skincareV2")->at("status"), "pending");
+  EXPECT_TRUE(hasEntry("skincareV2"));
+
+  advance("skincareV2", "completed");
+  const Json before = *request("skincareV2");
+  run(screen->controller.initiateReportGeneration());
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(screen->controller.state().reportStatus, "Completed (not overwritten)");
+  EXPECT_EQ(*request("skincareV2"), before);  // Cancel made nothing new
+  EXPECT_FALSE(screen->data.results().geneRows.empty());
+}
+
+TEST_F(ReportRequestDevCloudTest, CreateWhileProcessingSendsNoMutation) {
+  make("histamineV2");
+  advance("histamineV2", "processing");
+  const Json before = *request("histamineV2");
+  auto screen = histamine();
+  run(screen->controller.initPreferences());
+  screen->messages.clear();
+  run(screen->controller.initiateReportGeneration());
+  EXPECT_EQ(screen->messages, std::vector<std::string>{
+                                  "Histamine report is already in progress (status: processing)"});
+  EXPECT_EQ(*request("histamineV2"), before);
+  EXPECT_TRUE(hasEntry("histamineV2"));
+  EXPECT_TRUE(screen->controller.inProgressHere());
+}
+
+TEST_F(ReportRequestDevCloudTest, PendingSummaryLeavesTheEntryAndIsUnknownOnRefresh) {
+  make("histamineV2");
+  advance("histamineV2", "pending_summary");
+  saveEntry("histamineV2");
+  auto screen = histamine();
+  run(screen->controller.initPreferences());
+  EXPECT_TRUE(screen->messages.empty());
+  EXPECT_TRUE(hasEntry("histamineV2"));
+  run(screen->controller.refreshReport());
+  EXPECT_EQ(screen->messages, std::vector<std::string>{"Unknown Histamine report status."});
+}
+
+TEST_F(ReportRequestDevCloudTest, AScreenClosedMidRequestChangesNothing) {
+  make("histamineV2");
+  advance("histamineV2", "completed");
+  saveEntry("histamineV2");
+  control("/faults", {{"service", "graphql"},
+                      {"operation", "getReportRequestSecure"},
+                      {"delayMs", 800},
+                      {"times", 1}});
+  auto screen = histamine();
+  std::vector<std::string>* messages = &screen->messages;
+  screen->controller.start();
+  async::runLoopFor(std::chrono::milliseconds(200));
+  const std::size_t told = messages->size();
+  screen.reset();
+  async::runLoopFor(std::chrono::milliseconds(1500));
+  EXPECT_EQ(told, 0u);
+  EXPECT_TRUE(hasEntry("histamineV2"));
+}
+
+}  // namespace
+}  // namespace ov
