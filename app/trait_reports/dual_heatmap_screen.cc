@@ -5,15 +5,12 @@
 #include <gtkmm/scrolledwindow.h>
 
 #include "app/trait_reports/heatmap_canvas.h"
+#include "app/trait_reports/report_disclaimer.h"
 #include "platform/log/log.h"
 #include "ui/css.h"
 
 namespace ov {
 namespace {
-
-constexpr const char* kDisclaimer =
-    "This report is for informational purposes only and is not intended to diagnose, treat or "
-    "cure any disease or condition.";
 
 Gtk::Label* small(const std::string& text) {
   auto* label = Gtk::make_managed<Gtk::Label>(text);
@@ -46,15 +43,11 @@ DualHeatmapScreen::DualHeatmapScreen(const std::vector<json::Json>& rows,
   auto* caption = small("Y‑axis: Genes | X‑axis: Supplements");
   caption->set_margin_top(8);
   pack_start(*caption, false, false);
-  auto* disclaimer = Gtk::make_managed<Gtk::Label>(kDisclaimer);
-  disclaimer->set_line_wrap(true);
-  disclaimer->set_max_width_chars(1);
-  disclaimer->set_justify(Gtk::JUSTIFY_CENTER);
+  Gtk::Label* disclaimer = makeReportDisclaimer();
   disclaimer->set_margin_top(12);
   disclaimer->set_margin_bottom(8);
   disclaimer->set_margin_start(16);
   disclaimer->set_margin_end(16);
-  ui::setWidgetCss(*disclaimer, "font-size: 12px; font-style: italic; color: #757575;");
   pack_start(*disclaimer, false, false);
   show_all();
 }

@@ -275,7 +275,9 @@ async::Task<void> ReportRequestController::fetchReportStatus(std::string key) {
 }
 
 async::Task<ReportRequestController::CategoryCheck> ReportRequestController::checkCategories(
-    std::optional<std::string> baseKey) {
+    const json::Json& record, std::optional<std::string> derivedBase) {
+  const std::optional<std::string> baseKey =
+      present(record, kBaseTableKey) ? textForm(record, kBaseTableKey) : derivedBase;
   // Without a key there is no table to trust: the report must be made again.
   if (!baseKey || trait_text::isBlank(*baseKey))
     co_return CategoryCheck::missing;
@@ -322,14 +324,22 @@ async::Task<void> ReportRequestController::loadTable(const json::Json& record) {
   changed();
 }
 
+// A completed report the user keeps: its table and what else the panel shows.
+async::Task<void> ReportRequestController::loadExisting(const json::Json& record) {
+  auto loading = loadTable(record);
+  co_await loading;
+  if (policy_.loadsExtras && results_ != nullptr) {
+    auto extras = results_->fetchExtras();
+    co_await extras;
+  }
+}
+
 async::Task<void> ReportRequestController::completedSteps(const json::Json& record, std::string key,
                                                           std::optional<std::string> derivedBase,
                                                           std::optional<std::string> previous) {
   if (policy_.existingCompleted == ReportRequestPolicy::ExistingCompleted::checkCategories) {
     print("Report completed, checking for Category data...");
-    const std::optional<std::string> checkKey =
-        present(record, kBaseTableKey) ? textForm(record, kBaseTableKey) : derivedBase;
-    auto checking = checkCategories(checkKey);
+    auto checking = checkCategories(record, derivedBase);
     const CategoryCheck check = co_await checking;
     if (check == CategoryCheck::unreadable) {
       tellUnreadable(previous);
@@ -414,20 +424,14 @@ async::Task<void> ReportRequestController::initiateReportGeneration() {
             if (results_ != nullptr)
               results_->setKeys(keysOf(*record, derivedBase));
             changed();
-            auto loading = loadTable(*record);
+            auto loading = loadExisting(*record);
             co_await loading;
-            if (policy_.loadsExtras && results_ != nullptr) {
-              auto extras = results_->fetchExtras();
-              co_await extras;
-            }
             co_return;
           }
           print("User chose to overwrite existing report for report_custID: " + key);
         } else {
           const ReportResultKeys keys = keysOf(*record, derivedBase);
-          const std::optional<std::string> checkKey =
-              present(*record, kBaseTableKey) ? textForm(*record, kBaseTableKey) : derivedBase;
-          auto checking = checkCategories(checkKey);
+          auto checking = checkCategories(*record, derivedBase);
           const CategoryCheck check = co_await checking;
           if (check == CategoryCheck::unreadable) {
             tellUnreadable(previousStatus);
@@ -440,12 +444,8 @@ async::Task<void> ReportRequestController::initiateReportGeneration() {
             if (results_ != nullptr)
               results_->setKeys(keys);
             changed();
-            auto loading = loadTable(*record);
+            auto loading = loadExisting(*record);
             co_await loading;
-            if (policy_.loadsExtras && results_ != nullptr) {
-              auto extras = results_->fetchExtras();
-              co_await extras;
-            }
             co_return;
           }
           sayFor4s("Existing report is missing Category data. Regenerating...");

@@ -88,11 +88,14 @@ class ReportRequestController {
   void sayFor4s(const std::string& text) { say(ReportMessage::forSeconds(text, 4)); }
   std::string panel(const std::string& rest) const { return policy_.panelWord + rest; }
   ReportResultKeys keysOf(const json::Json& record, std::optional<std::string>& derivedBase) const;
-  async::Task<CategoryCheck> checkCategories(std::optional<std::string> baseKey);
+  // The base table of the record (or the derived key when the record names none).
+  async::Task<CategoryCheck> checkCategories(const json::Json& record,
+                                             std::optional<std::string> derivedBase);
   async::Task<void> completedSteps(const json::Json& record, std::string key,
                                    std::optional<std::string> derivedBase,
                                    std::optional<std::string> previousStatus);
   async::Task<void> loadTable(const json::Json& record);
+  async::Task<void> loadExisting(const json::Json& record);
   async::Task<void> createRequest(std::string key);
   void tellUnreadable(std::optional<std::string> previousStatus);
   async::Task<void> saveEntry(std::string key);

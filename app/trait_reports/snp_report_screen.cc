@@ -2,6 +2,7 @@
 
 #include <gtkmm/eventbox.h>
 
+#include "app/trait_reports/report_disclaimer.h"
 #include "app/trait_reports/snp_report_logic.h"
 #include "app/trait_reports/trait_text.h"
 #include "cloud/auth/auth_exception.h"
@@ -18,20 +19,6 @@ namespace ov {
 namespace {
 
 using snp_report::kDisplayColumns;
-
-constexpr const char* kDisclaimer =
-    "This report is for informational purposes only and is not intended to diagnose, treat or "
-    "cure any disease or condition.";
-
-Gtk::Label* disclaimer() {
-  auto* label = Gtk::make_managed<Gtk::Label>(kDisclaimer);
-  label->set_line_wrap(true);
-  label->set_max_width_chars(1);
-  label->set_justify(Gtk::JUSTIFY_CENTER);
-  label->set_margin_top(20);
-  ui::setWidgetCss(*label, "font-size: 12px; font-style: italic; color: #757575;");
-  return label;
-}
 
 Gtk::Label* cellLabel(const std::string& text, bool bold = false) {
   auto* label = Gtk::make_managed<Gtk::Label>(text);
@@ -200,7 +187,9 @@ void SnpReportScreen::render() {
     renderAccordion();
   else
     renderTable();
-  page_.pack_start(*disclaimer(), false, false);
+  Gtk::Label* disclaimer = makeReportDisclaimer();
+  disclaimer->set_margin_top(20);
+  page_.pack_start(*disclaimer, false, false);
   page_.show_all();
 }
 

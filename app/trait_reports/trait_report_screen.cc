@@ -6,6 +6,7 @@
 
 #include "app/trait_reports/dual_heatmap_screen.h"
 #include "app/trait_reports/gene_details_dialog.h"
+#include "app/trait_reports/report_disclaimer.h"
 #include "app/trait_reports/snp_report_screen.h"
 #include "platform/async/completer.h"
 #include "ui/css.h"
@@ -20,10 +21,6 @@
 
 namespace ov {
 namespace {
-
-constexpr const char* kDisclaimer =
-    "This report is for informational purposes only and is not intended to diagnose, treat or "
-    "cure any disease or condition.";
 
 ui::CardStyle tealCard(ui::Rgba background, ui::Rgba border) {
   ui::CardStyle style;
@@ -146,13 +143,9 @@ TraitReportScreen::TraitReportScreen(TraitKind kind, std::string custID, std::st
   section_.set_margin_top(20);
   section_.set_name("report-section");
   page_.pack_start(section_, false, false);
-  disclaimer_.set_text(kDisclaimer);
-  disclaimer_.set_line_wrap(true);
-  disclaimer_.set_max_width_chars(1);
-  disclaimer_.set_justify(Gtk::JUSTIFY_CENTER);
-  disclaimer_.set_margin_top(40);
-  ui::setWidgetCss(disclaimer_, "font-size: 12px; font-style: italic; color: #757575;");
-  page_.pack_start(disclaimer_, false, false);
+  Gtk::Label* disclaimer = makeReportDisclaimer();
+  disclaimer->set_margin_top(40);
+  page_.pack_start(*disclaimer, false, false);
   page_.set_margin_start(16);
   page_.set_margin_end(16);
   page_.set_margin_top(16);

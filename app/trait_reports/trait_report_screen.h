@@ -100,7 +100,6 @@ class TraitReportScreen : public Gtk::Box {
   ui::LoadingIndicator summaryLoading_;
   Gtk::Label noSummary_;
   GeneTableView* geneTable_ = nullptr;
-  Gtk::Label disclaimer_;
   async::TaskScope scope_{"TraitReportScreen"};
 };
 
