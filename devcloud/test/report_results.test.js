@@ -19,7 +19,7 @@ let cloud;
 let c;
 let demo;
 before(async () => {
-  cloud = await startCloud(28210);
+  cloud = await startCloud();
   c = clients(cloud);
   const login = cloud.settings.logins[0];
   demo = await c.signIn(login.email, login.password);
@@ -95,7 +95,7 @@ test('the imputed genome has a completed earlier-generation histamine request', 
 });
 
 test('the demo timer moves unfinished requests on by itself', async () => {
-  const timed = await startCloud(28310, { ORVANTA_DEVCLOUD_ADVANCE_SECONDS: '1' });
+  const timed = await startCloud({ ORVANTA_DEVCLOUD_ADVANCE_SECONDS: '1' });
   try {
     const tc = clients(timed);
     const login = timed.settings.logins[0];

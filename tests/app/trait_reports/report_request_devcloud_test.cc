@@ -27,7 +27,6 @@ const auto* const kKeyring =
 const auto* const kBus = ::testing::AddGlobalTestEnvironment(new ov::testing::SessionBusHold);
 
 constexpr const char* kGenome = "8c7d6e5f-4a3b-4c2d-8e1f-0a9b8c7d6e02";
-constexpr const char* kControl = "http://127.0.0.1:47360";
 
 template <class T>
 T run(async::Task<T> task) {
@@ -64,7 +63,7 @@ class ReportRequestDevCloudTest : public ::testing::Test {
     forget("skincareV2");
   }
   void TearDown() override {
-    run(http_.send(http::Request::del(std::string(kControl) + "/faults")));
+    run(http_.send(http::Request::del(testing::DevCloud::control("/faults"))));
     forget("histamineV2");
     forget("skincareV2");
     if (cloud_->auth().isSignedIn())
@@ -76,11 +75,11 @@ class ReportRequestDevCloudTest : public ::testing::Test {
   static std::string key(const std::string& type) { return type + "_" + kGenome; }
 
   void forget(const std::string& type) {
-    run(http_.send(
-        http::Request::del(std::string(kControl) + "/report-requests?report_custID=" + key(type))));
+    run(http_.send(http::Request::del(
+        testing::DevCloud::control("/report-requests?report_custID=" + key(type)))));
   }
   void control(const std::string& path, const Json& body) {
-    http::Request request = http::Request::post(std::string(kControl) + path);
+    http::Request request = http::Request::post(testing::DevCloud::control(path));
     request.setJson(body);
     const http::Response response = run(http_.send(std::move(request)));
     ASSERT_TRUE(response.ok()) << response.body;

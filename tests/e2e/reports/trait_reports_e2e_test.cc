@@ -47,7 +47,6 @@ const auto* const kKeyring =
 const auto* const kBus = ::testing::AddGlobalTestEnvironment(new ov::testing::SessionBusHold);
 
 constexpr const char* kImputedGenome = "8c7d6e5f-4a3b-4c2d-8e1f-0a9b8c7d6e02";
-constexpr const char* kControl = "http://127.0.0.1:47360";
 
 template <class T>
 T run(async::Task<T> task) {
@@ -96,11 +95,12 @@ class TraitReportsE2eTest : public ::testing::Test {
   static std::string key(const std::string& type) { return type + "_" + kImputedGenome; }
 
   void forget(const std::string& type) {
-    run(http_.send(
-        http::Request::del(std::string(kControl) + "/report-requests?report_custID=" + key(type))));
+    run(http_.send(http::Request::del(
+        testing::DevCloud::control("/report-requests?report_custID=" + key(type)))));
   }
   void advance(const std::string& type, const std::string& status) {
-    http::Request request = http::Request::post(std::string(kControl) + "/report-requests/advance");
+    http::Request request =
+        http::Request::post(testing::DevCloud::control("/report-requests/advance"));
     request.setJson({{"report_custID", key(type)}, {"status", status}});
     ASSERT_TRUE(run(http_.send(std::move(request))).ok());
   }
