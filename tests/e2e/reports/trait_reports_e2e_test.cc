@@ -25,7 +25,7 @@
 #include "cloud/api/cloud_client.h"
 #include "platform/async/run_until_complete.h"
 #include "platform/http/client.h"
-#include "platform/prefs/test_preferences.h"
+#include "platform/prefs/async_preferences.h"
 #include "platform/settings/installation_settings.h"
 #include "tests/cloud/support/devcloud_session.h"
 #include "tests/support/keyring_session.h"
@@ -204,8 +204,8 @@ class TraitReportsE2eTest : public ::testing::Test {
 
   http::Client http_;
   std::unique_ptr<CloudTraitReportBackend> backend_;
-  prefs::TestPreferences prefs_;
-  prefs::AsyncPreferences async_{prefs_.store()};
+  // The application's own store, as the screens use it in the program.
+  prefs::AsyncPreferences async_;
   ActiveReports reports_{async_};
   UiHarness ui{1280, 1000};
   ui::Navigator* navigator_ = nullptr;
@@ -235,7 +235,8 @@ TEST_F(TraitReportsE2eTest, HistamineFromCreationToResults) {
   }
   advance("histamineV2", "completed");
   ASSERT_NO_FATAL_FAILURE(refreshUntil(*screen, "completed"));
-  ASSERT_TRUE(shows("DAO Deficiency"));  // a summary section
+  ASSERT_TRUE(shows("DAO Deficiency"));     // a summary section
+  ui.pump(std::chrono::milliseconds(300));  // the entry goes after the screen shows the report
   EXPECT_FALSE(run(reports_.find(key("histamineV2"))).has_value());
   shot("e2e_histamine_summary.png");
 
