@@ -1,13 +1,10 @@
 #pragma once
 
-#include <string>
 #include <string_view>
 #include <vector>
 
 namespace ov::explorer_text {
 
-std::string upper(std::string_view text);
-std::string lower(std::string_view text);
 // Pieces between any of `separators`; empty pieces are kept.
 std::vector<std::string_view> split(std::string_view text, std::string_view separators);
 

@@ -5,6 +5,7 @@
 
 #include "app/genome_explorer/explorer_text.h"
 #include "app/legacy_reports/legacy_report.h"
+#include "platform/text/ascii_case.h"
 #include "platform/text/trim.h"
 
 namespace ov {
@@ -111,11 +112,11 @@ bool FindingBuilder::add(const std::string& sourceId, json::Json row,
   call(parseAlleles(rowText(row, "ALLELES")), true);
   if (!ref_) {
     if (auto ref = rowText(row, "ref_38"))
-      ref_ = explorer_text::upper(*ref);
+      ref_ = text::asciiUpperCase(*ref);
     alts_.clear();
     const std::string altText = rowText(row, "alt_38").value_or("");  // split returns views into it
     for (std::string_view piece : explorer_text::split(altText, ",")) {
-      std::string alt = explorer_text::upper(text::trim(piece));
+      std::string alt = text::asciiUpperCase(text::trim(piece));
       if (!alt.empty())
         alts_.push_back(std::move(alt));
     }
@@ -180,7 +181,7 @@ std::optional<GenomeFinding> FindingBuilder::build(bool oneX) && {
         if (token.empty())
           continue;
         const std::string_view piece = explorer_text::split(token, " /,").front();
-        std::string candidate(geneAlias(explorer_text::upper(piece)).value_or(piece));
+        std::string candidate(geneAlias(text::asciiUpperCase(piece)).value_or(piece));
         if (reference_->geneChrom(candidate) &&
             std::find(candidates.begin(), candidates.end(), candidate) == candidates.end())
           candidates.push_back(std::move(candidate));

@@ -1,7 +1,7 @@
 #include "app/genome_explorer/genome_reference.h"
 
-#include "app/genome_explorer/explorer_text.h"
 #include "platform/assets/asset_bundle.h"
+#include "platform/text/ascii_case.h"
 #include "platform/text/trim.h"
 
 namespace ov {
@@ -89,13 +89,13 @@ int drawnChromosomeIndex(std::string_view chrom) {
 
 std::string normalizeChrom(std::string_view chrom) {
   std::string_view name = text::trim(chrom);
-  if (explorer_text::lower(name.substr(0, 3)) == "chr")
+  if (text::asciiLowerCase(name.substr(0, 3)) == "chr")
     name.remove_prefix(3);
   if (name == "23")
     return "X";
   if (name == "24")
     return "Y";
-  return explorer_text::upper(name);
+  return text::asciiUpperCase(name);
 }
 
 const CytoBand* ChromosomeInfo::cytoBandAt(std::int64_t pos) const {
@@ -135,7 +135,7 @@ GenomeReference GenomeReference::fromJson(const json::Json& cytobands, const jso
                        item(gene, 3, "gene") == json::Json("+")});
     }
     for (const GeneSpan& span : spans) {
-      std::string key = explorer_text::upper(span.symbol);
+      std::string key = text::asciiUpperCase(span.symbol);
       if (reference.genes.emplace(key, span).second)
         reference.geneChroms.emplace(std::move(key), chrom);
     }
@@ -173,7 +173,7 @@ GenomeReference GenomeReference::fromJson(const json::Json& cytobands, const jso
       std::vector<std::string> ids;
       for (const json::Json& id : array(sources, "panels of " + symbol))
         ids.push_back(json::asString(id, "panel id"));
-      reference.genePanels[explorer_text::upper(symbol)] = std::move(ids);
+      reference.genePanels[text::asciiUpperCase(symbol)] = std::move(ids);
     }
   }
   return reference;
@@ -187,19 +187,19 @@ GenomeReference GenomeReference::fromAssets(const assets::AssetBundle& bundle) {
 }
 
 const GeneSpan* GenomeReference::gene(std::string_view symbol) const {
-  auto it = genes.find(explorer_text::upper(text::trim(symbol)));
+  auto it = genes.find(text::asciiUpperCase(text::trim(symbol)));
   return it == genes.end() ? nullptr : &it->second;
 }
 
 std::optional<std::string> GenomeReference::geneChrom(std::string_view symbol) const {
-  auto it = geneChroms.find(explorer_text::upper(text::trim(symbol)));
+  auto it = geneChroms.find(text::asciiUpperCase(text::trim(symbol)));
   if (it == geneChroms.end())
     return std::nullopt;
   return it->second;
 }
 
 const std::vector<std::string>& GenomeReference::panelsForGene(std::string_view symbol) const {
-  auto it = genePanels.find(explorer_text::upper(text::trim(symbol)));
+  auto it = genePanels.find(text::asciiUpperCase(text::trim(symbol)));
   return it == genePanels.end() ? kNoPanels : it->second;
 }
 

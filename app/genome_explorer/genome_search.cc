@@ -5,8 +5,8 @@
 #include <map>
 #include <set>
 
-#include "app/genome_explorer/explorer_text.h"
 #include "app/genome_explorer/genotype_calls.h"
+#include "platform/text/ascii_case.h"
 #include "platform/text/trim.h"
 
 namespace ov {
@@ -53,7 +53,7 @@ std::string withoutBlanks(std::string_view value) {
 }
 
 std::string geneKey(const GenomeFinding& finding) {
-  return explorer_text::upper(text::trim(finding.gene));
+  return text::asciiUpperCase(text::trim(finding.gene));
 }
 
 }  // namespace
@@ -91,7 +91,7 @@ std::string searchSnippet(std::string_view input, std::size_t matchIndex) {
 std::vector<ScoredHit> searchGenome(const std::vector<GenomeFinding>& findings,
                                     const std::vector<const GenomeReportSource*>& sources,
                                     std::string_view query) {
-  const std::string q = explorer_text::lower(text::trim(query));
+  const std::string q = text::asciiLowerCase(text::trim(query));
   std::vector<ScoredHit> hits;
   if (q.size() < 2)
     return hits;
@@ -107,10 +107,10 @@ std::vector<ScoredHit> searchGenome(const std::vector<GenomeFinding>& findings,
     groups[it->second].second.findings.push_back(&finding);
   }
   std::optional<std::string> alias;
-  if (auto target = geneAlias(explorer_text::upper(q)))
-    alias = explorer_text::lower(*target);
+  if (auto target = geneAlias(text::asciiUpperCase(q)))
+    alias = text::asciiLowerCase(*target);
   for (auto& [key, group] : groups) {
-    const std::string g = explorer_text::lower(key);
+    const std::string g = text::asciiLowerCase(key);
     if (g == q || (alias && g == *alias))
       hits.push_back({group, 100});
     else if (g.starts_with(q))
@@ -118,7 +118,7 @@ std::vector<ScoredHit> searchGenome(const std::vector<GenomeFinding>& findings,
   }
 
   for (const GenomeReportSource* source : sources) {
-    if (explorer_text::lower(source->label).find(q) == std::string::npos)
+    if (text::asciiLowerCase(source->label).find(q) == std::string::npos)
       continue;
     const int count = static_cast<int>(
         std::count_if(findings.begin(), findings.end(),
@@ -129,7 +129,7 @@ std::vector<ScoredHit> searchGenome(const std::vector<GenomeFinding>& findings,
   const std::string compactQuery = withoutBlanks(q);
   const bool rsidLike = q.starts_with("rs") && q.size() >= 4;
   for (const GenomeFinding& finding : findings) {
-    const std::string r = explorer_text::lower(finding.rsid);
+    const std::string r = text::asciiLowerCase(finding.rsid);
     if (r == q || r == compactQuery) {
       hits.push_back({SnpHit{&finding, std::nullopt}, 95});
       continue;
@@ -148,7 +148,7 @@ std::vector<ScoredHit> searchGenome(const std::vector<GenomeFinding>& findings,
             std::find(kNeverSearched.begin(), kNeverSearched.end(), key) != kNeverSearched.end())
           continue;
         const std::string fieldText = json::textOf(value);
-        const std::string lowered = explorer_text::lower(fieldText);
+        const std::string lowered = text::asciiLowerCase(fieldText);
         if (!std::all_of(queryWords.begin(), queryWords.end(), [&](const std::string& word) {
               return lowered.find(word) != std::string::npos;
             }))
@@ -181,7 +181,7 @@ TopGenes topGenes(const std::vector<GenomeFinding>& findings) {
   std::map<std::string, Entry> entries;
   for (const GenomeFinding& finding : findings) {
     const std::string key = geneKey(finding);
-    if (key.empty() || key == "INTERGENIC" || key == explorer_text::upper(finding.rsid))
+    if (key.empty() || key == "INTERGENIC" || key == text::asciiUpperCase(finding.rsid))
       continue;
     auto [it, added] = entries.try_emplace(key);
     if (added) {

@@ -6,17 +6,15 @@
 #include <map>
 #include <set>
 
-#include "app/genome_explorer/explorer_text.h"
 #include "app/genome_explorer/genome_report_source.h"
 #include "app/genome_explorer/genome_style.h"
 #include "app/genome_explorer/genotype_calls.h"
+#include "platform/text/ascii_case.h"
 #include "platform/text/number_format.h"
 #include "platform/text/trim.h"
 
 namespace ov {
 namespace {
-
-namespace et = explorer_text;
 
 constexpr std::size_t kSentenceLimit = 230;
 
@@ -58,7 +56,7 @@ std::string copiesText(int copies) {
 // How often a row's "ALLELES" carry the letter under `letterKey`; none without either.
 std::optional<int> copiesOf(const json::Json& row, const char* letterKey) {
   const std::optional<Alleles> letters = parseAlleles(value(row, "ALLELES"));
-  const std::string wanted = et::upper(text::trim(value(row, letterKey).value_or("")));
+  const std::string wanted = text::asciiUpperCase(text::trim(value(row, letterKey).value_or("")));
   if (!letters || wanted.empty())
     return std::nullopt;
   return static_cast<int>(std::count(letters->begin(), letters->end(), wanted));

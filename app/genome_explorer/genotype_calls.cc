@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/genome_explorer/explorer_text.h"
+#include "platform/text/ascii_case.h"
 #include "platform/text/trim.h"
 
 namespace ov {
@@ -48,7 +49,7 @@ std::string complement(std::string_view letter) {
 std::optional<Alleles> parseAlleles(std::optional<std::string_view> input) {
   if (!input)
     return std::nullopt;
-  const std::string upper = explorer_text::upper(*input);
+  const std::string upper = text::asciiUpperCase(*input);
   const std::string_view genotype = text::trim(upper);
   if (genotype.empty() || genotype == "NA" || genotype == "--")
     return std::nullopt;
@@ -67,7 +68,7 @@ std::optional<Alleles> parseAlleles(std::optional<std::string_view> input) {
 }
 
 std::optional<Alleles> parseLegacyGenotype(std::string_view input) {
-  const std::string upper = explorer_text::upper(text::trim(input));
+  const std::string upper = text::asciiUpperCase(text::trim(input));
   if (upper.size() == 1 && isBaseRun(upper))
     return Alleles{upper};
   return parseAlleles(upper);
@@ -84,7 +85,7 @@ std::optional<std::string_view> geneAlias(std::string_view upperName) {
 std::string canonicalGene(std::string_view geneText) {
   const std::string_view first =
       explorer_text::split(text::trim(geneText), " \t\n\r\f\v/,").front();
-  if (auto alias = geneAlias(explorer_text::upper(first)))
+  if (auto alias = geneAlias(text::asciiUpperCase(first)))
     return std::string(*alias);
   return std::string(first);
 }
@@ -139,7 +140,7 @@ bool inPseudoautosomal(std::string_view chrom, std::int64_t pos) {
 std::optional<bool> oneXFromSex(std::optional<std::string_view> sex) {
   if (!sex)
     return std::nullopt;
-  const std::string value = explorer_text::lower(text::trim(*sex));
+  const std::string value = text::asciiLowerCase(text::trim(*sex));
   if (value == "male" || value == "m")
     return true;
   if (value == "female" || value == "f")

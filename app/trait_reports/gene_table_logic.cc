@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "app/trait_reports/trait_text.h"
+#include "platform/text/lower_case_map.h"
+#include "platform/text/trim.h"
 
 namespace ov {
 
@@ -20,7 +22,7 @@ const ColumnDisplayNames kColumnDisplayNames = {
 namespace {
 
 bool namesFullGene(const std::string& name) {
-  const std::string lower = trait_text::lower(name);
+  const std::string lower = text::toLowerCase(name);
   return (lower.find("full") != std::string::npos && lower.find("gene") != std::string::npos) ||
          lower.find("gene name") != std::string::npos;
 }
@@ -75,7 +77,7 @@ double activityNumber(const json::Json& value) {
 }  // namespace
 
 std::string formatValue(const std::string& sourceColumn, const json::Json* value) {
-  const std::string lowerColumn = trait_text::lower(sourceColumn);
+  const std::string lowerColumn = text::toLowerCase(sourceColumn);
   if (value != nullptr && lowerColumn.find("activity") != std::string::npos) {
     std::optional<double> number;
     if (value->is_number_float())
@@ -88,9 +90,9 @@ std::string formatValue(const std::string& sourceColumn, const json::Json* value
   if (value != nullptr && value->is_string() &&
       (lowerColumn.starts_with("non-pharmaceutical interventions") ||
        lowerColumn.starts_with("most relevant pharmaceutical interventions"))) {
-    const std::string text = trait_text::trim(value->get<std::string>());
+    const std::string text = std::string(text::trim(value->get<std::string>()));
     constexpr std::string_view kNone = "none specified.";
-    if (text.size() > kNone.size() && trait_text::lower(text.substr(0, kNone.size())) == kNone)
+    if (text.size() > kNone.size() && text::toLowerCase(text.substr(0, kNone.size())) == kNone)
       return stripListLead(std::string_view(text).substr(kNone.size()));
     return text;
   }
@@ -176,14 +178,14 @@ GeneDetails geneDetailsOf(const json::Json& row, const ColumnDisplayNames& names
                           const std::map<std::string, std::string>& explanations) {
   GeneDetails details;
   const json::Json* gene = memberValue(row, "Gene");
-  details.gene = gene != nullptr ? trait_text::trim(json::textOf(*gene)) : "Unknown";
+  details.gene = gene != nullptr ? std::string(text::trim(json::textOf(*gene))) : "Unknown";
   const json::Json* fullName = memberValue(row, "Full Gene Name");
   if (fullName != nullptr && !json::textOf(*fullName).empty()) {
-    details.fullName = trait_text::trim(json::textOf(*fullName));
+    details.fullName = std::string(text::trim(json::textOf(*fullName)));
   } else if (row.is_object()) {
     for (const auto& [name, member] : row.items()) {
       if (namesFullGene(name)) {
-        details.fullName = member.is_null() ? "" : trait_text::trim(json::textOf(member));
+        details.fullName = member.is_null() ? "" : std::string(text::trim(json::textOf(member)));
         break;
       }
     }
@@ -195,7 +197,7 @@ GeneDetails geneDetailsOf(const json::Json& row, const ColumnDisplayNames& names
   const std::string pharma = "Most Relevant Pharmaceutical Interventions";
   details.pharma = formatValue(pharma, memberValue(row, pharma));
   if (const auto found = explanations.find(details.gene); found != explanations.end())
-    details.explanation = trait_text::trim(found->second);
+    details.explanation = std::string(text::trim(found->second));
   for (const char* key : {"rsid", "rsID", "RSID"}) {
     if (const json::Json* rsid = memberValue(row, key)) {
       details.rsid = json::textOf(*rsid);

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "app/trait_reports/trait_text.h"
+#include "platform/text/trim.h"
 
 namespace ov {
 namespace {
@@ -48,7 +49,7 @@ std::vector<std::string> splitItems(const std::string& text) {
   std::vector<std::string> items;
   std::string piece;
   const auto flush = [&] {
-    std::string item = trait_text::trim(piece);
+    std::string item = std::string(text::trim(piece));
     if (!item.empty())
       items.push_back(std::move(item));
     piece.clear();

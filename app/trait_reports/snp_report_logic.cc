@@ -4,6 +4,9 @@
 #include <map>
 
 #include "app/trait_reports/trait_text.h"
+#include "platform/text/ascii_case.h"
+#include "platform/text/lower_case_map.h"
+#include "platform/text/trim.h"
 
 namespace ov::snp_report {
 
@@ -51,10 +54,10 @@ std::string effectText(const json::Json& row, const char* name) {
 std::string sortKey(const json::Json& row, const std::string& column) {
   if (column == "Mutation Effect") {
     const std::string heterozygous = rowText(row, "Heterozygous Effect");
-    return trait_text::lower(heterozygous.empty() ? rowText(row, "Homozygous Effect")
+    return text::toLowerCase(heterozygous.empty() ? rowText(row, "Homozygous Effect")
                                                   : heterozygous);
   }
-  return trait_text::lower(rowText(row, column));
+  return text::toLowerCase(rowText(row, column));
 }
 
 }  // namespace
@@ -79,7 +82,7 @@ std::string rowText(const json::Json& row, const std::string& name) {
 }
 
 std::vector<std::string> parseAlleles(const std::string& genotype) {
-  const std::string text = trait_text::upper(genotype);
+  const std::string text = text::asciiUpperCase(genotype);
   std::vector<std::string> runs;
   std::string run;
   for (char c : text) {
@@ -101,10 +104,10 @@ std::vector<std::string> parseAlleles(const std::string& genotype) {
 
 std::optional<SnpCall> callOf(const json::Json& row) {
   SnpCall call;
-  call.reference = trait_text::upper(rowText(row, "ref_37"));
+  call.reference = text::asciiUpperCase(rowText(row, "ref_37"));
   call.genotype = rowText(row, "Alleles");
-  const std::string genotype = trait_text::upper(call.genotype);
-  const std::string trimmed = trait_text::trim(genotype);
+  const std::string genotype = text::asciiUpperCase(call.genotype);
+  const std::string trimmed = std::string(text::trim(genotype));
   if (trimmed.empty() || trimmed == "NA" || trimmed == "NONE" || trimmed == "NULL")
     return std::nullopt;
   call.alleles = parseAlleles(genotype);

@@ -4,10 +4,11 @@
 
 #include "app/trait_reports/report_disclaimer.h"
 #include "app/trait_reports/snp_report_logic.h"
-#include "app/trait_reports/trait_text.h"
 #include "cloud/auth/auth_exception.h"
 #include "platform/async/errors.h"
 #include "platform/log/log.h"
+#include "platform/text/lower_case_map.h"
+#include "platform/text/trim.h"
 #include "ui/card.h"
 #include "ui/css.h"
 #include "ui/discard_child.h"
@@ -287,12 +288,14 @@ void SnpReportScreen::renderAccordion() {
       cells->set_column_homogeneous(true);
       cells->set_column_spacing(8);
       const std::pair<const char*, std::string> values[] = {
-          {"Category", orDash(trait_text::trim(snp_report::rowText(snp, "Category")))},
+          {"Category", orDash(std::string(text::trim(snp_report::rowText(snp, "Category"))))},
           {"rsid", orDash(snp_report::rowText(snp, "rsid"))},
           {"Alleles", call.genotype},
           {"Gene", orDash(snp_report::rowText(snp, "Gene"))},
-          {"Gene Function", orDash(trait_text::trim(snp_report::rowText(snp, "Gene Function")))},
-          {"Effect on Gene", orDash(trait_text::trim(snp_report::rowText(snp, "Effect on Gene")))},
+          {"Gene Function",
+           orDash(std::string(text::trim(snp_report::rowText(snp, "Gene Function"))))},
+          {"Effect on Gene",
+           orDash(std::string(text::trim(snp_report::rowText(snp, "Effect on Gene"))))},
       };
       int column = 0;
       for (const auto& [label, value] : values) {
@@ -313,8 +316,8 @@ void SnpReportScreen::renderAccordion() {
           {"Pharmaceutical Options", "Pharma interventions"},
           {"Avoid", "Avoid"}};
       for (const auto& [column, label] : texts) {
-        const std::string text = trait_text::trim(snp_report::rowText(snp, column));
-        if (text.empty() || trait_text::lower(text) == "null")
+        const std::string text = std::string(text::trim(snp_report::rowText(snp, column)));
+        if (text.empty() || text::toLowerCase(text) == "null")
           continue;
         auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 4);
         box->pack_start(*cellLabel(label, true), false, false);

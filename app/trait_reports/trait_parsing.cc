@@ -5,6 +5,8 @@
 #include <optional>
 
 #include "app/trait_reports/trait_text.h"
+#include "platform/text/ascii_case.h"
+#include "platform/text/trim.h"
 
 namespace ov::trait_parsing {
 namespace {
@@ -42,7 +44,7 @@ std::vector<SummarySection> parseMarkdownSections(std::string_view text) {
   bool firstLine = true;
   const auto close = [&] {
     if (title)
-      sections.push_back({trait_text::trim(*title), trait_text::trim(content)});
+      sections.push_back({std::string(text::trim(*title)), std::string(text::trim(content))});
   };
   std::size_t start = 0;
   while (start <= text.size()) {
@@ -106,7 +108,7 @@ std::string fixUtf8Encoding(std::string_view text) {
 }
 
 std::string toDisplayCase(std::string_view input) {
-  const std::string text = trait_text::trim(input);
+  const std::string text = std::string(text::trim(input));
   std::string result;
   std::string part;
   const auto flush = [&] {
@@ -145,8 +147,8 @@ bool passesActivityFilter(const json::Json& row) {
     return false;
   const json::Json& value = *found;
   if (value.is_string()) {
-    const std::string text = trait_text::trim(value.get<std::string>());
-    if (trait_text::upper(text) == "N/A")
+    const std::string text = std::string(text::trim(value.get<std::string>()));
+    if (text::asciiUpperCase(text) == "N/A")
       return false;
     const std::optional<double> number = trait_text::parseNumber(text);
     return !(number && *number == 1.0);

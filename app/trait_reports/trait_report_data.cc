@@ -7,6 +7,9 @@
 #include "cloud/auth/auth_exception.h"
 #include "platform/async/errors.h"
 #include "platform/log/log.h"
+#include "platform/text/ascii_case.h"
+#include "platform/text/lower_case_map.h"
+#include "platform/text/trim.h"
 
 namespace ov {
 namespace {
@@ -121,7 +124,7 @@ async::Task<void> TraitReportData::fetchReportData(std::string key) {
           if (gene == nullptr)
             continue;
           const auto found = results_.geneCategories.find(
-              trait_text::upper(trait_text::trim(json::textOf(*gene))));
+              text::asciiUpperCase(std::string(text::trim(json::textOf(*gene)))));
           if (found != results_.geneCategories.end() && !found->second.empty())
             row["Category"] = found->second.front();
         }
@@ -164,11 +167,11 @@ async::Task<void> TraitReportData::loadGeneCategoryMapping() {
           json::firstPresent(row, {"Category", "category", "Gene Category", "Functional Category"});
       if (gene == nullptr || category == nullptr || category->is_null())
         continue;
-      const std::string geneText = trait_text::trim(json::textOf(*gene));
-      const std::string categoryText = trait_text::trim(json::textOf(*category));
+      const std::string geneText = std::string(text::trim(json::textOf(*gene)));
+      const std::string categoryText = std::string(text::trim(json::textOf(*category)));
       if (geneText.empty() || categoryText.empty())
         continue;
-      auto& list = mapping[trait_text::upper(geneText)];
+      auto& list = mapping[text::asciiUpperCase(geneText)];
       if (std::find(list.begin(), list.end(), categoryText) == list.end())
         list.push_back(categoryText);
     }
@@ -216,7 +219,8 @@ async::Task<void> TraitReportData::fetchHolisticSummary() {
       throw std::runtime_error(httpFailure("Failed to download holistic summary: HTTP ", response));
     std::vector<SummarySection> sections = trait_parsing::parseMarkdownSections(response.text());
     std::erase_if(sections, [&](const SummarySection& section) {
-      return trait_text::lower(trait_text::trim(section.title)) == panel_.droppedSummaryTitle;
+      return text::toLowerCase(std::string(text::trim(section.title))) ==
+             panel_.droppedSummaryTitle;
     });
     results_.summarySections = std::move(sections);
   } catch (const async::CancelledError&) {
@@ -265,8 +269,8 @@ async::Task<void> TraitReportData::fetchCategoryBreakdown() {
     for (const auto& [name, value] : object.items()) {
       if (!value.is_string())
         continue;
-      const std::string category = trait_text::lower(trait_text::trim(name));
-      const std::string text = trait_text::trim(value.get<std::string>());
+      const std::string category = text::toLowerCase(std::string(text::trim(name)));
+      const std::string text = std::string(text::trim(value.get<std::string>()));
       const auto same = std::find_if(breakdown.begin(), breakdown.end(),
                                      [&](const auto& entry) { return entry.first == category; });
       if (same != breakdown.end())

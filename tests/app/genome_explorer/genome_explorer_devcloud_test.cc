@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 
@@ -276,15 +277,20 @@ TEST_F(GenomeExplorerDevCloudTest, TraitRequestsOfAFreshGenomeAndShuffledAnswers
   const GenomeFindingsResult first = load(custID, account);
   EXPECT_EQ(stateOf(first, "histamineV2")->availability, ReportAvailability::loaded);
   EXPECT_EQ(stateOf(first, "histamineV2")->status, "completed");
-  EXPECT_EQ(stateOf(first, "histamineV2")->snpCount, 1);
+  EXPECT_EQ(stateOf(first, "histamineV2")->snpCount, 8);  // rows of the dev cloud's base table
   EXPECT_EQ(stateOf(first, "skincareV2")->availability, ReportAvailability::notGenerated);
   EXPECT_EQ(stateOf(first, "skincareV2")->status, "pending_summary");
   EXPECT_EQ(stateOf(first, "pinnacor")->availability, ReportAvailability::notGenerated);
   EXPECT_EQ(stateOf(first, "hormone")->availability, ReportAvailability::notGenerated);
   EXPECT_EQ(stateOf(first, "nutrition")->availability, ReportAvailability::notGenerated);
-  ASSERT_EQ(first.findings.size(), 1u);
-  EXPECT_EQ(first.findings[0].gene, "HNMT");
-  EXPECT_TRUE(first.findings[0].approximate);
+  ASSERT_EQ(first.findings.size(), 8u);
+  const auto hnmt = std::find_if(first.findings.begin(), first.findings.end(),
+                                 [](const GenomeFinding& f) { return f.rsid == "rs11558538"; });
+  ASSERT_NE(hnmt, first.findings.end());
+  EXPECT_EQ(hnmt->gene, "HNMT");
+  EXPECT_EQ(hnmt->chrom, "2");
+  EXPECT_EQ(hnmt->pos, 137964020);
+  EXPECT_FALSE(hnmt->approximate);  // the row's own GRCh38 position
 
   // Ten loads whose answers arrive in shuffled orders give the same findings.
   const auto shown = [](const GenomeFindingsResult& result) {

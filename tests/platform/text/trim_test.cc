@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/text/ascii_case.h"
+
 namespace ov::text {
 namespace {
 
@@ -39,6 +41,11 @@ TEST(Trim, WhiteSpaceIsUnicodesProperty) {
   for (char32_t c : {U'a', U'\0', U'\u200B', U'\uFEFF', U'\u180E', U'_'}) {
     EXPECT_FALSE(isWhiteSpace(c)) << static_cast<int>(c);
   }
+}
+
+TEST(AsciiCase, ChangesOnlyAsciiLetters) {
+  EXPECT_EQ(asciiUpperCase("rs12a/g-\u00E9z"), "RS12A/G-\u00E9Z");
+  EXPECT_EQ(asciiLowerCase("AOC1 \u00C9Z@["), "aoc1 \u00C9z@[");
 }
 
 }  // namespace
