@@ -239,8 +239,10 @@ TEST_F(TraitViewsTest, CompletedReportTilesSummaryTableAccordionAndDetails) {
   ASSERT_EQ(table->rowCount(), 2u);
   EXPECT_EQ(table->shownText(0, 0), "DAO Deficiency");
   EXPECT_EQ(table->shownText(0, 3), "60%");
+  ui.settle();
   table->view().grab_focus();
   table->view().set_cursor(Gtk::TreePath("1"));
+  ASSERT_TRUE(ui.pumpUntil([&] { return table->view().has_focus(); }));
   ui.pressKey(GDK_KEY_Return);
   ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByText("Details for Unknown") != nullptr; }));
   EXPECT_NE(ui.findByText("about nothing"), nullptr);
