@@ -3,9 +3,10 @@
 #include <cmark-gfm.h>
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
 #include <vector>
+
+#include "platform/http/url_policy.h"
 
 namespace ov::ui {
 namespace {
@@ -218,16 +219,8 @@ MarkdownView::MarkdownView() {
 }
 
 bool MarkdownView::isWebAddress(std::string_view url) {
-  const auto startsWith = [&](std::string_view scheme) {
-    if (url.size() <= scheme.size())
-      return false;
-    for (std::size_t i = 0; i < scheme.size(); ++i) {
-      if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i])
-        return false;
-    }
-    return true;
-  };
-  return startsWith("http://") || startsWith("https://");
+  const auto parts = http::parseUrl(url);
+  return parts && (parts->scheme == "http" || parts->scheme == "https");
 }
 
 void MarkdownView::setMarkdown(std::string_view markdown) {
