@@ -1,9 +1,11 @@
 #include "app/app_root.h"
 
 #include "app/home/home_cloud.h"
+#include "app/services/active_reports.h"
 #include "app/services/activity_service.h"
 #include "app/services/forum_switch.h"
 #include "app/services/pending_account_sync.h"
+#include "app/trait_reports/trait_report_backend.h"
 #include "platform/prefs/preferences.h"
 
 namespace ov {
@@ -17,7 +19,11 @@ AppRoot::AppRoot(settings::InstallationSettings settings, async::Clock* clock)
       // The language choice still reads the user's store through the platform's accessor: one
       // store object per file, so the two never overwrite each other's entries.
       pendingSync_(cloudPendingAccountSync(cloud_, prefs::Preferences::instance(), clock_)),
-      services_{settings_, cloud_, clock_, *activity_, *forumAccess_, *pendingSync_} {}
+      preferences_(prefs::Preferences::instance()),
+      activeReports_(std::make_unique<ActiveReports>(preferences_)),
+      traitReports_(std::make_unique<CloudTraitReportBackend>(cloud_)),
+      services_{settings_,     cloud_,        clock_,          *activity_,
+                *forumAccess_, *pendingSync_, *activeReports_, *traitReports_} {}
 
 AppRoot::~AppRoot() = default;
 

@@ -5,6 +5,7 @@
 #include "app/services/app_services.h"
 #include "cloud/api/cloud_client.h"
 #include "platform/async/clock.h"
+#include "platform/prefs/async_preferences.h"
 #include "platform/settings/installation_settings.h"
 
 namespace ov {
@@ -31,6 +32,9 @@ class AppRoot {
   std::unique_ptr<ActivityTracker> activity_;
   std::unique_ptr<ForumAccess> forumAccess_;
   std::unique_ptr<PendingAccountSync> pendingSync_;
+  prefs::AsyncPreferences preferences_;
+  std::unique_ptr<ActiveReports> activeReports_;
+  std::unique_ptr<TraitReportBackend> traitReports_;
   AppServices services_;
 };
 

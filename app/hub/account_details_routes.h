@@ -26,10 +26,6 @@ struct HubRoutes {
       reportChat;
   // The genome explorer of the target's genome; it opens reports through the target's map.
   std::function<Gtk::Widget*(const GenomeLinkTarget& target)> genomeExplorer;
-  // The trait report screen of a panel ("histamine", "skincare") of a genome.
-  std::function<Gtk::Widget*(const std::string& panel, const std::string& custID,
-                             const std::string& accountType)>
-      traitReport;
 };
 
 const HubRoutes& hubRoutes();

@@ -13,6 +13,7 @@
 #include "app/legacy_reports/legacy_reports_beta.h"
 #include "app/services/app_services.h"
 #include "app/services/store_links.h"
+#include "app/trait_reports/trait_report_screen.h"
 #include "app/widgets/hub_tile_card.h"
 #include "app/widgets/not_available_page.h"
 #include "platform/async/errors.h"
@@ -368,11 +369,18 @@ void AccountDetailsScreen::buildReportScreens(const AppLocalizations& texts) {
       }
       const bool trait = tile.target.kind == HubTarget::Kind::histamineReport ||
                          tile.target.kind == HubTarget::Kind::skincareReport;
-      if (trait && hubRoutes().traitReport) {
-        reportScreens_[key] = [key, custID = arguments_.custID,
-                               accountType = arguments_.accountType, title = tile.title] {
-          Gtk::Widget* screen = hubRoutes().traitReport(key, custID, accountType);
-          return screen ? screen : notAvailable(title);
+      if (trait) {
+        const TraitKind kind = tile.target.kind == HubTarget::Kind::histamineReport
+                                   ? TraitKind::histamine
+                                   : TraitKind::skincare;
+        reportScreens_[key] = [kind, custID = arguments_.custID,
+                               accountType = arguments_.accountType, &services = services_] {
+          return Gtk::make_managed<TraitReportScreen>(
+              kind, custID, accountType,
+              TraitReportContext{services.traitReports, services.activeReports,
+                                 [](Gtk::Widget& context, std::string url) {
+                                   return openUrl(context, std::move(url));
+                                 }});
         };
         continue;
       }

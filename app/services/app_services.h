@@ -11,9 +11,11 @@ class CloudClient;
 namespace settings {
 class InstallationSettings;
 }
+class ActiveReports;
 class ActivityTracker;
 class ForumAccess;
 class PendingAccountSync;
+class TraitReportBackend;
 
 // The services that screens and services of the application share. The composition root
 // (app/app_root.h) makes each once and hands this down through constructors; tests make their own.
@@ -25,6 +27,10 @@ struct AppServices {
   ActivityTracker& activity;
   ForumAccess& forumAccess;
   PendingAccountSync& pendingSync;
+  // The report jobs in progress ("active_reports"): one list for every screen that starts one.
+  ActiveReports& activeReports;
+  // The report-request operations and result files of the trait reports.
+  TraitReportBackend& traitReports;
 };
 
 }  // namespace ov

@@ -2,16 +2,17 @@
 
 #include "app/services/s3_data_service.h"
 #include "app/trait_reports/report_request_documents.h"
+#include "cloud/api/cloud_client.h"
 #include "cloud/api/graphql_client.h"
 
 namespace ov {
 
-CloudTraitReportBackend::CloudTraitReportBackend(cloud::GraphQLClient& api) : api_(api) {}
+CloudTraitReportBackend::CloudTraitReportBackend(cloud::CloudClient& cloud) : cloud_(cloud) {}
 
 async::Task<TraitReportBackend::Answer> CloudTraitReportBackend::send(const char* document,
                                                                       json::Json variables) {
   cloud::GraphQLRequest request{.document = document, .variables = std::move(variables)};
-  auto asking = api_.query(std::move(request));
+  auto asking = cloud_.api().query(std::move(request));
   cloud::GraphQLResponse response = co_await asking;
   Answer answer;
   if (!response.data.is_null())

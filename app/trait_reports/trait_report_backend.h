@@ -11,7 +11,7 @@
 namespace ov {
 
 namespace cloud {
-class GraphQLClient;
+class CloudClient;
 }
 
 // What report screens need of the cloud: the report-request operations and the result files.
@@ -33,10 +33,11 @@ class TraitReportBackend {
   virtual async::Task<std::vector<json::Json>> fetchJsonRows(std::string key) = 0;
 };
 
-// The signed-in user's GraphQL API and the report-file service.
+// The signed-in user's GraphQL API (read from the client at each call, so the client may be
+// configured later) and the report-file service.
 class CloudTraitReportBackend : public TraitReportBackend {
  public:
-  explicit CloudTraitReportBackend(cloud::GraphQLClient& api);
+  explicit CloudTraitReportBackend(cloud::CloudClient& cloud);
 
   async::Task<Answer> getReportRequest(std::string reportCustID) override;
   async::Task<Answer> createReportRequest(std::string reportType, std::string custID) override;
@@ -46,7 +47,7 @@ class CloudTraitReportBackend : public TraitReportBackend {
  private:
   async::Task<Answer> send(const char* document, json::Json variables);
 
-  cloud::GraphQLClient& api_;
+  cloud::CloudClient& cloud_;
 };
 
 // The text of an answer's error list as a message shows it: the messages joined by "; ".

@@ -58,7 +58,7 @@ class ReportRequestDevCloudTest : public ::testing::Test {
     cloud_->configure(amplifyConfig);
     S3DataService::setTransport(std::make_unique<ReportFileTransport>(*cloud_));
     ASSERT_TRUE(run(cloud_->auth().signIn("demo@orvanta.test", "OrvantaDemo#2026")).isSignedIn());
-    backend_ = std::make_unique<CloudTraitReportBackend>(cloud_->api());
+    backend_ = std::make_unique<CloudTraitReportBackend>(*cloud_);
     forget("histamineV2");
     forget("skincareV2");
   }

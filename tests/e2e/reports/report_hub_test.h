@@ -122,6 +122,8 @@ class ReportHubTest : public ::testing::Test {
     FAIL() << custID << " is not in the genome list";
   }
 
+  // Opens a report tile of the hub; the screen it opens comes on top.
+  template <class Screen = LegacyReportScreen>
   void openTile(const std::string& title) {
     HubTileCard* card = nullptr;
     ASSERT_TRUE(ui.pumpUntil(
@@ -137,7 +139,7 @@ class ReportHubTest : public ::testing::Test {
         },
         30s));
     card->clicked();  // the tile may lie below the window's fold
-    ASSERT_NE(waitForTop<LegacyReportScreen>(), nullptr)
+    ASSERT_NE(waitForTop<Screen>(), nullptr)
         << "on top: " << (navigator().top() ? typeid(*navigator().top()).name() : "nothing") << " "
         << (navigator().top() ? test::UiHarness::textOf(*navigator().top()) : "");
   }

@@ -7,74 +7,27 @@
 
 #include <iostream>
 
-#include "app/genome_list/accounts_screen.h"
-#include "app/home/home_screen.h"
-#include "app/hub/account_details_routes.h"
-#include "app/hub/account_details_screen.h"
-#include "app/l10n/app_language.h"
-#include "app/models/amplify_config.h"
-#include "app/my_app.h"
-#include "app/services/report_file_transport.h"
-#include "app/services/s3_data_service.h"
-#include "app/startup/version_gate.h"
+#include "app/services/active_reports.h"
 #include "app/trait_reports/dual_heatmap_screen.h"
 #include "app/trait_reports/heatmap_canvas.h"
 #include "app/trait_reports/snp_report_screen.h"
+#include "app/trait_reports/trait_report_backend.h"
 #include "app/trait_reports/trait_report_screen.h"
-#include "app/widgets/hub_tile_card.h"
-#include "cloud/api/cloud_client.h"
-#include "platform/async/run_until_complete.h"
 #include "platform/http/client.h"
-#include "platform/prefs/async_preferences.h"
-#include "platform/settings/installation_settings.h"
-#include "tests/cloud/support/devcloud_session.h"
-#include "tests/support/keyring_session.h"
-#include "tests/support/ui_harness.h"
-#include "ui/navigator.h"
-#include "ui/sortable_table.h"
-#include "ui/toolkit.h"
+#include "tests/e2e/reports/report_hub_test.h"
 
 namespace ov {
 namespace {
 
-using namespace std::chrono_literals;
 using json::Json;
 using test::Role;
-using test::UiHarness;
-
-const auto* const kKeyring =
-    ::testing::AddGlobalTestEnvironment(new ov::testing::KeyringEnvironment);
-const auto* const kBus = ::testing::AddGlobalTestEnvironment(new ov::testing::SessionBusHold);
 
 constexpr const char* kImputedGenome = "8c7d6e5f-4a3b-4c2d-8e1f-0a9b8c7d6e02";
 
-template <class T>
-T run(async::Task<T> task) {
-  return async::runUntilComplete(std::move(task), 20s);
-}
-
-class TraitReportsE2eTest : public ::testing::Test {
+class TraitReportsE2eTest : public ReportHubTest {
  protected:
-  static void SetUpTestSuite() { ui::initToolkit(); }
-
   void SetUp() override {
-    AppLanguage::chosen().setValue(std::string("en"));
-    settings::InstallationSettings::setInstance(
-        std::make_unique<settings::InstallationSettings>(testing::DevCloud::installation()));
-    cloud::CloudClient::setInstance(std::make_unique<cloud::CloudClient>(
-        cloud::CloudClient::Dependencies{.settings = &settings::InstallationSettings::instance()}));
-    cloud().configure(amplifyConfig);
-    S3DataService::setTransport(std::make_unique<ReportFileTransport>(cloud()));
-    backend_ = std::make_unique<CloudTraitReportBackend>(cloud().api());
-    // As the application's start-up routes them.
-    HubRoutes routes = hubRoutes();
-    routes.traitReport = [this](const std::string& panel, const std::string& custID,
-                                const std::string& accountType) -> Gtk::Widget* {
-      return Gtk::make_managed<TraitReportScreen>(
-          panel == "histamine" ? TraitKind::histamine : TraitKind::skincare, custID, accountType,
-          TraitReportContext{*backend_, reports_, {}});
-    };
-    setHubRoutes(routes);
+    ReportHubTest::SetUp();
     forget("histamineV2");
     forget("skincareV2");
   }
@@ -82,17 +35,12 @@ class TraitReportsE2eTest : public ::testing::Test {
   void TearDown() override {
     forget("histamineV2");
     forget("skincareV2");
-    HubRoutes routes = hubRoutes();
-    routes.traitReport = nullptr;
-    setHubRoutes(routes);
-    if (cloud().auth().isSignedIn())
-      run(cloud().auth().signOut());
-    S3DataService::setTransport(nullptr);
-    AppLanguage::chosen().setValue(std::nullopt);
+    ReportHubTest::TearDown();
   }
 
-  static cloud::CloudClient& cloud() { return cloud::CloudClient::instance(); }
   static std::string key(const std::string& type) { return type + "_" + kImputedGenome; }
+  // The application's own list of report jobs, as its screens use it.
+  ActiveReports& reports() { return root_->services().activeReports; }
 
   void forget(const std::string& type) {
     run(http_.send(http::Request::del(
@@ -105,8 +53,6 @@ class TraitReportsE2eTest : public ::testing::Test {
     ASSERT_TRUE(run(http_.send(std::move(request))).ok());
   }
 
-  ui::Navigator& navigator() { return *navigator_; }
-
   Gtk::Widget* withTooltip(const std::string& tooltip) {
     for (Gtk::Widget* w : ui.findAll({.role = Role::button})) {
       if (w->get_tooltip_text() == tooltip)
@@ -115,77 +61,21 @@ class TraitReportsE2eTest : public ::testing::Test {
     return nullptr;
   }
 
-  template <class Screen>
-  Screen* waitForTop() {
-    Screen* screen = nullptr;
-    ui.pumpUntil(
-        [&] {
-          screen = dynamic_cast<Screen*>(navigator().top());
-          return screen != nullptr;
-        },
-        30s);
-    return screen;
-  }
-
-  bool shows(const std::string& text) {
-    return ui.pumpUntil([&] { return ui.findByText(text) != nullptr; }, 30s);
-  }
-
   void shot(const std::string& name) {
     ui.settle();
     std::cout << "screenshot " << ui.screenshot(name) << "\n";
   }
 
-  void signIn() {
-    auto* app = Gtk::make_managed<MyApp>(
-        VersionGateResult{.blocked = false, .version = "1.0.0", .build = 1}, &cloud().auth());
-    ui.show(*app);
-    ui.type(*ui.findByName("sign-in-email"), "demo@orvanta.test");
-    ui.type(*ui.findByName("sign-in-password"), "OrvantaDemo#2026");
-    ASSERT_TRUE(ui.click(*ui.findByName("sign-in-main")));
-    ASSERT_TRUE(ui.pumpUntil([&] { return ui.findFirst<HomeScreen>() != nullptr; }, 30s));
-    navigator_ = ui::Navigator::of(*ui.findFirst<HomeScreen>());
-    ASSERT_NE(navigator_, nullptr);
-    ASSERT_TRUE(shows("Accounts"));
-    ASSERT_TRUE(ui.click(*ui.findByText("Accounts")));
-    auto* list = waitForTop<AccountsScreen>();
-    ASSERT_NE(list, nullptr);
-    ui::SortableTable* table = nullptr;
-    ASSERT_TRUE(ui.pumpUntil(
-        [&] {
-          table = ui.findFirst<ui::SortableTable>();
-          return table != nullptr && table->rowCount() == 3;
-        },
-        30s));
-    for (std::size_t row = 0; row < table->rowCount(); ++row) {
-      if (table->shownText(row, 0) == kImputedGenome) {
-        table->view().row_activated(Gtk::TreePath(std::to_string(row)),
-                                    *table->view().get_column(0));
-        ASSERT_NE(waitForTop<AccountDetailsScreen>(), nullptr);
-        return;
-      }
-    }
-    FAIL() << "the imputed genome is not listed";
-  }
-
-  TraitReportScreen* openTile(const std::string& title) {
-    HubTileCard* card = nullptr;
-    EXPECT_TRUE(ui.pumpUntil(
-        [&] {
-          for (Gtk::Widget* widget : ui.findAll({})) {
-            auto* tile = dynamic_cast<HubTileCard*>(widget);
-            if (tile != nullptr && tile->look().title == title) {
-              card = tile;
-              return true;
-            }
-          }
-          return false;
-        },
-        30s));
-    if (card == nullptr)
+  // Signed in, the imputed genome's hub, then its tile's screen.
+  TraitReportScreen* openPanel(const std::string& title) {
+    EXPECT_NO_FATAL_FAILURE(signIn());
+    EXPECT_TRUE(shows("Accounts"));
+    Gtk::Widget* accounts = ui.findByText("Accounts");
+    if (accounts == nullptr || !ui.click(*accounts))
       return nullptr;
-    card->clicked();
-    return waitForTop<TraitReportScreen>();
+    EXPECT_NO_FATAL_FAILURE(openGenome(kImputedGenome));
+    EXPECT_NO_FATAL_FAILURE(openTile<TraitReportScreen>(title));
+    return dynamic_cast<TraitReportScreen*>(navigator().top());
   }
 
   // "Refresh Report" until the screen shows the status.
@@ -203,17 +93,10 @@ class TraitReportsE2eTest : public ::testing::Test {
   }
 
   http::Client http_;
-  std::unique_ptr<CloudTraitReportBackend> backend_;
-  // The application's own store, as the screens use it in the program.
-  prefs::AsyncPreferences async_;
-  ActiveReports reports_{async_};
-  UiHarness ui{1280, 1000};
-  ui::Navigator* navigator_ = nullptr;
 };
 
 TEST_F(TraitReportsE2eTest, HistamineFromCreationToResults) {
-  ASSERT_NO_FATAL_FAILURE(signIn());
-  TraitReportScreen* screen = openTile("Histamine Panel");
+  TraitReportScreen* screen = openPanel("Histamine Panel");
   ASSERT_NE(screen, nullptr);
   ASSERT_TRUE(shows("Histamine Panel V2 Now Available!"));
   shot("e2e_histamine_request.png");
@@ -225,7 +108,7 @@ TEST_F(TraitReportsE2eTest, HistamineFromCreationToResults) {
   ui.pressKey(GDK_KEY_Return);
   ASSERT_TRUE(shows("Report Status: pending"));
   EXPECT_EQ(ui.findByText("Create my Histamine Panel", Role::button), nullptr);
-  EXPECT_TRUE(run(reports_.find(key("histamineV2"))).has_value());
+  EXPECT_TRUE(run(reports().find(key("histamineV2"))).has_value());
   shot("e2e_histamine_pending.png");
 
   for (const std::string status : {"restoring", "processing", "pending_summary"}) {
@@ -237,7 +120,7 @@ TEST_F(TraitReportsE2eTest, HistamineFromCreationToResults) {
   ASSERT_NO_FATAL_FAILURE(refreshUntil(*screen, "completed"));
   ASSERT_TRUE(shows("DAO Deficiency"));     // a summary section
   ui.pump(std::chrono::milliseconds(300));  // the entry goes after the screen shows the report
-  EXPECT_FALSE(run(reports_.find(key("histamineV2"))).has_value());
+  EXPECT_FALSE(run(reports().find(key("histamineV2"))).has_value());
   shot("e2e_histamine_summary.png");
 
   ASSERT_TRUE(ui.click(*ui.findByText("Gene Table")));
@@ -281,12 +164,12 @@ TEST_F(TraitReportsE2eTest, HistamineFromCreationToResults) {
 }
 
 TEST_F(TraitReportsE2eTest, SkincareCompletedMeanwhileAsksBeforeOverwriting) {
-  ASSERT_NO_FATAL_FAILURE(signIn());
-  TraitReportScreen* screen = openTile("Skincare Panel");
+  TraitReportScreen* screen = openPanel("Skincare Panel");
   ASSERT_NE(screen, nullptr);
   ASSERT_TRUE(shows("Create my Skincare Panel"));
   // Another device asked for the report, and it completed.
-  ASSERT_FALSE(run(backend_->createReportRequest("skincareV2", kImputedGenome)).hasErrors());
+  ASSERT_FALSE(run(root_->services().traitReports.createReportRequest("skincareV2", kImputedGenome))
+                   .hasErrors());
   advance("skincareV2", "completed");
 
   ASSERT_TRUE(ui.click(*ui.findByText("Create my Skincare Panel", Role::button)));
