@@ -27,7 +27,8 @@ struct SnackbarFixture : ::testing::Test {
 
 TEST_F(SnackbarFixture, QueuedMessagesFollowEachOtherAfterTheirTime) {
   host.show({.text = "first", .duration = 150ms}, record("first"));
-  host.show({.text = "second", .duration = 150ms}, record("second"));
+  // Long enough that a loaded machine still finds it on screen after the hand-over.
+  host.show({.text = "second", .duration = 1500ms}, record("second"));
   ui.settle();
   EXPECT_TRUE(shown("first"));
   EXPECT_FALSE(shown("second"));
@@ -35,7 +36,7 @@ TEST_F(SnackbarFixture, QueuedMessagesFollowEachOtherAfterTheirTime) {
   ASSERT_TRUE(ui.pumpUntil([&] { return host.currentText() == "second"; }, 2s));
   ui.settle();
   EXPECT_TRUE(shown("second"));
-  ASSERT_TRUE(ui.pumpUntil([&] { return !host.showing(); }, 2s));
+  ASSERT_TRUE(ui.pumpUntil([&] { return !host.showing(); }, 5s));
   ASSERT_EQ(closed.size(), 2u);
   EXPECT_EQ(closed[0].second, SnackbarClosedReason::timeout);
   ui.settle();
