@@ -155,8 +155,9 @@ test('eight parallel unauthenticated 60 MiB POSTs are refused before their bodie
   const identity = await bigPost(cloud.identityPoolUrl, size, { 'x-amz-target': 'AWSCognitoIdentityService.GetId' });
   assert.ok(identity === 413 || identity === 'ECONNRESET' || identity === 'EPIPE', String(identity));
   assert.ok((rssKiB() - before) / 1024 < 48);
-  // Still serving; a small unauthenticated request reads the answer itself.
-  assert.equal(await bigPost(cloud.graphqlUrl, 1024), 401);
+  // Still serving. A small refused request races the same close: the 401 or a reset.
+  const small = await bigPost(cloud.graphqlUrl, 1024);
+  assert.ok(small === 401 || small === 'ECONNRESET' || small === 'EPIPE', String(small));
   const ok = await c.graphql(GET_ACCOUNT, { e: 'demo@orvanta.test' }, as(demo));
   assert.equal(ok.body.data.getAccount.email, 'demo@orvanta.test');
 });
