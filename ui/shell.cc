@@ -16,7 +16,9 @@ Shell::Shell(Gtk::Widget& rootPage) : navigator_(rootPage) {
 }
 
 Shell::~Shell() {
-  registerShellParts(*this, nullptr);
+  // Destroyed with its C object, the wrapper has already let go of it.
+  if (gobj())
+    registerShellParts(*this, nullptr);
   keys_.disconnect();
 }
 

@@ -4,7 +4,8 @@
 
 namespace ov {
 
-HeatmapCanvas::HeatmapCanvas(const HeatmapData& data) : data_(data), tip_(*this) {
+HeatmapCanvas::HeatmapCanvas(const HeatmapData& data)
+    : data_(data), tip_(*Gtk::make_managed<Gtk::Popover>(*this)) {
   set_size_request(static_cast<int>(std::ceil(heatmap::gridWidth(data))) + 1,
                    static_cast<int>(std::ceil(heatmap::gridHeight(data))) + 1);
   set_halign(Gtk::ALIGN_CENTER);

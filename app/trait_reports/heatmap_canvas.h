@@ -29,7 +29,8 @@ class HeatmapCanvas : public Gtk::DrawingArea {
  private:
   const HeatmapData& data_;
   std::optional<heatmap::CellIndex> focus_;
-  Gtk::Popover tip_;
+  // Owned by this canvas, as GTK gives a popover to the widget it points from.
+  Gtk::Popover& tip_;
   Gtk::Label tipText_;
 };
 

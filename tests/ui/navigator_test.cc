@@ -185,7 +185,7 @@ TEST_F(NavigatorFixture, ClosedPagesAreFreedEvenWhenTheyHadTheFocus) {
       nav.push(*page);
       ui.settle();
       page->entry_.grab_focus();
-      ASSERT_TRUE(page->entry_.has_focus());
+      ASSERT_TRUE(page->entry_.is_focus());
     }
     ASSERT_TRUE(nav.pop());  // one alone
     EXPECT_TRUE(ui.pumpUntil([&] { return freed[2]; }, 1s));

@@ -240,9 +240,11 @@ TEST_F(TraitViewsTest, CompletedReportTilesSummaryTableAccordionAndDetails) {
   EXPECT_EQ(table->shownText(0, 0), "DAO Deficiency");
   EXPECT_EQ(table->shownText(0, 3), "60%");
   ui.settle();
+  // is_focus, not has_focus: the key goes to the window's focus widget whether or not the
+  // display has made the window active.
   table->view().grab_focus();
   table->view().set_cursor(Gtk::TreePath("1"));
-  ASSERT_TRUE(ui.pumpUntil([&] { return table->view().has_focus(); }));
+  ASSERT_TRUE(ui.pumpUntil([&] { return table->view().is_focus(); }));
   ui.pressKey(GDK_KEY_Return);
   ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByText("Details for Unknown") != nullptr; }));
   EXPECT_NE(ui.findByText("about nothing"), nullptr);
