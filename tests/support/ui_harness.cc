@@ -7,6 +7,7 @@
 #include <gtkmm/label.h>
 #include <gtkmm/settings.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -375,6 +376,45 @@ void UiHarness::sendKey(GdkEventType type, guint keyval, GdkModifierType modifie
   gdk_event_set_source_device(event, keyboardDevice());
   gtk_main_do_event(event);
   gdk_event_free(event);
+}
+
+namespace {
+
+void walkAccessible(AtkObject* object, std::vector<UiHarness::AccessibleNode>& nodes, int depth) {
+  if (object == nullptr || depth > 60)
+    return;
+  // Mapped rather than ATK's "showing", which leaves out what is scrolled out of view but
+  // still reached by Tab.
+  if (GTK_IS_ACCESSIBLE(object)) {
+    GtkWidget* widget = gtk_accessible_get_widget(GTK_ACCESSIBLE(object));
+    if (widget == nullptr || (depth > 0 && !gtk_widget_get_mapped(widget)))
+      return;
+  }
+  const char* name = atk_object_get_name(object);
+  nodes.push_back({atk_role_get_name(atk_object_get_role(object)), name ? name : ""});
+  const int count = atk_object_get_n_accessible_children(object);
+  for (int i = 0; i < count; ++i) {
+    AtkObject* child = atk_object_ref_accessible_child(object, i);
+    walkAccessible(child, nodes, depth + 1);
+    if (child)
+      g_object_unref(child);
+  }
+}
+
+}  // namespace
+
+std::vector<UiHarness::AccessibleNode> UiHarness::accessibleNodes() {
+  settle();
+  std::vector<AccessibleNode> nodes;
+  walkAccessible(gtk_widget_get_accessible(GTK_WIDGET(window_->gobj())), nodes, 0);
+  return nodes;
+}
+
+bool UiHarness::hasAccessible(const std::vector<AccessibleNode>& nodes, std::string_view role,
+                              std::string_view name) {
+  return std::any_of(nodes.begin(), nodes.end(), [&](const AccessibleNode& node) {
+    return node.role == role && node.name == name;
+  });
 }
 
 void UiHarness::pressKey(guint keyval, GdkModifierType modifiers) {

@@ -71,6 +71,15 @@ class UiHarness {
   void type(Gtk::Widget& widget, std::string_view text);
   void pressKey(guint keyval, GdkModifierType modifiers = GdkModifierType(0));
 
+  struct AccessibleNode {
+    std::string role;  // "push button", "label", "page tab", ...
+    std::string name;
+  };
+  // Every node of a mapped widget under the window, as a screen reader walks it.
+  std::vector<AccessibleNode> accessibleNodes();
+  static bool hasAccessible(const std::vector<AccessibleNode>& nodes, std::string_view role,
+                            std::string_view name);
+
   // The widget's own text: label, button label, entry text, expander label.
   static std::string textOf(const Gtk::Widget& widget);
   // Texts of every shown label, in window order.

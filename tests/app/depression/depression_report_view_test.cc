@@ -1,6 +1,5 @@
 #include "app/legacy_reports/panels/depression_report_view.h"
 
-#include <atk/atk.h>
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 #include <gtkmm/adjustment.h>
@@ -51,21 +50,6 @@ LegacyReport reportOf(const Json& rows, const std::optional<Json>& sideEffectRow
   if (!sideEffectRows)
     return report;
   return report.withCompanions({{"side_effects", LegacyReport::fromJson(doc(*sideEffectRows))}});
-}
-
-// Names and roles of the accessible objects under `object`, as a screen reader walks them.
-void walk(AtkObject* object, std::vector<std::pair<std::string, std::string>>& out) {
-  if (object == nullptr)
-    return;
-  const char* name = atk_object_get_name(object);
-  out.emplace_back(atk_role_get_name(atk_object_get_role(object)), name ? name : "");
-  const int n = atk_object_get_n_accessible_children(object);
-  for (int i = 0; i < n; ++i) {
-    AtkObject* child = atk_object_ref_accessible_child(object, i);
-    walk(child, out);
-    if (child != nullptr)
-      g_object_unref(child);
-  }
 }
 
 // The depression view in a report view host; the view state carries over between shows.
@@ -252,11 +236,10 @@ TEST(DepressionReportViewTest, KeyboardSelectsOnTheMapAndTheTreeNamesEverything)
   EXPECT_EQ(f.state_->selectedDrug, first);
   ASSERT_NE(f.ui_.findByName("drug-detail"), nullptr);
 
-  std::vector<std::pair<std::string, std::string>> tree;
-  walk(f.ui_.window().get_accessible()->gobj(), tree);
+  const auto tree = f.ui_.accessibleNodes();
   const auto has = [&](const std::string& role, const std::string& prefix) {
     return std::any_of(tree.begin(), tree.end(), [&](const auto& node) {
-      return node.first == role && node.second.rfind(prefix, 0) == 0;
+      return node.role == role && node.name.rfind(prefix, 0) == 0;
     });
   };
   EXPECT_TRUE(has("chart", "Treatment map: "));

@@ -1,7 +1,6 @@
 // The trait report screens in a real window: the histamine screen's states and controls, the gene
 // table and its dialog, the SNP report screen and the heatmaps, each driven by keyboard at least
 // once and read through its accessible tree.
-#include <atk/atk.h>
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
@@ -26,42 +25,7 @@ using test::Role;
 using test::UiHarness;
 constexpr const char* kGenome = "8c7d6e5f-4a3b-4c2d-8e1f-0a9b8c7d6e02";
 
-struct AccessibleNode {
-  std::string role;
-  std::string name;
-};
-
-// Every shown node under the window, as a screen reader walks it.
-void walk(AtkObject* object, std::vector<AccessibleNode>& nodes, int depth = 0) {
-  if (object == nullptr || depth > 60)
-    return;
-  AtkStateSet* states = atk_object_ref_state_set(object);
-  const bool showing = atk_state_set_contains_state(states, ATK_STATE_SHOWING);
-  g_object_unref(states);
-  if (!showing && depth > 0)
-    return;
-  const char* name = atk_object_get_name(object);
-  nodes.push_back({atk_role_get_name(atk_object_get_role(object)), name ? name : ""});
-  const int count = atk_object_get_n_accessible_children(object);
-  for (int i = 0; i < count; ++i) {
-    AtkObject* child = atk_object_ref_accessible_child(object, i);
-    walk(child, nodes, depth + 1);
-    if (child)
-      g_object_unref(child);
-  }
-}
-
-std::vector<AccessibleNode> accessibleTree(Gtk::Window& window) {
-  std::vector<AccessibleNode> nodes;
-  walk(gtk_widget_get_accessible(GTK_WIDGET(window.gobj())), nodes);
-  return nodes;
-}
-
-bool hasNode(const std::vector<AccessibleNode>& nodes, const std::string& role,
-             const std::string& name) {
-  return std::any_of(nodes.begin(), nodes.end(),
-                     [&](const AccessibleNode& n) { return n.role == role && n.name == name; });
-}
+using AccessibleNode = UiHarness::AccessibleNode;
 
 // Every button a screen reader reaches has a name.
 void expectNamedButtons(const std::vector<AccessibleNode>& nodes) {
@@ -165,9 +129,9 @@ TEST_F(TraitViewsTest, RequestCardForANewReportAndCreateByKeyboard) {
   EXPECT_EQ(ui.findByName("report-status"), nullptr);
   Gtk::Widget* create = ui.findByText("Create my Histamine Panel", Role::button);
   ASSERT_NE(create, nullptr);
-  const auto nodes = accessibleTree(ui.window());
-  EXPECT_TRUE(hasNode(nodes, "push button", "Create my Histamine Panel"));
-  EXPECT_TRUE(hasNode(nodes, "push button", "Refresh Report"));
+  const auto nodes = ui.accessibleNodes();
+  EXPECT_TRUE(UiHarness::hasAccessible(nodes, "push button", "Create my Histamine Panel"));
+  EXPECT_TRUE(UiHarness::hasAccessible(nodes, "push button", "Refresh Report"));
   expectNamedButtons(nodes);
 
   create->grab_focus();
@@ -248,8 +212,8 @@ TEST_F(TraitViewsTest, CompletedReportTilesSummaryTableAccordionAndDetails) {
   ui.pressKey(GDK_KEY_Return);
   ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByText("Details for Unknown") != nullptr; }));
   EXPECT_NE(ui.findByText("about nothing"), nullptr);
-  const auto nodes = accessibleTree(ui.window());
-  EXPECT_TRUE(hasNode(nodes, "push button", "Close"));
+  const auto nodes = ui.accessibleNodes();
+  EXPECT_TRUE(UiHarness::hasAccessible(nodes, "push button", "Close"));
   ui.settle();
   std::cout << "screenshot " << ui.screenshot("trait_gene_details.png") << "\n";
   ui.pressKey(GDK_KEY_Escape);
@@ -273,8 +237,8 @@ TEST_F(TraitViewsTest, SnpReportScreenRowsChipsAndSorting) {
   EXPECT_NE(ui.findByText("AOC1 · rs10156191"), nullptr);
   EXPECT_EQ(ui.findByText("AOC1 · rs1049793"), nullptr);   // "na"
   EXPECT_EQ(ui.findByText("HNMT · rs11558538"), nullptr);  // "NONE"
-  const auto nodes = accessibleTree(ui.window());
-  EXPECT_TRUE(hasNode(nodes, "push button", "Sort ascending"));
+  const auto nodes = ui.accessibleNodes();
+  EXPECT_TRUE(UiHarness::hasAccessible(nodes, "push button", "Sort ascending"));
   expectNamedButtons(nodes);
 
   // The table by keyboard from the title bar's switch.
@@ -349,9 +313,9 @@ TEST_F(TraitViewsTest, HeatmapTabsCellsTipsAndAnEmptyTab) {
   ASSERT_TRUE(ui.pumpUntil([&] { return canvas->shownTip() == "AOC1\nQuercetin\n0.30"; }));
   ui.settle();
   std::cout << "screenshot " << ui.screenshot("heatmap_non_pharma.png") << "\n";
-  const auto nodes = accessibleTree(ui.window());
-  EXPECT_TRUE(hasNode(nodes, "page tab", "Non‑Pharma"));
-  EXPECT_TRUE(hasNode(nodes, "page tab", "Pharma"));
+  const auto nodes = ui.accessibleNodes();
+  EXPECT_TRUE(UiHarness::hasAccessible(nodes, "page tab", "Non‑Pharma"));
+  EXPECT_TRUE(UiHarness::hasAccessible(nodes, "page tab", "Pharma"));
 
   // The pharma tab has no items: it says so instead of loading for ever.
   screen->tabs().set_current_page(1);
