@@ -49,6 +49,14 @@ HtmlView::HtmlView() {
   g_signal_connect(view_, "decide-policy", G_CALLBACK(&HtmlView::onDecidePolicy), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(&HtmlView::onLoadChanged), this);
   g_signal_connect(view_, "load-failed", G_CALLBACK(&HtmlView::onLoadFailed), this);
+  // A screen reader names the page by its title.
+  g_signal_connect(view_, "notify::title",
+                   G_CALLBACK(+[](WebKitWebView* view, GParamSpec*, gpointer) {
+                     const char* title = webkit_web_view_get_title(view);
+                     atk_object_set_name(gtk_widget_get_accessible(GTK_WIDGET(view)),
+                                         title != nullptr ? title : "");
+                   }),
+                   nullptr);
   Gtk::Widget* child = Glib::wrap(GTK_WIDGET(view_));
   child->set_hexpand(true);
   child->set_vexpand(true);

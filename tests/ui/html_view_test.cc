@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -114,6 +115,28 @@ TEST_F(HtmlViewPageTest, LinksGoToTheBrowserAndThePageStays) {
   ui.pump(std::chrono::milliseconds(200));
   EXPECT_EQ(view->uri(), server.url("/page"));
   EXPECT_EQ(server.requestCount("/next"), 0);
+}
+
+TEST_F(HtmlViewPageTest, KeyboardFollowsALinkThroughTheHandlerAndTheTitleNamesThePage) {
+  testing::SoupTestServer server;
+  serve(server, "/page",
+        "<html><head><title>Older report</title></head>"
+        "<body><a href='/next'>next</a></body></html>");
+  server.start();
+  view->loadUri(server.url("/page"));
+  ASSERT_TRUE(loaded(1));
+  ASSERT_TRUE(ui.pumpUntil([&] {
+    const auto nodes = ui.accessibleNodes();
+    return std::any_of(nodes.begin(), nodes.end(),
+                       [](const auto& node) { return node.name == "Older report"; });
+  }));
+  ui.pump(std::chrono::milliseconds(300));  // the web process lays the page out
+  view->get_child()->grab_focus();
+  ui.pressKey(GDK_KEY_Tab);
+  ui.pump(std::chrono::milliseconds(200));
+  ui.pressKey(GDK_KEY_Return);
+  ASSERT_TRUE(ui.pumpUntil([&] { return !handedOff.empty(); }, std::chrono::seconds(10)));
+  EXPECT_EQ(handedOff, std::vector<std::string>{server.url("/next")});
 }
 
 TEST_F(HtmlViewPageTest, RedirectsAndMetaRefreshesLeaveTheOriginOnlyThroughTheHandler) {
