@@ -1,0 +1,226 @@
+#include "app/upload/cram_reference_check.h"
+
+#include <zlib.h>
+
+#include <charconv>
+#include <map>
+#include <vector>
+
+#include "app/upload/cram_byte_reader.h"
+#include "app/upload/reference_m5_tables.h"
+#include "app/upload/wgs_upload_exception.h"
+#include "platform/log/log.h"
+
+namespace ov::upload {
+
+namespace {
+
+constexpr std::size_t kFileDefinitionBytes = 26;
+constexpr std::size_t kContainerHeaderWindow = 1024;
+constexpr const char* kWeProcess =
+    "We can process CRAM files aligned to GRCh38 or GRCh37 (b37 / 1000 Genomes).";
+
+// Inflates a gzip stream, refusing more than `rawSize` bytes of output.
+std::string gunzipBounded(std::string_view data, std::int32_t rawSize) {
+  if (rawSize < 0)
+    throw CramFormatError("bad header block size");
+  std::string out(static_cast<std::size_t>(rawSize), '\0');
+  z_stream z{};
+  if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK)
+    throw CramFormatError("cannot inflate header");
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  z.avail_in = static_cast<uInt>(data.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  int rc = inflate(&z, Z_FINISH);
+  std::size_t produced = out.size() - z.avail_out;
+  inflateEnd(&z);
+  if (rc != Z_STREAM_END)
+    throw CramFormatError("corrupt gzip header block");
+  out.resize(produced);
+  return out;
+}
+
+std::string replaceMalformedUtf8(std::string_view in) {
+  std::string out;
+  out.reserve(in.size());
+  std::size_t i = 0;
+  while (i < in.size()) {
+    auto c = static_cast<unsigned char>(in[i]);
+    std::size_t len = c < 0x80         ? 1
+                      : (c >> 5) == 6  ? 2
+                      : (c >> 4) == 14 ? 3
+                      : (c >> 3) == 30 ? 4
+                                       : 0;
+    bool ok = len > 0 && i + len <= in.size();
+    for (std::size_t k = 1; ok && k < len; ++k)
+      ok = (static_cast<unsigned char>(in[i + k]) & 0xc0) == 0x80;
+    if (ok) {
+      out.append(in.substr(i, len));
+      i += len;
+    } else {
+      out += "\xef\xbf\xbd";
+      ++i;
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> splitWhitespace(std::string_view line) {
+  std::vector<std::string> fields;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() &&
+           (line[i] == ' ' || line[i] == '\t' || line[i] == '\v' || line[i] == '\f'))
+      ++i;
+    std::size_t start = i;
+    while (i < line.size() &&
+           !(line[i] == ' ' || line[i] == '\t' || line[i] == '\v' || line[i] == '\f'))
+      ++i;
+    if (i > start)
+      fields.emplace_back(line.substr(start, i - start));
+  }
+  return fields;
+}
+
+std::optional<std::int64_t> chr1Length(const std::vector<std::string>& fields) {
+  if (fields.size() < 3 || fields[2].rfind("LN:", 0) != 0)
+    return std::nullopt;
+  std::int64_t value = 0;
+  const char* begin = fields[2].data() + 3;
+  const char* end = fields[2].data() + fields[2].size();
+  auto [ptr, ec] = std::from_chars(begin, end, value);
+  if (ec != std::errc() || ptr != end || begin == end)
+    return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::optional<std::string> readCramHeader(const ByteSource& file) {
+  std::string definition = file.readAt(0, kFileDefinitionBytes);
+  if (definition.size() < kFileDefinitionBytes)
+    throw CramFormatError("file too short");
+  int major = static_cast<unsigned char>(definition[4]);
+  if (major != 2 && major != 3)
+    return std::nullopt;
+  try {
+    std::string window = file.readAt(kFileDefinitionBytes, kContainerHeaderWindow);
+    CramByteReader header(window);
+    std::int32_t length = header.int32();
+    if (length < 1 || length > kMaxCramContainerBytes)
+      throw CramFormatError("bad container length");
+    header.itf8();  // reference sequence id
+    header.itf8();  // starting position
+    header.itf8();  // alignment span
+    header.itf8();  // number of records
+    header.ltf8();  // record counter
+    header.ltf8();  // bases
+    header.itf8();  // number of blocks
+    std::int32_t landmarks = header.itf8();
+    for (std::int32_t i = 0; i < landmarks; ++i)
+      header.itf8();
+    if (major == 3)
+      header.skip4();  // CRC32, not verified
+    std::string container =
+        file.readAt(kFileDefinitionBytes + header.position(), static_cast<std::size_t>(length));
+    if (container.size() < static_cast<std::size_t>(length))
+      throw CramFormatError("truncated header container");
+    CramByteReader block(container);
+    std::uint8_t method = block.byte();
+    block.byte();  // content type
+    block.itf8();  // content id
+    std::int32_t compressedSize = block.itf8();
+    std::int32_t rawSize = block.itf8();
+    std::string_view data = block.bytes(compressedSize);
+    std::string inflated;
+    if (method == 1) {
+      inflated = gunzipBounded(data, rawSize);
+      data = inflated;
+    } else if (method != 0) {
+      return std::nullopt;
+    }
+    CramByteReader text(data);
+    std::int32_t textLength = text.int32();
+    return replaceMalformedUtf8(text.bytes(textLength));
+  } catch (const ReadPastEnd&) {
+    throw CramFormatError("truncated header");
+  }
+}
+
+std::optional<std::string> checkCramHeader(const std::string& headerText) {
+  std::map<std::string, std::vector<std::string>> sequences;
+  std::size_t pos = 0;
+  while (pos <= headerText.size()) {
+    std::size_t end = headerText.find_first_of("\r\n", pos);
+    if (end == std::string::npos)
+      end = headerText.size();
+    std::string_view line(headerText.data() + pos, end - pos);
+    if (line.rfind("@SQ", 0) == 0) {
+      std::vector<std::string> fields = splitWhitespace(line);
+      if (fields.size() >= 2 && fields[1].rfind("SN:", 0) == 0)
+        sequences.try_emplace(fields[1].substr(3), std::move(fields));
+    }
+    if (end == headerText.size())
+      break;
+    pos = end + 1;
+  }
+  if (sequences.empty())
+    return "This CRAM file's header lists no reference sequences, so it can't be processed.";
+
+  auto chr1 = sequences.find("chr1");
+  bool namedChr1 = chr1 != sequences.end();
+  if (!namedChr1)
+    chr1 = sequences.find("1");
+  // -1: no chr1, or no length on its line.
+  std::int64_t length = chr1 == sequences.end() ? -1 : chr1Length(chr1->second).value_or(-1);
+  ReferenceBuild build = length == 248956422 ? ReferenceBuild::GRCh38 : ReferenceBuild::GRCh37;
+
+  std::vector<std::string> mismatches;
+  int tableSize = 0;
+  for (const ReferenceSequence& ref : kReferenceSequences) {
+    if (ref.build != build)
+      continue;
+    ++tableSize;
+    auto it = sequences.find(std::string(ref.name));
+    bool match = it != sequences.end() && it->second.size() >= 4 &&
+                 it->second[3] == "M5:" + std::string(ref.m5);
+    if (!match)
+      mismatches.emplace_back(ref.name);
+  }
+  if (mismatches.empty())
+    return std::nullopt;
+  if (build == ReferenceBuild::GRCh37 && namedChr1 && length == 249250621) {
+    return std::string("This CRAM file was aligned to UCSC hg19, which we can't process yet. ") +
+           kWeProcess;
+  }
+  if (static_cast<int>(mismatches.size()) == tableSize) {
+    return std::string(
+               "This CRAM file was aligned to a reference genome we don't support, or its header "
+               "is missing reference checksums (M5 tags). ") +
+           kWeProcess;
+  }
+  std::string names;
+  for (const std::string& name : mismatches)
+    names += (names.empty() ? "" : ", ") + name;
+  return "This CRAM file was aligned to a reference genome we don't support (" +
+         std::string(build == ReferenceBuild::GRCh38 ? "GRCh38" : "GRCh37") + " differs at " +
+         names + "). " + kWeProcess;
+}
+
+void checkCramReference(const ByteSource& file) {
+  std::optional<std::string> header;
+  try {
+    header = readCramHeader(file);
+  } catch (const CramFormatError& e) {
+    ov::log::debugPrint("[WgsUpload] Unreadable CRAM header: " + std::string(e.what()));
+    throw WgsUploadException(
+        "This CRAM file appears to be damaged or incomplete (its header could not be read).");
+  }
+  if (!header)
+    return;
+  if (std::optional<std::string> refusal = checkCramHeader(*header))
+    throw WgsUploadException(*refusal);
+}
+
+}  // namespace ov::upload

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "app/upload/byte_source.h"
+
+namespace ov::upload {
+
+// The CRAM file's first container cannot be read as a header container.
+class CramFormatError : public std::runtime_error {
+ public:
+  explicit CramFormatError(const std::string& message) : std::runtime_error(message) {}
+};
+
+inline constexpr std::int64_t kMaxCramContainerBytes = 268435456;
+
+// The SAM header text stored in a CRAM 2.x or 3.x file; nothing for other versions or a header
+// block compressed with a method other than raw or gzip. Throws CramFormatError.
+std::optional<std::string> readCramHeader(const ByteSource& file);
+
+// Nothing when the header's @SQ lines match GRCh38 or GRCh37 (names, order of tags and M5
+// checksums), else the message to show.
+std::optional<std::string> checkCramHeader(const std::string& headerText);
+
+// Throws WgsUploadException when the file's reference genome is known and not accepted, or its
+// header cannot be read.
+void checkCramReference(const ByteSource& file);
+
+}  // namespace ov::upload

@@ -1,0 +1,290 @@
+#include "app/upload/wgs_file_checks.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "app/upload/byte_source.h"
+#include "app/upload/cram_byte_reader.h"
+#include "app/upload/cram_reference_check.h"
+#include "app/upload/eof_marker_check.h"
+#include "app/upload/reference_m5_tables.h"
+#include "app/upload/wgs_upload_exception.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_paths.h"
+
+namespace ov::upload {
+namespace {
+
+using ov::testing::TempDir;
+using ov::testing::testData;
+
+const std::string kNotCram = "This file does not look like a valid CRAM file.";
+const std::string kIncompleteBam =
+    "This BAM file looks incomplete: it doesn't end the way a finished BAM file does, so it was "
+    "probably cut short while downloading or copying. Please get a complete copy and try again.";
+const std::string kIncompleteCram =
+    "This CRAM file looks incomplete: it doesn't end the way a finished CRAM file does, so it was "
+    "probably cut short while downloading or copying. Please get a complete copy and try again.";
+const std::string kDamaged =
+    "This CRAM file appears to be damaged or incomplete (its header could not be read).";
+const std::string kWeProcess =
+    "We can process CRAM files aligned to GRCh38 or GRCh37 (b37 / 1000 Genomes).";
+const std::string kNoChecksums =
+    "This CRAM file was aligned to a reference genome we don't support, or its header is missing "
+    "reference checksums (M5 tags). " +
+    kWeProcess;
+const std::string kHg19 =
+    "This CRAM file was aligned to UCSC hg19, which we can't process yet. " + kWeProcess;
+
+const std::string kBamEof(
+    "\x1f\x8b\x08\x04\x00\x00\x00\x00\x00\xff\x06\x00\x42\x43\x02\x00\x1b\x00\x03\x00\x00\x00\x00"
+    "\x00\x00\x00\x00\x00",
+    28);
+const std::string kCram3Eof(
+    "\x0f\x00\x00\x00\xff\xff\xff\xff\x0f\xe0\x45\x4f\x46\x00\x00\x00\x00\x01\x00\x05\xbd\xd9\x4f"
+    "\x00\x01\x00\x06\x06\x01\x00\x01\x00\x01\x00\xee\x63\x01\x4b",
+    38);
+
+std::string refusal(const std::string& path) {
+  try {
+    return "accepted as " + checkWgsFile(path);
+  } catch (const WgsUploadException& e) {
+    return e.what();
+  }
+}
+
+// The @SQ lines of one build as a SAM header, in the order SN, LN (when known), M5.
+std::string headerOf(ReferenceBuild build, const std::string& skip = "") {
+  std::string text = "@HD\tVN:1.6\n";
+  for (const ReferenceSequence& ref : kReferenceSequences) {
+    if (ref.build != build || ref.name == skip)
+      continue;
+    std::string ln = ref.name == "chr1" ? "248956422" : ref.name == "1" ? "249250621" : "1000";
+    text +=
+        "@SQ\tSN:" + std::string(ref.name) + "\tLN:" + ln + "\tM5:" + std::string(ref.m5) + "\n";
+  }
+  return text;
+}
+
+// A CRAM 3.0 file whose first container holds one block of `method` with `data`.
+std::string cramWithHeaderBlock(std::uint8_t method, const std::string& data, int rawSize) {
+  std::string block;
+  block += static_cast<char>(method);
+  block += '\0';                            // content type
+  block += '\0';                            // content id
+  block += static_cast<char>(data.size());  // sizes below 128 fit in one ITF8 byte
+  block += static_cast<char>(rawSize);
+  block += data;
+  std::string file = "CRAM";
+  file += '\x03';
+  file += '\x00';
+  file += std::string(20, 'i');
+  auto length = static_cast<std::uint32_t>(block.size());
+  for (int i = 0; i < 4; ++i)
+    file += static_cast<char>((length >> (8 * i)) & 0xff);
+  file +=
+      std::string("\x00\x00\x00\x00\x00\x00\x01\x00", 8);  // ids, counters, 1 block, 0 landmarks
+  file += std::string(4, '\0');                            // CRC32
+  return file + block + kCram3Eof;
+}
+
+std::string gzip(const std::string& text) {
+  z_stream z{};
+  deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  std::string out(text.size() + 64, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  z.avail_in = static_cast<uInt>(text.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  deflate(&z, Z_FINISH);
+  out.resize(out.size() - z.avail_out);
+  deflateEnd(&z);
+  return out;
+}
+
+std::string lengthPrefixed(const std::string& text) {
+  std::string out;
+  for (int i = 0; i < 4; ++i)
+    out += static_cast<char>((text.size() >> (8 * i)) & 0xff);
+  return out + text;
+}
+
+TEST(WgsFileChecks, SamtoolsFilesAndTheirDamagedCopies) {
+  struct Case {
+    const char* file;
+    std::string outcome;
+  };
+  const Case cases[] = {
+      {"grch38.bam", "accepted as bam"},
+      {"grch38_v30.cram", "accepted as cram"},
+      {"grch38_v21.cram", "accepted as cram"},
+      {"b37.cram", "accepted as cram"},
+      {"grch38_no_m5.cram", kNoChecksums},
+      {"grch38_no_chrM.cram",
+       "This CRAM file was aligned to a reference genome we don't support (GRCh38 differs at "
+       "chrM). " +
+           kWeProcess},
+      {"hg19.cram", kHg19},
+      {"truncated.bam", kIncompleteBam},
+      {"truncated.cram", kIncompleteCram},
+      {"bad_magic.cram", kNotCram},
+      {"bad_length.cram", kDamaged},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(refusal(testData(std::filesystem::path("upload") / c.file).string()), c.outcome)
+        << c.file;
+}
+
+TEST(WgsFileChecks, ExtensionIgnoresCaseAndRefusesOthers) {
+  TempDir dir;
+  std::string bam = testData("upload/grch38.bam").string();
+  std::ifstream in(bam, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(refusal(dir.write("SAMPLE.BAM", bytes)), "accepted as bam");
+  // CRAM 1.x: no end-of-file marker and no reference check.
+  EXPECT_EQ(refusal(dir.write("x.CrAm", "CRAM\x01" + std::string(30, '\0'))), "accepted as cram");
+  for (const char* name : {"sample.bam.gz", "sample.sam", "notes.txt", "bam"})
+    EXPECT_EQ(refusal(dir.write(name, bytes)), "Please choose a .bam or .cram file.") << name;
+}
+
+TEST(WgsFileChecks, ShortAndForeignFiles) {
+  TempDir dir;
+  EXPECT_EQ(refusal(dir.write("a.cram", "CRA")), kNotCram);
+  EXPECT_EQ(refusal(dir.write("b.cram", "")), kNotCram);
+  EXPECT_EQ(refusal(dir.write("c.cram", "BAM\x01" + kCram3Eof)), kNotCram);
+  EXPECT_EQ(refusal(dir.write("d.bam", "CRAM" + kBamEof)),
+            "This file does not look like a valid BAM file.");
+  // Gzip magic but shorter than the 28-byte end-of-file block.
+  EXPECT_EQ(refusal(dir.write("e.bam", std::string("\x1f\x8b\x08\x04", 4) + std::string(20, '\0'))),
+            kIncompleteBam);
+  EXPECT_EQ(refusal(dir.write("f.bam", kBamEof)), "accepted as bam");
+  EXPECT_THROW(checkWgsFile((dir / "missing.bam").string()), std::system_error);
+}
+
+TEST(WgsFileChecks, CramHeaderBlocks) {
+  TempDir dir;
+  std::string text = headerOf(ReferenceBuild::GRCh38);
+  std::string data = lengthPrefixed(text);
+  ASSERT_LT(data.size(), 4096u);
+  // Another compression method: no reference check, even for a header that would fail it.
+  EXPECT_EQ(refusal(dir.write("bzip2.cram", cramWithHeaderBlock(2, "junk", 4))),
+            "accepted as cram");
+  std::string gz = gzip(lengthPrefixed("@SQ\tSN:chr1\n"));
+  ASSERT_LT(gz.size(), 128u);
+  EXPECT_EQ(refusal(dir.write("gz.cram", cramWithHeaderBlock(1, gz, 16))), kNoChecksums);
+  // The inflated text is bounded by the declared raw size: more is damage.
+  EXPECT_EQ(refusal(dir.write("gz_big.cram", cramWithHeaderBlock(1, gz, 8))), kDamaged);
+  EXPECT_EQ(refusal(dir.write("gz_bad.cram", cramWithHeaderBlock(1, "not gzip", 16))), kDamaged);
+  // A text length beyond the block is a truncated header.
+  EXPECT_EQ(refusal(dir.write("raw_short.cram",
+                              cramWithHeaderBlock(0, std::string("\x50\x00\x00\x00@SQ", 7), 7))),
+            kDamaged);
+}
+
+TEST(WgsFileChecks, ContainerLengthBounds) {
+  std::string good = cramWithHeaderBlock(2, "x", 1);
+  for (std::uint32_t length : {0u, 268435457u, 0xffffffffu}) {
+    std::string file = good;
+    for (int i = 0; i < 4; ++i)
+      file[26 + static_cast<std::size_t>(i)] = static_cast<char>((length >> (8 * i)) & 0xff);
+    try {
+      readCramHeader(MemoryByteSource(file));
+      ADD_FAILURE() << length;
+    } catch (const CramFormatError& e) {
+      EXPECT_STREQ(e.what(), "bad container length") << length;
+    }
+  }
+  EXPECT_THROW(readCramHeader(MemoryByteSource("CRAM\x03")), CramFormatError);
+  std::string shortContainer = good.substr(0, 45);
+  try {
+    readCramHeader(MemoryByteSource(shortContainer));
+    ADD_FAILURE();
+  } catch (const CramFormatError& e) {
+    EXPECT_STREQ(e.what(), "truncated header container");
+  }
+  EXPECT_EQ(readCramHeader(MemoryByteSource("CRAM\x01" + std::string(21, '\0'))), std::nullopt);
+}
+
+TEST(WgsFileChecks, HeaderTables) {
+  std::string grch38 = headerOf(ReferenceBuild::GRCh38);
+  std::string grch37 = headerOf(ReferenceBuild::GRCh37);
+  EXPECT_EQ(checkCramHeader(grch38), std::nullopt);
+  EXPECT_EQ(checkCramHeader(grch37), std::nullopt);
+  EXPECT_EQ(checkCramHeader("@HD\tVN:1.6\n@CO\tnothing\n"),
+            "This CRAM file's header lists no reference sequences, so it can't be processed.");
+  // SN, LN, M5 are positional: another tag before M5 does not match.
+  std::string reordered = grch38;
+  for (std::size_t at = 0; (at = reordered.find("\tM5:", at)) != std::string::npos; at += 16)
+    reordered.replace(at, 1, "\tAS:GRCh38\t");
+  EXPECT_EQ(checkCramHeader(reordered), kNoChecksums);
+  // Names 1, 2, ... with the GRCh38 length of chr1 are held against the GRCh38 table.
+  EXPECT_EQ(checkCramHeader("@SQ\tSN:1\tLN:248956422\tM5:6aef897c3d6ff0c78aff06ac189178dd\n"),
+            kNoChecksums);
+  // An @SQ line of only SN:chr1 counts, with no length, so the GRCh37 table decides: with all
+  // 25 b37 lines beside it the file is accepted.
+  EXPECT_EQ(checkCramHeader("@SQ\tSN:chr1\r\n" + grch37), std::nullopt);
+  EXPECT_EQ(checkCramHeader("@SQ\tSN:chr1\n"), kNoChecksums);
+  // The first of two lines naming a sequence wins.
+  EXPECT_EQ(checkCramHeader("@SQ\tSN:chrM\tLN:1\tM5:00\n" + grch38),
+            "This CRAM file was aligned to a reference genome we don't support (GRCh38 differs at "
+            "chrM). " +
+                kWeProcess);
+  EXPECT_EQ(checkCramHeader(" @SQ\tSN:chr1\n"),
+            "This CRAM file's header lists no reference sequences, so it can't be processed.");
+}
+
+TEST(WgsFileChecks, EndOfFileMarkers) {
+  std::string cram2(
+      "\x0b\x00\x00\x00\xff\xff\xff\xff\x0f\xe0\x45\x4f\x46\x00\x00\x00\x00\x01\x00\x00\x01\x00"
+      "\x06\x06\x01\x00\x01\x00\x01\x00",
+      30);
+  std::string cram2ff = cram2;
+  cram2ff[8] = '\xff';
+  EXPECT_TRUE(hasEofMarker("cram", "x" + cram2, 2));
+  EXPECT_TRUE(hasEofMarker("cram", cram2ff, 2));
+  EXPECT_FALSE(hasEofMarker("cram", cram2, 3));
+  EXPECT_TRUE(hasEofMarker("cram", kCram3Eof, 3));
+  EXPECT_TRUE(hasEofMarker("cram", kCram3Eof, 4));
+  EXPECT_TRUE(hasEofMarker("cram", "anything", 1));
+  EXPECT_FALSE(hasEofMarker("cram", kCram3Eof.substr(1), 3));
+  EXPECT_TRUE(hasEofMarker("bam", kBamEof, 0));
+  EXPECT_FALSE(hasEofMarker("bam", kBamEof.substr(0, 27), 0));
+  // Fewer than 5 bytes: the version is taken as 3.
+  EXPECT_FALSE(fileHasEofMarker(MemoryByteSource("CRA"), "cram"));
+}
+
+TEST(WgsFileChecks, VariableLengthIntegers) {
+  struct Case {
+    std::string bytes;
+    std::int64_t itf8;
+  };
+  const Case cases[] = {
+      {std::string("\x00", 1), 0},
+      {"\x7f", 127},
+      {"\x80\x80", 128},
+      {std::string("\xc0\x40\x00", 3), 0x4000},
+      {std::string("\xe0\x20\x00\x00", 4), 0x200000},
+      {"\xff\xff\xff\xff\x0f", -1},
+      {"\xff\xff\xff\xff\xff", -1},
+  };
+  for (const Case& c : cases) {
+    CramByteReader reader(c.bytes);
+    EXPECT_EQ(reader.itf8(), c.itf8);
+    EXPECT_EQ(reader.position(), c.bytes.size());
+  }
+  CramByteReader ltf8(std::string("\x80\xff\xff\xff\x00\x00\x00\x00\x00\x00\x01", 11));
+  EXPECT_EQ(ltf8.ltf8(), 0xff);
+  EXPECT_EQ(ltf8.ltf8(), static_cast<std::int64_t>(0xff00000000000001LL));
+  CramByteReader shortInt("\xc0\x01");
+  EXPECT_THROW(shortInt.itf8(), ReadPastEnd);
+  CramByteReader negative("abc");
+  EXPECT_THROW(negative.bytes(-1), ReadPastEnd);
+  EXPECT_THROW(negative.bytes(4), ReadPastEnd);
+}
+
+}  // namespace
+}  // namespace ov::upload
