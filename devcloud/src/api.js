@@ -196,6 +196,7 @@ async function startApi(parts, { fresh }) {
   parts.api = {
     linkAccount: async (body) => resolvers.linkAccount(body, body && body.linked !== false ? await parts.userPool.usernameOf(body.email) : null),
     advanceReportRequest: (body) => resolvers.advanceReportRequest(body),
+    setWgsUploadStatus: (body) => resolvers.setWgsUploadStatus(body),
     removeReportRequest: (id) => resolvers.removeReportRequest(id),
     writeAppConfig: (body) => writeAppConfig(store, body),
     restoreAppConfig: (id) => restoreAppConfig(cfg, store, id),

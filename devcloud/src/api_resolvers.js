@@ -8,6 +8,8 @@ const path = require('node:path');
 const { Store } = require('./store');
 const { AuthError, access, owns, ownerValue, identityValues } = require('./auth_rules');
 const { writeReportResults } = require('./report_results');
+const { ApiError } = require('./api_errors');
+const { makeWgsUploads } = require('./wgs_uploads');
 
 const UUID = /[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}/i;
 const REPORT_STATUSES = ['pending', 'restoring', 'processing', 'pending_summary', 'completed'];
@@ -30,12 +32,6 @@ function genomeIds(accountData) {
   return list.filter((g) => g && g.custID).map((g) => String(g.custID).toLowerCase());
 }
 
-class ApiError extends Error {
-  constructor(message, type) {
-    super(message);
-    this.type = type;
-  }
-}
 
 function callerOf(identity) {
   if (identity && identity.claims) return { mode: 'AMAZON_COGNITO_USER_POOLS', claims: identity.claims };
@@ -269,7 +265,10 @@ function makeResolvers({ cfg, description, store, objectStore }) {
     return { day };
   }
 
+  const wgsUploads = makeWgsUploads({ cfg, store, objectStore });
+
   const custom = {
+    'Mutation.wgsUpload': wgsUploads.wgsUpload,
     'Query.getReportFileUrlsSecure': getReportFileUrls,
     'Query.getReportRequestSecure': getReportRequestSecure,
     'Query.getGenomePositionsSecure': getGenomePositionsSecure,
@@ -375,7 +374,7 @@ function makeResolvers({ cfg, description, store, objectStore }) {
     return { report_custID: reportCustID, removed: store.delete('ReportRequest', ['report_custID'], { report_custID: reportCustID }) };
   }
 
-  return { invoke, linkAccount, linkGenomes, advanceReportRequest, removeReportRequest, eventVisible };
+  return { invoke, linkAccount, linkGenomes, advanceReportRequest, removeReportRequest, eventVisible, setWgsUploadStatus: wgsUploads.setStatus };
 }
 
 module.exports = { makeResolvers, Store, callerOf, matchFilter, genomeIds, GENOME_OWNERS };

@@ -45,6 +45,8 @@ function loadConfig(env = process.env) {
     accountId: seedSettings.accountId,
     seed: seedSettings,
     reportUrlTtlSeconds: Number(env.ORVANTA_DEVCLOUD_URL_TTL || 900),
+    // Smallest part of a multipart upload but the last (S3: 5 MiB); tests set less.
+    minPartBytes: Number(env.ORVANTA_DEVCLOUD_MIN_PART_BYTES || 5 * 1024 * 1024),
     // The first lockout after five wrong passwords (the real pool's is one second).
     lockoutBaseMs: Number(env.ORVANTA_DEVCLOUD_LOCKOUT_MS || 1000),
     // Demo only: report requests move one status on every this many seconds (0: never).

@@ -27,6 +27,11 @@ class Faults {
       // Only requests whose GraphQL body or object key holds this text.
       match: typeof wanted.match === 'string' && wanted.match ? wanted.match : undefined,
       stall: !!wanted.stall,
+      // Object store: the answer's body with `status`; the ETag header of a stored part replaced
+      // (null or "none": left out); the connection dropped without an answer.
+      body: typeof wanted.body === 'string' ? wanted.body : undefined,
+      etag: wanted.etag,
+      drop: !!wanted.drop,
       times: wanted.times === undefined ? Infinity : Number(wanted.times),
     };
     if (rule.status !== undefined && !(rule.status >= 100 && rule.status <= 599)) throw new Error('status must be an HTTP status');

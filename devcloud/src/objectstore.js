@@ -9,9 +9,14 @@ const AWSAccount = require('s3rver/lib/models/account');
 const S3Error = require('s3rver/lib/models/error');
 const sigv4 = require('./sigv4');
 const { log } = require('./log');
+const { makeMultipart } = require('./multipart');
 
-function operationOf(method, key) {
+function operationOf(method, key, query = {}) {
   if (!key) return method === 'GET' ? 'ListObjects' : `${method}Bucket`;
+  if (query.uploadId !== undefined) {
+    return { GET: 'ListParts', PUT: 'UploadPart', POST: 'CompleteMultipartUpload', DELETE: 'AbortMultipartUpload' }[method] || method;
+  }
+  if (method === 'POST' && query.uploads !== undefined) return 'CreateMultipartUpload';
   return { GET: 'GetObject', PUT: 'PutObject', HEAD: 'HeadObject', DELETE: 'DeleteObject', POST: 'PostObject' }[method] || method;
 }
 
@@ -36,8 +41,9 @@ function storageAllows(session, op, path) {
   return session.authenticated && path.startsWith('avatars/');
 }
 
-function accessMiddleware(parts) {
+function accessMiddleware(parts, dir) {
   const { cfg, faults } = parts;
+  const multipart = makeMultipart({ dir, minPartBytes: cfg.minPartBytes });
   const buckets = [cfg.reportsBucket, cfg.avatarBucket];
   const secretFor = (id) => {
     if (id === cfg.signerKeys.accessKeyId) return cfg.signerKeys.secretAccessKey;
@@ -46,7 +52,7 @@ function accessMiddleware(parts) {
   };
   return async function access(ctx, next) {
     const { bucket, key } = splitTarget(ctx, buckets);
-    const op = operationOf(ctx.method, key);
+    const op = operationOf(ctx.method, key, ctx.query);
     let who;
     try {
       who = sigv4.verify({ method: ctx.method, url: ctx.url, headers: ctx.headers, secretFor, service: 's3', s3: true });
@@ -69,13 +75,25 @@ function accessMiddleware(parts) {
         ctx.res.on('close', () => faults.stalled.delete(ctx.res));
         return;
       }
+      if (rule.drop) {
+        ctx.respond = false;
+        ctx.req.socket.destroy();
+        return;
+      }
       if (rule.status) {
         ctx.status = rule.status;
-        ctx.body = '';
+        ctx.body = rule.body || '';
         return;
       }
     }
-    return next();
+    const reply = async () => {
+      if (!(await multipart(ctx, bucket, key, op, next))) await next();
+    };
+    if (!rule || rule.etag === undefined) return reply();
+    // A stored part answered with another ETag header, or none.
+    await reply();
+    if (rule.etag === null || rule.etag === 'none') ctx.remove('ETag');
+    else ctx.set('ETag', rule.etag);
   };
 }
 
@@ -91,20 +109,30 @@ async function startObjectStore(parts, { fresh }) {
     address: cfg.host, port: cfg.ports.s3, directory: dir, silent: true,
     configureBuckets: [{ name: cfg.reportsBucket, configs: [] }, { name: cfg.avatarBucket, configs: [] }],
   });
-  server.middleware.unshift(accessMiddleware(parts));
+  server.middleware.unshift(accessMiddleware(parts, dir));
   cfg.ports.s3 = (await server.run()).port;
   parts.closers.push(() => server.close());
   parts.objectStore = {
     endpoint: `http://${cfg.host}:${cfg.ports.s3}`,
-    presign(bucket, key, method = 'GET', expiresIn = cfg.reportUrlTtlSeconds) {
+    presign(bucket, key, method = 'GET', expiresIn = cfg.reportUrlTtlSeconds, query = {}) {
       return sigv4.presignS3({
-        method, endpoint: this.endpoint, bucket, key, expiresIn, region: cfg.region,
+        method, endpoint: this.endpoint, bucket, key, expiresIn, region: cfg.region, query,
         accessKeyId: cfg.signerKeys.accessKeyId, secretAccessKey: cfg.signerKeys.secretAccessKey,
       });
     },
     async exists(bucket, key) {
       const r = await fetch(this.presign(bucket, key, 'HEAD', 60), { method: 'HEAD' });
       return r.status === 200;
+    },
+    // A request signed with the dev cloud's own keys: { status, text }.
+    async call(method, bucket, key, query = '', body = '', headers = {}) {
+      const url = `${this.endpoint}/${bucket}/${key.split('/').map(sigv4.rfc3986).join('/')}${query ? `?${query}` : ''}`;
+      const signed = sigv4.signHeaders({
+        method, url, body, headers, region: cfg.region, service: 's3',
+        accessKeyId: cfg.signerKeys.accessKeyId, secretAccessKey: cfg.signerKeys.secretAccessKey,
+      });
+      const r = await fetch(url, { method, headers: signed, body: method === 'GET' || method === 'DELETE' ? undefined : body });
+      return { status: r.status, text: await r.text() };
     },
     async put(bucket, key, body, contentType = 'application/json') {
       const url = `${this.endpoint}/${bucket}/${key.split('/').map(sigv4.rfc3986).join('/')}`;

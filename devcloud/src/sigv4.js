@@ -161,7 +161,7 @@ function verify({ method, url, headers, body, secretFor, service, s3 = false, no
 const amzDateOf = (d) => d.toISOString().replace(/[:-]|\.\d{3}/g, '');
 
 // Presigned address of an S3 object (path-style), signing only the host.
-function presignS3({ method = 'GET', endpoint, bucket, key, accessKeyId, secretAccessKey, region, expiresIn, now = new Date() }) {
+function presignS3({ method = 'GET', endpoint, bucket, key, accessKeyId, secretAccessKey, region, expiresIn, query = {}, now = new Date() }) {
   const u = new URL(endpoint);
   const amzDate = amzDateOf(now);
   const date = amzDate.slice(0, 8);
@@ -170,6 +170,7 @@ function presignS3({ method = 'GET', endpoint, bucket, key, accessKeyId, secretA
   const pairs = [
     ['X-Amz-Algorithm', ALGORITHM], ['X-Amz-Content-Sha256', 'UNSIGNED-PAYLOAD'], ['X-Amz-Credential', `${accessKeyId}/${scope}`],
     ['X-Amz-Date', amzDate], ['X-Amz-Expires', String(expiresIn)], ['X-Amz-SignedHeaders', 'host'],
+    ...Object.entries(query).map(([k, v]) => [k, String(v)]),
   ];
   const canonical = buildCanonical({ method, path, queryPairs: pairs, headers: { host: u.host }, signedHeaders: ['host'], payloadHash: 'UNSIGNED-PAYLOAD', s3: true });
   const sts = [ALGORITHM, amzDate, scope, sha256Hex(canonical)].join('\n');

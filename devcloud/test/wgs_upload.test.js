@@ -1,0 +1,145 @@
+'use strict';
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const crypto = require('node:crypto');
+const {
+  S3Client, CreateMultipartUploadCommand, UploadPartCommand, ListPartsCommand, AbortMultipartUploadCommand,
+  CompleteMultipartUploadCommand, GetObjectCommand,
+} = require('@aws-sdk/client-s3');
+const { startDemoCloud } = require('../test_support/clients');
+
+const MIN_PART = 64 * 1024;
+let cloud;
+let c;
+let demo;
+let s3;
+before(async () => {
+  ({ cloud, c, demo } = await startDemoCloud({ ORVANTA_DEVCLOUD_MIN_PART_BYTES: String(MIN_PART) }));
+  const keys = cloud.settings.reportSignerKeys;
+  s3 = new S3Client({
+    region: cloud.region, endpoint: cloud.s3Url, forcePathStyle: true,
+    credentials: { accessKeyId: keys.accessKeyId, secretAccessKey: keys.secretAccessKey },
+  });
+});
+after(async () => cloud && cloud.stop());
+
+const MUTATION = `mutation WgsUpload($action: String!, $custID: String, $fileName: String, $sizeBytes: Float, $format: String, $partNumbers: [Int], $parts: AWSJSON) {
+  wgsUpload(action: $action, custID: $custID, fileName: $fileName, sizeBytes: $sizeBytes, format: $format, partNumbers: $partNumbers, parts: $parts) {
+    custID status uploadId partSize totalParts urls parts } }`;
+
+async function wgs(variables, tokens = demo) {
+  const r = await c.graphql(MUTATION, variables, { token: tokens.AccessToken });
+  if (r.body.errors) throw new Error(r.body.errors.map((e) => e.message).join('; '));
+  const out = r.body.data.wgsUpload;
+  for (const k of ['urls', 'parts']) while (typeof out[k] === 'string') out[k] = JSON.parse(out[k]);
+  return out;
+}
+
+const md5 = (b) => crypto.createHash('md5').update(b).digest('hex');
+
+test('start, sign, put, list every part and complete: the stored object is the file', async () => {
+  const file = crypto.randomBytes(2 * MIN_PART + 1000);
+  const started = await wgs({ action: 'start', fileName: 'sample.bam', sizeBytes: file.length, format: 'bam' });
+  assert.equal(started.status, 'uploading');
+  assert.equal(started.partSize, MIN_PART);
+  assert.equal(started.totalParts, 3);
+  const signed = await wgs({ action: 'signParts', custID: started.custID, partNumbers: [1, 2, 3, 4] });
+  assert.deepEqual(signed.urls.map((u) => u.n), [1, 2, 3]);
+  const expires = Number(new URL(signed.urls[0].url).searchParams.get('X-Amz-Expires'));
+  assert.ok(expires >= 50 * 60, `signed for ${expires} s`);
+  const etags = {};
+  for (const { n, url } of signed.urls) {
+    const body = file.subarray((n - 1) * MIN_PART, Math.min(file.length, n * MIN_PART));
+    const r = await fetch(url, { method: 'PUT', body });
+    assert.equal(r.status, 200);
+    etags[n] = r.headers.get('etag');
+    assert.equal(etags[n].replace(/"/g, ''), md5(body));
+  }
+  const listed = await wgs({ action: 'listParts', custID: started.custID });
+  assert.deepEqual(listed.parts.map((p) => [p.n, p.size, p.etag]),
+    [[1, MIN_PART, etags[1]], [2, MIN_PART, etags[2]], [3, 1000, etags[3]]]);
+  const parts = JSON.stringify([1, 2, 3].map((n) => ({ n, etag: etags[n] })));
+  assert.equal((await wgs({ action: 'complete', custID: started.custID, parts })).status, 'uploaded');
+  assert.equal((await wgs({ action: 'listParts', custID: started.custID })).status, 'uploaded');
+  const key = `uploads/${cloud.settings.logins[0].sub}/${started.custID}/sample.bam`;
+  const got = await s3.send(new GetObjectCommand({ Bucket: cloud.reportsBucket, Key: key }));
+  assert.equal(md5(Buffer.from(await got.Body.transformToByteArray())), md5(file));
+  // The owner's index lists it; another login cannot touch it.
+  const mine = await c.graphql(`query Q($owner: String!) { wgsUploadsByOwner(owner: $owner, sortDirection: DESC, limit: 20) { items { custID fileName status } } }`,
+    { owner: cloud.settings.logins[0].sub }, { token: demo.AccessToken });
+  assert.ok(mine.body.data.wgsUploadsByOwner.items.some((u) => u.custID === started.custID && u.status === 'uploaded'));
+  const other = await c.signIn(cloud.settings.logins[1].email, cloud.settings.logins[1].password);
+  await assert.rejects(wgs({ action: 'signParts', custID: started.custID, partNumbers: [1] }, other), /Not Authorized/);
+});
+
+test('part sizes: at least the minimum, never more than 10,000 parts', async () => {
+  const big = await wgs({ action: 'start', fileName: 'big.cram', sizeBytes: 150 * 1024 ** 3, format: 'cram' });
+  assert.ok(big.totalParts <= 10000);
+  assert.ok(big.partSize * big.totalParts >= 150 * 1024 ** 3);
+  assert.ok(big.partSize * (big.totalParts - 1) < 150 * 1024 ** 3);
+  await assert.rejects(wgs({ action: 'start', fileName: '../x.bam', sizeBytes: 10, format: 'bam' }), /Invalid fileName/);
+  await assert.rejects(wgs({ action: 'start', fileName: 'x.txt', sizeBytes: 10, format: 'txt' }), /format/);
+});
+
+test('abort, expiry and registration as the server reports them', async () => {
+  const a = await wgs({ action: 'start', fileName: 'a.bam', sizeBytes: 10, format: 'bam' });
+  const [{ url }] = (await wgs({ action: 'signParts', custID: a.custID, partNumbers: [1] })).urls;
+  assert.equal((await wgs({ action: 'abort', custID: a.custID })).status, 'aborted');
+  assert.equal((await fetch(url, { method: 'PUT', body: 'late bytes' })).status, 404);
+  assert.equal((await wgs({ action: 'listParts', custID: a.custID })).status, 'aborted');
+  const b = await wgs({ action: 'start', fileName: 'b.bam', sizeBytes: 10, format: 'bam' });
+  await cloud.ctl('POST', '/wgs-uploads/status', { custID: b.custID, status: 'expired' });
+  const signed = await wgs({ action: 'signParts', custID: b.custID, partNumbers: [1] });
+  assert.equal(signed.status, 'expired');
+  assert.deepEqual(signed.urls, []);
+  const d = await wgs({ action: 'start', fileName: 'd.bam', sizeBytes: 10, format: 'bam' });
+  await cloud.ctl('POST', '/wgs-uploads/status', { custID: d.custID, status: 'registered' });
+  assert.equal((await wgs({ action: 'listParts', custID: d.custID })).status, 'registered');
+});
+
+test('object store: ListParts pages, AbortMultipartUpload, EntityTooSmall and InvalidPart (AWS SDK)', async () => {
+  const Bucket = cloud.reportsBucket;
+  const Key = 'uploads/sdk/test.bin';
+  const { UploadId } = await s3.send(new CreateMultipartUploadCommand({ Bucket, Key }));
+  const small = Buffer.from('tiny part');
+  const etags = [];
+  for (const n of [1, 2, 3]) {
+    etags.push((await s3.send(new UploadPartCommand({ Bucket, Key, UploadId, PartNumber: n, Body: small }))).ETag);
+  }
+  const page1 = await s3.send(new ListPartsCommand({ Bucket, Key, UploadId, MaxParts: 2 }));
+  assert.equal(page1.IsTruncated, true);
+  assert.deepEqual(page1.Parts.map((p) => [p.PartNumber, p.Size, p.ETag]), [[1, small.length, etags[0]], [2, small.length, etags[1]]]);
+  const page2 = await s3.send(new ListPartsCommand({ Bucket, Key, UploadId, MaxParts: 2, PartNumberMarker: page1.NextPartNumberMarker }));
+  assert.deepEqual(page2.Parts.map((p) => p.PartNumber), [3]);
+  assert.equal(page2.IsTruncated, false);
+  const complete = (parts) => s3.send(new CompleteMultipartUploadCommand({ Bucket, Key, UploadId, MultipartUpload: { Parts: parts } }));
+  await assert.rejects(complete(etags.map((ETag, i) => ({ PartNumber: i + 1, ETag }))), { name: 'EntityTooSmall' });
+  await assert.rejects(complete([{ PartNumber: 1, ETag: '"00000000000000000000000000000000"' }]), { name: 'InvalidPart' });
+  await s3.send(new AbortMultipartUploadCommand({ Bucket, Key, UploadId }));
+  await assert.rejects(s3.send(new ListPartsCommand({ Bucket, Key, UploadId })), { name: 'NoSuchUpload' });
+  await assert.rejects(s3.send(new UploadPartCommand({ Bucket, Key, UploadId, PartNumber: 4, Body: small })), { name: 'NoSuchUpload' });
+});
+
+test('UploadPart faults: status with a body, missing or foreign ETag, dropped connection', async () => {
+  const a = await wgs({ action: 'start', fileName: 'f.bam', sizeBytes: 10, format: 'bam' });
+  const [{ url }] = (await wgs({ action: 'signParts', custID: a.custID, partNumbers: [1] })).urls;
+  const put = () => fetch(url, { method: 'PUT', body: '0123456789' });
+  await cloud.ctl('POST', '/faults', { service: 's3', operation: 'UploadPart', status: 403, times: 2 });
+  assert.equal((await put()).status, 403);
+  assert.equal((await put()).status, 403);
+  assert.equal((await put()).status, 200);
+  const long = 'x'.repeat(1000);
+  await cloud.ctl('POST', '/faults', { service: 's3', operation: 'UploadPart', status: 500, body: long, times: 1 });
+  const failed = await put();
+  assert.equal(failed.status, 500);
+  assert.equal(await failed.text(), long);
+  await cloud.ctl('POST', '/faults', { service: 's3', operation: 'UploadPart', etag: 'none', times: 1 });
+  const bare = await put();
+  assert.equal(bare.status, 200);
+  assert.equal(bare.headers.get('etag'), null);
+  await cloud.ctl('POST', '/faults', { service: 's3', operation: 'UploadPart', etag: '"0123456789abcdef0123456789abcdef"', times: 1 });
+  assert.equal((await put()).headers.get('etag'), '"0123456789abcdef0123456789abcdef"');
+  await cloud.ctl('POST', '/faults', { service: 's3', operation: 'UploadPart', drop: true, times: 1 });
+  await assert.rejects(put());
+  assert.equal((await put()).status, 200);
+});
