@@ -124,11 +124,7 @@ UiHarness::~UiHarness() {
   }
 }
 
-void UiHarness::show(Gtk::Widget& content) {
-  if (window_->get_child())
-    window_->remove();
-  window_->add(content);
-  window_->show_all();
+void UiHarness::focusWindow() {
   // Under Xvfb there is no window manager to give the window focus; do it the way GDK would.
   GdkEvent* focus = gdk_event_new(GDK_FOCUS_CHANGE);
   focus->focus_change.window = GDK_WINDOW(g_object_ref(window_->get_window()->gobj()));
@@ -137,6 +133,14 @@ void UiHarness::show(Gtk::Widget& content) {
   gdk_event_set_device(focus, keyboardDevice());
   gtk_main_do_event(focus);
   gdk_event_free(focus);
+}
+
+void UiHarness::show(Gtk::Widget& content) {
+  if (window_->get_child())
+    window_->remove();
+  window_->add(content);
+  window_->show_all();
+  focusWindow();
   pumpUntil([&] { return content.get_allocated_width() > 1 && content.get_mapped(); });
   settle();
 }
@@ -348,6 +352,10 @@ bool UiHarness::drag(Gtk::Widget& widget, double dx, double dy, int steps) {
 }
 
 void UiHarness::sendKey(GdkEventType type, guint keyval, GdkModifierType modifiers) {
+  // Windows of tests running beside this one on the same display take the X focus away (no
+  // window manager: focus follows the pointer root); some widgets act on keys only while focused.
+  if (!window_->has_toplevel_focus())
+    focusWindow();
   GdkEvent* event = gdk_event_new(type);
   event->key.window = GDK_WINDOW(g_object_ref(window_->get_window()->gobj()));
   event->key.send_event = TRUE;

@@ -92,6 +92,7 @@ class UiHarness {
   std::vector<std::uint8_t> capture();
 
  private:
+  void focusWindow();
   bool sendButton(GdkEventType type, double x, double y, guint state);
   bool sendMotion(double x, double y, guint state);
   void sendKey(GdkEventType type, guint keyval, GdkModifierType modifiers);
