@@ -9,6 +9,7 @@
 #include "app/hub/account_details_open_url.h"
 #include "app/hub/account_details_routes.h"
 #include "app/hub/legacy_report_screens.h"
+#include "app/l10n/app_language.h"
 #include "app/l10n/app_localizations.h"
 #include "app/legacy_reports/legacy_reports_beta.h"
 #include "app/services/app_services.h"
@@ -21,6 +22,7 @@
 #include "platform/log/log.h"
 #include "platform/log/redact.h"
 #include "platform/settings/installation_settings.h"
+#include "platform/text/case_mapping.h"
 #include "ui/chip.h"
 #include "ui/css.h"
 #include "ui/discard_child.h"
@@ -37,13 +39,6 @@ const log::Logger kLog{"GenomeHub"};
 // Written in every build, so never with an address, a token or a whole id in it.
 void debugPrint(const std::string& line) {
   kLog.print(log::redact(line));
-}
-
-std::string upper(const std::string& text) {
-  std::string result = text;
-  std::transform(result.begin(), result.end(), result.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return result;
 }
 
 Gtk::Widget* notAvailable(const std::string& title) {
@@ -481,7 +476,8 @@ void AccountDetailsScreen::renderSections(const AppLocalizations& texts) {
     const auto& tiles = sections_.tiles[s];
     if (tiles.empty())
       continue;
-    auto* title = Gtk::manage(new Gtk::Label(upper(*titles[s])));
+    auto* title =
+        Gtk::manage(new Gtk::Label(text::upperCase(*titles[s], AppLanguage::codeOf(*this))));
     title->set_xalign(0);
     title->set_margin_top(28);
     title->set_margin_start(4);

@@ -11,6 +11,7 @@
 #include "app/hub/account_details_routes.h"
 #include "app/hub/account_details_screen.h"
 #include "app/hub/legacy_report_screens.h"
+#include "app/l10n/app_language.h"
 #include "app/l10n/localization_scope.h"
 #include "app/legacy_reports/in_app_web_page.h"
 #include "app/legacy_reports/legacy_links_scaffold.h"
@@ -181,6 +182,28 @@ TEST_F(AccountDetailsScreenTest, MicroarrayGenomeNotImputedShowsItsTilesAndChips
   EXPECT_EQ(keys, std::vector<std::string>{"nutrition"});
   // A non-tester's start-up does not ask for the beta hormone report.
   EXPECT_TRUE(calls_.reportRequests.empty());
+}
+
+TEST_F(AccountDetailsScreenTest, SectionTitlesAreUpperCasedInTheDisplayLanguage) {
+  calls_.record = kChipNotImputed;
+  struct Case {
+    const char* language;
+    const char* tools;
+    const char* yourData;
+  };
+  const Case cases[] = {
+      {"ru", "ИНСТРУМЕНТЫ", "ВАШИ ДАННЫЕ"},
+      {"hu", "ESZKÖZÖK", "ADATAI"},
+      {"fr", "OUTILS", "VOS DONNÉES"},
+      {"pl", "NARZĘDZIA", "TWOJE DANE"},
+  };
+  for (const Case& c : cases) {
+    AppLanguage::chosen().setValue(std::string(c.language));
+    open(HubArguments{"G1", "Microarray", "FEMALE", "Mar 5, 2024"});
+    EXPECT_NE(ui_.findByText(c.tools), nullptr) << c.language;
+    EXPECT_NE(ui_.findByText(c.yourData), nullptr) << c.language;
+  }
+  AppLanguage::chosen().setValue(std::nullopt);
 }
 
 TEST_F(AccountDetailsScreenTest, DiagnosticsCarryNeitherTheEmailNorTheWholeGenomeId) {

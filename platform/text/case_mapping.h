@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ov::text {
+
+// Upper case by the rules of the language ("tr": i -> İ, "de": ß -> SS), for every script.
+std::string upperCase(std::string_view text, std::string_view language);
+
+}  // namespace ov::text
