@@ -144,8 +144,11 @@ async::Task<void> LegacyReportScreenModel::save(LegacyReport report) {
     ReportPdfBuilder builder = *pdfBuilder_;
     PdfBuild build = [builder, report](pdf::PageFormat format) { return builder(report, format); };
     auto delivering = deliver_(std::move(build), pdfFileNameFor(report));
-    std::string path = co_await delivering;
-    message_.emit(Message{"Saved to " + path, std::nullopt});
+    const DeliveredPdf delivered = co_await delivering;
+    message_.emit(Message{
+        delivered.opened ? "Saved to " + delivered.path
+                         : "Saved to " + delivered.path + ", but no application could open it.",
+        std::nullopt});
   } catch (const async::CancelledError&) {
     throw;
   } catch (const std::exception& e) {

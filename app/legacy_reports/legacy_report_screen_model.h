@@ -36,7 +36,7 @@ struct LegacyReportScreenState {
 // keeps the query and makes the PDF.
 class LegacyReportScreenModel {
  public:
-  using Delivery = std::function<async::Task<std::string>(PdfBuild build, std::string fileName)>;
+  using Delivery = std::function<async::Task<DeliveredPdf>(PdfBuild build, std::string fileName)>;
   struct Message {
     std::string text;
     std::optional<std::chrono::milliseconds> duration;  // the default when empty

@@ -8,6 +8,7 @@
 #include "platform/async/gio_call.h"
 #include "platform/desktop/atomic_file.h"
 #include "platform/desktop/background_job.h"
+#include "platform/desktop/unused_file_name.h"
 #include "platform/log/log.h"
 
 namespace ov {
@@ -41,33 +42,35 @@ async::Task<void> openInDefaultApp(const std::filesystem::path& file) {
   co_await launch;
 }
 
-async::Task<std::string> deliverReportPdf(PdfBuild build, std::string fileName) {
-  auto delivered =
+async::Task<DeliveredPdf> deliverReportPdf(PdfBuild build, std::string fileName) {
+  auto delivering =
       deliverReportPdf(std::move(build), std::move(fileName), desktop::UserFolders::ofUser(),
                        [](const std::filesystem::path& file) { return openInDefaultApp(file); });
-  std::string path = co_await delivered;
-  co_return path;
+  DeliveredPdf delivered = co_await delivering;
+  co_return delivered;
 }
 
-async::Task<std::string> deliverReportPdf(PdfBuild build, std::string fileName,
-                                          desktop::UserFolders folders, FileOpener open) {
+async::Task<DeliveredPdf> deliverReportPdf(PdfBuild build, std::string fileName,
+                                           desktop::UserFolders folders, FileOpener open) {
   checkFileName(fileName);
   const pdf::PageFormat letter = pdf::PageFormat::letter();
   auto building = build(letter);
   auto bytes = std::make_shared<std::string>(co_await building);
-  const std::filesystem::path path = folders.saveFolder() / fileName;
+  const std::filesystem::path path = desktop::unusedFilePath(folders.saveFolder(), fileName);
   auto writing =
       desktop::runInBackground([path, bytes] { desktop::writeFileAtomically(path, *bytes); });
   co_await writing;
+  DeliveredPdf delivered{path.string(), false};
   try {
     auto opening = open(path);
     co_await opening;
+    delivered.opened = true;
   } catch (const async::CancelledError&) {
     throw;
   } catch (const std::exception& e) {
     kLog.print(std::string("Could not open the PDF: ") + e.what());
   }
-  co_return path.string();
+  co_return delivered;
 }
 
 }  // namespace ov

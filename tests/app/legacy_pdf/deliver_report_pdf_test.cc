@@ -54,32 +54,36 @@ struct Delivery {
   }
 };
 
-TEST(DeliverReportPdf, WritesIntoDownloadsReplacingTheOldFileAndOpensIt) {
+TEST(DeliverReportPdf, WritesIntoDownloadsBesideAnOlderFileOfTheSameNameAndOpensIt) {
   Delivery d;
-  const auto target = d.home.path() / "Downloads" / "Orvanta_Nutrition_Report_x.pdf";
-  fs::create_directories(target.parent_path());
-  std::ofstream(target) << "old and longer content";
-  const std::string path = async::runUntilComplete(deliverReportPdf(
+  const auto older = d.home.path() / "Downloads" / "Orvanta_Nutrition_Report_x.pdf";
+  fs::create_directories(older.parent_path());
+  std::ofstream(older) << "the other genome's report";
+  const DeliveredPdf delivered = async::runUntilComplete(deliverReportPdf(
       d.build("%PDF-new"), "Orvanta_Nutrition_Report_x.pdf", d.folders(true), d.opener()));
-  EXPECT_EQ(path, target.string());
+  const auto target = d.home.path() / "Downloads" / "Orvanta_Nutrition_Report_x (2).pdf";
+  EXPECT_EQ(delivered.path, target.string());
+  EXPECT_TRUE(delivered.opened);
   EXPECT_EQ(readFile(target), "%PDF-new");
+  EXPECT_EQ(readFile(older), "the other genome's report");
   EXPECT_EQ(d.opened, std::vector<fs::path>{target});
   EXPECT_EQ(d.formatWidths, std::vector<double>{612});
 }
 
 TEST(DeliverReportPdf, FallsBackToDocumentsWithoutDownloads) {
   Delivery d;
-  const std::string path = async::runUntilComplete(
+  const DeliveredPdf delivered = async::runUntilComplete(
       deliverReportPdf(d.build("%PDF"), "a.pdf", d.folders(false), d.opener()));
-  EXPECT_EQ(path, (d.home.path() / "Documents" / "a.pdf").string());
-  EXPECT_EQ(readFile(path), "%PDF");
+  EXPECT_EQ(delivered.path, (d.home.path() / "Documents" / "a.pdf").string());
+  EXPECT_EQ(readFile(delivered.path), "%PDF");
 }
 
-TEST(DeliverReportPdf, AFileTheDesktopCannotOpenIsStillDelivered) {
+TEST(DeliverReportPdf, AFileTheDesktopCannotOpenIsStillDeliveredAndSaysSo) {
   Delivery d;
-  const std::string path = async::runUntilComplete(
+  const DeliveredPdf delivered = async::runUntilComplete(
       deliverReportPdf(d.build("%PDF"), "a.pdf", d.folders(true), d.opener(true)));
-  EXPECT_TRUE(fs::exists(path));
+  EXPECT_TRUE(fs::exists(delivered.path));
+  EXPECT_FALSE(delivered.opened);
   EXPECT_EQ(d.opened.size(), 1u);
 }
 

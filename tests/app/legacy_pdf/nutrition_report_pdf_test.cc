@@ -91,15 +91,17 @@ TEST_F(NutritionPdf, SavingThroughTheBuilderWritesTheDatedFileIntoDownloads) {
   std::vector<fs::path> opened;
   const ReportPdfBuilder builder = nutritionReportPdfBuilder();
   const std::string name = nutritionPdfFileName(report);
-  const std::string path = async::runUntilComplete(
-      deliverReportPdf(
-          [builder, report](pdf::PageFormat format) { return builder(report, format); }, name,
-          folders,
-          [&opened](const fs::path& file) -> async::Task<void> {
-            opened.push_back(file);
-            co_return;
-          }),
-      std::chrono::seconds(60));
+  const std::string path =
+      async::runUntilComplete(
+          deliverReportPdf(
+              [builder, report](pdf::PageFormat format) { return builder(report, format); }, name,
+              folders,
+              [&opened](const fs::path& file) -> async::Task<void> {
+                opened.push_back(file);
+                co_return;
+              }),
+          std::chrono::seconds(60))
+          .path;
   EXPECT_EQ(path, (*folders.downloads / name).string());
   EXPECT_EQ(name,
             "Orvanta_Nutrition_Report_microarray_" + run("date +%Y-%m-%d").substr(0, 10) + ".pdf");

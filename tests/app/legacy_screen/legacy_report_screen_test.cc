@@ -280,14 +280,45 @@ TEST_F(ReportScreenTest, PrintTwiceMakesOnePdf) {
   EXPECT_TRUE(waitFor("Print / PDF"));
 }
 
+TEST_F(ReportScreenTest, PdfSavedTwiceKeepsBothAndSaysWhenNoApplicationOpensIt) {
+  testing::TempDir downloads;
+  auto o = options(std::make_shared<FakeReportSource>(std::deque<Outcome>{reportWithRows(3, 0)}));
+  o.pdfBuilder = [](LegacyReport, pdf::PageFormat) -> async::Task<std::string> {
+    co_return "%PDF-1.4";
+  };
+  o.deliver = [&downloads](PdfBuild build, std::string fileName) {
+    desktop::UserFolders folders{.downloads = downloads.path(), .appData = downloads.path()};
+    return deliverReportPdf(std::move(build), std::move(fileName), folders,
+                            [](const std::filesystem::path&) -> async::Task<void> {
+                              throw std::runtime_error("no application for PDF files");
+                              co_return;
+                            });
+  };
+  open(std::move(o));
+  for (const char* name : {"Orvanta_nutrition_report.pdf", "Orvanta_nutrition_report (2).pdf"}) {
+    ASSERT_TRUE(waitFor("Print / PDF"));
+    // By keyboard: the action takes Enter.
+    ui.findByText("Print / PDF")->grab_focus();
+    ui.pressKey(GDK_KEY_Return);
+    const std::string path = (downloads.path() / name).string();
+    ASSERT_TRUE(ui.pumpUntil([&] {
+      return shell->snackbars().currentText() ==
+             "Saved to " + path + ", but no application could open it.";
+    })) << shell->snackbars().currentText();
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(downloads.path()),
+                          std::filesystem::directory_iterator()),
+            2);
+}
+
 TEST_F(ReportScreenTest, PdfFailureTellsTheUserAndKeepsTheAction) {
   auto o = options(std::make_shared<FakeReportSource>(std::deque<Outcome>{reportWithRows(3, 0)}));
   o.pdfBuilder = [](LegacyReport, pdf::PageFormat) -> async::Task<std::string> {
     co_return "%PDF";
   };
-  o.deliver = [](PdfBuild, std::string) -> async::Task<std::string> {
+  o.deliver = [](PdfBuild, std::string) -> async::Task<DeliveredPdf> {
     throw std::runtime_error("disk full");
-    co_return "";
+    co_return DeliveredPdf{};
   };
   open(std::move(o));
   ASSERT_TRUE(waitFor("Print / PDF"));
