@@ -1,11 +1,14 @@
 #include "app/app_root.h"
 
+#include "app/almanix/almanix_services.h"
 #include "app/home/home_cloud.h"
 #include "app/services/active_reports.h"
 #include "app/services/activity_service.h"
 #include "app/services/forum_switch.h"
 #include "app/services/pending_account_sync.h"
 #include "app/trait_reports/trait_report_backend.h"
+#include "platform/assets/asset_bundle.h"
+#include "platform/desktop/launcher.h"
 #include "platform/prefs/preferences.h"
 
 namespace ov {
@@ -22,8 +25,11 @@ AppRoot::AppRoot(settings::InstallationSettings settings, async::Clock* clock)
       preferences_(prefs::Preferences::instance()),
       activeReports_(std::make_unique<ActiveReports>(preferences_)),
       traitReports_(std::make_unique<CloudTraitReportBackend>(cloud_)),
-      services_{settings_,     cloud_,        clock_,          *activity_,
-                *forumAccess_, *pendingSync_, *activeReports_, *traitReports_} {}
+      almanix_(std::make_unique<AlmanixServices>(
+          assets::AssetBundle::instance(), prefs::Preferences::instance(), settings_,
+          [](std::string url) { return desktop::Launcher::instance().openUri(std::move(url)); })),
+      services_{settings_,     cloud_,          clock_,         *activity_,         *forumAccess_,
+                *pendingSync_, *activeReports_, *traitReports_, almanix_->context()} {}
 
 AppRoot::~AppRoot() = default;
 

@@ -10,6 +10,8 @@
 
 namespace ov {
 
+class AlmanixServices;
+
 // The composition root: owns the one instance of each shared service and hands them out as
 // AppServices. main builds one for the process; tests build their own.
 class AppRoot {
@@ -35,6 +37,7 @@ class AppRoot {
   prefs::AsyncPreferences preferences_;
   std::unique_ptr<ActiveReports> activeReports_;
   std::unique_ptr<TraitReportBackend> traitReports_;
+  std::unique_ptr<AlmanixServices> almanix_;
   AppServices services_;
 };
 

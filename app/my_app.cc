@@ -5,6 +5,7 @@
 #include <gtkmm/overlay.h>
 #include <gtkmm/scrolledwindow.h>
 
+#include "app/almanix/almanix_screen.h"
 #include "app/authenticator/authenticator.h"
 #include "app/authenticator/confirm_account_form.h"
 #include "app/authenticator/confirm_reset_password_form.h"
@@ -57,7 +58,8 @@ Gtk::Widget* homeScreen(AppServices& services) {
             HubArguments{custID, accountType, gender, created, openPathway, openChat}, services);
       },
       // The report chat is not built yet.
-      [] { return false; }};
+      [] { return false; },
+      [&services]() -> Gtk::Widget* { return Gtk::make_managed<AlmanixScreen>(services.almanix); }};
   return Gtk::make_managed<HomeScreen>(cloudHomeDependencies(services), std::move(routes));
 }
 

@@ -1,275 +1,222 @@
 #include "ui/markdown_view.h"
 
-#include <cmark-gfm.h>
+#include <gdk/gdkkeysyms.h>
+#include <glib.h>
 
-#include <algorithm>
-#include <memory>
-#include <vector>
-
-#include "platform/http/url_policy.h"
+#include <cmath>
 
 namespace ov::ui {
+
 namespace {
 
-// Tag names carried by the buffer.
-constexpr const char* kBold = "md-bold";
-constexpr const char* kItalic = "md-italic";
-constexpr const char* kCode = "md-code";
-constexpr const char* kQuote = "md-quote";
-constexpr const char* kLinkPrefix = "md-link:";
-const char* headingTag(int level) {
-  static const char* const tags[] = {"md-h1", "md-h2", "md-h3", "md-h4", "md-h5", "md-h6"};
-  return tags[std::clamp(level, 1, 6) - 1];
+Gdk::RGBA gdkColor(const Rgba& c) {
+  Gdk::RGBA color;
+  color.set_rgba(c.red, c.green, c.blue, c.alpha);
+  return color;
 }
 
-struct NodeDeleter {
-  void operator()(cmark_node* node) const { cmark_node_free(node); }
-};
+int charOffset(const std::string& text, std::size_t byteOffset) {
+  return static_cast<int>(g_utf8_pointer_to_offset(text.data(), text.data() + byteOffset));
+}
 
-class Renderer {
- public:
-  explicit Renderer(Glib::RefPtr<Gtk::TextBuffer> buffer) : buffer_(std::move(buffer)) {}
-
-  void render(cmark_node* document) {
-    for (cmark_node* child = cmark_node_first_child(document); child;
-         child = cmark_node_next(child))
-      block(child, 0);
+const char* tagName(MarkdownDocument::Style style, int value) {
+  using S = MarkdownDocument::Style;
+  switch (style) {
+    case S::strong:
+      return "strong";
+    case S::emphasis:
+      return "emphasis";
+    case S::strikethrough:
+      return "strikethrough";
+    case S::code:
+      return "code";
+    case S::codeBlock:
+      return "pre";
+    case S::heading:
+      return value <= 1 ? "h1" : value == 2 ? "h2" : value == 3 ? "h3" : "h4";
+    case S::link:
+      return "link";
+    case S::image:
+      return "image";
+    case S::quote:
+      return "quote";
+    case S::listItem:
+      return value <= 1 ? "item1" : value == 2 ? "item2" : "item3";
+    case S::tableHeader:
+      return "strong";
   }
-
- private:
-  void separate() {
-    if (buffer_->size() > 0)
-      insert("\n\n");
-  }
-
-  void insert(const std::string& text) {
-    if (text.empty())
-      return;
-    Gtk::TextIter end = buffer_->end();
-    if (tags_.empty()) {
-      buffer_->insert(end, text);
-    } else {
-      std::vector<Glib::ustring> names(tags_.begin(), tags_.end());
-      buffer_->insert_with_tags_by_name(end, text, names);
-    }
-  }
-
-  static std::string literal(cmark_node* node) {
-    const char* text = cmark_node_get_literal(node);
-    return text ? text : "";
-  }
-
-  void block(cmark_node* node, int depth) {
-    switch (cmark_node_get_type(node)) {
-      case CMARK_NODE_HEADING:
-        separate();
-        tags_.push_back(headingTag(cmark_node_get_heading_level(node)));
-        inlines(node);
-        tags_.pop_back();
-        break;
-      case CMARK_NODE_PARAGRAPH:
-        separate();
-        inlines(node);
-        break;
-      case CMARK_NODE_CODE_BLOCK:
-      case CMARK_NODE_HTML_BLOCK: {
-        separate();
-        tags_.push_back(kCode);
-        std::string text = literal(node);
-        while (!text.empty() && text.back() == '\n')
-          text.pop_back();
-        insert(text);
-        tags_.pop_back();
-        break;
-      }
-      case CMARK_NODE_BLOCK_QUOTE:
-        tags_.push_back(kQuote);
-        for (cmark_node* child = cmark_node_first_child(node); child;
-             child = cmark_node_next(child))
-          block(child, depth);
-        tags_.pop_back();
-        break;
-      case CMARK_NODE_LIST: {
-        const bool ordered = cmark_node_get_list_type(node) == CMARK_ORDERED_LIST;
-        int number = cmark_node_get_list_start(node);
-        bool first = true;
-        for (cmark_node* item = cmark_node_first_child(node); item; item = cmark_node_next(item)) {
-          if (first && depth == 0)
-            separate();
-          else
-            insert("\n");
-          first = false;
-          insert(std::string(static_cast<std::size_t>(depth) * 4, ' ') +
-                 (ordered ? std::to_string(number++) + ". " : "• "));
-          bool firstBlock = true;
-          for (cmark_node* child = cmark_node_first_child(item); child;
-               child = cmark_node_next(child)) {
-            if (cmark_node_get_type(child) == CMARK_NODE_LIST) {
-              block(child, depth + 1);
-            } else {
-              if (!firstBlock)
-                insert("\n" + std::string(static_cast<std::size_t>(depth) * 4 + 2, ' '));
-              inlines(child);
-            }
-            firstBlock = false;
-          }
-        }
-        break;
-      }
-      case CMARK_NODE_THEMATIC_BREAK:
-        separate();
-        insert("――――――――");
-        break;
-      default:
-        // Blocks of extensions (tables): their text, row by row.
-        separate();
-        inlines(node);
-        break;
-    }
-  }
-
-  void inlines(cmark_node* parent) {
-    for (cmark_node* node = cmark_node_first_child(parent); node; node = cmark_node_next(node)) {
-      switch (cmark_node_get_type(node)) {
-        case CMARK_NODE_TEXT:
-        case CMARK_NODE_HTML_INLINE:  // shown as written, never interpreted
-          insert(literal(node));
-          break;
-        case CMARK_NODE_CODE:
-          tags_.push_back(kCode);
-          insert(literal(node));
-          tags_.pop_back();
-          break;
-        case CMARK_NODE_SOFTBREAK:
-          insert(" ");
-          break;
-        case CMARK_NODE_LINEBREAK:
-          insert("\n");
-          break;
-        case CMARK_NODE_EMPH:
-          tags_.push_back(kItalic);
-          inlines(node);
-          tags_.pop_back();
-          break;
-        case CMARK_NODE_STRONG:
-          tags_.push_back(kBold);
-          inlines(node);
-          tags_.pop_back();
-          break;
-        case CMARK_NODE_LINK: {
-          const char* url = cmark_node_get_url(node);
-          const std::string address = url ? url : "";
-          if (MarkdownView::isWebAddress(address)) {
-            const std::string name = kLinkPrefix + address;
-            if (!buffer_->get_tag_table()->lookup(name)) {
-              auto tag = buffer_->create_tag(name);
-              tag->property_underline() = Pango::UNDERLINE_SINGLE;
-              tag->property_foreground() = "#00796B";
-            }
-            tags_.push_back(name);
-            inlines(node);
-            tags_.pop_back();
-          } else {
-            inlines(node);
-          }
-          break;
-        }
-        case CMARK_NODE_IMAGE:
-          inlines(node);  // its description; pictures from server text are not fetched
-          break;
-        default:
-          if (cmark_node_first_child(node))
-            inlines(node);
-          else
-            insert(literal(node));
-          break;
-      }
-    }
-  }
-
-  Glib::RefPtr<Gtk::TextBuffer> buffer_;
-  std::vector<std::string> tags_;
-};
+  return "strong";
+}
 
 }  // namespace
 
-MarkdownView::MarkdownView() {
+MarkdownView::MarkdownView(MarkdownStyle style) : style_(std::move(style)) {
   set_editable(false);
   set_cursor_visible(false);
   set_wrap_mode(Gtk::WRAP_WORD_CHAR);
-  set_left_margin(4);
-  set_right_margin(4);
+  set_accepts_tab(false);
+  add_events(Gdk::POINTER_MOTION_MASK | Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK);
   get_style_context()->add_class("ov-markdown");
-  auto buffer = get_buffer();
-  auto bold = buffer->create_tag(kBold);
-  bold->property_weight() = Pango::WEIGHT_BOLD;
-  auto italic = buffer->create_tag(kItalic);
-  italic->property_style() = Pango::STYLE_ITALIC;
-  auto code = buffer->create_tag(kCode);
-  code->property_family() = "monospace";
-  auto quote = buffer->create_tag(kQuote);
-  quote->property_left_margin() = 20;
-  quote->property_style() = Pango::STYLE_ITALIC;
-  const double scales[] = {1.5, 1.3, 1.15, 1.05, 1.0, 1.0};
-  for (int level = 1; level <= 6; ++level) {
-    auto heading = buffer->create_tag(headingTag(level));
-    heading->property_weight() = Pango::WEIGHT_BOLD;
-    heading->property_scale() = scales[level - 1];
+  makeTags();
+}
+
+void MarkdownView::makeTags() {
+  Glib::RefPtr<Gtk::TextTagTable> table = get_buffer()->get_tag_table();
+  for (const char* name : {"body", "strong", "emphasis", "strikethrough", "code", "pre", "h1", "h2",
+                           "h3", "h4", "link", "image", "quote", "item1", "item2", "item3"}) {
+    if (Glib::RefPtr<Gtk::TextTag> old = table->lookup(name))
+      table->remove(old);
   }
-}
-
-bool MarkdownView::isWebAddress(std::string_view url) {
-  const auto parts = http::parseUrl(url);
-  return parts && (parts->scheme == "http" || parts->scheme == "https");
-}
-
-void MarkdownView::setMarkdown(std::string_view markdown) {
   auto buffer = get_buffer();
-  buffer->set_text("");
-  std::unique_ptr<cmark_node, NodeDeleter> document(
-      cmark_parse_document(markdown.data(), markdown.size(), CMARK_OPT_DEFAULT));
-  if (!document)
-    return;
-  Renderer(buffer).render(document.get());
-  get_accessible()->set_description(shownText());
-}
-
-std::string MarkdownView::shownText() const {
-  auto buffer = const_cast<MarkdownView*>(this)->get_buffer();
-  return buffer->get_text(false);
-}
-
-bool MarkdownView::activateLinkAt(const Gtk::TextIter& at) {
-  for (const auto& tag : at.get_tags()) {
-    const std::string name = tag->property_name().get_value();
-    if (name.starts_with(kLinkPrefix)) {
-      link_.emit(name.substr(std::string_view(kLinkPrefix).size()));
-      return true;
+  const double size = style_.fontSize;
+  const int spacing = static_cast<int>(std::lround(size * (style_.lineHeight - 1.0) / 2.0));
+  auto body = buffer->create_tag("body");
+  body->property_size_points() = size;
+  body->property_pixels_above_lines() = spacing;
+  body->property_pixels_below_lines() = spacing;
+  buffer->create_tag("strong")->property_weight() = Pango::WEIGHT_BOLD;
+  buffer->create_tag("emphasis")->property_style() = Pango::STYLE_ITALIC;
+  buffer->create_tag("strikethrough")->property_strikethrough() = true;
+  auto code = [&](const char* name, const MarkdownCodeLook& look, bool block) {
+    auto tag = buffer->create_tag(name);
+    tag->property_family() = look.family;
+    tag->property_size_points() = look.fontSize.value_or(block ? 13.0 : 14.0);
+    const Rgba background = look.background.value_or(Rgba::fromArgb(0xFFEEEEEE));
+    const Rgba color = look.color.value_or(Rgba::fromArgb(0xDE000000));
+    if (block) {
+      tag->property_paragraph_background_rgba() = gdkColor(background);
+      tag->property_left_margin() = look.padding;
+      tag->property_right_margin() = look.padding;
+      tag->property_pixels_above_lines() = 8;
+      tag->property_pixels_below_lines() = 8;
+      tag->property_wrap_mode() = Gtk::WRAP_CHAR;
+    } else {
+      tag->property_background_rgba() = gdkColor(background);
     }
+    tag->property_foreground_rgba() = gdkColor(color);
+  };
+  code("code", style_.inlineCode, false);
+  code("pre", style_.codeBlock, true);
+  const double scales[] = {2.0, 1.5, 1.25, 1.1};
+  const char* headings[] = {"h1", "h2", "h3", "h4"};
+  for (int i = 0; i < 4; ++i) {
+    auto tag = buffer->create_tag(headings[i]);
+    tag->property_weight() = Pango::WEIGHT_BOLD;
+    tag->property_size_points() = size * scales[i];
   }
-  return false;
+  auto link = buffer->create_tag("link");
+  link->property_foreground_rgba() = gdkColor(style_.linkColor);
+  link->property_underline() = Pango::UNDERLINE_SINGLE;
+  buffer->create_tag("image")->property_style() = Pango::STYLE_ITALIC;
+  auto quote = buffer->create_tag("quote");
+  quote->property_left_margin() = 16;
+  quote->property_style() = Pango::STYLE_ITALIC;
+  const char* items[] = {"item1", "item2", "item3"};
+  for (int i = 0; i < 3; ++i) {
+    auto tag = buffer->create_tag(items[i]);
+    tag->property_left_margin() = 8 + 20 * i;
+    tag->property_indent() = -12;
+  }
+}
+
+void MarkdownView::setStyle(MarkdownStyle style) {
+  style_ = std::move(style);
+  makeTags();
+  render();
+}
+
+void MarkdownView::setMarkdown(const std::string& markdown) {
+  if (markdown == markdown_ && !document_.text().empty())
+    return;
+  markdown_ = markdown;
+  document_ = MarkdownDocument::parse(markdown);
+  render();
+}
+
+void MarkdownView::render() {
+  auto buffer = get_buffer();
+  const std::string& text = document_.text();
+  buffer->set_text(text);
+  buffer->apply_tag_by_name("body", buffer->begin(), buffer->end());
+  linkRanges_.clear();
+  for (const MarkdownDocument::Span& span : document_.spans()) {
+    const int begin = charOffset(text, span.begin);
+    const int end = charOffset(text, span.end);
+    buffer->apply_tag_by_name(tagName(span.style, span.value), buffer->get_iter_at_offset(begin),
+                              buffer->get_iter_at_offset(end));
+    if (span.style == MarkdownDocument::Style::link)
+      linkRanges_.push_back({begin, end, static_cast<std::size_t>(span.value)});
+  }
+}
+
+const MarkdownDocument::Link* MarkdownView::linkAt(int offset) const {
+  for (const LinkRange& range : linkRanges_) {
+    if (offset >= range.begin && offset < range.end)
+      return &document_.links()[range.link];
+  }
+  return nullptr;
+}
+
+bool MarkdownView::activateLinkAt(int offset) {
+  const MarkdownDocument::Link* link = linkAt(offset);
+  if (!link)
+    return false;
+  if (onLink_)
+    onLink_(*link);
+  return true;
+}
+
+int MarkdownView::offsetAt(double x, double y) const {
+  int bx = 0;
+  int by = 0;
+  window_to_buffer_coords(Gtk::TEXT_WINDOW_WIDGET, static_cast<int>(x), static_cast<int>(y), bx,
+                          by);
+  Gtk::TextIter iter;
+  int trailing = 0;
+  const_cast<MarkdownView*>(this)->get_iter_at_position(iter, trailing, bx, by);
+  Gdk::Rectangle rect;
+  get_iter_location(iter, rect);
+  if (bx < rect.get_x() - 1 || bx > rect.get_x() + rect.get_width() + 1 || by < rect.get_y() ||
+      by > rect.get_y() + rect.get_height())
+    return -1;
+  return iter.get_offset();
+}
+
+bool MarkdownView::on_button_press_event(GdkEventButton* event) {
+  pressX_ = event->x;
+  pressY_ = event->y;
+  return Gtk::TextView::on_button_press_event(event);
 }
 
 bool MarkdownView::on_button_release_event(GdkEventButton* event) {
-  if (event->button == 1) {
-    auto buffer = get_buffer();
-    Gtk::TextIter start, end;
-    if (!buffer->get_selection_bounds(start, end)) {
-      int x = 0, y = 0;
-      window_to_buffer_coords(Gtk::TEXT_WINDOW_WIDGET, static_cast<int>(event->x),
-                              static_cast<int>(event->y), x, y);
-      Gtk::TextIter at;
-      get_iter_at_location(at, x, y);
-      if (activateLinkAt(at))
-        return true;
+  const bool handled = Gtk::TextView::on_button_release_event(event);
+  const bool tap = event->button == 1 && std::abs(event->x - pressX_) < 4 &&
+                   std::abs(event->y - pressY_) < 4 && !get_buffer()->get_has_selection();
+  if (tap) {
+    const int offset = offsetAt(event->x, event->y);
+    if (offset >= 0 && activateLinkAt(offset))
+      return true;
+  }
+  return handled;
+}
+
+bool MarkdownView::on_motion_notify_event(GdkEventMotion* event) {
+  const int offset = offsetAt(event->x, event->y);
+  const bool over = offset >= 0 && linkAt(offset) != nullptr;
+  if (over != overLink_) {
+    overLink_ = over;
+    if (Glib::RefPtr<Gdk::Window> window = get_window(Gtk::TEXT_WINDOW_TEXT)) {
+      window->set_cursor(over ? Gdk::Cursor::create(get_display(), "pointer")
+                              : Gdk::Cursor::create(get_display(), "text"));
     }
   }
-  return Gtk::TextView::on_button_release_event(event);
+  return Gtk::TextView::on_motion_notify_event(event);
 }
 
 bool MarkdownView::on_key_press_event(GdkEventKey* event) {
   if (event->keyval == GDK_KEY_Return || event->keyval == GDK_KEY_KP_Enter) {
-    if (activateLinkAt(get_buffer()->get_insert()->get_iter()))
+    const int offset = get_buffer()->get_insert()->get_iter().get_offset();
+    if (activateLinkAt(offset))
       return true;
   }
   return Gtk::TextView::on_key_press_event(event);

@@ -1,38 +1,76 @@
 #pragma once
 
 #include <gtkmm/textview.h>
-#include <sigc++/signal.h>
 
+#include <functional>
+#include <optional>
 #include <string>
-#include <string_view>
+#include <vector>
+
+#include "ui/markdown_document.h"
+#include "ui/palette.h"
 
 namespace ov::ui {
 
-// Markdown (CommonMark with GitHub's extensions) shown read-only in a text view: headings,
-// paragraphs, emphasis, code, lists, quotes and links. Raw HTML is shown as the text it is, never
-// interpreted; a link is offered only for http and https addresses, through signal_link().
+// How a code element is drawn; the view's owner builds it (the markdown element builders).
+struct MarkdownCodeLook {
+  std::optional<Rgba> background;
+  std::optional<double> fontSize;
+  std::optional<Rgba> color;
+  std::string family = "monospace";
+  int padding = 0;  // margin at the sides of a code block
+};
+
+struct MarkdownStyle {
+  double fontSize = 14;
+  double lineHeight = 1.4;
+  MarkdownCodeLook codeBlock{Rgba::fromArgb(0xFFEEEEEE), 13.0, std::nullopt, "monospace", 12};
+  MarkdownCodeLook inlineCode{Rgba::fromArgb(0xFFEEEEEE), 14.0, std::nullopt, "monospace", 0};
+  Rgba linkColor = palette::kTeal;
+};
+
+// Markdown shown in a read-only text view: selectable, with styled ranges and links that are
+// handed to the link handler when tapped (or when Enter is pressed with the caret in one).
 class MarkdownView : public Gtk::TextView {
  public:
-  MarkdownView();
+  using LinkHandler = std::function<void(const MarkdownDocument::Link& link)>;
 
-  void setMarkdown(std::string_view markdown);
-  // The text as shown (for tests and the accessible name).
-  std::string shownText() const;
+  explicit MarkdownView(MarkdownStyle style = {});
 
-  // A link was activated by click or Enter; gives its address (http or https only).
-  sigc::signal<void(const std::string&)>& signal_link() { return link_; }
+  void setMarkdown(const std::string& markdown);
+  void setStyle(MarkdownStyle style);
+  void setLinkHandler(LinkHandler handler) { onLink_ = std::move(handler); }
 
-  // Whether an address may be opened from server text.
-  static bool isWebAddress(std::string_view url);
+  const MarkdownDocument& document() const { return document_; }
+  // The link at a character offset of the buffer, if any.
+  const MarkdownDocument::Link* linkAt(int offset) const;
+  // Runs the link handler as a tap on that link does; false when there is no link there.
+  bool activateLinkAt(int offset);
 
  protected:
+  bool on_button_press_event(GdkEventButton* event) override;
   bool on_button_release_event(GdkEventButton* event) override;
+  bool on_motion_notify_event(GdkEventMotion* event) override;
   bool on_key_press_event(GdkEventKey* event) override;
 
  private:
-  bool activateLinkAt(const Gtk::TextIter& at);
+  struct LinkRange {
+    int begin;
+    int end;
+    std::size_t link;
+  };
+  void render();
+  void makeTags();
+  int offsetAt(double x, double y) const;
 
-  sigc::signal<void(const std::string&)> link_;
+  MarkdownStyle style_;
+  MarkdownDocument document_;
+  std::string markdown_;
+  std::vector<LinkRange> linkRanges_;
+  LinkHandler onLink_;
+  double pressX_ = -1;
+  double pressY_ = -1;
+  bool overLink_ = false;
 };
 
 }  // namespace ov::ui

@@ -210,7 +210,7 @@ Gtk::Widget* HomeScreen::buildBanner() {
                                                          almanixCountText(*state.almanixCount))
                                                    : texts_->homeAlmanixHeadline(),
                                 texts_->homeAlmanixBody(), texts_->homeAlmanixButton()},
-          [this] { pushNotAvailable("Almanix"); });
+          [this] { openAlmanix(); });
     case HomeBanner::reportChat:
       return Gtk::make_managed<HomeBannerCard>(
           HomeBannerCard::Texts{texts_->homeChatKicker(), texts_->homeChatHeadline(),
@@ -290,7 +290,7 @@ Gtk::Widget* HomeScreen::buildMenuGrid() {
   });
   tile("cloud_upload", texts_->uploadDnaTitle(),
        [this] { pushNotAvailable(texts_->uploadDnaTitle()); });
-  tile("menu_book", "Almanix", [this] { pushNotAvailable("Almanix"); });
+  tile("menu_book", "Almanix", [this] { openAlmanix(); });
   if (model_->chatTileShown())
     tile("chat_bubble", texts_->homeTileChat(), [this] { scope_.spawn(openChat()); });
   if (model_->forumsTileShown())
@@ -307,6 +307,13 @@ Gtk::Widget* HomeScreen::buildMenuGrid() {
 void HomeScreen::push(Gtk::Widget* screen) {
   if (ui::Navigator* navigator = ui::Navigator::of(*this))
     navigator->push(*screen);
+}
+
+void HomeScreen::openAlmanix() {
+  if (routes_.almanixScreen)
+    push(routes_.almanixScreen());
+  else
+    pushNotAvailable("Almanix");
 }
 
 void HomeScreen::pushNotAvailable(const std::string& title) {

@@ -32,6 +32,8 @@ struct HomeRoutes {
       genomeHub;
   // Whether the report chat is configured (its card replaces the pathway card).
   std::function<bool()> reportChatConfigured;
+  // The Almanix reference index.
+  std::function<Gtk::Widget*()> almanixScreen;
 };
 
 // The dashboard shown once signed in: status banner, sync notice, product picture, one
@@ -60,6 +62,7 @@ class HomeScreen : public Gtk::Box {
   void openGenomeCard(bool pathway);
   void push(Gtk::Widget* screen);
   void pushNotAvailable(const std::string& title);
+  void openAlmanix();
   async::Task<void> openChat();
   async::Task<void> openForums();
   void showSnackbar(const std::string& text, bool orange);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/almanix/nutrition_access_page.h"
 #include "app/genome_explorer/genome_links.h"
 #include "app/hub/account_details_open_url.h"
 #include "app/hub/account_details_routes.h"
@@ -355,6 +356,13 @@ void AccountDetailsScreen::buildReportScreens(const AppLocalizations& texts) {
               sections_.reportKeys.end())
         continue;
       if (tile.target.kind == HubTarget::Kind::legacyLinksPage) {
+        if (key == "nutrition") {
+          reportScreens_[key] = [&almanix = services_.almanix, custID = arguments_.custID,
+                                 record = details_.front()]() -> Gtk::Widget* {
+            return Gtk::make_managed<NutritionAccessPage>(almanix, custID, record);
+          };
+          continue;
+        }
         reportScreens_[key] = [config = sections_.legacyScreens.at(key), custID = arguments_.custID,
                                title = tile.title, &settings = services_.settings] {
           Gtk::Widget* page = makeLegacyLinksPage(config, custID, settings);
@@ -394,6 +402,12 @@ void AccountDetailsScreen::buildReportScreens(const AppLocalizations& texts) {
       }
       if (config->second.askAction)
         actions.onAsk = whileAlive([this, key] { push(*reportChat(key)); });
+      if (key == "nutrition") {
+        actions.classicPage = [&almanix = services_.almanix, custID = arguments_.custID,
+                               record = details_.front()]() -> Gtk::Widget* {
+          return Gtk::make_managed<NutritionAccessPage>(almanix, custID, record);
+        };
+      }
       reportScreens_[key] = [config = config->second, custID = arguments_.custID, actions,
                              title = tile.title, &settings = services_.settings] {
         Gtk::Widget* screen = makeLegacyReportScreen(config, custID, settings, actions);

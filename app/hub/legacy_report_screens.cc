@@ -139,7 +139,10 @@ Gtk::Widget* makeLegacyReportScreen(const LegacyScreenConfig& config, const std:
   options.searchHint = config.searchHint;
   options.disclaimer = kReportDisclaimer;
   // The settings belong to the composition root, which outlives every screen.
-  options.classicReportBuilder = [config, custID, &settings](Gtk::Widget&) -> Gtk::Widget* {
+  options.classicReportBuilder = [config, custID, &settings,
+                                  classic = actions.classicPage](Gtk::Widget&) -> Gtk::Widget* {
+    if (classic)
+      return classic();
     Gtk::Widget* page = makeLegacyLinksPage(config, custID, settings);
     return page ? page : Gtk::manage(new NotAvailablePage(config.title));
   };

@@ -24,6 +24,8 @@ Gtk::Widget* makeLegacyLinksPage(const LegacyScreenConfig& config, const std::st
 struct LegacyScreenActions {
   std::function<void()> onImpute;
   std::function<void()> onAsk;
+  // The page of the report's older files and tables, where the hub has one.
+  std::function<Gtk::Widget*()> classicPage;
 };
 
 // The report screen the hub opens for a legacy panel tile, as a new managed widget; nullptr for

@@ -12,6 +12,7 @@ namespace settings {
 class InstallationSettings;
 }
 class ActiveReports;
+struct AlmanixContext;
 class ActivityTracker;
 class ForumAccess;
 class PendingAccountSync;
@@ -31,6 +32,8 @@ struct AppServices {
   ActiveReports& activeReports;
   // The report-request operations and result files of the trait reports.
   TraitReportBackend& traitReports;
+  // The supplement reference: its data, term detection, pages and recent choices.
+  const AlmanixContext& almanix;
 };
 
 }  // namespace ov

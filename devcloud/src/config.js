@@ -19,6 +19,7 @@ function loadConfig(env = process.env) {
     s3: at(30),
     rest: at(40),
     control: at(50),
+    publicReports: at(60),
   };
   const dataDir = path.resolve(env.ORVANTA_DEVCLOUD_DATA || path.join(ROOT, '.data'));
   const seedDir = path.join(ROOT, 'seed');
@@ -60,6 +61,7 @@ function loadConfig(env = process.env) {
         graphql: `http://${host}:${ports.graphql}/graphql`,
         s3: `http://${host}:${ports.s3}`,
         control: `http://${host}:${ports.control}`,
+        publicReports: `http://${host}:${ports.publicReports}`,
       };
     },
     deployment() {

@@ -10,6 +10,7 @@ const { makeControl } = require('./control');
 const { startIdentityPool } = require('./identitypool');
 const { startObjectStore } = require('./objectstore');
 const { startApi } = require('./api');
+const { makePublicReports } = require('./public_reports');
 const { listen, closeServer } = require('./http_util');
 const { log } = require('./log');
 
@@ -37,6 +38,9 @@ async function start(env = process.env) {
   const control = await listen(makeControl(cfg, parts), cfg.ports.control, cfg.host);
   parts.servers.push(control);
   cfg.ports.control = control.address().port;
+  const reports = await listen(makePublicReports(cfg), cfg.ports.publicReports, cfg.host);
+  parts.servers.push(reports);
+  cfg.ports.publicReports = reports.address().port;
   if (fresh) fs.writeFileSync(marker, new Date().toISOString());
   fs.writeFileSync(path.join(cfg.dataDir, 'deployment.json'), JSON.stringify(cfg.deployment(), null, 2));
   // Written whole and last: whoever waits for this file finds every service up.

@@ -114,4 +114,21 @@ bool AccessibleTree::press(const Node& node) {
   return done;
 }
 
+bool AccessibleTree::focus(const Node& node) {
+  AtspiComponent* component = atspi_accessible_get_component_iface(node.accessible);
+  if (!component)
+    return false;
+  bool done = atspi_component_grab_focus(component, nullptr);
+  g_object_unref(component);
+  return done;
+}
+
+bool AccessibleTree::pressKey(unsigned keysym) {
+  return atspi_generate_keyboard_event(keysym, nullptr, ATSPI_KEY_SYM, nullptr);
+}
+
+bool AccessibleTree::typeText(const std::string& text) {
+  return atspi_generate_keyboard_event(0, text.c_str(), ATSPI_KEY_STRING, nullptr);
+}
+
 }  // namespace ov::testing

@@ -33,6 +33,12 @@ class AccessibleTree {
 
   static bool setText(const Node& node, const std::string& text);
   static bool press(const Node& node);
+  // Gives the node the keyboard focus.
+  static bool focus(const Node& node);
+  // Key presses as the keyboard sends them, to whatever has the focus: one key by its keysym
+  // (GDK_KEY_Return...), or a text typed character by character.
+  static bool pressKey(unsigned keysym);
+  static bool typeText(const std::string& text);
 
  private:
   AccessibleTree() = default;
