@@ -187,11 +187,12 @@ class Layout {
           open(node, Style::strikethrough, 0);
         } else if (isType(node, "table")) {
           blockBreak();
-        } else if (isType(node, "table_row")) {
+        } else if (isType(node, "table_row") || isType(node, "table_header")) {
+          // The header row's type is named "table_header".
           if (!text_.empty() && text_.back() != '\n')
             text_ += '\n';
           firstCell_ = true;
-          if (cmark_gfm_extensions_get_table_row_is_header(node))
+          if (isType(node, "table_header"))
             open(node, Style::tableHeader, 0);
         } else if (isType(node, "table_cell")) {
           if (!firstCell_)
@@ -237,7 +238,7 @@ class Layout {
         close(node);
         break;
       default:
-        if (isType(node, "strikethrough") || isType(node, "table_row"))
+        if (isType(node, "strikethrough") || isType(node, "table_header"))
           close(node);
         break;
     }

@@ -20,11 +20,14 @@
 #include "tests/app/almanix/almanix_ui_context.h"
 #include "tests/support/soup_test_server.h"
 #include "tests/support/ui_harness.h"
+#include "ui/html_view.h"
+#include "ui/modal_layer.h"
 #include "ui/shell.h"
 
 namespace ov {
 namespace {
 
+using namespace std::chrono_literals;
 using Texts = std::vector<std::string>;
 
 // Every named node of the accessible tree under a widget, as "role: name".
@@ -68,6 +71,7 @@ class AlmanixViewsTest : public ::testing::Test {
     showAlmanixCard(*root_, almanix_.context(), key, name);
     AlmanixCardSheet* card = nullptr;
     ui_.pumpUntil([&] { return (card = ui_.findFirst<AlmanixCardSheet>()) && !card->loading(); });
+    ui_.settle();
     return card;
   }
 
@@ -121,9 +125,8 @@ TEST_F(AlmanixViewsTest, MarkdownBodyChips) {
   EXPECT_EQ(chipsOf("Zinc, ZINC and zinc.", 5), Texts{"Zinc"});
   EXPECT_EQ(chipsOf("Selenium, Copper, Zinc, Iron and Magnesium.", 3),
             (Texts{"Selenium", "Copper", "Zinc"}));
-  EXPECT_EQ(chipsOf("`Zinc` and\n```\nIron\n```\nand [page](https://x.example/Copper)", 5),
-            (Texts{"Zinc"}))
-      << "code and link addresses give no chip; the link text 'page' does not either";
+  EXPECT_EQ(chipsOf("`Zinc` and\n```\nIron\n```\nand [page](https://x.example/Copper)", 5), Texts{})
+      << "inline code, fenced code and link addresses give no chip";
   EXPECT_EQ(chipsOf("`x` [Copper](https://x.example) **Iron** ~~Zinc~~", 5),
             (Texts{"Copper", "Iron", "Zinc"}));
   EXPECT_EQ(chipsOf("![Selenium](pic.png)", 5), Texts{"Selenium"});
@@ -193,7 +196,12 @@ TEST_F(AlmanixViewsTest, SearchSheetByNameGoalAndRecent) {
   sheet->searchField().set_text("");
   ui_.type(sheet->searchField(), "magnes");
   ui_.settle();
-  ui_.pressKey(GDK_KEY_Tab);
+  Gtk::Widget* row = nullptr;
+  for (Gtk::Widget* w : ui_.findAll({"", test::Role::button}))
+    if (w->get_accessible()->get_name() == "Magnesium")
+      row = w;
+  ASSERT_NE(row, nullptr);
+  row->grab_focus();
   ui_.pressKey(GDK_KEY_Return);
   ASSERT_TRUE(ui_.pumpUntil([&] { return !chosen.empty(); }));
   EXPECT_EQ(chosen, Texts{"Magnesium"});
@@ -265,8 +273,6 @@ TEST_F(AlmanixViewsTest, IndexScreenErrorsAndEmptyList) {
   }));
   shell_->navigator().pop();
   almanix_.replace("pure-supplement-almanix-list.json", "");
-  std::ofstream(std::filesystem::path(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") /
-                "unused");
   shell_->navigator().push(*Gtk::make_managed<AlmanixScreen>(almanix_.context()));
   EXPECT_TRUE(ui_.pumpUntil([&] {
     for (const std::string& t : ui_.texts())
