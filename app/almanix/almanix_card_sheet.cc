@@ -65,12 +65,7 @@ AlmanixCardSheet::AlmanixCardSheet(const AlmanixContext& context, std::string su
 
   body_.set_vexpand(true);
   body_.set_size_request(-1, isDialog_ ? 160 : 120);
-  auto* spinner = Gtk::make_managed<Gtk::Spinner>();
-  spinner->start();
-  spinner->set_size_request(32, 32);
-  spinner->set_halign(Gtk::ALIGN_CENTER);
-  spinner->set_valign(Gtk::ALIGN_CENTER);
-  body_.add(*spinner, "loading");
+  body_.add(*almanixSpinner(), "loading");
   pack_start(body_, Gtk::PACK_EXPAND_WIDGET);
 
   fullPage_ = almanixLabelButton("open_in_new", "View Full Page");

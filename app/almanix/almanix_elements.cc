@@ -1,6 +1,7 @@
 #include "app/almanix/almanix_elements.h"
 
 #include <gtkmm/label.h>
+#include <gtkmm/spinner.h>
 
 #include "ui/css.h"
 #include "ui/icon.h"
@@ -50,6 +51,15 @@ Gtk::Box* almanixMessage(const std::string& icon, const std::vector<std::string>
     box->pack_start(*label, Gtk::PACK_SHRINK);
   }
   return box;
+}
+
+Gtk::Widget* almanixSpinner() {
+  auto* spinner = Gtk::make_managed<Gtk::Spinner>();
+  spinner->start();
+  spinner->set_size_request(32, 32);
+  spinner->set_halign(Gtk::ALIGN_CENTER);
+  spinner->set_valign(Gtk::ALIGN_CENTER);
+  return spinner;
 }
 
 bool isExternalAddress(const std::string& url) {

@@ -20,6 +20,8 @@ Gtk::Button* almanixLabelButton(const std::string& icon, const std::string& labe
 // A centred symbol above centred lines of text.
 Gtk::Box* almanixMessage(const std::string& icon, const std::vector<std::string>& lines,
                          ui::Rgba iconColor = ui::palette::kGrey);
+// A centred, running progress spinner.
+Gtk::Widget* almanixSpinner();
 // Whether an address may leave the application: http, https and mailto only.
 bool isExternalAddress(const std::string& url);
 

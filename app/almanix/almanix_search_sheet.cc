@@ -35,11 +35,8 @@ Gtk::Label* heading(const std::string& text) {
 }
 
 Gtk::Widget* spinner() {
-  auto* s = Gtk::make_managed<Gtk::Spinner>();
-  s->start();
-  s->set_size_request(32, 32);
+  Gtk::Widget* s = almanixSpinner();
   s->set_margin_top(24);
-  s->set_halign(Gtk::ALIGN_CENTER);
   return s;
 }
 

@@ -70,12 +70,7 @@ RawSupplementScreen::RawSupplementScreen(const AlmanixContext& context, std::str
   if (source_ == RawSupplementSource::uploaded) {
     body_.add(*Gtk::make_managed<ui::LoadingIndicator>(), "loading");
   } else {
-    auto* spinner = Gtk::make_managed<Gtk::Spinner>();
-    spinner->start();
-    spinner->set_size_request(32, 32);
-    spinner->set_halign(Gtk::ALIGN_CENTER);
-    spinner->set_valign(Gtk::ALIGN_CENTER);
-    body_.add(*spinner, "loading");
+    body_.add(*almanixSpinner(), "loading");
   }
   pack_start(body_, Gtk::PACK_EXPAND_WIDGET);
   show_all();

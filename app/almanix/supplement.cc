@@ -1,5 +1,7 @@
 #include "app/almanix/supplement.h"
 
+#include <glib.h>
+
 #include <optional>
 
 #include "platform/json/json_getters.h"
@@ -10,16 +12,6 @@ namespace ov {
 
 namespace {
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
-
 std::optional<std::string> percentDecoded(const std::string& piece) {
   std::string out;
   for (std::size_t i = 0; i < piece.size(); ++i) {
@@ -27,8 +19,8 @@ std::optional<std::string> percentDecoded(const std::string& piece) {
       out += piece[i];
       continue;
     }
-    const int high = i + 1 < piece.size() ? hexValue(piece[i + 1]) : -1;
-    const int low = i + 2 < piece.size() ? hexValue(piece[i + 2]) : -1;
+    const int high = i + 1 < piece.size() ? g_ascii_xdigit_value(piece[i + 1]) : -1;
+    const int low = i + 2 < piece.size() ? g_ascii_xdigit_value(piece[i + 2]) : -1;
     if (high < 0 || low < 0)
       return std::nullopt;
     out += static_cast<char>(high * 16 + low);
@@ -136,7 +128,7 @@ std::uint32_t SupplementGoal::colorValue() const {
     return kAlmanixTeal;
   std::uint64_t value = 0;
   for (char c : digits) {
-    const int v = hexValue(c);
+    const int v = g_ascii_xdigit_value(c);
     if (v < 0)
       return kAlmanixTeal;
     value = value * 16 + static_cast<std::uint64_t>(v);
