@@ -15,6 +15,7 @@
 #include "app/almanix/almanix_screen.h"
 #include "app/almanix/supplement_data.h"
 #include "app/almanix/supplement_page_store.h"
+#include "platform/assets/asset_bundle.h"
 #include "platform/http/client.h"
 #include "platform/prefs/preferences.h"
 #include "platform/settings/installation_settings.h"
