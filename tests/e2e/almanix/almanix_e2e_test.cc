@@ -1,7 +1,6 @@
 // The real program against the dev cloud, read and driven over the accessibility bus: the
 // Almanix reference from the home screen, and a genome's nutrition link page with its raw
 // supplement table from the public reports store.
-#include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,6 +17,8 @@ using testing::describe;
 using testing::Program;
 using testing::shows;
 using testing::signIn;
+
+constexpr unsigned kReturnKey = 0xff0d;  // the X keysym of Return
 
 const auto* const kKeyring =
     ::testing::AddGlobalTestEnvironment(new ov::testing::KeyringEnvironment);
@@ -57,7 +58,7 @@ TEST(AlmanixE2eTest, HomeToTheIndexLetterJumpAndTypeAheadByKeyboard) {
     return t.find("list item", "Magnesium") != nullptr || t.all("list item").size() > 0;
   })) << describe(program.screen());
   ASSERT_TRUE(program.waitFor(shows("Magnesium"))) << describe(program.screen());
-  ASSERT_TRUE(AccessibleTree::pressKey(GDK_KEY_Return));
+  ASSERT_TRUE(AccessibleTree::pressKey(kReturnKey));
   ASSERT_TRUE(program.waitFor([](const AccessibleTree& t) {
     return !t.has("Jump to Z") && t.has("Magnesium");
   })) << describe(program.screen());

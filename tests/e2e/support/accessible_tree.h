@@ -35,8 +35,8 @@ class AccessibleTree {
   static bool press(const Node& node);
   // Gives the node the keyboard focus.
   static bool focus(const Node& node);
-  // Key presses as the keyboard sends them, to whatever has the focus: one key by its keysym
-  // (GDK_KEY_Return...), or a text typed character by character.
+  // Key presses as the keyboard sends them, to whatever has the focus: one key by its X keysym
+  // (0xff0d for Return), or a text typed character by character.
   static bool pressKey(unsigned keysym);
   static bool typeText(const std::string& text);
 
