@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "tests/cloud/support/devcloud_session.h"
 #include "tests/e2e/support/program.h"
 #include "tests/support/keyring_session.h"
 
