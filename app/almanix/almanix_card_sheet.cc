@@ -93,9 +93,9 @@ async::Task<void> AlmanixCardSheet::loadData() {
 }
 
 void AlmanixCardSheet::buildContent() {
+  Gtk::Widget* content = nullptr;
   if (error_) {
-    body_.add(*almanixMessage("error_outline", {*error_}, ui::palette::kRed), "error");
-    body_.set_visible_child("error");
+    content = almanixMessage("error_outline", {*error_}, ui::palette::kRed);
   } else if (summary_ && !summary_->empty()) {
     html_ = Gtk::make_managed<ui::HtmlView>();
     html_->set_size_request(-1, isDialog_ ? 240 : 160);
@@ -104,15 +104,15 @@ void AlmanixCardSheet::buildContent() {
         context_.openExternal(*this, url);
     });
     html_->loadHtml(summaryDocument(*summary_));
-    body_.add(*html_, "summary");
-    body_.set_visible_child("summary");
+    content = html_;
   } else {
-    body_.add(*almanixMessage("description",
-                              {"No preview available.", "Tap \"View Full Page\" to see details."}),
-              "empty");
-    body_.set_visible_child("empty");
+    content = almanixMessage("description",
+                             {"No preview available.", "Tap \"View Full Page\" to see details."});
   }
-  body_.show_all();
+  // A stack shows only a child that is visible itself.
+  body_.add(*content, "content");
+  content->show_all();
+  body_.set_visible_child(*content);
 }
 
 void AlmanixCardSheet::openFullPage() {
