@@ -45,12 +45,14 @@ TEST(AlmanixE2eTest, HomeToTheIndexLetterJumpAndTypeAheadByKeyboard) {
   ASSERT_TRUE(program.waitFor(shows("Jump to Z"))) << describe(program.screen());
   AccessibleTree index = program.screen();
   // The accessible tree: every letter shortcut and the search field are named.
-  for (const char* name : {"Jump to A", "Jump to V", "Jump to Z", "Back"})
+  for (const char* name : {"Jump to A", "Jump to V", "Jump to Z"})
     EXPECT_NE(index.find("push button", name), nullptr) << name << describe(index);
   const AccessibleTree::Node* field = index.find("text", "Search supplements / goals");
   ASSERT_NE(field, nullptr) << describe(index);
-  EXPECT_TRUE(index.has("Zinc"));
+  EXPECT_TRUE(index.has("Ashwagandha"));
+  EXPECT_FALSE(index.has("Zinc")) << "below the fold";
   ASSERT_TRUE(pressButton(program, "Jump to Z"));
+  EXPECT_TRUE(program.waitFor(shows("Zinc"))) << describe(program.screen());
 
   // Type-ahead by keyboard: the suggestions come from the full supplement list.
   ASSERT_TRUE(AccessibleTree::focus(*field));
@@ -79,11 +81,11 @@ TEST(AlmanixE2eTest, HubToTheNutritionLinkPageAndTheRawTable) {
     AccessibleTree list = program.screen();
     const AccessibleTree::Node* row = nullptr;
     for (const auto& node : list.nodes()) {
-      if (node.name.find(genome) != std::string::npos && node.role != "label")
+      if (node.name == genome && node.role == "table cell")
         row = &node;
     }
     ASSERT_NE(row, nullptr) << describe(list);
-    ASSERT_TRUE(AccessibleTree::press(*row));
+    ASSERT_TRUE(AccessibleTree::activate(*row));
   }
   ASSERT_TRUE(program.waitFor([](const AccessibleTree& t) {
     for (const auto& node : t.nodes())

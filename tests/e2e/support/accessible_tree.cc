@@ -114,6 +114,23 @@ bool AccessibleTree::press(const Node& node) {
   return done;
 }
 
+bool AccessibleTree::activate(const Node& node) {
+  AtspiAction* action = atspi_accessible_get_action_iface(node.accessible);
+  if (!action)
+    return false;
+  gint chosen = 0;
+  const gint count = atspi_action_get_n_actions(action, nullptr);
+  for (gint i = 0; i < count; ++i) {
+    gchar* name = atspi_action_get_action_name(action, i, nullptr);
+    if (name && std::string(name) == "activate")
+      chosen = i;
+    g_free(name);
+  }
+  bool done = atspi_action_do_action(action, chosen, nullptr);
+  g_object_unref(action);
+  return done;
+}
+
 bool AccessibleTree::focus(const Node& node) {
   AtspiComponent* component = atspi_accessible_get_component_iface(node.accessible);
   if (!component)

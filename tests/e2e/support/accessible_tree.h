@@ -33,6 +33,8 @@ class AccessibleTree {
 
   static bool setText(const Node& node, const std::string& text);
   static bool press(const Node& node);
+  // Runs the node's action named "activate" (a table cell opens its row), else its first action.
+  static bool activate(const Node& node);
   // Gives the node the keyboard focus.
   static bool focus(const Node& node);
   // Key presses as the keyboard sends them, to whatever has the focus: one key by its X keysym
