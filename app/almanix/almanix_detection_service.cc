@@ -40,6 +40,28 @@ std::u16string utf16Prefix(std::string_view utf8, std::size_t count) {
   return out;
 }
 
+// The bytes of a UTF-8 text that hold its first `count` UTF-16 code units (a character that
+// would straddle the end is left out, as utf16Prefix keeps only its first unit).
+std::size_t prefixBytes(std::string_view utf8, std::size_t count) {
+  const auto* s = reinterpret_cast<const uint8_t*>(utf8.data());
+  const auto length = static_cast<int32_t>(utf8.size());
+  int32_t i = 0;
+  std::size_t units = 0;
+  while (i < length && units < count) {
+    if (s[i] < 0x80) {
+      ++i;
+      ++units;
+      continue;
+    }
+    UChar32 c = 0;
+    U8_NEXT(s, i, length, c);
+    units += c >= 0x10000 ? 2 : 1;
+    if (units > count)
+      return static_cast<std::size_t>(i);  // half a pair is scanned: its bytes belong to it
+  }
+  return static_cast<std::size_t>(i);
+}
+
 std::u16string toUtf16(std::string_view utf8) {
   return utf16Prefix(utf8, utf8.size());
 }
@@ -131,12 +153,12 @@ AlmanixReferences AlmanixDetectionService::detectNow(std::string_view text, int 
   initializeNow();
   if (text.empty() || index_->empty())
     return std::make_shared<const std::vector<AlmanixReference>>();
-  std::u16string scanned = utf16Prefix(text, kScanLength);
-  std::u16string key = scanned;
-  key.push_back(u'\0');
-  key += toUtf16(std::to_string(limit));
+  std::string key(text.substr(0, prefixBytes(text, kScanLength)));
+  key.push_back('\0');
+  key += std::to_string(limit);
   if (const auto it = cache_.find(key); it != cache_.end())
     return it->second;
+  const std::u16string scanned = utf16Prefix(text, kScanLength);
 
   ++scans_;
   auto found = std::make_shared<std::vector<AlmanixReference>>();
@@ -155,7 +177,7 @@ AlmanixReferences AlmanixDetectionService::detectNow(std::string_view text, int 
   return result;
 }
 
-void AlmanixDetectionService::cacheResult(std::u16string key, AlmanixReferences references) {
+void AlmanixDetectionService::cacheResult(std::string key, AlmanixReferences references) {
   if (cache_.size() >= kCacheSize) {
     for (std::size_t i = 0; i < kCacheSize / 4 && !cacheOrder_.empty(); ++i) {
       cache_.erase(cacheOrder_.front());

@@ -60,7 +60,7 @@ class AlmanixDetectionService {
   };
   void loadAliases();
   void buildTermIndex();
-  void cacheResult(std::u16string key, AlmanixReferences references);
+  void cacheResult(std::string key, AlmanixReferences references);
 
   SupplementData& data_;
   const assets::AssetBundle& assets_;
@@ -68,9 +68,9 @@ class AlmanixDetectionService {
   std::optional<AlmanixAliases> aliases_;
   std::optional<std::vector<Match>> index_;  // in the order of the matcher's terms
   std::unique_ptr<TermMatcher> matcher_;
-  // Keyed by the scanned part of the text and the limit; oldest first.
-  std::unordered_map<std::u16string, AlmanixReferences> cache_;
-  std::deque<std::u16string> cacheOrder_;
+  // Keyed by the bytes of the scanned part of the text and the limit; oldest first.
+  std::unordered_map<std::string, AlmanixReferences> cache_;
+  std::deque<std::string> cacheOrder_;
   std::size_t scans_ = 0;
 };
 
