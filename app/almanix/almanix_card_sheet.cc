@@ -9,6 +9,7 @@
 #include "app/almanix/supplement_detail_page.h"
 #include "app/almanix/supplement_page_store.h"
 #include "app/almanix/supplement_summary.h"
+#include "platform/http/url_policy.h"
 #include "ui/bottom_sheet.h"
 #include "ui/css.h"
 #include "ui/dialog.h"
@@ -100,7 +101,7 @@ void AlmanixCardSheet::buildContent() {
     html_ = Gtk::make_managed<ui::HtmlView>();
     html_->set_size_request(-1, isDialog_ ? 240 : 160);
     html_->setNavigateHandler([this](const std::string& url) {
-      if (isExternalAddress(url) && context_.openExternal)
+      if (http::isWebOrMailAddress(url) && context_.openExternal)
         context_.openExternal(*this, url);
     });
     html_->loadHtml(summaryDocument(*summary_));

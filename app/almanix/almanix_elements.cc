@@ -62,15 +62,4 @@ Gtk::Widget* almanixSpinner() {
   return spinner;
 }
 
-bool isExternalAddress(const std::string& url) {
-  std::string scheme;
-  for (char c : url) {
-    if (c == ':')
-      break;
-    scheme += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  }
-  return url.find(':') != std::string::npos &&
-         (scheme == "http" || scheme == "https" || scheme == "mailto");
-}
-
 }  // namespace ov

@@ -22,7 +22,5 @@ Gtk::Box* almanixMessage(const std::string& icon, const std::vector<std::string>
                          ui::Rgba iconColor = ui::palette::kGrey);
 // A centred, running progress spinner.
 Gtk::Widget* almanixSpinner();
-// Whether an address may leave the application: http, https and mailto only.
-bool isExternalAddress(const std::string& url);
 
 }  // namespace ov

@@ -1,6 +1,7 @@
 #include "app/almanix/almanix_services.h"
 
 #include "app/almanix/almanix_elements.h"
+#include "platform/http/url_policy.h"
 #include "platform/log/log.h"
 
 namespace ov {
@@ -19,7 +20,7 @@ AlmanixServices::AlmanixServices(const assets::AssetBundle& assets, prefs::Prefe
                settings,
                http_,
                [this](Gtk::Widget&, const std::string& url) {
-                 if (!isExternalAddress(url) || !launch_)
+                 if (!http::isWebOrMailAddress(url) || !launch_)
                    return;
                  scope_.spawn([](Launch launch, std::string address) -> async::Task<void> {
                    auto launching = launch(address);

@@ -5,6 +5,7 @@
 
 #include "app/almanix/almanix_elements.h"
 #include "app/almanix/supplement_page_store.h"
+#include "platform/http/url_policy.h"
 #include "ui/css.h"
 #include "ui/html_view.h"
 
@@ -79,7 +80,7 @@ void SupplementDetailPage::load() {
   }
   view_ = Gtk::make_managed<ui::HtmlView>();
   view_->setNavigateHandler([this](const std::string& url) {
-    if (isExternalAddress(url) && context_.openExternal)
+    if (http::isWebOrMailAddress(url) && context_.openExternal)
       context_.openExternal(*this, url);
   });
   view_->loadHtml(pageDocument(

@@ -9,6 +9,7 @@
 #include "app/trait_reports/report_disclaimer.h"
 #include "app/trait_reports/snp_report_screen.h"
 #include "platform/async/completer.h"
+#include "platform/http/url_policy.h"
 #include "ui/css.h"
 #include "ui/dialog.h"
 #include "ui/discard_child.h"
@@ -353,9 +354,10 @@ void TraitReportScreen::renderSection() {
     list->addEntry(summarySection.title, [this, content = summarySection.content] {
       auto* view = Gtk::make_managed<ui::MarkdownView>();
       view->setMarkdown(content);
-      view->signal_link().connect([this](const std::string& url) {
-        if (context_.openUrl)
-          scope_.spawn(context_.openUrl(*this, url));
+      view->setLinkHandler([this](const ui::MarkdownDocument::Link& link) {
+        const auto url = http::parseUrl(link.destination);
+        if (url && (url->scheme == "http" || url->scheme == "https") && context_.openUrl)
+          scope_.spawn(context_.openUrl(*this, link.destination));
       });
       view->show();
       return view;

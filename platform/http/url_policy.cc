@@ -43,6 +43,18 @@ std::optional<UrlParts> parseUrl(std::string_view url) {
   return parts;
 }
 
+bool isWebOrMailAddress(std::string_view url) {
+  if (const auto parts = parseUrl(url))
+    return parts->scheme == "http" || parts->scheme == "https";
+  if (url.find('\0') != std::string_view::npos)
+    return false;
+  const std::string text(url);
+  std::unique_ptr<GUri, decltype(&g_uri_unref)> uri(
+      g_uri_parse(text.c_str(), G_URI_FLAGS_ENCODED, nullptr), &g_uri_unref);
+  return uri && g_ascii_strcasecmp(g_uri_get_scheme(uri.get()), "mailto") == 0 &&
+         *g_uri_get_path(uri.get()) != '\0';
+}
+
 bool isLoopbackHost(std::string_view host) {
   std::string h(host);
   if (h.size() >= 2 && h.front() == '[' && h.back() == ']')

@@ -19,6 +19,10 @@ struct UrlParts {
 // it names no host.
 std::optional<UrlParts> parseUrl(std::string_view url);
 
+// True for an http or https URL with a host, or a mailto URL with an address: what may be handed
+// to the desktop's browser or mail program.
+bool isWebOrMailAddress(std::string_view url);
+
 // True for an absolute https/wss URL, or http/ws to a loopback host (localhost, 127.0.0.0/8, ::1).
 bool isSecureUrl(std::string_view url);
 // Throws HttpError unless isSecureUrl(url).

@@ -335,10 +335,6 @@ TEST_F(AlmanixViewsTest, ViewFullPageByKeyboardAndDetailPageLinks) {
   ASSERT_TRUE(
       ui_.pumpUntil([&] { return (page = topPage<SupplementDetailPage>()) && page->htmlView(); }));
   EXPECT_NE(page->html().find("javascript:alert(1)"), std::string::npos);
-  EXPECT_FALSE(isExternalAddress("javascript:alert(1)"));
-  EXPECT_FALSE(isExternalAddress("file:///etc/passwd"));
-  EXPECT_TRUE(isExternalAddress("HTTPS://x.example"));
-  EXPECT_TRUE(isExternalAddress("mailto:a@b.example"));
   EXPECT_FALSE(page->htmlView()->javascriptEnabled());
 
   // A second page reads the shared page file no more.

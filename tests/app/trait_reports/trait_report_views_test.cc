@@ -173,7 +173,7 @@ TEST_F(TraitViewsTest, CompletedReportTilesSummaryTableAccordionAndDetails) {
   // The summary section opens to its Markdown; a web link goes to the browser hook.
   ASSERT_TRUE(expand("DAO Deficiency"));
   ASSERT_TRUE(ui.pumpUntil([&] { return ui.findFirst<ui::MarkdownView>() != nullptr; }));
-  EXPECT_EQ(ui.findFirst<ui::MarkdownView>()->shownText(), "Bold and a link");
+  EXPECT_EQ(ui.findFirst<ui::MarkdownView>()->document().text(), "Bold and a link");
 
   // Gene Table, then accordion from the title bar; the choice survives the summary.
   ASSERT_TRUE(ui.click(*ui.findByText("Gene Table")));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 
 #include "platform/http/http_error.h"
 
@@ -46,6 +47,24 @@ TEST(UrlPolicyTest, ATextWithANulIsNoUrl) {
   EXPECT_FALSE(parseUrl(cut).has_value());
   EXPECT_FALSE(isSecureUrl(cut));
   EXPECT_THROW(requireSecureUrl(cut), HttpError);
+}
+
+TEST(UrlPolicyTest, WebOrMailAddresses) {
+  const std::pair<std::string, bool> cases[] = {
+      {"https://x.example/a", true},
+      {"HTTP://x.example", true},
+      {"mailto:a@b.example", true},
+      {"MAILTO:a@b.example", true},
+      {"mailto:", false},
+      {"javascript:alert(1)", false},
+      {"file:///etc/passwd", false},
+      {"data:text/html,x", false},
+      {"https:///no-host", false},
+      {"relative/path", false},
+      {std::string("mailto:a@b.example\0x", 20), false},
+  };
+  for (const auto& [url, expected] : cases)
+    EXPECT_EQ(isWebOrMailAddress(url), expected) << url;
 }
 
 TEST(UrlPolicyTest, SameOriginTable) {
