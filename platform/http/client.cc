@@ -30,7 +30,8 @@ GObjectPtr<SoupMessage> buildMessage(const Request& request) {
   if (request.upload) {
     GError* error = nullptr;
     GObjectPtr<GInputStream> body(fileRegionStreamNew(request.upload->path, request.upload->offset,
-                                                      request.upload->length, &error));
+                                                      request.upload->length, &error,
+                                                      request.upload->observer));
     if (body == nullptr) {
       std::string text = error->message;
       g_error_free(error);

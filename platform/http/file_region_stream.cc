@@ -20,6 +20,7 @@ struct OvFileRegionStream {
   std::uint64_t end;
   std::vector<char>* chunk;
   std::size_t chunkPos;
+  std::shared_ptr<ChunkObserver>* observer;
 };
 
 struct OvFileRegionStreamClass {
@@ -56,6 +57,8 @@ bool fillChunk(OvFileRegionStream* s, GError** error) {
     got += static_cast<std::size_t>(n);
   }
   s->next += want;
+  if (*s->observer)
+    (*s->observer)->onChunk(s->chunk->data(), want);
   return true;
 }
 
@@ -126,6 +129,7 @@ void regionFinalize(GObject* object) {
   if (s->fd >= 0)
     close(s->fd);
   delete s->chunk;
+  delete s->observer;
   G_OBJECT_CLASS(ov_file_region_stream_parent_class)->finalize(object);
 }
 
@@ -144,12 +148,14 @@ void ov_file_region_stream_init(OvFileRegionStream* s) {
   s->end = 0;
   s->chunk = new std::vector<char>();
   s->chunkPos = 0;
+  s->observer = new std::shared_ptr<ChunkObserver>();
 }
 
 }  // namespace
 
 GInputStream* fileRegionStreamNew(const std::string& path, std::uint64_t offset,
-                                  std::uint64_t length, GError** error) {
+                                  std::uint64_t length, GError** error,
+                                  std::shared_ptr<ChunkObserver> observer) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     int code = errno;
@@ -169,6 +175,7 @@ GInputStream* fileRegionStreamNew(const std::string& path, std::uint64_t offset,
   s->fd = fd;
   s->next = offset;
   s->end = offset + length;
+  *s->observer = std::move(observer);
   return G_INPUT_STREAM(s);
 }
 

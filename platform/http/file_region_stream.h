@@ -3,7 +3,10 @@
 #include <gio/gio.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#include "platform/http/request.h"
 
 namespace ov::http {
 
@@ -11,8 +14,10 @@ inline constexpr std::size_t kUploadChunkBytes = 1024 * 1024;
 
 // A GInputStream over `length` bytes of a file from `offset`, read from disk in chunks of at
 // most kUploadChunkBytes on a worker thread, so a large upload never blocks the loop nor sits in
-// memory. Returns nullptr and sets `error` when the file cannot be opened or is too short.
+// memory. Each chunk goes to `observer` (when set) as it is read. Returns nullptr and sets
+// `error` when the file cannot be opened or is too short.
 GInputStream* fileRegionStreamNew(const std::string& path, std::uint64_t offset,
-                                  std::uint64_t length, GError** error);
+                                  std::uint64_t length, GError** error,
+                                  std::shared_ptr<ChunkObserver> observer = nullptr);
 
 }  // namespace ov::http

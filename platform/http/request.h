@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -16,11 +17,20 @@ enum class Method { Get, Post, Put, Delete };
 
 const char* methodName(Method method);
 
+// Sees every chunk of a file-region body as it is read for sending, in order, on a reading
+// thread (never two at once): a digest of what was sent needs no second read of the file.
+class ChunkObserver {
+ public:
+  virtual ~ChunkObserver() = default;
+  virtual void onChunk(const char* data, std::size_t size) = 0;
+};
+
 // A byte range of a file sent as a request body, read in chunks of at most 1 MiB.
 struct FileRegion {
   std::string path;
   std::uint64_t offset = 0;
   std::uint64_t length = 0;
+  std::shared_ptr<ChunkObserver> observer;  // optional
 };
 
 // Bytes of the body written so far, and the body's length.

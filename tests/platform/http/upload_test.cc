@@ -160,6 +160,38 @@ TEST(UploadTest, FileRegionIsReadInChunksOfAtMostOneMebibyte) {
   g_clear_error(&error);
 }
 
+// Hashes the chunks it is shown and remembers their sizes.
+class HashingObserver : public ChunkObserver {
+ public:
+  void onChunk(const char* data, std::size_t size) override {
+    md5.update(data, size);
+    sizes.push_back(size);
+  }
+  Md5 md5;
+  std::vector<std::size_t> sizes;
+};
+
+TEST(UploadTest, ChunkObserverSeesEachChunkSentOnce) {
+  ov::testing::TempDir dir;
+  std::string content(2 * kUploadChunkBytes + 777, '\0');
+  for (std::size_t i = 0; i < content.size(); ++i)
+    content[i] = static_cast<char>(i * 13 % 253);
+  const std::string path = dir.write("part.bin", content).string();
+  ov::testing::SoupTestServer server;
+  serveHashingUpload(server);
+  server.start();
+
+  auto observer = std::make_shared<HashingObserver>();
+  Request request = Request::put(server.url("/upload"));
+  request.upload = FileRegion{path, 5, content.size() - 5, observer};
+  Client client;
+  Response response = async::runUntilComplete(client.send(request), 30s);
+  std::string seen = observer->md5.hex();
+  EXPECT_EQ(response.text(), std::to_string(content.size() - 5) + " " + seen);
+  EXPECT_EQ(seen, md5OfRegion(path, 5, content.size() - 5));
+  EXPECT_EQ(observer->sizes, (std::vector<std::size_t>{kUploadChunkBytes, kUploadChunkBytes, 772}));
+}
+
 TEST(UploadTest, AnUnreadableSourceIsAClearErrorAndNothingIsSent) {
   ov::testing::SoupTestServer server;
   serveHashingUpload(server);
