@@ -11,6 +11,7 @@
 #include "app/widgets/not_available_page.h"
 #include "ui/css.h"
 #include "ui/discard_child.h"
+#include "ui/error_card.h"
 #include "ui/icon.h"
 #include "ui/navigator.h"
 #include "ui/palette.h"
@@ -63,7 +64,6 @@ AccountsScreen::AccountsScreen(bool showPathwayHint, bool showChatHint,
   body_.add(loading_, "loading");
   panel_.set_margin_top(12);
   panel_.set_margin_bottom(12);
-  panel_.set_halign(Gtk::ALIGN_CENTER);
   ui::setWidgetCss(panel_, "padding: 12px; background: white; border: 1px solid " +
                                ui::palette::kTeal.css() + "; border-radius: 12px;");
   panel_.pack_start(hints_, false, false);
@@ -77,7 +77,11 @@ AccountsScreen::AccountsScreen(bool showPathwayHint, bool showChatHint,
   accordionScroll_.add(accordion_);
   accordionScroll_.set_overlay_scrolling(false);
   panel_.pack_start(accordionScroll_, true, true);
-  body_.add(panel_, "list");
+  panelWidth_.add(panel_);
+  body_.add(panelWidth_, "list");
+  failure_.set_valign(Gtk::ALIGN_CENTER);
+  failure_.set_halign(Gtk::ALIGN_CENTER);
+  body_.add(failure_, "failed");
 
   empty_.set_valign(Gtk::ALIGN_CENTER);
   empty_.set_halign(Gtk::ALIGN_CENTER);
@@ -213,6 +217,18 @@ void AccountsScreen::render() {
     body_.set_visible_child("loading");
     return;
   }
+  if (state.loadFailed && state.accounts.empty()) {
+    // A failed load is never shown as a login without genomes.
+    for (Gtk::Widget* child : failure_.get_children())
+      ui::discardChild(failure_, *child);
+    auto* card = Gtk::manage(new ui::ErrorCard(texts.idUnexpectedError(), ""));
+    card->set_name("genome-list-failure");
+    card->signal_retry().connect([this] { model_.checkAgain(); });
+    failure_.pack_start(*card, false, false);
+    card->show_all();
+    body_.set_visible_child("failed");
+    return;
+  }
   if (state.accounts.empty()) {
     noneText_.set_visible(!state.notLinkedEmail);
     linking_.set_visible(state.notLinkedEmail.has_value());
@@ -229,11 +245,7 @@ void AccountsScreen::render() {
     body_.set_visible_child("empty");
     return;
   }
-  const auto* window = get_toplevel();
-  if (window != nullptr && window->get_is_toplevel()) {
-    panel_.set_size_request(window->get_width() * (isWide ? 80 : 95) / 100,
-                            window->get_height() * 80 / 100);
-  }
+  panelWidth_.setFraction(isWide ? 0.8 : 0.95);
   shown_ = model_.filteredAccountData();
   sortRow_.set_visible(accordion);
   updatingControls_ = true;

@@ -14,6 +14,7 @@
 
 #include "app/genome_list/genome_list_model.h"
 #include "ui/app_bar.h"
+#include "ui/bounded_width.h"
 #include "ui/expander_list.h"
 #include "ui/loading_indicator.h"
 #include "ui/search_field.h"
@@ -66,6 +67,7 @@ class AccountsScreen : public Gtk::Box {
   Gtk::Button* viewToggle_ = nullptr;
   Gtk::Stack body_;
   ui::LoadingIndicator loading_;
+  ui::BoundedWidth panelWidth_{0.8};
   Gtk::Box panel_{Gtk::ORIENTATION_VERTICAL, 8};
   Gtk::Box hints_{Gtk::ORIENTATION_VERTICAL, 8};
   Gtk::Box filterRow_{Gtk::ORIENTATION_HORIZONTAL, 8};
@@ -82,6 +84,7 @@ class AccountsScreen : public Gtk::Box {
   Gtk::Box empty_{Gtk::ORIENTATION_VERTICAL, 12};
   Gtk::Label noneText_;
   Gtk::Box linking_{Gtk::ORIENTATION_VERTICAL, 0};
+  Gtk::Box failure_{Gtk::ORIENTATION_VERTICAL, 0};
   Gtk::Button uploadDna_;
   bool updatingControls_ = false;
   sigc::signal<void(HubArguments)> openGenome_;

@@ -213,13 +213,15 @@ async::Task<void> GenomeListModel::load() {
     auto accountTask = backend_.getAccount(email);
     GenomeListBackend::AccountAnswer answer = co_await accountTask;
     if (answer.errors.is_array() && !answer.errors.empty()) {
-      state_.notLinkedEmail =
-          isAccountNotLinkedYet(answer.errors) ? std::optional<std::string>(email) : std::nullopt;
+      const bool notLinked = isAccountNotLinkedYet(answer.errors);
+      state_.notLinkedEmail = notLinked ? std::optional<std::string>(email) : std::nullopt;
+      state_.loadFailed = !notLinked;
       state_.isLoading = false;
       update();
       co_return;
     }
     state_.notLinkedEmail.reset();
+    state_.loadFailed = false;
     const std::optional<std::string> data =
         answer.account ? answer.account->account_data() : std::nullopt;
     std::optional<std::vector<GenomeEntry>> entries;
@@ -238,6 +240,7 @@ async::Task<void> GenomeListModel::load() {
   } catch (const std::exception&) {
     // Whatever the failure, the screen leaves its loading state and keeps what it held.
     state_.isLoading = false;
+    state_.loadFailed = true;
     update();
   }
 }

@@ -101,6 +101,7 @@ class GenomeListModel {
     bool isLoading = true;
     std::string filter;
     std::optional<std::string> notLinkedEmail;
+    bool loadFailed = false;  // the last load ended in an error other than "not linked yet"
     SortColumn sortBy = SortColumn::creationTime;
     bool ascending = true;
     bool useAccordion = false;

@@ -132,6 +132,62 @@ TEST_F(AccountsScreenTest, UnlinkedAccountShowsTheNoticeAndCheckAgainLoadsOnceMo
   EXPECT_EQ(ui.findFirst<AccountSyncNotice>(), nullptr);
 }
 
+// Fails its loads until `working` is set.
+class FailingBackend : public ListBackend {
+ public:
+  bool working = false;
+  async::Task<AccountAnswer> getAccount(std::string email) override {
+    if (!working)
+      throw std::runtime_error("network down");
+    auto answering = ListBackend::getAccount(std::move(email));
+    co_return co_await answering;
+  }
+};
+
+TEST_F(AccountsScreenTest, AFailedLoadOffersTryAgainInsteadOfAnEmptyList) {
+  test::UiHarness ui(800, 700);
+  Gtk::Box root;
+  LocalizationScope scope(root, {"en"});
+  ui.show(root);
+  auto backend = std::make_unique<FailingBackend>();
+  FailingBackend& fake = *backend;
+  auto* screen = Gtk::manage(new AccountsScreen(false, false, std::move(backend)));
+  root.pack_start(*screen, true, true);
+  screen->show();
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("genome-list-failure") != nullptr; }));
+  EXPECT_EQ(ui.findByText(AppLocalizations::of(root).acctsNone()), nullptr);
+  EXPECT_TRUE(test::UiHarness::hasAccessible(ui.accessibleNodes(), "push button", "Try again"));
+
+  fake.working = true;
+  Gtk::Widget* retry = ui.findByText("Try again", test::Role::button);
+  ASSERT_NE(retry, nullptr);
+  retry->grab_focus();
+  ui.pressKey(GDK_KEY_Return);
+  ASSERT_TRUE(ui.pumpUntil([&] {
+    auto* table = ui.findFirst<ui::SortableTable>();
+    return table != nullptr && table->rowCount() == 2;
+  }));
+  EXPECT_EQ(ui.findByName("genome-list-failure"), nullptr);
+}
+
+TEST_F(AccountsScreenTest, TheListLetsTheWindowNarrowTo360) {
+  test::UiHarness ui(1280, 800);
+  Gtk::Box root;
+  LocalizationScope scope(root, {"en"});
+  ui.show(root);
+  auto* screen = Gtk::manage(new AccountsScreen(false, false, std::make_unique<ListBackend>()));
+  root.pack_start(*screen, true, true);
+  screen->show();
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findFirst<ui::SortableTable>() != nullptr; }));
+  ui.settle();
+  int minimum = 0;
+  int natural = 0;
+  ui.window().get_preferred_width(minimum, natural);
+  EXPECT_LE(minimum, 360);
+  ASSERT_TRUE(ui.resize(360, 700));
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findFirst<ui::ExpanderList>() != nullptr; }));
+}
+
 TEST(HubTileCardTest, TrailingIconAndBadgeColourFollowTheTile) {
   const struct {
     HubTileLook look;

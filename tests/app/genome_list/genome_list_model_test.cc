@@ -173,22 +173,24 @@ TEST_F(GenomeListModelTest, LoadOutcomes) {
     bool emailMissing;
     std::optional<std::string> notLinked;
     std::size_t genomes;
+    bool failed;
   } cases[] = {
       {"unauthorized", std::nullopt, Json::parse(R"([{"errorType":"Unauthorized","message":"x"}])"),
-       false, "ann@example.com", 0},
+       false, "ann@example.com", 0, false},
       {"getAccount access", std::nullopt,
        Json::parse(R"([{"message":"Not Authorized to access getAccount on type Query"}])"), false,
-       "ann@example.com", 0},
+       "ann@example.com", 0, false},
       {"other error", std::nullopt,
-       Json::parse(R"([{"errorType":"Unauthorized"},{"message":"boom"}])"), false, std::nullopt, 0},
-      {"no record", std::nullopt, Json::array(), false, std::nullopt, 0},
+       Json::parse(R"([{"errorType":"Unauthorized"},{"message":"boom"}])"), false, std::nullopt, 0,
+       true},
+      {"no record", std::nullopt, Json::array(), false, std::nullopt, 0, false},
       {"object, not list", accountWith(Json{{"custID", "a"}}), Json::array(), false, std::nullopt,
-       0},
+       0, false},
       {"element not object", accountWith(Json::array({1, 2})), Json::array(), false, std::nullopt,
-       0},
-      {"no e-mail attribute", accountWith(kGenomes), Json::array(), true, std::nullopt, 0},
+       0, false},
+      {"no e-mail attribute", accountWith(kGenomes), Json::array(), true, std::nullopt, 0, true},
       {"two genomes", accountWith(Json::parse(R"([{"custID":"a"},{"custID":"b"}])")), Json::array(),
-       false, std::nullopt, 2},
+       false, std::nullopt, 2, false},
   };
   for (const auto& c : cases) {
     FakeBackend fake;
@@ -204,6 +206,7 @@ TEST_F(GenomeListModelTest, LoadOutcomes) {
     EXPECT_GT(changes, 0) << c.name;
     EXPECT_EQ(m.state().notLinkedEmail, c.notLinked) << c.name;
     EXPECT_EQ(m.state().accounts.size(), c.genomes) << c.name;
+    EXPECT_EQ(m.state().loadFailed, c.failed) << c.name;
   }
 }
 
