@@ -145,8 +145,8 @@ std::string redactTokens(std::string_view text) {
       while (value < text.size() && text[value] == ' ')
         ++value;
       out.append(text.substr(i, value - i));
-      if (startsWithNoCase(text, value, "bearer ")) {
-        i = value;
+      if (startsWithNoCase(text, value, "bearer ") || isSecretKeyAt(text, value)) {
+        i = value;  // what follows redacts its own value
         continue;
       }
       std::size_t end = value;
@@ -187,8 +187,10 @@ std::string redactTokens(std::string_view text) {
           std::size_t after = end + 1;
           while (after < text.size() && text[after] == ' ')
             ++after;
-          if (after < text.size() && text[after] == ':') {
-            // The quoted text is the next key ("token= \"idToken\": \"..\""): read it as one.
+          if (after < text.size() && text[after] == ':' &&
+              isSecretKey(text.substr(value, end - value))) {
+            // The quoted text is the next secret key ("token= \"idToken\": \"..\""), which
+            // redacts its own value: read it as one.
             out.append(text.substr(i, value - i));
             i = value;
             continue;

@@ -38,9 +38,12 @@ TEST(RedactTest, EveryCase) {
       {R"(token= "idToken": "SECRET")", R"(token= "idToken": "<redacted>")"},
       {R"(token="accessToken" : "SECRET", n=1)", R"(token="accessToken" : "<redacted>", n=1)"},
       {R"(token= "plain quoted" x)", R"(token= "<redacted>" x)"},
+      // A quoted secret followed by a colon is still the value, not a key.
+      {R"("RefreshToken":"Zq8vK2" :next)", R"("RefreshToken":"<redacted>" :next)"},
       // A value that is itself a bearer token or the next secret key.
       {"token= Bearer SECRET", "token= Bearer <redacted>"},
       {"bearer Bearer SECRET", "bearer Bearer <redacted>"},
+      {"bearer  password: SECRET x", "bearer  password: <redacted> x"},
       {"apiKey_: password: SECRET", "apiKey_: password: <redacted>"},
       {"token=password=SECRET&a=1", "token=password=<redacted>&a=1"},
       {R"(X-Amz-Signature= "apiKey":"SECRET")", R"(X-Amz-Signature= "apiKey":"<redacted>")"},
