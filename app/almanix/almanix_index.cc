@@ -10,25 +10,11 @@
 #include "platform/json/json_getters.h"
 #include "platform/json/type_error.h"
 #include "platform/text/lower_case_map.h"
+#include "platform/text/trim.h"
 
 namespace ov {
 
 namespace {
-
-// Dart's trim: white space of the Unicode set at both ends.
-std::string trimmed(const std::string& text) {
-  const char* begin = text.data();
-  const char* end = text.data() + text.size();
-  while (begin < end && g_unichar_isspace(g_utf8_get_char(begin)))
-    begin = g_utf8_next_char(begin);
-  while (end > begin) {
-    const char* last = g_utf8_find_prev_char(begin, end);
-    if (!last || !g_unichar_isspace(g_utf8_get_char(last)))
-      break;
-    end = last;
-  }
-  return std::string(begin, end);
-}
 
 std::u16string utf16(const std::string& text) {
   glong length = 0;
@@ -79,7 +65,7 @@ std::vector<AlmanixSection> almanixSections(const std::vector<Supplement>& sorte
   std::vector<AlmanixSection> sections;
   std::map<std::string, std::size_t> at;
   for (const Supplement& s : sortedEntries) {
-    const std::string name = trimmed(s.name);
+    const std::string name(text::trim(s.name));
     if (name.empty())
       continue;
     const std::string letter = letterOf(name);

@@ -5,20 +5,9 @@
 #include "app/almanix/supplement_data.h"
 #include "platform/log/log.h"
 #include "platform/prefs/preferences.h"
+#include "platform/text/trim.h"
 
 namespace ov {
-
-namespace {
-
-std::string trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r\n\f\v");
-  if (first == std::string::npos)
-    return {};
-  const auto last = text.find_last_not_of(" \t\r\n\f\v");
-  return text.substr(first, last - first + 1);
-}
-
-}  // namespace
 
 AlmanixSearchModel::AlmanixSearchModel(SupplementData& supplements,
                                        AlmanixDetectionService& detection,
@@ -44,7 +33,7 @@ void AlmanixSearchModel::loadData() {
 
 void AlmanixSearchModel::onSearchChanged(const std::string& fieldText) {
   state_.fieldText = fieldText;
-  const std::string query = trimmed(fieldText);
+  const std::string query(text::trim(fieldText));
   if (query.empty()) {
     state_.results.clear();
     state_.searching = false;
@@ -63,7 +52,7 @@ void AlmanixSearchModel::onSearchChanged(const std::string& fieldText) {
 void AlmanixSearchModel::performSearch(const std::string& query) {
   try {
     std::vector<Supplement> found = supplements_.suggestionsNow(query);
-    if (trimmed(state_.fieldText) != query)
+    if (text::trim(state_.fieldText) != query)
       return;
     if (found.size() > kMaxResults)
       found.resize(kMaxResults);

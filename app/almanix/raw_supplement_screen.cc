@@ -11,6 +11,7 @@
 #include "platform/async/errors.h"
 #include "platform/http/charset.h"
 #include "platform/http/client.h"
+#include "platform/http/url_policy.h"
 #include "platform/log/log.h"
 #include "platform/settings/installation_settings.h"
 #include "ui/css.h"
@@ -25,10 +26,10 @@ namespace {
 
 inline constexpr const char* kNameKeyAsset = "assets/data/supplement-name-almanix-key.json";
 
+// Plain HTTP only to a loopback host (the dev cloud); "127.0.0.1.example" is no loopback host.
 std::string schemeFor(const std::string& host) {
-  const bool loopback =
-      host.rfind("127.", 0) == 0 || host.rfind("localhost", 0) == 0 || host.rfind("[::1]", 0) == 0;
-  return loopback ? "http://" : "https://";
+  const auto url = http::parseUrl("http://" + host);
+  return url && http::isLoopbackHost(url->host) ? "http://" : "https://";
 }
 
 }  // namespace

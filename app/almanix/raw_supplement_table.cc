@@ -4,24 +4,11 @@
 #include <unordered_map>
 
 #include "platform/json/json_getters.h"
+#include "platform/text/trim.h"
 
 namespace ov {
 
 namespace {
-
-bool isSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
-std::string trimmed(std::string_view text) {
-  std::size_t begin = 0;
-  std::size_t end = text.size();
-  while (begin < end && isSpace(text[begin]))
-    ++begin;
-  while (end > begin && isSpace(text[end - 1]))
-    --end;
-  return std::string(text.substr(begin, end - begin));
-}
 
 std::vector<std::string> split(std::string_view text, char separator) {
   std::vector<std::string> pieces;
@@ -54,7 +41,7 @@ SupplementCounts countField(const std::vector<RawSupplementRow>& rows, bool homo
     if (field.empty())
       continue;
     for (const std::string& piece : split(field, ',')) {
-      std::string name = trimmed(piece);
+      std::string name(text::trim(piece));
       if (name.empty())
         continue;
       if (const auto it = at.find(name); it != at.end()) {
@@ -77,11 +64,11 @@ std::vector<RawSupplementRow> parseRawSupplementReport(std::string_view body) {
   for (std::string line : split(body, '\n')) {
     if (!line.empty() && line.back() == '\r')
       line.pop_back();
-    if (trimmed(line).empty())
+    if (text::trim(line).empty())
       continue;
     RawSupplementRow row;
     for (const std::string& field : split(line, '|'))
-      row.push_back(trimmed(field));
+      row.push_back(std::string(text::trim(field)));
     if (row.size() >= 3)
       rows.push_back(std::move(row));
   }
@@ -116,7 +103,7 @@ RawSupplementTable buildRawSupplementTable(const std::vector<RawSupplementRow>& 
 }
 
 std::string cellSupplementName(std::string_view cell) {
-  return trimmed(cell.substr(0, cell.find('(')));
+  return std::string(text::trim(cell.substr(0, cell.find('('))));
 }
 
 std::map<std::string, std::string> supplementNameKeys(const nlohmann::ordered_json& json) {

@@ -444,5 +444,20 @@ TEST_F(RawSupplementScreenTest, TableToggleCellsAndFailures) {
   EXPECT_EQ(missing->error(), "Error fetching data: 404");
 }
 
+TEST(RawSupplementAddressTest, PlainHttpOnlyToALoopbackHost) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"127.0.0.1:47370", "http://127.0.0.1:47370/"},
+      {"localhost:8080", "http://localhost:8080/"},
+      {"127.0.0.1.evil.example", "https://127.0.0.1.evil.example/"},
+      {"localhost.example.com", "https://localhost.example.com/"},
+      {"reports.example.com", "https://reports.example.com/"},
+  };
+  for (const auto& [host, base] : cases) {
+    const auto settings = settings::InstallationSettings::fromJson(
+        nlohmann::ordered_json{{"publicReportsHost", host}});
+    EXPECT_EQ(almanixPublicReportsBase(settings), base) << host;
+  }
+}
+
 }  // namespace
 }  // namespace ov

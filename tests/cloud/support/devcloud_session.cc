@@ -18,8 +18,8 @@ namespace {
 DevCloudAddresses readAddresses() {
   const char* file = std::getenv("ORVANTA_DEVCLOUD_ENDPOINTS");
   if (file == nullptr || *file == '\0') {
-    return {"http://127.0.0.1:47310", "http://127.0.0.1:47320", "http://127.0.0.1:47340",
-            "http://127.0.0.1:47330/graphql", "http://127.0.0.1:47360"};
+    return {"http://127.0.0.1:47310",         "http://127.0.0.1:47320", "http://127.0.0.1:47340",
+            "http://127.0.0.1:47330/graphql", "http://127.0.0.1:47360", "http://127.0.0.1:47370"};
   }
   std::ifstream in(file);
   if (!in.is_open()) {
@@ -32,7 +32,8 @@ DevCloudAddresses readAddresses() {
                                                        {"cognitoIdentity", &out.cognitoIdentity},
                                                        {"s3", &out.s3},
                                                        {"graphql", &out.graphql},
-                                                       {"control", &out.control}};
+                                                       {"control", &out.control},
+                                                       {"publicReports", &out.publicReports}};
   for (const auto& [key, value] : keys) {
     if (!json.is_object() || !json.contains(key) || !json[key].is_string()) {
       throw std::runtime_error(std::string(file) + ": no \"" + key + "\" address");
@@ -87,6 +88,9 @@ nlohmann::ordered_json DevCloud::installationJson(const std::filesystem::path& b
   std::ifstream in(build / "share/orvanta/installation.json");
   nlohmann::ordered_json json = nlohmann::ordered_json::parse(in);
   json["endpoints"] = endpointsJson();
+  // The setting names a host (and port); the program speaks plain HTTP to a loopback host.
+  const std::string& reports = addresses().publicReports;
+  json["publicReportsHost"] = reports.substr(reports.find("://") + 3);
   return json;
 }
 
