@@ -84,7 +84,8 @@ TEST_F(ReportHubTest, BothGenomesThreeTabsMapAndPdf) {
         [&] {
           for (const auto& text : ui.texts()) {
             if (text.rfind("Saved to " + prefix, 0) == 0) {
-              savedPath = text.substr(9);
+              // No application opens PDFs here: the message says so after the path.
+              savedPath = text.substr(9, text.find(", but no application") - 9);
               return true;
             }
           }
