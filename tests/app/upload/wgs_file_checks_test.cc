@@ -276,7 +276,8 @@ TEST(WgsFileChecks, VariableLengthIntegers) {
     EXPECT_EQ(reader.itf8(), c.itf8);
     EXPECT_EQ(reader.position(), c.bytes.size());
   }
-  CramByteReader ltf8(std::string("\x80\xff\xff\xff\x00\x00\x00\x00\x00\x00\x01", 11));
+  const std::string ltf8Bytes("\x80\xff\xff\xff\x00\x00\x00\x00\x00\x00\x01", 11);
+  CramByteReader ltf8(ltf8Bytes);  // reads a view: the bytes must outlive it
   EXPECT_EQ(ltf8.ltf8(), 0xff);
   EXPECT_EQ(ltf8.ltf8(), static_cast<std::int64_t>(0xff00000000000001LL));
   CramByteReader shortInt("\xc0\x01");
