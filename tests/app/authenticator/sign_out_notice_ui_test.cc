@@ -24,24 +24,8 @@ namespace {
 using namespace std::chrono_literals;
 using async::runUntilComplete;
 
-testing::KeyringSession* keyring = nullptr;
-
-class KeyringHold : public ::testing::Environment {
- public:
-  void SetUp() override {
-    session_ = std::make_unique<testing::KeyringSession>();
-    keyring = session_.get();
-  }
-  void TearDown() override {
-    keyring = nullptr;
-    session_.reset();
-  }
-
- private:
-  std::unique_ptr<testing::KeyringSession> session_;
-};
-
-const auto* const kKeyring = ::testing::AddGlobalTestEnvironment(new KeyringHold);
+ov::testing::KeyringEnvironment* const kKeyring = static_cast<ov::testing::KeyringEnvironment*>(
+    ::testing::AddGlobalTestEnvironment(new ov::testing::KeyringEnvironment));
 
 constexpr const char* kKeptText =
     "Signed out, but the saved sign-in could not be removed from the desktop keyring. It will not "
@@ -116,7 +100,7 @@ TEST_F(SignOutNoticeTest, SnackBarOnlyWhenTheKeyringKeptTheSession) {
     ASSERT_NE(signOut, nullptr);
 
     if (keyringAway)
-      keyring->stopKeyring();
+      kKeyring->session().stopKeyring();
     signOut->grab_focus();
     ui.pressKey(GDK_KEY_Return);
     ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("sign-in-stand-in") != nullptr; }, 10s));
@@ -124,7 +108,7 @@ TEST_F(SignOutNoticeTest, SnackBarOnlyWhenTheKeyringKeptTheSession) {
       ASSERT_TRUE(ui.pumpUntil([&] { return shell->snackbars().currentText() == kKeptText; }));
       // A screen reader finds the notice as a label in the window.
       EXPECT_TRUE(test::UiHarness::hasAccessible(ui.accessibleNodes(), "label", kKeptText));
-      keyring->startKeyring();
+      kKeyring->session().startKeyring();
       secret_service_disconnect();
     } else {
       ui.settle();
