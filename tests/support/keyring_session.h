@@ -48,7 +48,6 @@ class KeyringEnvironment : public ::testing::Environment {
       : keyring_(keyring) {}
   void SetUp() override { session_ = std::make_unique<KeyringSession>(keyring_); }
   void TearDown() override { session_.reset(); }
-  KeyringSession& session() { return *session_; }
 
  private:
   KeyringSession::Keyring keyring_;

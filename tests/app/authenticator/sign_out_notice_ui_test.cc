@@ -24,8 +24,24 @@ namespace {
 using namespace std::chrono_literals;
 using async::runUntilComplete;
 
-ov::testing::KeyringEnvironment* const kKeyring = static_cast<ov::testing::KeyringEnvironment*>(
-    ::testing::AddGlobalTestEnvironment(new ov::testing::KeyringEnvironment));
+testing::KeyringSession* keyring = nullptr;
+
+class KeyringHold : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    session_ = std::make_unique<testing::KeyringSession>();
+    keyring = session_.get();
+  }
+  void TearDown() override {
+    keyring = nullptr;
+    session_.reset();
+  }
+
+ private:
+  std::unique_ptr<testing::KeyringSession> session_;
+};
+
+const auto* const kKeyring = ::testing::AddGlobalTestEnvironment(new KeyringHold);
 
 constexpr const char* kKeptText =
     "Signed out, but the saved sign-in could not be removed from the desktop keyring. It will not "
@@ -100,7 +116,7 @@ TEST_F(SignOutNoticeTest, SnackBarOnlyWhenTheKeyringKeptTheSession) {
     ASSERT_NE(signOut, nullptr);
 
     if (keyringAway)
-      kKeyring->session().stopKeyring();
+      keyring->stopKeyring();
     signOut->grab_focus();
     ui.pressKey(GDK_KEY_Return);
     ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("sign-in-stand-in") != nullptr; }, 10s));
@@ -108,7 +124,7 @@ TEST_F(SignOutNoticeTest, SnackBarOnlyWhenTheKeyringKeptTheSession) {
       ASSERT_TRUE(ui.pumpUntil([&] { return shell->snackbars().currentText() == kKeptText; }));
       // A screen reader finds the notice as a label in the window.
       EXPECT_TRUE(test::UiHarness::hasAccessible(ui.accessibleNodes(), "label", kKeptText));
-      kKeyring->session().startKeyring();
+      keyring->startKeyring();
       secret_service_disconnect();
     } else {
       ui.settle();

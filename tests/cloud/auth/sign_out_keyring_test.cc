@@ -18,8 +18,24 @@ namespace {
 
 using async::runUntilComplete;
 
-ov::testing::KeyringEnvironment* const kKeyring = static_cast<ov::testing::KeyringEnvironment*>(
-    ::testing::AddGlobalTestEnvironment(new ov::testing::KeyringEnvironment));
+ov::testing::KeyringSession* keyring = nullptr;
+
+class KeyringHold : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    session_ = std::make_unique<ov::testing::KeyringSession>();
+    keyring = session_.get();
+  }
+  void TearDown() override {
+    keyring = nullptr;
+    session_.reset();
+  }
+
+ private:
+  std::unique_ptr<ov::testing::KeyringSession> session_;
+};
+
+const auto* const kKeyring = ::testing::AddGlobalTestEnvironment(new KeyringHold);
 
 std::string jwt(const std::string& payload) {
   return "eyJhbGciOiJSUzI1NiJ9." +
@@ -29,7 +45,7 @@ std::string jwt(const std::string& payload) {
 // The Secret Service returns; this process forgets its old connection as a new one would have
 // none.
 void keyringBack() {
-  kKeyring->session().startKeyring();
+  keyring->startKeyring();
   secret_service_disconnect();
 }
 
@@ -92,7 +108,7 @@ TEST_F(SignOutKeyringTest, KeyringAwayAtSignOut) {
     int signedOutEvents = 0;
     auth->listen([&](AuthEvent event) { signedOutEvents += event == AuthEvent::signedOut; });
     if (c.keyringAway) {
-      kKeyring->session().stopKeyring();
+      keyring->stopKeyring();
     }
     runUntilComplete(auth->signOut());
     EXPECT_FALSE(auth->isSignedIn()) << c.name;
@@ -116,7 +132,7 @@ TEST_F(SignOutKeyringTest, KeyringAwayAtTheNextStartTooStillRestoresNothing) {
   saveSession();
   auto auth = start();
   ASSERT_TRUE(auth->isSignedIn());
-  kKeyring->session().stopKeyring();
+  keyring->stopKeyring();
   runUntilComplete(auth->signOut());
   EXPECT_TRUE(auth->storedSessionKept());
   EXPECT_FALSE(start()->isSignedIn());  // keyring still away
