@@ -96,13 +96,7 @@ void LocalizationScope::follow() {
 }
 
 void LocalizationScope::load(const std::string& language) {
-  for (const auto& catalogue : loaded_) {
-    if (catalogue->localeName() == language) {
-      catalogue_ = catalogue.get();
-      return;
-    }
-  }
-  catalogue_ = loaded_.emplace_back(lookupAppLocalizations(language)).get();
+  catalogue_ = &sharedAppLocalizations(language);
 }
 
 LocalizationScope* LocalizationScope::find(const Gtk::Widget& context) {

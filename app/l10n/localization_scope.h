@@ -52,9 +52,6 @@ class LocalizationScope {
   std::vector<std::string> systemLocales_;
   void load(const std::string& language);
 
-  // Every catalogue loaded so far stays alive with the scope, so a reference a widget still
-  // holds from an earlier render never dangles.
-  std::vector<std::unique_ptr<AppLocalizations>> loaded_;
   const AppLocalizations* catalogue_ = nullptr;
   sigc::signal<void()> changed_;
   sigc::connection chosenConnection_;

@@ -1,5 +1,6 @@
 #include "app/l10n/lookup_app_localizations.h"
 
+#include <map>
 #include <string>
 
 #include "app/l10n/language_code.h"
@@ -13,6 +14,15 @@ std::unique_ptr<AppLocalizations> lookupAppLocalizations(std::string_view locale
                                  std::string(locale) + "\".");
   }
   return catalogue;
+}
+
+const AppLocalizations& sharedAppLocalizations(std::string_view locale) {
+  static std::map<std::string, std::unique_ptr<AppLocalizations>, std::less<>> loaded;
+  std::string language = canonicalLanguageCode(locale);
+  auto found = loaded.find(language);
+  if (found == loaded.end())
+    found = loaded.emplace(language, lookupAppLocalizations(locale)).first;
+  return *found->second;
 }
 
 }  // namespace ov

@@ -18,4 +18,8 @@ class UnsupportedLocaleError : public std::invalid_argument {
 // language has no catalogue.
 std::unique_ptr<AppLocalizations> lookupAppLocalizations(std::string_view locale);
 
+// The process's one catalogue for the locale's language, loaded on first use and kept until the
+// process ends: widgets keep references to their texts past the scope that gave them.
+const AppLocalizations& sharedAppLocalizations(std::string_view locale);
+
 }  // namespace ov

@@ -223,6 +223,23 @@ TEST_F(LanguageSwitchTest, TheRootWidgetMayGoBeforeItsScope) {
   EXPECT_EQ(scope.language(), "de");
 }
 
+// A screen whose window went first may still render once from work that finishes after it.
+TEST_F(LanguageSwitchTest, TextsAWidgetHoldsOutliveTheScopeThatGaveThem) {
+  Gtk::Box root;
+  Gtk::Label label;
+  root.add(label);
+  const AppLocalizations* held = nullptr;
+  {
+    LocalizationScope scope(root, {"en"});
+    LocalizationScope::watch(label, [&](const AppLocalizations& texts) { held = &texts; });
+    ASSERT_NE(held, nullptr);
+  }
+  Gtk::Box other;
+  LocalizationScope later(other, {"en"});
+  EXPECT_EQ(held, &later.catalogue());
+  EXPECT_EQ(held->authSignIn(), "Sign In");
+}
+
 TEST_F(LanguageSwitchTest, AWidgetOutsideEveryScopeIsAProgrammingError) {
   Gtk::Label orphan;
   EXPECT_THROW(AppLocalizations::of(orphan), std::logic_error);
