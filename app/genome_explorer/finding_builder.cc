@@ -180,9 +180,8 @@ std::optional<GenomeFinding> FindingBuilder::build(bool oneX) && {
       for (std::string_view token : explorer_text::split(geneText, kGeneSeparators)) {
         if (token.empty())
           continue;
-        const std::string_view piece = explorer_text::split(token, " /,").front();
-        std::string candidate(geneAlias(text::asciiUpperCase(piece)).value_or(piece));
-        if (reference_->geneChrom(candidate) &&
+        std::string candidate(geneAlias(text::asciiUpperCase(token)).value_or(token));
+        if (reference_->gene(candidate) != nullptr &&
             std::find(candidates.begin(), candidates.end(), candidate) == candidates.end())
           candidates.push_back(std::move(candidate));
       }

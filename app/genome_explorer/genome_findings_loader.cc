@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <deque>
-#include <type_traits>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -95,12 +95,16 @@ std::optional<ReportLoadState> GenomeFindingsLoader::accessState(const GenomeRep
 
 std::vector<ReportLoadState> GenomeFindingsLoader::countShown(
     const std::vector<GenomeFinding>& findings, std::vector<ReportLoadState> states) {
+  std::unordered_map<std::string_view, int> shown;
+  for (const GenomeFinding& finding : findings) {
+    for (const auto& [source, row] : finding.rows)
+      ++shown[source];
+  }
   for (ReportLoadState& state : states) {
     if (state.availability != ReportAvailability::loaded)
       continue;
-    state.snpCount = static_cast<int>(std::count_if(
-        findings.begin(), findings.end(),
-        [&](const GenomeFinding& finding) { return finding.hasRow(state.source->id); }));
+    auto count = shown.find(state.source->id);
+    state.snpCount = count == shown.end() ? 0 : count->second;
   }
   return states;
 }
@@ -273,22 +277,23 @@ async::Task<GenomeFindingsResult> GenomeFindingsLoader::load(
     oneX = std::any_of(builders.all().begin(), builders.all().end(),
                        [](const FindingBuilder& builder) { return builder.hasSingleOnX(); });
   }
-  // Placed findings keyed by (chromosome index, position) once, so sorting compares numbers.
-  std::vector<std::pair<std::pair<int, std::int64_t>, GenomeFinding>> placed;
-  placed.reserve(builders.all().size());
-  static_assert(std::is_nothrow_move_constructible_v<GenomeFinding>);
+  // Placed findings sorted by (chromosome index, position, first met) through their index, so
+  // sorting compares numbers and moves each finding once.
+  std::vector<GenomeFinding> built;
+  built.reserve(builders.all().size());
+  std::vector<std::tuple<int, std::int64_t, std::size_t>> order;
+  order.reserve(builders.all().size());
   for (FindingBuilder& builder : builders.all()) {
     if (std::optional<GenomeFinding> finding = std::move(builder).build(*oneX)) {
-      const std::pair<int, std::int64_t> key{drawnChromosomeIndex(finding->chrom), finding->pos};
-      placed.emplace_back(key, std::move(*finding));
+      order.emplace_back(drawnChromosomeIndex(finding->chrom), finding->pos, built.size());
+      built.push_back(std::move(*finding));
     }
   }
-  std::stable_sort(placed.begin(), placed.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::sort(order.begin(), order.end());
   GenomeFindingsResult result;
-  result.findings.reserve(placed.size());
-  for (auto& entry : placed)
-    result.findings.push_back(std::move(entry.second));
+  result.findings.reserve(built.size());
+  for (const auto& [chromosome, position, index] : order)
+    result.findings.push_back(std::move(built[index]));
   std::vector<ReportLoadState> states;
   for (const SourceOutcome& outcome : outcomes) {
     if (outcome.state)

@@ -26,6 +26,8 @@ std::string errorsText(const std::vector<cloud::GraphQLResponseError>& errors) {
 // The text form of a value of either JSON flavour.
 template <class JsonValue>
 std::string textOf(const JsonValue& value) {
+  if (value.is_string())
+    return value.template get_ref<const std::string&>();
   if constexpr (std::is_same_v<JsonValue, json::Json>) {
     return json::textOf(value);
   } else {
@@ -109,6 +111,7 @@ GenomePositionMap GenomePositions::parse(const json::Json& positions) {
 template <class JsonValue>
 GenomePositionMap GenomePositions::parseEntries(const JsonValue& positions) {
   GenomePositionMap map;
+  map.reserve(positions.size());
   for (const auto& [rsid, value] : positions.items()) {
     if (!value.is_array() || value.size() < 2)
       continue;

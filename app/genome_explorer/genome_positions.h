@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "cloud/api/graphql_request.h"
@@ -30,7 +31,7 @@ struct GenomePosition {
   bool operator==(const GenomePosition&) const = default;
 };
 
-using GenomePositionMap = std::map<std::string, GenomePosition>;
+using GenomePositionMap = std::unordered_map<std::string, GenomePosition>;
 
 // The back end's GRCh38 positions of a genome's SNPs, cached per genome once a query succeeded.
 // The cache is emptied when the user signs out.

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -77,8 +78,8 @@ class GenomeReference {
   // Keys in asset order.
   std::vector<std::pair<std::string, ChromosomeInfo>> chromosomes;
   std::vector<std::pair<std::string, std::vector<GeneSpan>>> genesByChrom;
-  std::map<std::string, GeneSpan> genes;  // upper-case symbol -> first span met
-  std::map<std::string, std::string> geneChroms;
+  std::unordered_map<std::string, GeneSpan> genes;  // upper-case symbol -> first span met
+  std::unordered_map<std::string, std::string> geneChroms;
   std::map<std::string, std::map<std::string, int>> lockedTotals;  // source -> chrom -> count
   std::map<std::string, std::vector<std::pair<std::string, std::vector<std::pair<int, int>>>>>
       lockedBands;  // source -> chromosomes in asset order -> (band index, count)

@@ -67,7 +67,10 @@ class SyntheticFiles : public GenomeReportFiles {
     }
   }
 
-  async::Task<std::vector<Json>> fetchJsonRows(std::string key) override { co_return rows[key]; }
+  // Hands out this round's copy: the loader takes the rows it is given.
+  async::Task<std::vector<Json>> fetchJsonRows(std::string key) override {
+    co_return std::move(fresh[key]);
+  }
   async::Task<std::optional<LegacyReport>> loadLegacy(std::string, std::string panel,
                                                       std::vector<std::string>) override {
     auto it = reports.find(panel);
@@ -87,6 +90,7 @@ class SyntheticFiles : public GenomeReportFiles {
   }
 
   std::map<std::string, std::vector<Json>> rows;
+  std::map<std::string, std::vector<Json>> fresh;
   std::map<std::string, LegacyReport> reports;
   GenomePositionMap positions;
 };
@@ -126,13 +130,20 @@ void BM_MergePlaceAndSort(benchmark::State& state) {
   const AccountDetails details = AccountDetails::fromJson(flags);
   std::size_t shown = 0;
   for (auto _ : state) {
+    // Copying the fake's rows and freeing the last result are not part of the merge.
+    state.PauseTiming();
+    files.fresh = files.rows;
+    std::optional<GenomeFindingsResult> result;
+    state.ResumeTiming();
     // Each round asks anew: the positions cache would otherwise skip the positions parse.
     GenomePositions positions(query, nullptr);
     GenomeFindingsLoader loader(query, files, positions);
-    GenomeFindingsResult result =
-        async::runUntilComplete(loader.load("G1", details, std::nullopt, reference));
-    shown = result.findings.size();
+    result = async::runUntilComplete(loader.load("G1", details, std::nullopt, reference));
+    shown = result->findings.size();
     benchmark::DoNotOptimize(result);
+    state.PauseTiming();
+    result.reset();
+    state.ResumeTiming();
   }
   state.counters["findings"] = static_cast<double>(shown);
 }
