@@ -52,11 +52,17 @@ class Block {
   void setKeepWithNext(bool keep) { keepWithNext_ = keep; }
   bool keepsWithNext() const { return keepWithNext_; }
 
+  // A breakable block that moves to the next page whole when it fits there; only one taller than
+  // a page is cut.
+  void setWholeWhenItFits(bool whole) { wholeWhenItFits_ = whole; }
+  bool wholeWhenItFits() const { return wholeWhenItFits_; }
+
  protected:
   Size size_;
 
  private:
   bool keepWithNext_ = false;
+  bool wholeWhenItFits_ = false;
 };
 
 using BlockPtr = std::shared_ptr<Block>;
@@ -71,6 +77,11 @@ inline void Block::paintSlice(Canvas& canvas, Point origin, double from, double 
 
 inline BlockPtr keepWithNext(BlockPtr block) {
   block->setKeepWithNext(true);
+  return block;
+}
+
+inline BlockPtr wholeWhenItFits(BlockPtr block) {
+  block->setWholeWhenItFits(true);
   return block;
 }
 

@@ -91,6 +91,15 @@ std::vector<double> Box::breaks() const {
   return cuts;
 }
 
+double Box::repeatedHeight() const {
+  const double child = child_ ? child_->repeatedHeight() : 0;
+  return child > 0 ? childOffset_.y + child : 0;
+}
+
+void Box::paintRepeated(Canvas& canvas, Point origin) const {
+  paintSlice(canvas, origin, 0, repeatedHeight());
+}
+
 void Box::stretchTo(double height) {
   if (!style_.height && height > size_.height)
     size_.height = height;

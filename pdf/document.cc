@@ -44,6 +44,8 @@ std::vector<LaidOutPage> Document::paginate(int pageCount) {
     const PageFormat& f = run.format;
     const double width = f.contentWidth();
     double y = 0, bottom = 0;
+    // Where the body of the current page starts.
+    double bodyTop = 0;
     bool pageEmpty = true;
 
     auto newPage = [&] {
@@ -65,6 +67,7 @@ std::vector<LaidOutPage> Document::paginate(int pageCount) {
       }
       if (bottom - y <= 0)
         throw LayoutError("The page header and footer leave no room for the body.");
+      bodyTop = y;
       pages.push_back(std::move(page));
       pageEmpty = true;
     };
@@ -80,7 +83,7 @@ std::vector<LaidOutPage> Document::paginate(int pageCount) {
         for (; j < run.body.size() && run.body[j - 1]->keepsWithNext(); ++j) {
           Block& next = *run.body[j];
           double piece = next.layout(context, width).height;
-          if (!next.keepsWithNext()) {
+          if (!next.keepsWithNext() && !next.wholeWhenItFits()) {
             if (const auto nextCuts = next.breaks(); !nextCuts.empty())
               piece = nextCuts.front();
           }
@@ -89,6 +92,9 @@ std::vector<LaidOutPage> Document::paginate(int pageCount) {
         if (y + need > bottom + kEpsilon)
           newPage();
       }
+      if (block->wholeWhenItFits() && !pageEmpty && y + h > bottom + kEpsilon &&
+          h <= bottom - bodyTop + kEpsilon)
+        newPage();
       const std::vector<double> cuts = block->breaks();
       const double repeated = block->repeatedHeight();
       double offset = 0;

@@ -408,6 +408,9 @@ void AccountDetailsScreen::buildReportScreens(const AppLocalizations& texts) {
           return Gtk::make_managed<NutritionAccessPage>(almanix, custID, record);
         };
       }
+      // The pharmacogenomics wizard is not built yet: its title on the page that says so.
+      if (config->second.pgxAction)
+        actions.onOpenPgxPanel = whileAlive([this] { push(*notAvailable("PGx Search")); });
       reportScreens_[key] = [config = config->second, custID = arguments_.custID, actions,
                              title = tile.title, &settings = services_.settings] {
         Gtk::Widget* screen = makeLegacyReportScreen(config, custID, settings, actions);

@@ -147,6 +147,7 @@ class SectionBuilder {
     config.searchHint = panel.searchHint;
     config.imputationAction = panel.imputation && imputationAction_;
     config.askAction = in_.chatConfigured;
+    config.pgxAction = key == "carrier" && isTrue(in_.record.has_true_detox_pgx_access());
 
     std::optional<std::string> badge;
     HubTarget target{HubTarget::Kind::legacyReport, key};

@@ -70,6 +70,8 @@ struct LegacyScreenConfig {
   std::string searchHint;
   bool imputationAction = false;
   bool askAction = false;
+  // The carrier view opens the genome's full pharmacogenomic panel.
+  bool pgxAction = false;
   bool hasPdf = true;
 };
 

@@ -12,8 +12,12 @@
 #include "app/legacy_reports/legacy_links_scaffold.h"
 #include "app/legacy_reports/legacy_report_screen.h"
 #include "app/legacy_reports/legacy_report_source.h"
+#include "app/legacy_reports/panels/carrier_report_view.h"
+#include "app/legacy_reports/panels/celiac_report_view.h"
 #include "app/legacy_reports/panels/depression_report_view.h"
 #include "app/legacy_reports/panels/nutrition_report_view.h"
+#include "app/legacy_reports/pdf/carrier_report_pdf.h"
+#include "app/legacy_reports/pdf/celiac_report_pdf.h"
 #include "app/legacy_reports/pdf/depression_report_pdf.h"
 #include "app/legacy_reports/pdf/nutrition_report_pdf.h"
 #include "app/legacy_reports/report_disclaimer.h"
@@ -56,6 +60,7 @@ struct PanelInputs {
   const LegacyScreenConfig& config;
   const std::string& custID;
   const settings::InstallationSettings& settings;
+  const LegacyScreenActions& actions;
 };
 
 // Everything panel-specific that a report screen is handed. To add a panel, add one row to
@@ -63,7 +68,7 @@ struct PanelInputs {
 // reports (name, source panel) that load with its report.
 struct PanelScreen {
   std::function<ReportViewBuilder(const PanelInputs&)> view;
-  ReportPdfBuilder pdf;
+  std::function<ReportPdfBuilder(const PanelInputs&)> pdf;
   ReportPdfFileNamer fileName;
   std::vector<std::pair<std::string, std::string>> companions;
 };
@@ -76,7 +81,7 @@ const std::map<std::string, PanelScreen>& panelScreens() {
               NutritionPanel::nutrition,
               "https://" + in.settings.webSiteHost() + "/omnivex_nutrition_report_description.php");
         },
-        nutritionReportPdfBuilder(),
+        [](const PanelInputs&) { return nutritionReportPdfBuilder(); },
         nutritionPdfFileName,
         {}}},
       {"detox",
@@ -85,14 +90,33 @@ const std::map<std::string, PanelScreen>& panelScreens() {
               NutritionPanel::detox,
               storeUrl(in.custID, "app_detox_upgrade", "Omnivex", in.settings));
         },
-        detoxReportPdfBuilder(),
+        [](const PanelInputs&) { return detoxReportPdfBuilder(); },
         detoxPdfFileName,
         {}}},
       {"depression",
        {[](const PanelInputs&) { return depressionReportViewBuilder(); },
-        depressionReportPdfBuilder(),
+        [](const PanelInputs&) { return depressionReportPdfBuilder(); },
         ReportPdfFileNamer(depressionPdfFileName),
         {{"side_effects", "depression_side_effects"}}}},
+      {"carrier",
+       {[](const PanelInputs& in) {
+          return carrierReportViewBuilder(
+              {in.actions.onOpenPgxPanel,
+               "https://" + in.settings.webSiteHost() +
+                   "/whole_genome_sequencing_true_pharmacogenetics_panel_description.php"});
+        },
+        [](const PanelInputs& in) { return carrierReportPdfBuilder(in.settings.webSiteHost()); },
+        ReportPdfFileNamer(carrierPdfFileName),
+        {}}},
+      {"celiac",
+       {[](const PanelInputs& in) {
+          return celiacReportViewBuilder(CeliacCitations::of(in.settings));
+        },
+        [](const PanelInputs& in) {
+          return celiacReportPdfBuilder(CeliacCitations::of(in.settings));
+        },
+        ReportPdfFileNamer(celiacPdfFileName),
+        {}}},
   };
   return kPanels;
 }
@@ -135,7 +159,8 @@ Gtk::Widget* makeLegacyReportScreen(const LegacyScreenConfig& config, const std:
                              SampleLegacyReportSource::assetPathFor(sourcePanel));
                        });
   }
-  options.viewBuilder = panel.view(PanelInputs{config, custID, settings});
+  const PanelInputs inputs{config, custID, settings, actions};
+  options.viewBuilder = panel.view(inputs);
   options.searchHint = config.searchHint;
   options.disclaimer = kReportDisclaimer;
   // The settings belong to the composition root, which outlives every screen.
@@ -149,7 +174,7 @@ Gtk::Widget* makeLegacyReportScreen(const LegacyScreenConfig& config, const std:
   options.onRequestImputation = actions.onImpute;
   options.onAskAboutReport = actions.onAsk;
   if (config.hasPdf) {
-    options.pdfBuilder = panel.pdf;
+    options.pdfBuilder = panel.pdf(inputs);
     options.pdfFileName = panel.fileName;
   }
   return Gtk::manage(new LegacyReportScreen(std::move(options)));

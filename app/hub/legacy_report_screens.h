@@ -26,6 +26,8 @@ struct LegacyScreenActions {
   std::function<void()> onAsk;
   // The page of the report's older files and tables, where the hub has one.
   std::function<Gtk::Widget*()> classicPage;
+  // The carrier view's way to the genome's full pharmacogenomic panel.
+  std::function<void()> onOpenPgxPanel;
 };
 
 // The report screen the hub opens for a legacy panel tile, as a new managed widget; nullptr for

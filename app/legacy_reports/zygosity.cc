@@ -25,4 +25,17 @@ Zygosity parseZygosity(std::optional<std::string_view> text) {
   return Zygosity::other;
 }
 
+std::optional<int> diploidCopies(Zygosity zygosity) {
+  switch (zygosity) {
+    case Zygosity::favorableHom:
+      return 0;
+    case Zygosity::het:
+      return 1;
+    case Zygosity::unfavorableHom:
+      return 2;
+    default:
+      return std::nullopt;
+  }
+}
+
 }  // namespace ov

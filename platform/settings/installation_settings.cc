@@ -39,6 +39,20 @@ class Reader {
     }
   }
 
+  // An absolute https address with the "{pmid}" place of the record id.
+  void recordAddress(const char* key, std::string& out) const {
+    std::string address;
+    text(key, address);
+    if (address.empty()) {
+      return;
+    }
+    if (!address.starts_with("https://") || address.find("{pmid}") == std::string::npos ||
+        address.find_first_of(" \t\r\n") != std::string::npos) {
+      fail(key, "must be an https address holding {pmid}");
+    }
+    out = address;
+  }
+
   void oneOf(const char* key, std::initializer_list<const char*> values, std::string& out) const {
     std::string value;
     text(key, value);
@@ -140,6 +154,8 @@ InstallationSettings InstallationSettings::fromJson(const Json& json, const std:
   reader.host("partnerFormulaHost", settings.partnerFormulaHost_);
   reader.text("supportAddress", settings.supportAddress_);
   reader.text("reportsBucket", settings.reportsBucket_);
+  reader.recordAddress("pubmedRecordAddress", settings.pubmedRecordAddress_);
+  reader.text("celiacTagStudyCitation", settings.celiacTagStudyCitation_);
   reader.allowList("testers", settings.testers_);
   reader.allowList("forumTesters", settings.forumTesters_);
   reader.allowList("watchLinkTesters", settings.watchLinkTesters_);
@@ -162,6 +178,12 @@ InstallationSettings InstallationSettings::load(const std::filesystem::path& fil
     throw SettingsError(file.string() + ": not valid JSON: " + error.what());
   }
   return fromJson(json, file.string());
+}
+
+std::string InstallationSettings::pubmedRecordUrl(const std::string& pmid) const {
+  std::string url = pubmedRecordAddress_;
+  const std::size_t at = url.find("{pmid}");
+  return url.replace(at, 6, pmid);
 }
 
 std::filesystem::path InstallationSettings::programFile() {

@@ -41,6 +41,11 @@ class InstallationSettings {
   // Private bucket of the report files.
   const std::string& reportsBucket() const { return reportsBucket_; }
 
+  // The web address of a PubMed record: the address form with "{pmid}" replaced by the id.
+  std::string pubmedRecordUrl(const std::string& pmid) const;
+  // How the reports cite the published study of the celiac tag SNPs ("Monsuur et al., 2008").
+  const std::string& celiacTagStudyCitation() const { return celiacTagStudyCitation_; }
+
   const EmailAllowList& testers() const { return testers_; }
   const EmailAllowList& forumTesters() const { return forumTesters_; }
   const EmailAllowList& watchLinkTesters() const { return watchLinkTesters_; }
@@ -65,6 +70,8 @@ class InstallationSettings {
   std::string partnerFormulaHost_ = "www.vitaminlab.example";
   std::string supportAddress_ = "support@orvanta.example";
   std::string reportsBucket_ = "orvanta-reports-dev";
+  std::string pubmedRecordAddress_ = "https://pubmed.ncbi.nlm.nih.gov/{pmid}/";
+  std::string celiacTagStudyCitation_ = "Monsuur et al., 2008";
   EmailAllowList testers_;
   EmailAllowList forumTesters_;
   EmailAllowList watchLinkTesters_;

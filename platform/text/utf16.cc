@@ -73,4 +73,41 @@ std::size_t utf8Offset(std::string_view utf8, std::size_t utf16Offset) {
   return utf8.size();
 }
 
+int compareUtf16(std::string_view a, std::string_view b) {
+  const auto* sa = reinterpret_cast<const uint8_t*>(a.data());
+  const auto* sb = reinterpret_cast<const uint8_t*>(b.data());
+  const auto la = static_cast<int32_t>(a.size());
+  const auto lb = static_cast<int32_t>(b.size());
+  int32_t i = 0;
+  int32_t j = 0;
+  // The pending second unit of a surrogate pair, or 0.
+  UChar pendingA = 0;
+  UChar pendingB = 0;
+  const auto nextUnit = [](const uint8_t* s, int32_t& at, int32_t length, UChar& pending) {
+    if (pending != 0) {
+      const UChar unit = pending;
+      pending = 0;
+      return unit;
+    }
+    UChar32 c = 0;
+    U8_NEXT(s, at, length, c);
+    if (c < 0)
+      return static_cast<UChar>(0xFFFD);
+    if (U_IS_SUPPLEMENTARY(c)) {
+      pending = U16_TRAIL(c);
+      return static_cast<UChar>(U16_LEAD(c));
+    }
+    return static_cast<UChar>(c);
+  };
+  while ((i < la || pendingA != 0) && (j < lb || pendingB != 0)) {
+    const UChar ua = nextUnit(sa, i, la, pendingA);
+    const UChar ub = nextUnit(sb, j, lb, pendingB);
+    if (ua != ub)
+      return ua < ub ? -1 : 1;
+  }
+  const bool restA = i < la || pendingA != 0;
+  const bool restB = j < lb || pendingB != 0;
+  return restA == restB ? 0 : (restA ? 1 : -1);
+}
+
 }  // namespace ov::text

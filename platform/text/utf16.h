@@ -20,4 +20,8 @@ std::size_t utf16Offset(std::string_view utf8, std::size_t byteOffset);
 // std::out_of_range.
 std::size_t utf8Offset(std::string_view utf8, std::size_t utf16Offset);
 
+// Orders two texts by their UTF-16 code units (every character at or above U+10000 sorts before
+// U+E000 to U+FFFF); negative, zero or positive like strcmp.
+int compareUtf16(std::string_view a, std::string_view b);
+
 }  // namespace ov::text

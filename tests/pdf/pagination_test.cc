@@ -171,6 +171,52 @@ TEST(Pagination, ATableRepeatsItsHeaderOnEveryPage) {
   }
 }
 
+// A framed one-column table of `rows` 20-point rows under a header "Head".
+BlockPtr framedCard(int rows) {
+  TableStyle style;
+  style.headerRows = 1;
+  style.lines = TableLines::none;
+  style.cellPadding = Edges::all(0);
+  std::vector<TableRow> cells{{{{text("Head", kBody)}}}};
+  for (int i = 0; i < rows; ++i)
+    cells.push_back({{{column({text("line " + std::to_string(i), kBody), vspace(8)})}}});
+  BoxStyle frame;
+  frame.borders = Borders::all(1, Color::black());
+  frame.padding = Edges::all(5);
+  return wholeWhenItFits(box(frame, table({TableColumn::ratio(1)}, std::move(cells), style)));
+}
+
+TEST(Pagination, ABlockWholeWhenItFitsMovesOnOrIsCutOnlyWhenTallerThanAPage) {
+  {
+    // Fits on a page but not below 600 points: moves whole, not cut.
+    Document doc({"t"}, FontTheme::helvetica());
+    doc.addRun(plainRun({vspace(600), keepWithNext(text("Title", kBody)), framedCard(8)}));
+    RecordingCanvas canvas;
+    doc.render(canvas);
+    ASSERT_EQ(canvas.pageCount(), 2);
+    EXPECT_EQ(textsNamed(canvas, "Title").at(0).page, 2);
+    EXPECT_EQ(textsNamed(canvas, "Head").size(), 1u);
+    EXPECT_EQ(textsNamed(canvas, "line 0").at(0).page, 2);
+    EXPECT_EQ(textsNamed(canvas, "line 7").at(0).page, 2);
+  }
+  {
+    // Taller than any page: cut between rows, the frame's top and the header drawn again.
+    Document doc({"t"}, FontTheme::helvetica());
+    doc.addRun(plainRun({text("Before", kBody), framedCard(60)}));
+    RecordingCanvas canvas;
+    doc.render(canvas);
+    ASSERT_GE(canvas.pageCount(), 2);
+    const auto heads = textsNamed(canvas, "Head");
+    ASSERT_EQ(static_cast<int>(heads.size()), canvas.pageCount());
+    EXPECT_EQ(heads[0].page, 1);
+    EXPECT_EQ(heads[1].page, 2);
+    EXPECT_NEAR(heads[1].bounds.y, 50 + 5, 0.01);  // below the frame's top padding
+    for (int i = 0; i < 60; ++i)
+      EXPECT_EQ(textsNamed(canvas, "line " + std::to_string(i)).size(), 1u) << i;
+    EXPECT_GT(textsNamed(canvas, "line 59").at(0).page, 1);
+  }
+}
+
 TEST(Pagination, PageNumbersCountToTheFinalTotal) {
   ov::pdf::Run run;
   run.format = PageFormat::letter().withMargins(Edges::all(36));

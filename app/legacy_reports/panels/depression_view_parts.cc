@@ -28,7 +28,6 @@ Gtk::Widget& statusLine(const StatusSpec& spec, const std::string& text) {
 
 Gtk::Widget& summaryCard(const SummaryCardParts& parts, const ReportQuery& query) {
   const ReportTextStyle slate{.size = 13, .color = report_colors::slate};
-  auto* column = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8));
   auto* head = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8));
   head->set_margin_start(16);
   head->set_margin_end(16);
@@ -47,27 +46,16 @@ Gtk::Widget& summaryCard(const SummaryCardParts& parts, const ReportQuery& query
                        Gtk::PACK_SHRINK);
   }
   top->pack_start(*titles, Gtk::PACK_EXPAND_WIDGET);
-  auto* arrow = Gtk::manage(new ui::Icon(parts.open ? "expand_less" : "expand_more", 24,
-                                         ui::Rgba::fromArgb(report_colors::slate)));
-  arrow->set_valign(Gtk::ALIGN_START);
-  top->pack_end(*arrow, Gtk::PACK_SHRINK);
+  top->pack_end(foldArrow(parts.open), Gtk::PACK_SHRINK);
   head->pack_start(*top, Gtk::PACK_SHRINK);
   head->pack_start(*Gtk::manage(new StatusBadge(parts.status)), Gtk::PACK_SHRINK);
   head->pack_start(*Gtk::manage(new SegmentedBar(parts.segments, 10, parts.barLabel)),
                    Gtk::PACK_SHRINK);
   head->pack_start(*Gtk::manage(new StatusLegend(parts.segments, LegendDensity::compact)),
                    Gtk::PACK_SHRINK);
-  auto& tap = tapArea(*head, parts.title + (parts.open ? ", open" : ", closed"), parts.onToggle);
-  tap.set_name("summary-card-head-" + parts.title);
-  column->pack_start(tap, Gtk::PACK_SHRINK);
-  if (parts.open) {
-    column->pack_start(*Gtk::manage(new Gtk::Separator()), Gtk::PACK_SHRINK);
-    for (Gtk::Widget* tile : parts.tiles)
-      column->pack_start(*tile, Gtk::PACK_SHRINK);
-  }
-  auto* card = Gtk::manage(new ReportCard(*column, 0));
-  card->set_name("summary-card");
-  return *card;
+  auto& card = foldingCard(*head, parts.title, parts.open, parts.onToggle, parts.tiles);
+  card.set_name("summary-card");
+  return card;
 }
 
 }  // namespace ov

@@ -10,12 +10,12 @@
 #include "app/legacy_reports/panels/nutrition_balance_view.h"
 #include "app/legacy_reports/panels/nutrition_variant_element.h"
 #include "app/legacy_reports/panels/nutrition_view_status.h"
+#include "app/legacy_reports/widgets/open_in_browser.h"
 #include "app/legacy_reports/widgets/report_card.h"
 #include "app/legacy_reports/widgets/report_section_title.h"
 #include "app/legacy_reports/widgets/report_view_parts.h"
 #include "app/legacy_reports/widgets/segmented_bar.h"
 #include "app/legacy_reports/widgets/status_legend.h"
-#include "platform/desktop/launcher.h"
 #include "ui/css.h"
 #include "ui/discard_child.h"
 #include "ui/icon.h"
@@ -30,12 +30,6 @@ const ReportTextStyle kGrey12{.size = 12, .color = report_colors::slate};
 const ReportTextStyle kGrey13{.size = 13, .color = report_colors::slate};
 constexpr const char* kPrice = "$37 one-time, lifetime access.";
 constexpr const char* kStoreButton = "See the report in the store";
-
-async::Task<void> openInBrowser(std::string url) {
-  // The outcome is not shown: the browser either opens or it does not.
-  auto opened = desktop::Launcher::instance().openUri(std::move(url));
-  co_await opened;
-}
 
 Gtk::Button& filledButton(const std::string& text) {
   auto* button = Gtk::manage(new Gtk::Button(text));

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/legacy_reports/legacy_report.h"
 #include "platform/text/lower_case_map.h"
 
 namespace ov {
@@ -41,6 +44,19 @@ inline std::string capitalFirst(std::string text) {
   if (!text.empty())
     text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
   return text;
+}
+
+// A row's numeric field made whole (cut toward zero); none when absent or not a number.
+inline std::optional<std::int64_t> wholeNumberField(const LegacyFinding& row, const char* key) {
+  if (!row.raw.is_object())
+    return std::nullopt;
+  const auto it = row.raw.find(key);
+  if (it == row.raw.end() || !it->is_number())
+    return std::nullopt;
+  if (it->is_number_integer())
+    return it->get<std::int64_t>();
+  // Held inside the whole-number range so a huge value cannot overflow.
+  return static_cast<std::int64_t>(std::clamp(it->get<double>(), -9.0e18, 9.0e18));
 }
 
 }  // namespace ov

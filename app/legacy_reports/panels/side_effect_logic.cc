@@ -14,16 +14,8 @@ std::string toString(SideEffectRisk risk) {
 }
 
 std::optional<std::int64_t> riskAlleleCopies(const LegacyFinding& row) {
-  if (row.raw.is_object()) {
-    const auto it = row.raw.find("riskAlleleCopies");
-    if (it != row.raw.end() && it->is_number()) {
-      if (it->is_number_integer())
-        return it->get<std::int64_t>();
-      // Cut toward zero; held inside the whole-number range so a huge value cannot overflow.
-      const double value = std::clamp(it->get<double>(), -9.0e18, 9.0e18);
-      return static_cast<std::int64_t>(value);
-    }
-  }
+  if (const auto stored = wholeNumberField(row, "riskAlleleCopies"))
+    return stored;
   switch (row.zygosity) {
     case Zygosity::favorableHom:
       return 0;

@@ -96,6 +96,22 @@ pdf::BlockPtr kitLegend(const std::vector<KitSeg>& segments, bool counts) {
   return pdf::wrap(std::move(entries), 10, 3);
 }
 
+pdf::BlockPtr kitPips(std::optional<std::int64_t> copies, pdf::Color color, double diameter,
+                      double outline) {
+  std::vector<pdf::FlexChild> dots;
+  for (int i = 0; i < 2; ++i) {
+    pdf::BoxStyle dot;
+    dot.shape = pdf::BoxShape::circle;
+    dot.width = diameter;
+    dot.height = diameter;
+    dot.margin.right = i == 0 ? 2 : 0;
+    dot.background = !copies ? kLightGrey : (*copies > i ? color : kWhite);
+    dot.borders = pdf::Borders::all(outline, copies ? color : kLightGrey);
+    dots.push_back(pdf::fixed(pdf::box(dot)));
+  }
+  return pdf::row(std::move(dots));
+}
+
 pdf::Blocks kitReferences(const std::vector<LegacyReference>& references) {
   pdf::Blocks blocks{kitSectionTitle("References (" + std::to_string(references.size()) + ")")};
   for (const auto& r : references) {

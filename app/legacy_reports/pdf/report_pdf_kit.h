@@ -35,6 +35,10 @@ pdf::Color kitShade(pdf::Color color, double strength);
 pdf::BlockPtr kitRich(const std::string& lead, const std::string& text);
 pdf::BlockPtr kitBar(const std::vector<KitSeg>& segments, double height = 8);
 pdf::BlockPtr kitLegend(const std::vector<KitSeg>& segments, bool counts = true);
+// Two circles `diameter` wide, 2 apart, the first `copies` filled with `color` and the rest
+// white, outlined in `color`; both light grey when the copies are unknown.
+pdf::BlockPtr kitPips(std::optional<std::int64_t> copies, pdf::Color color, double diameter,
+                      double outline);
 pdf::Blocks kitReferences(const std::vector<LegacyReference>& references);
 
 struct FlowCardOptions {

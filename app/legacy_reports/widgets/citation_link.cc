@@ -1,24 +1,11 @@
 #include "app/legacy_reports/widgets/citation_link.h"
 
+#include "app/legacy_reports/widgets/open_in_browser.h"
 #include "app/legacy_reports/widgets/report_text_style.h"
 #include "app/legacy_reports/widgets/report_texts.h"
-#include "platform/async/false_on_failure.h"
-#include "platform/desktop/launcher.h"
 #include "ui/css.h"
 
 namespace ov {
-
-namespace {
-
-async::Task<void> openInBrowser(std::string url) {
-  auto opening = async::falseOnFailure(desktop::Launcher::instance().openUri(url));
-  const bool opened = co_await opening;
-  if (!opened) {
-    log::debugPrint("Could not open citation link");
-  }
-}
-
-}  // namespace
 
 CitationLink::CitationLink(const std::string& citation, const std::string& prefix)
     : label_(prefix + citation), url_(citationLinkUrl(citation)) {

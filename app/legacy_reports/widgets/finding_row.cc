@@ -13,13 +13,17 @@ FindingRow::FindingRow(const LegacyFinding& row, const ReportQuery& query,
     : ui::WrapBox(options.spacing, options.runSpacing, ui::WrapAlignment::start,
                   ui::WrapCrossAlignment::center) {
   set_name("finding-row");
-  add(*Gtk::manage(new HighlightedText(row.gene + " ", query, options.geneStyle)));
-  add(*Gtk::manage(new HighlightedText(findingRsidText(row), query, options.rsidStyle)));
+  if (options.showGene)
+    add(*Gtk::manage(new HighlightedText(row.gene + " ", query, options.geneStyle)));
+  add(*Gtk::manage(new HighlightedText(options.rsidText.value_or(findingRsidText(row)), query,
+                                       options.rsidStyle)));
   add(*Gtk::manage(new GenomeLinkButton(row.rsid, row.gene, GenomeLinkForm::compact)));
   if (!options.alleleName.empty())
     add(*Gtk::manage(
         new AllelePips(options.copies, options.total, options.pipColor, options.alleleName)));
-  add(reportLabel(yourGenotypeText(row.genotype) + options.genotypeSuffix, options.genotypeStyle));
+  add(reportLabel(
+      options.genotypeText.value_or(yourGenotypeText(row.genotype) + options.genotypeSuffix),
+      options.genotypeStyle));
 }
 
 }  // namespace ov

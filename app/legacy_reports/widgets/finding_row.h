@@ -21,6 +21,10 @@ struct FindingRowOptions {
   std::string alleleName;
   // Follows the genotype, e.g. " · risk allele C".
   std::string genotypeSuffix;
+  bool showGene = true;
+  // In place of the rsid with " · imputed", and of "Your genotype: …" with its suffix.
+  std::optional<std::string> rsidText;
+  std::optional<std::string> genotypeText;
   ReportTextStyle geneStyle{.size = 14, .weight = 600};
   ReportTextStyle rsidStyle{.size = 12, .color = report_colors::slate};
   ReportTextStyle genotypeStyle{.size = 13};

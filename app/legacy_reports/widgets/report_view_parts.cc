@@ -1,13 +1,17 @@
 #include "app/legacy_reports/widgets/report_view_parts.h"
 
 #include <atkmm/object.h>
+#include <gtkmm/box.h>
+#include <gtkmm/separator.h>
 #include <gtkmm/togglebutton.h>
 
 #include <memory>
 
 #include "app/genome_explorer/genome_link_suppress.h"
+#include "app/legacy_reports/widgets/report_card.h"
 #include "ui/bottom_sheet.h"
 #include "ui/css.h"
+#include "ui/icon.h"
 
 namespace ov {
 
@@ -61,6 +65,29 @@ Gtk::Widget& filterChip(const std::string& text, bool selected, std::function<vo
     onTap();
   });
   return *chip;
+}
+
+Gtk::Widget& foldArrow(bool open) {
+  auto* arrow = Gtk::manage(new ui::Icon(open ? "expand_less" : "expand_more", 24,
+                                         ui::Rgba::fromArgb(report_colors::slate)));
+  arrow->set_valign(Gtk::ALIGN_START);
+  return *arrow;
+}
+
+Gtk::Widget& foldingCard(Gtk::Widget& head, const std::string& title, bool open,
+                         std::function<void()> onToggle, const std::vector<Gtk::Widget*>& rows) {
+  auto* column = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8));
+  auto& tap = tapArea(head, title + (open ? ", open" : ", closed"), std::move(onToggle));
+  tap.set_name("folding-card-head-" + title);
+  column->pack_start(tap, Gtk::PACK_SHRINK);
+  if (open) {
+    column->pack_start(*Gtk::manage(new Gtk::Separator()), Gtk::PACK_SHRINK);
+    for (Gtk::Widget* row : rows)
+      column->pack_start(*row, Gtk::PACK_SHRINK);
+  }
+  auto* card = Gtk::manage(new ReportCard(*column, 0));
+  card->set_name("folding-card");
+  return *card;
 }
 
 ui::SheetOptions reportSheetOptions() {

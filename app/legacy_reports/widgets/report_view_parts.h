@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/legacy_reports/widgets/report_text_style.h"
 #include "ui/bottom_sheet.h"
@@ -26,6 +27,14 @@ Gtk::Widget& reportTag(const std::string& text);
 // A chip of a single-choice or on/off filter: a toggle button that shows whether it is selected
 // (managed). `onTap` runs when the user presses it.
 Gtk::Widget& filterChip(const std::string& text, bool selected, std::function<void()> onTap);
+
+// The fold icon of an expandable card: pointing up when open.
+Gtk::Widget& foldArrow(bool open);
+
+// An expandable card: `head` (managed) is one tap area that flips the card and reads as `title`
+// with ", open" or ", closed"; while open, a divider and `rows` (managed) follow it.
+Gtk::Widget& foldingCard(Gtk::Widget& head, const std::string& title, bool open,
+                         std::function<void()> onToggle, const std::vector<Gtk::Widget*>& rows);
 
 // The sheet of a report view: as tall as its content within 25 to 75 % of the window.
 ui::SheetOptions reportSheetOptions();

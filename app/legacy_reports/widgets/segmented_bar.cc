@@ -1,7 +1,5 @@
 #include "app/legacy_reports/widgets/segmented_bar.h"
 
-#include <gtkmm/settings.h>
-
 #include <cmath>
 
 #include "app/legacy_reports/widgets/segmented_bar_layout.h"
@@ -53,49 +51,15 @@ SegmentedBar::SegmentedBar(std::vector<BarSegment> segments, double height,
   get_accessible()->set_name(semanticLabel);
 }
 
-SegmentedBar::~SegmentedBar() {
-  // A destroyed widget has dropped its tick callbacks already.
-  if (tickId_ != 0 && gobj() != nullptr) {
-    remove_tick_callback(tickId_);
-  }
-}
-
 void SegmentedBar::setSegments(std::vector<BarSegment> segments) {
   segments_ = std::move(segments);
   queue_draw();
 }
 
-void SegmentedBar::on_map() {
-  Gtk::DrawingArea::on_map();
-  if (grown_) {
-    return;
-  }
-  grown_ = true;
-  if (!Gtk::Settings::get_default()->property_gtk_enable_animations()) {
-    progress_ = 1;
-    return;
-  }
-  tickId_ = add_tick_callback(sigc::mem_fun(*this, &SegmentedBar::onTick));
-}
-
-bool SegmentedBar::onTick(const Glib::RefPtr<Gdk::FrameClock>& clock) {
-  const std::int64_t now = clock->get_frame_time();
-  if (!startUs_) {
-    startUs_ = now;
-  }
-  progress_ = segmentedBarProgress(static_cast<double>(now - *startUs_) / 1000.0);
-  queue_draw();
-  if (progress_ >= 1) {
-    tickId_ = 0;
-    return false;
-  }
-  return true;
-}
-
 bool SegmentedBar::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   const double top = (get_allocated_height() - height_) / 2;
   cr->translate(0, std::max(top, 0.0));
-  paintSegmentedBar(cr, segments_, get_allocated_width(), height_, progress_);
+  paintSegmentedBar(cr, segments_, get_allocated_width(), height_, progress());
   return true;
 }
 

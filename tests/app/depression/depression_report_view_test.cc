@@ -141,7 +141,7 @@ TEST(DepressionReportViewTest, ClassCardsOpenAndShowTheFindingLine) {
   f.show(sample());
   EXPECT_TRUE(f.hasText("16 published findings across 12 kinds of treatment."));
   EXPECT_FALSE(f.hasText("HTR2A "));
-  ASSERT_TRUE(f.tapName("summary-card-head-SSRIs"));
+  ASSERT_TRUE(f.tapName("folding-card-head-SSRIs"));
   EXPECT_TRUE(f.hasText("HTR2A "));
   EXPECT_TRUE(f.hasText("rs1954787 · imputed"));
   EXPECT_TRUE(f.hasText("Better response · citalopram"));
@@ -151,7 +151,7 @@ TEST(DepressionReportViewTest, ClassCardsOpenAndShowTheFindingLine) {
   // The card stays open across a rebuild by the screen; a tap closes it.
   f.rebuild();
   EXPECT_TRUE(f.hasText("HTR2A "));
-  ASSERT_TRUE(f.tapName("summary-card-head-SSRIs"));
+  ASSERT_TRUE(f.tapName("folding-card-head-SSRIs"));
   EXPECT_FALSE(f.hasText("HTR2A "));
   f.screenshot("depression_view_response.png");
 }
@@ -189,7 +189,7 @@ TEST(DepressionReportViewTest, SideEffectTabSummarisesAndOpens) {
   EXPECT_TRUE(
       f.hasText("Grouped by side effect. Each study links a gene variant to a side "
                 "effect of specific drugs. Tap one to see the studies and drugs."));
-  ASSERT_TRUE(f.tapName("summary-card-head-Nausea"));
+  ASSERT_TRUE(f.tapName("folding-card-head-Nausea"));
   EXPECT_TRUE(f.hasText("Carrier (1 copy)"));
   f.screenshot("depression_view_side_effects.png");
 }

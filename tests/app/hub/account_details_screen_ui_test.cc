@@ -468,7 +468,7 @@ TEST_F(AccountDetailsScreenTest, ChatStatusLoadStartsOnceTheEmailIsKnown) {
 }
 
 TEST_F(AccountDetailsScreenTest, PanelTableBuildsTheReportScreens) {
-  for (const char* panel : {"nutrition", "detox", "depression"}) {
+  for (const char* panel : {"nutrition", "detox", "depression", "carrier", "celiac"}) {
     LegacyScreenConfig config{.panel = panel,
                               .title = "Report",
                               .sourcePanel = panel,
@@ -478,8 +478,8 @@ TEST_F(AccountDetailsScreenTest, PanelTableBuildsTheReportScreens) {
     EXPECT_NE(dynamic_cast<LegacyReportScreen*>(screen), nullptr) << panel;
     delete screen;
   }
-  LegacyScreenConfig carrier{.panel = "carrier", .sourcePanel = "carrier"};
-  EXPECT_EQ(makeLegacyReportScreen(carrier, "G1", root_.services().settings), nullptr);
+  LegacyScreenConfig unknown{.panel = "unknown", .sourcePanel = "unknown"};
+  EXPECT_EQ(makeLegacyReportScreen(unknown, "G1", root_.services().settings), nullptr);
 }
 
 TEST_F(AccountDetailsScreenTest, OlderReportPagesExistForEveryLegacyPanelButNutrition) {

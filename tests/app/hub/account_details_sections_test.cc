@@ -132,6 +132,20 @@ TEST_F(AccountDetailsSectionsTest, StorageKeysOfCarrierAndCriticalBasicIgnoreThe
   }
 }
 
+TEST_F(AccountDetailsSectionsTest, OnlyTheCarrierViewOfAGenomeWithThePgxPanelOpensIt) {
+  for (const bool pgx : {true, false}) {
+    const HubSections sections = build({{"account_type", "WGS"},
+                                        {"has_carrier_access", true},
+                                        {"has_celiac_access", true},
+                                        {"has_true_detox_pgx_access", pgx}},
+                                       "WGS");
+    EXPECT_EQ(sections.legacyScreens.at("carrier").pgxAction, pgx);
+    EXPECT_FALSE(sections.legacyScreens.at("celiac").pgxAction);
+  }
+  const HubSections without = build({{"has_carrier_access", true}});
+  EXPECT_FALSE(without.legacyScreens.at("carrier").pgxAction);
+}
+
 TEST_F(AccountDetailsSectionsTest, VariantsOfTheLegacySources) {
   HubSections wgs = build({{"account_type", "WGS"},
                            {"has_critical_basic_access", true},

@@ -30,6 +30,8 @@ TEST(InstallationSettings, AbsentKeysTakeTheirDefaults) {
   EXPECT_FALSE(settings.endpoints().cognitoIdentity);
   EXPECT_FALSE(settings.endpoints().s3);
   EXPECT_EQ(settings.authFlow(), "USER_SRP_AUTH");
+  EXPECT_EQ(settings.pubmedRecordUrl("18509540"), "https://pubmed.ncbi.nlm.nih.gov/18509540/");
+  EXPECT_EQ(settings.celiacTagStudyCitation(), "Monsuur et al., 2008");
 }
 
 TEST(InstallationSettings, ReadsEveryValue) {
@@ -41,7 +43,9 @@ TEST(InstallationSettings, ReadsEveryValue) {
     "watchLinkTesters": ["w@example.org"], "reportBetaTesters": ["r@example.org"],
     "endpoints": {"cognitoIdp": "https://idp.example.org", "s3": "http://localhost:9000",
                   "graphql": "http://127.0.0.1:40123/graphql"},
-    "authFlow": "USER_PASSWORD_AUTH", "someFutureSetting": 3
+    "authFlow": "USER_PASSWORD_AUTH", "someFutureSetting": 3,
+    "pubmedRecordAddress": "https://papers.example.org/record?id={pmid}",
+    "celiacTagStudyCitation": "Smith et al., 2020"
   })"));
   EXPECT_EQ(settings.webSiteHost(), "shop.example.org");
   EXPECT_EQ(settings.watchLinkHost(), "watch.example.org:8443");
@@ -59,6 +63,8 @@ TEST(InstallationSettings, ReadsEveryValue) {
   EXPECT_EQ(settings.endpoints().s3, "http://localhost:9000");
   EXPECT_EQ(settings.endpoints().graphql, "http://127.0.0.1:40123/graphql");
   EXPECT_EQ(settings.authFlow(), "USER_PASSWORD_AUTH");
+  EXPECT_EQ(settings.pubmedRecordUrl("42"), "https://papers.example.org/record?id=42");
+  EXPECT_EQ(settings.celiacTagStudyCitation(), "Smith et al., 2020");
 }
 
 TEST(InstallationSettings, ValuesOfTheWrongFormNameTheirKey) {
@@ -87,6 +93,12 @@ TEST(InstallationSettings, ValuesOfTheWrongFormNameTheirKey) {
        R"(test.json: "endpoints": "s3" must be an https address (http only for a loopback host))"},
       {R"({"endpoints": {"cognitoIdp": "idp.example.org"}})",
        R"(test.json: "endpoints": "cognitoIdp" must be an https address (http only for a loopback host))"},
+      {R"({"pubmedRecordAddress": "http://pubmed.example.org/{pmid}/"})",
+       R"(test.json: "pubmedRecordAddress" must be an https address holding {pmid})"},
+      {R"({"pubmedRecordAddress": "https://pubmed.example.org/"})",
+       R"(test.json: "pubmedRecordAddress" must be an https address holding {pmid})"},
+      {R"({"celiacTagStudyCitation": ""})",
+       R"(test.json: "celiacTagStudyCitation" must be a non-empty text)"},
       {R"({"endpoints": {"cognitoIdentity": true}})",
        R"(test.json: "endpoints": "cognitoIdentity" must be a non-empty text)"},
   };

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace ov::text {
 namespace {
@@ -62,6 +64,27 @@ TEST(Utf16, OffsetsPastTheEndThrow) {
   EXPECT_THROW(utf16Offset("abc", 4), std::out_of_range);
   EXPECT_THROW(utf8Offset(kZinc, 8), std::out_of_range);
   EXPECT_EQ(utf8Offset("", 0), 0u);
+}
+
+TEST(Utf16, ComparesByCodeUnits) {
+  struct Case {
+    std::string a;
+    std::string b;
+    int sign;
+  };
+  const std::vector<Case> cases{
+      {"Zinc", "apple", -1},  // upper case before lower case
+      {"abc", "abc", 0},
+      {"ab", "abc", -1},                         // a prefix first
+      {"\xF0\x9F\x98\x80", "\xEF\xBC\xA1", -1},  // U+1F600 (lead 0xD83D) before U+FF21
+      {"a\xF0\x9F\x98\x80", "a\xF0\x9F\x98\x81", -1},
+      {"", "", 0},
+  };
+  for (const auto& c : cases) {
+    const auto sign = [](int v) { return (v > 0) - (v < 0); };
+    EXPECT_EQ(sign(compareUtf16(c.a, c.b)), c.sign) << c.a << " / " << c.b;
+    EXPECT_EQ(sign(compareUtf16(c.b, c.a)), -c.sign) << c.b << " / " << c.a;
+  }
 }
 
 }  // namespace
