@@ -1,6 +1,6 @@
-// Time (and peak memory) to build the nutrition PDF of the sample report, and pages per second
-// and peak memory for 100- and 800-page table documents. Peak memory is the process's: run the
-// first benchmark alone
+// Time (and peak memory) to build the nutrition PDF of the sample report, the time of the
+// carrier and celiac samples' PDFs, and pages per second and peak memory for 100- and 800-page
+// table documents. Peak memory is the process's: run the first benchmark alone
 // (--benchmark_filter=Nutrition) for its own figure. Run from the build tree: ORVANTA_ASSETS_DIR is
 // set here when missing so that Open Sans comes from share/orvanta/assets.
 #include <benchmark/benchmark.h>
@@ -13,6 +13,8 @@
 #include <ostream>
 #include <streambuf>
 
+#include "app/legacy_reports/pdf/carrier_report_pdf.h"
+#include "app/legacy_reports/pdf/celiac_report_pdf.h"
 #include "app/legacy_reports/pdf/nutrition_report_pdf.h"
 #include "app/legacy_reports/pdf/report_pdf_fonts.h"
 #include "pdf/document.h"
@@ -25,9 +27,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-ov::LegacyReport sampleReport() {
+ov::LegacyReport sampleReport(const std::string& panel = "nutrition") {
   const fs::path source =
-      fs::path(ORVANTA_BENCH_SOURCE_DIR) / "assets/demo/legacy/nutrition_sample.json";
+      fs::path(ORVANTA_BENCH_SOURCE_DIR) / ("assets/demo/legacy/" + panel + "_sample.json");
   std::ifstream in(source);
   return ov::LegacyReport::fromJson(ov::json::Json::parse(in));
 }
@@ -52,6 +54,27 @@ void BM_NutritionSamplePdf(benchmark::State& state) {
   state.counters["peak_rss_mb"] = static_cast<double>(peakRssKb()) / 1024;
 }
 BENCHMARK(BM_NutritionSamplePdf)->Unit(benchmark::kMillisecond);
+
+// The carrier and celiac samples' PDFs, built as the hub's builders build them.
+void BM_PanelSamplePdf(benchmark::State& state, const std::string& panel,
+                       const ov::ReportPdfBuilder& build) {
+  const auto report = sampleReport(panel);
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    auto pdf = ov::async::runUntilComplete(build(report, ov::pdf::PageFormat::letter()),
+                                           std::chrono::seconds(60));
+    bytes = pdf.size();
+    benchmark::DoNotOptimize(pdf);
+  }
+  state.counters["pdf_kb"] = static_cast<double>(bytes) / 1024;
+}
+BENCHMARK_CAPTURE(BM_PanelSamplePdf, Carrier, "carrier",
+                  ov::carrierReportPdfBuilder("www.orvanta.example"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(
+    BM_PanelSamplePdf, Celiac, "celiac",
+    ov::celiacReportPdfBuilder(ov::CeliacCitations::of(ov::settings::InstallationSettings())))
+    ->Unit(benchmark::kMillisecond);
 
 // Discards what is written and counts it.
 class CountingBuffer : public std::streambuf {

@@ -3,21 +3,13 @@
 #include <algorithm>
 #include <map>
 
+#include "app/legacy_reports/panels/rule_text.h"
 #include "platform/text/trim.h"
 #include "platform/text/utf16.h"
 
 namespace ov {
 
 namespace {
-
-std::vector<LegacyFinding> rowsOfSections(const LegacyReport& report, const std::string& id) {
-  std::vector<LegacyFinding> rows;
-  for (const auto& section : report.sections()) {
-    if (section.id == id)
-      rows.insert(rows.end(), section.rows.begin(), section.rows.end());
-  }
-  return rows;
-}
 
 // Groups rows by their "topic" exactly as stored, each group in report order.
 template <typename Item>
@@ -124,11 +116,11 @@ bool DrugTopic::otherTrait() const {
 }
 
 std::vector<LegacyFinding> carrierRows(const LegacyReport& report) {
-  return rowsOfSections(report, "carrier");
+  return sectionRows(report, "carrier");
 }
 
 std::vector<LegacyFinding> drugRows(const LegacyReport& report) {
-  return rowsOfSections(report, "drug");
+  return sectionRows(report, "drug");
 }
 
 std::string displayGene(const std::string& gene) {

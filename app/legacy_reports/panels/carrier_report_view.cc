@@ -1,9 +1,7 @@
 #include "app/legacy_reports/panels/carrier_report_view.h"
 
-#include <glibmm/main.h>
 #include <glibmm/markup.h>
 #include <gtkmm/button.h>
-#include <sigc++/adaptors/track_obj.h>
 
 #include "app/legacy_reports/panels/carrier_texts.h"
 #include "app/legacy_reports/panels/rule_text.h"
@@ -71,25 +69,12 @@ Gtk::Widget& inset(Gtk::Widget& widget) {
 
 CarrierReportView::CarrierReportView(LegacyReport report, ReportQuery query, CarrierViewLinks links,
                                      std::shared_ptr<CarrierViewState> state)
-    : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12),
+    : PanelView(std::move(state)),
       report_(std::move(report)),
       query_(std::move(query)),
-      links_(std::move(links)),
-      state_(state ? std::move(state) : std::make_shared<CarrierViewState>()) {
+      links_(std::move(links)) {
   set_name("carrier-report-view");
   build();
-}
-
-void CarrierReportView::update(const std::function<void(CarrierViewState&)>& change) {
-  change(*state_);
-  if (pendingBuild_.connected())
-    return;
-  pendingBuild_ = Glib::signal_idle().connect(sigc::track_obj(
-      [this] {
-        build();
-        return false;
-      },
-      *this));
 }
 
 void CarrierReportView::build() {
@@ -367,11 +352,7 @@ Gtk::Widget& CarrierReportView::pgxPanelCard() {
 }
 
 ReportViewBuilder carrierReportViewBuilder(CarrierViewLinks links) {
-  auto state = std::make_shared<CarrierViewState>();
-  return [state, links = std::move(links)](Gtk::Widget&, const LegacyReport& report,
-                                           const ReportQuery& query) -> Gtk::Widget* {
-    return Gtk::manage(new CarrierReportView(report, query, links, state));
-  };
+  return panelViewBuilder<CarrierReportView>(std::move(links));
 }
 
 }  // namespace ov

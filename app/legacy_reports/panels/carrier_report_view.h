@@ -1,7 +1,5 @@
 #pragma once
 
-#include <gtkmm/box.h>
-
 #include <functional>
 #include <map>
 #include <memory>
@@ -11,6 +9,7 @@
 
 #include "app/legacy_reports/legacy_report.h"
 #include "app/legacy_reports/panels/carrier_logic.h"
+#include "app/legacy_reports/panels/panel_view.h"
 #include "app/legacy_reports/report_query.h"
 #include "app/legacy_reports/report_view_builder.h"
 #include "platform/async/task_scope.h"
@@ -36,16 +35,15 @@ struct CarrierViewLinks {
 
 // The carrier panel: carrier status of recessive conditions with the chances for a child, and the
 // drug response topics, under one tab selector.
-class CarrierReportView : public Gtk::Box {
+class CarrierReportView : public PanelView<CarrierViewState> {
  public:
+  using State = CarrierViewState;
+
   CarrierReportView(LegacyReport report, ReportQuery query, CarrierViewLinks links,
                     std::shared_ptr<CarrierViewState> state);
 
-  // Applies a change of the state and builds the view again once the current event is done.
-  void update(const std::function<void(CarrierViewState&)>& change);
-
  private:
-  void build();
+  void build() override;
   Gtk::Widget& tabSelector();
   void carrierTab();
   void drugTab();
@@ -59,8 +57,6 @@ class CarrierReportView : public Gtk::Box {
   LegacyReport report_;
   ReportQuery query_;
   CarrierViewLinks links_;
-  std::shared_ptr<CarrierViewState> state_;
-  sigc::connection pendingBuild_;
   async::TaskScope scope_{"CarrierReportView"};
 };
 

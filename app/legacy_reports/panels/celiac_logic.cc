@@ -22,15 +22,6 @@ constexpr TagSnp kTagSnps[] = {
     {"rs2187668", DqType::dq25}, {"rs4639334", DqType::dq7},  {"rs7454108", DqType::dq8},
 };
 
-std::vector<LegacyFinding> rowsOfSections(const LegacyReport& report, const std::string& id) {
-  std::vector<LegacyFinding> rows;
-  for (const auto& section : report.sections()) {
-    if (section.id == id)
-      rows.insert(rows.end(), section.rows.begin(), section.rows.end());
-  }
-  return rows;
-}
-
 const LegacyFinding* firstWithRsid(const std::vector<LegacyFinding>& rows,
                                    const std::string& rsid) {
   for (const auto& row : rows) {
@@ -79,11 +70,11 @@ bool GroupCall::differsFromOriginal() const {
 }
 
 std::vector<LegacyFinding> geneRows(const LegacyReport& report) {
-  return rowsOfSections(report, "genes");
+  return sectionRows(report, "genes");
 }
 
 std::vector<LegacyFinding> hlaRows(const LegacyReport& report) {
-  return rowsOfSections(report, "hla");
+  return sectionRows(report, "hla");
 }
 
 std::vector<CeliacGroup> interpretation(const LegacyReport& report) {

@@ -1,7 +1,5 @@
 #include "app/legacy_reports/panels/celiac_report_view.h"
 
-#include <glibmm/main.h>
-#include <sigc++/adaptors/track_obj.h>
 
 #include "app/legacy_reports/panels/antibody_bar.h"
 #include "app/legacy_reports/panels/rule_text.h"
@@ -69,25 +67,12 @@ Gtk::Widget& foldingHead(const std::string& title, const std::string& subtitle, 
 CeliacReportView::CeliacReportView(LegacyReport report, ReportQuery query,
                                    CeliacCitations citations,
                                    std::shared_ptr<CeliacViewState> state)
-    : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12),
+    : PanelView(std::move(state)),
       report_(std::move(report)),
       query_(std::move(query)),
-      citations_(std::move(citations)),
-      state_(state ? std::move(state) : std::make_shared<CeliacViewState>()) {
+      citations_(std::move(citations)) {
   set_name("celiac-report-view");
   build();
-}
-
-void CeliacReportView::update(const std::function<void(CeliacViewState&)>& change) {
-  change(*state_);
-  if (pendingBuild_.connected())
-    return;
-  pendingBuild_ = Glib::signal_idle().connect(sigc::track_obj(
-      [this] {
-        build();
-        return false;
-      },
-      *this));
 }
 
 void CeliacReportView::build() {
@@ -290,11 +275,7 @@ Gtk::Widget& CeliacReportView::geneRow(const LegacyFinding& row) {
 }
 
 ReportViewBuilder celiacReportViewBuilder(CeliacCitations citations) {
-  auto state = std::make_shared<CeliacViewState>();
-  return [state, citations = std::move(citations)](Gtk::Widget&, const LegacyReport& report,
-                                                   const ReportQuery& query) -> Gtk::Widget* {
-    return Gtk::manage(new CeliacReportView(report, query, citations, state));
-  };
+  return panelViewBuilder<CeliacReportView>(std::move(citations));
 }
 
 }  // namespace ov

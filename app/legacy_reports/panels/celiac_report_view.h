@@ -1,13 +1,12 @@
 #pragma once
 
-#include <gtkmm/box.h>
-
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "app/legacy_reports/legacy_report.h"
 #include "app/legacy_reports/panels/celiac_texts.h"
+#include "app/legacy_reports/panels/panel_view.h"
 #include "app/legacy_reports/report_query.h"
 #include "app/legacy_reports/report_view_builder.h"
 
@@ -21,16 +20,15 @@ struct CeliacViewState {
 
 // The celiac panel: the customer's HLA-DQ study group, the antibody chart of all groups, the
 // DQ types found, and the HLA tag markers and other genes in two folding cards.
-class CeliacReportView : public Gtk::Box {
+class CeliacReportView : public PanelView<CeliacViewState> {
  public:
+  using State = CeliacViewState;
+
   CeliacReportView(LegacyReport report, ReportQuery query, CeliacCitations citations,
                    std::shared_ptr<CeliacViewState> state);
 
-  // Applies a change of the state and builds the view again once the current event is done.
-  void update(const std::function<void(CeliacViewState&)>& change);
-
  private:
-  void build();
+  void build() override;
   Gtk::Widget& heroCard(const GroupCall& call);
   Gtk::Widget& chartCard(const std::vector<CeliacGroup>& groups, const GroupCall& call);
   Gtk::Widget& typesCard();
@@ -42,8 +40,6 @@ class CeliacReportView : public Gtk::Box {
   LegacyReport report_;
   ReportQuery query_;
   CeliacCitations citations_;
-  std::shared_ptr<CeliacViewState> state_;
-  sigc::connection pendingBuild_;
 };
 
 ReportViewBuilder celiacReportViewBuilder(CeliacCitations citations);

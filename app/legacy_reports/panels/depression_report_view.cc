@@ -1,7 +1,5 @@
 #include "app/legacy_reports/panels/depression_report_view.h"
 
-#include <glibmm/main.h>
-#include <sigc++/adaptors/track_obj.h>
 
 #include "app/legacy_reports/panels/depression_view_parts.h"
 #include "app/legacy_reports/panels/depression_view_texts.h"
@@ -33,24 +31,11 @@ const ReportTextStyle kSlate12{.size = 12, .color = report_colors::slate};
 
 DepressionReportView::DepressionReportView(LegacyReport report, ReportQuery query,
                                            std::shared_ptr<DepressionViewState> state)
-    : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12),
+    : PanelView(std::move(state)),
       report_(std::move(report)),
-      query_(std::move(query)),
-      state_(state ? std::move(state) : std::make_shared<DepressionViewState>()) {
+      query_(std::move(query)) {
   set_name("depression-report-view");
   build();
-}
-
-void DepressionReportView::update(const std::function<void(DepressionViewState&)>& change) {
-  change(*state_);
-  if (pendingBuild_.connected())
-    return;
-  pendingBuild_ = Glib::signal_idle().connect(sigc::track_obj(
-      [this] {
-        build();
-        return false;
-      },
-      *this));
 }
 
 void DepressionReportView::build() {
@@ -289,11 +274,7 @@ Gtk::Widget& DepressionReportView::findingTile(const LegacyFinding& row) {
 }
 
 ReportViewBuilder depressionReportViewBuilder() {
-  auto state = std::make_shared<DepressionViewState>();
-  return
-      [state](Gtk::Widget&, const LegacyReport& report, const ReportQuery& query) -> Gtk::Widget* {
-        return Gtk::manage(new DepressionReportView(report, query, state));
-      };
+  return panelViewBuilder<DepressionReportView>();
 }
 
 }  // namespace ov

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <gtkmm/box.h>
-
 #include <memory>
 #include <optional>
 #include <set>
@@ -10,6 +8,7 @@
 
 #include "app/legacy_reports/legacy_report.h"
 #include "app/legacy_reports/panels/depression_logic.h"
+#include "app/legacy_reports/panels/panel_view.h"
 #include "app/legacy_reports/report_query.h"
 #include "app/legacy_reports/report_view_builder.h"
 
@@ -29,16 +28,15 @@ struct DepressionViewState {
 
 // The depression panel: treatment response by class, the side-effect risk of the companion
 // report and the medications with their treatment map, under one tab selector.
-class DepressionReportView : public Gtk::Box {
+class DepressionReportView : public PanelView<DepressionViewState> {
  public:
+  using State = DepressionViewState;
+
   DepressionReportView(LegacyReport report, ReportQuery query,
                        std::shared_ptr<DepressionViewState> state);
 
-  // Applies a change of the state and builds the view again once the current event is done.
-  void update(const std::function<void(DepressionViewState&)>& change);
-
  private:
-  void build();
+  void build() override;
   Gtk::Widget& tabSelector();
   Gtk::Widget& controls(const std::vector<std::string>& populations);
   void responseTab(const std::vector<LegacyFinding>& shown);
@@ -49,8 +47,6 @@ class DepressionReportView : public Gtk::Box {
 
   LegacyReport report_;
   ReportQuery query_;
-  std::shared_ptr<DepressionViewState> state_;
-  sigc::connection pendingBuild_;
 };
 
 ReportViewBuilder depressionReportViewBuilder();

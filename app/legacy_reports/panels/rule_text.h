@@ -46,6 +46,16 @@ inline std::string capitalFirst(std::string text) {
   return text;
 }
 
+// The rows of every section whose id is exactly `id`, section by section in document order.
+inline std::vector<LegacyFinding> sectionRows(const LegacyReport& report, std::string_view id) {
+  std::vector<LegacyFinding> rows;
+  for (const auto& section : report.sections()) {
+    if (section.id == id)
+      rows.insert(rows.end(), section.rows.begin(), section.rows.end());
+  }
+  return rows;
+}
+
 // A row's numeric field made whole (cut toward zero); none when absent or not a number.
 inline std::optional<std::int64_t> wholeNumberField(const LegacyFinding& row, const char* key) {
   if (!row.raw.is_object())

@@ -232,12 +232,7 @@ void drugBlocks(Blocks& body, const std::vector<DrugTopic>& topics, const std::s
 }  // namespace
 
 PanelPdf carrierReportPanel(const LegacyReport& report, const CarrierPdfOptions& options) {
-  PanelPdf panel;
-  panel.title = kTitle;
-  panel.customerId = report.custID();
-  panel.metaLine = kitMetaLine(report);
-  panel.sample = isSampleReport(report);
-  panel.printedAt = options.printedAt.value_or(Clock::now());
+  PanelPdf panel = panelPdfOf(report, kTitle, options.printedAt);
   Blocks& body = panel.body;
   carrierBlocks(body, conditionsOf(report));
   drugBlocks(body, drugTopicsOf(report), options.siteLabel);

@@ -195,12 +195,7 @@ BlockPtr geneRow(const LegacyFinding& row) {
 }  // namespace
 
 PanelPdf celiacReportPanel(const LegacyReport& report, const CeliacPdfOptions& options) {
-  PanelPdf panel;
-  panel.title = kTitle;
-  panel.customerId = report.custID();
-  panel.metaLine = kitMetaLine(report);
-  panel.sample = isSampleReport(report);
-  panel.printedAt = options.printedAt.value_or(Clock::now());
+  PanelPdf panel = panelPdfOf(report, kTitle, options.printedAt);
   const CeliacCitations& citations = options.citations;
   const GroupCall call = celiacGroup(report);
   const auto groups = interpretation(report);

@@ -524,12 +524,7 @@ BlockPtr depressionTreatmentMap(const std::vector<DrugProfile>& profiles, double
 
 PanelPdf depressionReportPanel(const LegacyReport& report, const pdf::PageFormat& format,
                                const DepressionPdfOptions& options) {
-  PanelPdf panel;
-  panel.title = kTitle;
-  panel.customerId = report.custID();
-  panel.metaLine = kitMetaLine(report);
-  panel.sample = isSampleReport(report);
-  panel.printedAt = options.printedAt.value_or(Clock::now());
+  PanelPdf panel = panelPdfOf(report, kTitle, options.printedAt);
 
   const auto findings = findingsOf(report);
   const LegacyReport* companion = sideEffectsOf(report);

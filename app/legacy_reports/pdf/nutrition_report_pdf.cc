@@ -647,12 +647,7 @@ void append(Blocks& to, Blocks more) {
 PanelPdf nutritionReportPanel(const LegacyReport& report, const pdf::PageFormat&,
                               const NutritionPdfOptions& options) {
   const NutritionData d = dataOf(report, options.detox);
-  PanelPdf panel;
-  panel.title = options.detox ? kDetoxTitle : kNutritionTitle;
-  panel.customerId = report.custID();
-  panel.metaLine = kitMetaLine(report);
-  panel.sample = isSampleReport(report);
-  panel.printedAt = options.printedAt.value_or(Clock::now());
+  PanelPdf panel = panelPdfOf(report, options.detox ? kDetoxTitle : kNutritionTitle, options.printedAt);
 
   Blocks& body = panel.body;
   body.push_back(summaryCard(d));

@@ -102,6 +102,17 @@ pdf::BlockPtr kitFooter(const pdf::PageInfo& page, const std::string& note) {
                                 8));
 }
 
+PanelPdf panelPdfOf(const LegacyReport& report, std::string title,
+                    std::optional<Clock::time_point> printedAt) {
+  PanelPdf panel;
+  panel.title = std::move(title);
+  panel.customerId = report.custID();
+  panel.metaLine = kitMetaLine(report);
+  panel.sample = isSampleReport(report);
+  panel.printedAt = printedAt.value_or(Clock::now());
+  return panel;
+}
+
 async::Task<std::unique_ptr<pdf::Document>> composePanelPdf(PanelPdf panel,
                                                             pdf::PageFormat format) {
   auto loading = ReportPdfFonts::load();

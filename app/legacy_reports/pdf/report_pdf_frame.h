@@ -43,6 +43,11 @@ struct PanelPdf {
   pdf::Blocks body;
 };
 
+// A panel document of `report` with no body yet: title, customer, meta line, the sample mark and
+// the printing date (now when unset).
+PanelPdf panelPdfOf(const LegacyReport& report, std::string title,
+                    std::optional<Clock::time_point> printedAt);
+
 // Loads the fonts, lays the panel out on `format` with the kit's page theme and returns the PDF
 // file. Throws pdf::LayoutError for a block too tall for a page.
 async::Task<std::string> buildPanelPdf(PanelPdf panel, pdf::PageFormat format);

@@ -1,6 +1,5 @@
 #include "app/legacy_reports/panels/carrier_report_view.h"
 
-#include <atk/atk.h>
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 #include <gtkmm/togglebutton.h>
@@ -36,20 +35,6 @@ LegacyReport conditions(const std::vector<std::pair<std::string, std::string>>& 
       {{"schema", LegacyReport::kSchema},
        {"panel", "carrier"},
        {"sections", Json::array({Json{{"id", "carrier"}, {"rows", list}}})}});
-}
-
-void walk(AtkObject* object, std::vector<std::pair<std::string, std::string>>& out) {
-  if (object == nullptr)
-    return;
-  const char* name = atk_object_get_name(object);
-  out.emplace_back(atk_role_get_name(atk_object_get_role(object)), name ? name : "");
-  const int n = atk_object_get_n_accessible_children(object);
-  for (int i = 0; i < n; ++i) {
-    AtkObject* child = atk_object_ref_accessible_child(object, i);
-    walk(child, out);
-    if (child != nullptr)
-      g_object_unref(child);
-  }
 }
 
 class ViewFixture : public test::ReportViewHost {
@@ -105,7 +90,7 @@ TEST(CarrierReportViewTest, SummaryOfTheSample) {
   // The untested conditions are hidden at first; six cards stay.
   EXPECT_EQ(f.cards(), 6);
   EXPECT_FALSE(f.hasText("Phenylketonuria"));
-  EXPECT_TRUE(f.hasText("CFTR · 0 of 2 variants read"));
+  EXPECT_TRUE(f.hasText("CFTR · 2 of 2 variants read"));
   EXPECT_TRUE(f.hasText("Two variants detected"));
   f.screenshot("carrier_view_status.png");
 
@@ -162,11 +147,12 @@ TEST(CarrierReportViewTest, PartnerChipsSetTheChancesAndSurviveARebuild) {
   ASSERT_NE(f.ui_.findByName("carrier-chances"), nullptr);
   const auto chances = [&] {
     std::vector<std::string> out;
-    for (Gtk::Widget* w : f.ui_.findAll({}))
-      if (auto* label = dynamic_cast<Gtk::Label*>(w);
-          label && label->get_text().find(": ") != std::string::npos &&
-          label->get_text().back() == '%')
-        out.push_back(label->get_text());
+    for (Gtk::Widget* w : f.ui_.findAll({})) {
+      auto* label = dynamic_cast<Gtk::Label*>(w);
+      const std::string text = label ? label->get_text().raw() : "";
+      if (text.find(": ") != std::string::npos && text.ends_with('%'))
+        out.push_back(text);
+    }
     return out;
   };
   EXPECT_EQ(chances(), (std::vector<std::string>{"Has the condition: 25%",
@@ -238,16 +224,14 @@ TEST(CarrierReportViewTest, PgxPanelActionAndKeyboardAndTree) {
   EXPECT_EQ(opened, 1);
 
   ASSERT_TRUE(f.chooseTab("Carrier status"));
-  std::vector<std::pair<std::string, std::string>> tree;
-  walk(f.ui_.window().get_accessible()->gobj(), tree);
+  const auto tree = f.ui_.accessibleNodes();
   const auto has = [&](const std::string& role, const std::string& name) {
-    return std::any_of(tree.begin(), tree.end(),
-                       [&](const auto& node) { return node.first == role && node.second == name; });
+    return UiHarness::hasAccessible(tree, role, name);
   };
   EXPECT_TRUE(has("toggle button", "Hide conditions your chip didn't test (2)"));
   EXPECT_TRUE(has("push button", "Gilbert syndrome, closed"));
-  EXPECT_TRUE(std::any_of(tree.begin(), tree.end(), [](const auto& node) {
-    return node.second ==
+  EXPECT_TRUE(std::any_of(tree.begin(), tree.end(), [](const UiHarness::AccessibleNode& node) {
+    return node.name ==
            "Two copies detected 1, Two variants detected 1, Carrier variant detected 1, Not "
            "detected 3, Not tested by your chip 2";
   }));

@@ -1,6 +1,5 @@
 #include "app/legacy_reports/panels/celiac_report_view.h"
 
-#include <atk/atk.h>
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 
@@ -15,6 +14,7 @@ namespace ov {
 namespace {
 
 using json::Json;
+using test::UiHarness;
 
 const CeliacCitations kCitations{"https://pubmed.example/19500688/",
                                  "https://pubmed.example/18509540/", "Monsuur et al., 2008"};
@@ -28,20 +28,6 @@ LegacyReport sampleWith(const std::function<void(Json& extra)>& edit) {
   Json doc = test::sampleJson("celiac_sample.json");
   edit(doc["summary"]["extra"]);
   return LegacyReport::fromJson(doc);
-}
-
-void walk(AtkObject* object, std::vector<std::pair<std::string, std::string>>& out) {
-  if (object == nullptr)
-    return;
-  const char* name = atk_object_get_name(object);
-  out.emplace_back(atk_role_get_name(atk_object_get_role(object)), name ? name : "");
-  const int n = atk_object_get_n_accessible_children(object);
-  for (int i = 0; i < n; ++i) {
-    AtkObject* child = atk_object_ref_accessible_child(object, i);
-    walk(child, out);
-    if (child != nullptr)
-      g_object_unref(child);
-  }
 }
 
 class ViewFixture : public test::ReportViewHost {
@@ -211,16 +197,14 @@ TEST(CeliacReportViewTest, CardsOpenByKeyboardAndTheTreeNamesThem) {
   auto* pips = f.ui_.findFirst<AllelePips>();
   ASSERT_NE(pips, nullptr);
 
-  std::vector<std::pair<std::string, std::string>> tree;
-  walk(f.ui_.window().get_accessible()->gobj(), tree);
+  const auto tree = f.ui_.accessibleNodes();
   const auto has = [&](const std::string& role, const std::string& name) {
-    return std::any_of(tree.begin(), tree.end(),
-                       [&](const auto& node) { return node.first == role && node.second == name; });
+    return UiHarness::hasAccessible(tree, role, name);
   };
   EXPECT_TRUE(has("push button", "HLA markers (6), open"));
   EXPECT_TRUE(has("push button", "Other genes with small effects (5), closed"));
-  EXPECT_TRUE(std::any_of(tree.begin(), tree.end(), [](const auto& node) {
-    return node.second ==
+  EXPECT_TRUE(std::any_of(tree.begin(), tree.end(), [](const UiHarness::AccessibleNode& node) {
+    return node.name ==
            "DQ2.5 (one copy) (sample figures): 7.2% with antibodies, 21.5% of customers, your "
            "group";
   }));

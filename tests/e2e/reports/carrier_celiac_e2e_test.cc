@@ -1,0 +1,141 @@
+// From the home screen to the carrier and celiac panels against the dev cloud, driven in-process
+// as a person would: both carrier tabs and a partner chip, the celiac chart and its folding
+// cards, each PDF saved into the Downloads folder; the imputed genome's celiac report comes from
+// its imputed file and its carrier view opens the PGx panel.
+#include <gtest/gtest.h>
+#include <gtkmm.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "app/legacy_reports/panels/antibody_bar.h"
+#include "app/widgets/not_available_page.h"
+#include "tests/e2e/reports/report_hub_test.h"
+#include "ui/segmented_button.h"
+
+namespace ov {
+namespace {
+
+using test::Role;
+
+constexpr const char* kChipGenome = "3f2b8c1e-7a4d-4e6b-9c2a-1d5e8f7a6b01";
+constexpr const char* kImputedGenome = "8c7d6e5f-4a3b-4c2d-8e1f-0a9b8c7d6e02";
+
+class CarrierCeliacE2e : public ReportHubTest {
+ protected:
+  void SetUp() override {
+    ReportHubTest::SetUp();
+    home_ = std::filesystem::temp_directory_path() /
+            ("orvanta-carrier-celiac-e2e-" + std::to_string(getpid()));
+    downloads_ = home_ / "Downloads";
+    std::filesystem::create_directories(downloads_);
+    std::filesystem::create_directories(home_ / "config");
+    std::ofstream(home_ / "config" / "user-dirs.dirs")
+        << "XDG_DOWNLOAD_DIR=\"" << downloads_.string() << "\"\n";
+    setenv("XDG_CONFIG_HOME", (home_ / "config").c_str(), 1);
+    g_reload_user_special_dirs_cache();
+  }
+  void TearDown() override {
+    ReportHubTest::TearDown();
+    std::filesystem::remove_all(home_);
+  }
+
+  void shot(const std::string& name) {
+    ui.settle();
+    std::cout << "screenshot " << ui.screenshot("e2e_" + name + ".png") << "\n";
+  }
+
+  // "Print / PDF", then the message naming a file that starts with `stem` in Downloads.
+  void savePdf(const std::string& stem) {
+    Gtk::Widget* print = ui.findByText("Print / PDF", Role::button);
+    ASSERT_NE(print, nullptr);
+    ASSERT_TRUE(ui.click(*print));
+    const std::string prefix = "Saved to " + (downloads_ / stem).string();
+    std::string saved;
+    ASSERT_TRUE(ui.pumpUntil(
+        [&] {
+          for (const auto& text : ui.texts()) {
+            if (text.rfind(prefix, 0) == 0) {
+              saved = text.substr(9);
+              return true;
+            }
+          }
+          return false;
+        },
+        60s));
+    EXPECT_TRUE(std::filesystem::is_regular_file(saved)) << saved;
+  }
+
+  std::filesystem::path home_;
+  std::filesystem::path downloads_;
+};
+
+TEST_F(CarrierCeliacE2e, ChipGenomeBothPanelsAndThePdfs) {
+  ASSERT_NO_FATAL_FAILURE(signIn());
+  ASSERT_TRUE(shows("Accounts"));
+  ASSERT_TRUE(ui.click(*ui.findByText("Accounts")));
+  openGenome(kChipGenome);
+
+  openTile("Carrier Status Panel");
+  ASSERT_TRUE(shows("Variant detected for 3 conditions"));
+  EXPECT_EQ(ui.findByName("sample-banner"), nullptr);
+  auto* head = ui.findByName("folding-card-head-Hereditary hemochromatosis");
+  ASSERT_NE(head, nullptr);
+  // The card opens by keyboard.
+  head->grab_focus();
+  ui.pressKey(GDK_KEY_Return);
+  ASSERT_TRUE(shows("If you have children"));
+  auto* notCarrier = ui.findByText("Not a carrier", Role::toggle);
+  ASSERT_NE(notCarrier, nullptr);
+  dynamic_cast<Gtk::Button*>(notCarrier)->clicked();
+  ASSERT_TRUE(shows("Carrier, like a parent: 100%"));
+  shot("carrier_chip_status");
+  ASSERT_TRUE(ui.click(*ui.findByText("Drug response")));
+  ASSERT_TRUE(shows("You may respond differently to 2 medicines or drug groups"));
+  // This genome has no full PGx panel: the card points to its web page.
+  EXPECT_NE(ui.findByText("About the PGx panel", Role::button), nullptr);
+  shot("carrier_chip_drugs");
+  ASSERT_NO_FATAL_FAILURE(savePdf("Orvanta_Carrier_Report_microarray_"));
+  navigator().pop();
+  ASSERT_NE(waitForTop<AccountDetailsScreen>(), nullptr);
+
+  openTile("Celiac Panel");
+  ASSERT_TRUE(shows("Celiac antibodies by HLA-DQ group"));
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findFirst<AntibodyBar>() != nullptr; }, 10s));
+  ASSERT_TRUE(ui.click(*ui.findByName("folding-card-head-HLA markers (6)")));
+  ASSERT_TRUE(shows("rs7454108"));
+  ASSERT_TRUE(ui.click(*ui.findByName("folding-card-head-Other genes with small effects (5)")));
+  ASSERT_TRUE(shows("SH2B3 "));
+  shot("celiac_chip");
+  ASSERT_NO_FATAL_FAILURE(savePdf("Orvanta_Celiac_Report_microarray_"));
+}
+
+TEST_F(CarrierCeliacE2e, ImputedGenomeReadsItsImputedCeliacFileAndOpensThePgxPanel) {
+  ASSERT_NO_FATAL_FAILURE(signIn());
+  ASSERT_TRUE(shows("Accounts"));
+  ASSERT_TRUE(ui.click(*ui.findByText("Accounts")));
+  openGenome(kImputedGenome);
+
+  openTile("Celiac Panel");
+  ASSERT_TRUE(shows("Celiac antibodies by HLA-DQ group"));
+  shot("celiac_imputed");
+  // The file name carries the variant of the file the report came from.
+  ASSERT_NO_FATAL_FAILURE(savePdf("Orvanta_Celiac_Report_imputed_"));
+  navigator().pop();
+  ASSERT_NE(waitForTop<AccountDetailsScreen>(), nullptr);
+
+  openTile("Carrier Status Panel");
+  ASSERT_TRUE(shows("Variant detected for 3 conditions"));
+  ASSERT_TRUE(ui.click(*ui.findByText("Drug response")));
+  ASSERT_TRUE(shows("Open your PGx panel"));
+  auto* open = dynamic_cast<Gtk::Button*>(ui.findByText("Open your PGx panel", Role::button));
+  ASSERT_NE(open, nullptr);
+  open->clicked();
+  ASSERT_NE(waitForTop<NotAvailablePage>(), nullptr);
+  EXPECT_TRUE(shows("PGx Search"));
+}
+
+}  // namespace
+}  // namespace ov
