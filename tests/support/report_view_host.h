@@ -6,11 +6,17 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "app/legacy_reports/legacy_report.h"
+#include "app/legacy_reports/report_query.h"
 #include "tests/support/ui_harness.h"
 #include "ui/png_export.h"
+#include "ui/segmented_button.h"
 #include "ui/shell.h"
 
 namespace ov::test {
@@ -81,6 +87,58 @@ class ReportViewHost {
   Gtk::ScrolledWindow* scroller_;
   Gtk::Box* slot_;
   std::unique_ptr<ui::Shell> shell_;
+};
+
+// A panel view made again for every show, as the report screen does on each search; the view's
+// state lives in the fixture, so it carries over between shows.
+class PanelViewHost : public ReportViewHost {
+ public:
+  using ReportViewHost::ReportViewHost;
+  virtual ~PanelViewHost() = default;
+
+  void show(const LegacyReport& report, const std::string& query = "") {
+    report_ = report;
+    query_ = query;
+    rebuild();
+  }
+  void rebuild() {
+    place(make(*report_, ReportQuery(query_)));
+    settle();
+  }
+  void settle() {
+    ui_.settle();
+    ui_.settle();
+  }
+  // The labels of the view's tab selector.
+  std::vector<std::string> tabLabels() {
+    std::vector<std::string> labels;
+    if (auto* tabs = ui_.findFirst<ui::SegmentedButton>()) {
+      for (Gtk::Widget* child : tabs->get_children())
+        labels.push_back(UiHarness::textOf(*child));
+    }
+    return labels;
+  }
+  bool chooseTab(const std::string& label) {
+    if (auto* tabs = ui_.findFirst<ui::SegmentedButton>()) {
+      for (Gtk::Widget* child : tabs->get_children()) {
+        if (UiHarness::textOf(*child) == label)
+          return click(*child);
+      }
+    }
+    return false;
+  }
+  std::string screenshot(const std::string& file) {
+    const std::string path = ReportViewHost::screenshot(file);
+    std::cout << "screenshot " << path << "\n";
+    return path;
+  }
+
+  std::optional<LegacyReport> report_;
+  std::string query_;
+
+ protected:
+  // The view of `report` for `query` (managed).
+  virtual Gtk::Widget& make(const LegacyReport& report, const ReportQuery& query) = 0;
 };
 
 }  // namespace ov::test

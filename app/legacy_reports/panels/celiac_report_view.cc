@@ -1,6 +1,5 @@
 #include "app/legacy_reports/panels/celiac_report_view.h"
 
-
 #include "app/legacy_reports/panels/antibody_bar.h"
 #include "app/legacy_reports/panels/rule_text.h"
 #include "app/legacy_reports/widgets/allele_pips.h"

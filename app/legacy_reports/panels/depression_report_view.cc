@@ -1,6 +1,5 @@
 #include "app/legacy_reports/panels/depression_report_view.h"
 
-
 #include "app/legacy_reports/panels/depression_view_parts.h"
 #include "app/legacy_reports/panels/depression_view_texts.h"
 #include "app/legacy_reports/panels/drug_view.h"
@@ -31,9 +30,7 @@ const ReportTextStyle kSlate12{.size = 12, .color = report_colors::slate};
 
 DepressionReportView::DepressionReportView(LegacyReport report, ReportQuery query,
                                            std::shared_ptr<DepressionViewState> state)
-    : PanelView(std::move(state)),
-      report_(std::move(report)),
-      query_(std::move(query)) {
+    : PanelView(std::move(state)), report_(std::move(report)), query_(std::move(query)) {
   set_name("depression-report-view");
   build();
 }

@@ -29,11 +29,6 @@ Color colorOf(const StatusSpec& spec) {
   return Color::hex(spec.color);
 }
 
-// A text of the report, with its stray control characters cleaned.
-BlockPtr reportText(const std::string& text, const pdf::TextStyle& style) {
-  return pdf::text(cleanC1(text), style);
-}
-
 // A white card with a rail in `rail` on its left. It moves whole to the next page; only a card
 // taller than a page is cut, between its rows, with its head drawn again.
 BlockPtr cardFrame(Color rail, BlockPtr head, Blocks rows) {
@@ -71,10 +66,10 @@ BlockPtr variantLine(const LegacyFinding& row) {
   pdf::BoxStyle rsid;
   rsid.width = 78;
   return pdf::row(
-      {pdf::fixed(pdf::box(rsid, reportText(row.rsid, kBody))),
+      {pdf::fixed(pdf::box(rsid, kitReportText(row.rsid, kBody))),
        pdf::fixed(
            kitPips(copies ? std::optional<std::int64_t>(*copies) : std::nullopt, kRed, 7, 0.7)),
-       pdf::fixed(pdf::spacer(6, 0)), pdf::flex(reportText(variantDetail(row), kSecondary))},
+       pdf::fixed(pdf::spacer(6, 0)), pdf::flex(kitReportText(variantDetail(row), kSecondary))},
       0, pdf::MainAlign::start, pdf::CrossAlign::center);
 }
 
@@ -115,9 +110,10 @@ BlockPtr inheritance(const Condition& condition) {
 BlockPtr conditionCard(const Condition& condition) {
   const StatusSpec& spec = carrierStatusSpec(condition.status());
   const Color color = colorOf(spec);
-  BlockPtr head = pdf::column({reportText(condition.topic(), style(12, kDark, true)),
-                               pdf::vspace(2), reportText(conditionReadLine(condition), kSecondary),
-                               pdf::vspace(3), pdf::row({pdf::fixed(kitTag(spec.label, color))})});
+  BlockPtr head =
+      pdf::column({kitReportText(condition.topic(), style(12, kDark, true)), pdf::vspace(2),
+                   kitReportText(conditionReadLine(condition), kSecondary), pdf::vspace(3),
+                   pdf::row({pdf::fixed(kitTag(spec.label, color))})});
   Blocks rows;
   if (condition.positive())
     rows.push_back(confirmCallout());
@@ -149,7 +145,7 @@ void carrierBlocks(Blocks& body, const std::vector<Condition>& conditions) {
   }
   Blocks summary{pdf::text("CARRIER STATUS", kLabel),
                  pdf::vspace(3),
-                 reportText(carrierHeadline(conditions), style(17, kDark, true)),
+                 kitReportText(carrierHeadline(conditions), style(17, kDark, true)),
                  pdf::vspace(6),
                  kitBar(segments, 9),
                  pdf::vspace(4),
@@ -177,10 +173,10 @@ void carrierBlocks(Blocks& body, const std::vector<Condition>& conditions) {
 
 BlockPtr drugCard(const DrugTopic& topic) {
   const StatusSpec& spec = drugStatusSpec(topic.status());
-  Blocks head{reportText(topic.topic(), style(12, kDark, true))};
+  Blocks head{kitReportText(topic.topic(), style(12, kDark, true))};
   if (const std::string genes = drugGenesLine(topic); !genes.empty()) {
     head.push_back(pdf::vspace(2));
-    head.push_back(reportText(genes, kSecondary));
+    head.push_back(kitReportText(genes, kSecondary));
   }
   head.push_back(pdf::vspace(3));
   head.push_back(pdf::row({pdf::fixed(kitTag(spec.label, colorOf(spec)))}));

@@ -2,7 +2,6 @@
 
 #include "app/legacy_reports/panels/celiac_logic.h"
 #include "app/legacy_reports/panels/rule_text.h"
-#include "app/legacy_reports/pdf/c1_clean.h"
 #include "app/legacy_reports/pdf/report_pdf_kit.h"
 #include "app/legacy_reports/pdf/report_pdf_style.h"
 #include "pdf/box.h"
@@ -21,10 +20,6 @@ namespace {
 constexpr const char* kTitle = "Celiac Panel";
 constexpr Color kGreyBlue = Color::hex(0x90A4AE);
 const pdf::TextStyle kBody95 = style(9.5, kDark);
-
-BlockPtr reportText(const std::string& text, const pdf::TextStyle& style) {
-  return pdf::text(cleanC1(text), style);
-}
 
 BlockPtr inColumn(double width, BlockPtr block) {
   pdf::BoxStyle column;
@@ -69,8 +64,8 @@ BlockPtr hero(const GroupCall& call, const CeliacCitations& citations) {
   const CeliacStanding standing = celiacStanding(call);
   const HeroLook look = heroLook(standing);
   Blocks lines{pdf::text("YOUR HLA-DQ GROUP", kLabel), pdf::vspace(3),
-               reportText(call.group ? call.group->group : "Not determined from your data",
-                          style(17, kDark, true)),
+               kitReportText(call.group ? call.group->group : "Not determined from your data",
+                             style(17, kDark, true)),
                pdf::vspace(5),
                pdf::row({pdf::fixed(kitTag(look.tag, look.color, true)),
                          pdf::flex(pdf::text(heading(standing), kBodyBold))},
@@ -91,7 +86,7 @@ BlockPtr hero(const GroupCall& call, const CeliacCitations& citations) {
       box.radius = 4;
       box.padding = pdf::Edges::all(7);
       box.margin.top = 6;
-      lines.push_back(pdf::box(box, reportText(legacyGroupText(call), kBody)));
+      lines.push_back(pdf::box(box, kitReportText(legacyGroupText(call), kBody)));
     } else if (call.note) {
       lines.push_back(pdf::vspace(5));
       lines.push_back(pdf::text(*call.note, kSecondary));
@@ -123,7 +118,7 @@ BlockPtr chart(const std::vector<CeliacGroup>& groups, const GroupCall& call) {
     const bool yours = call.group && call.group->group == group.group;
     const pdf::TextStyle nameStyle = kBody.withBold(yours);
     lines.push_back(pdf::row(
-        {pdf::fixed(inColumn(170, reportText(group.group + (yours ? " (you)" : ""), nameStyle))),
+        {pdf::fixed(inColumn(170, kitReportText(group.group + (yours ? " (you)" : ""), nameStyle))),
          pdf::flex(chartTrack(group, scale, yours)), pdf::fixed(pdf::spacer(6, 0)),
          pdf::fixed(inColumn(105, pdf::text(groupFigures(group), nameStyle)))},
         0, pdf::MainAlign::start, pdf::CrossAlign::center));
@@ -171,24 +166,24 @@ BlockPtr markerRow(const LegacyFinding& row) {
   }
   const std::string allele = row.field("positiveAllele");
   return ruled(
-      pdf::row({pdf::fixed(inColumn(70, reportText(row.displayRsid(), kBodyBold))),
-                pdf::fixed(inColumn(90, reportText(haplotype, kSecondary))),
+      pdf::row({pdf::fixed(inColumn(70, kitReportText(row.displayRsid(), kBodyBold))),
+                pdf::fixed(inColumn(90, kitReportText(haplotype, kSecondary))),
                 pdf::fixed(pips(diploidCopies(row.zygosity), kGrey)), pdf::fixed(pdf::spacer(6, 0)),
-                pdf::flex(reportText(celiacGenotypeText(row.genotype) + " · tag allele " + allele +
-                                         (row.isImputed() ? " · imputed" : ""),
-                                     kBody))},
+                pdf::flex(kitReportText(celiacGenotypeText(row.genotype) + " · tag allele " +
+                                            allele + (row.isImputed() ? " · imputed" : ""),
+                                        kBody))},
                0, pdf::MainAlign::start, pdf::CrossAlign::center));
 }
 
 BlockPtr geneRow(const LegacyFinding& row) {
   return ruled(
-      pdf::row({pdf::fixed(inColumn(70, reportText(row.gene, kBodyBold))),
-                pdf::fixed(inColumn(90, reportText(row.displayRsid(), kSecondary))),
+      pdf::row({pdf::fixed(inColumn(70, kitReportText(row.gene, kBodyBold))),
+                pdf::fixed(inColumn(90, kitReportText(row.displayRsid(), kSecondary))),
                 pdf::fixed(pips(wholeNumberField(row, "riskAlleleCopies"), kAmber)),
                 pdf::fixed(pdf::spacer(6, 0)),
-                pdf::flex(reportText(celiacGenotypeText(row.genotype) + geneRowDetail(row) +
-                                         (row.isImputed() ? " · imputed" : ""),
-                                     kBody))},
+                pdf::flex(kitReportText(celiacGenotypeText(row.genotype) + geneRowDetail(row) +
+                                            (row.isImputed() ? " · imputed" : ""),
+                                        kBody))},
                0, pdf::MainAlign::start, pdf::CrossAlign::center));
 }
 

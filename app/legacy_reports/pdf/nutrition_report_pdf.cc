@@ -647,7 +647,8 @@ void append(Blocks& to, Blocks more) {
 PanelPdf nutritionReportPanel(const LegacyReport& report, const pdf::PageFormat&,
                               const NutritionPdfOptions& options) {
   const NutritionData d = dataOf(report, options.detox);
-  PanelPdf panel = panelPdfOf(report, options.detox ? kDetoxTitle : kNutritionTitle, options.printedAt);
+  PanelPdf panel =
+      panelPdfOf(report, options.detox ? kDetoxTitle : kNutritionTitle, options.printedAt);
 
   Blocks& body = panel.body;
   body.push_back(summaryCard(d));

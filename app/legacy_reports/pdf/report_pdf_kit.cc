@@ -1,5 +1,6 @@
 #include "app/legacy_reports/pdf/report_pdf_kit.h"
 
+#include "app/legacy_reports/pdf/c1_clean.h"
 #include "app/legacy_reports/pdf/kit_text.h"
 #include "app/legacy_reports/pdf/report_pdf_style.h"
 #include "pdf/box.h"
@@ -10,6 +11,10 @@
 namespace ov {
 
 using namespace report_pdf;
+
+pdf::BlockPtr kitReportText(const std::string& text, const pdf::TextStyle& style) {
+  return pdf::text(cleanC1(text), style);
+}
 
 pdf::BlockPtr kitSectionTitle(const std::string& title,
                               const std::optional<std::string>& subtitle) {

@@ -26,6 +26,9 @@ struct KitText {
   pdf::TextStyle style;
 };
 
+// A text taken from the report, its stray C1 control characters cleaned by the standard table.
+pdf::BlockPtr kitReportText(const std::string& text, const pdf::TextStyle& style);
+
 pdf::BlockPtr kitSectionTitle(const std::string& title,
                               const std::optional<std::string>& subtitle = std::nullopt);
 pdf::BlockPtr kitSubTitle(const std::string& title, const std::string& note, pdf::Color color);

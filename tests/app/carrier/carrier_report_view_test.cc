@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 #include <gtkmm/togglebutton.h>
 
-#include <iostream>
-
 #include "app/legacy_reports/widgets/allele_pips.h"
 #include "tests/support/legacy_sample.h"
 #include "tests/support/report_view_host.h"
@@ -37,48 +35,21 @@ LegacyReport conditions(const std::vector<std::pair<std::string, std::string>>& 
        {"sections", Json::array({Json{{"id", "carrier"}, {"rows", list}}})}});
 }
 
-class ViewFixture : public test::ReportViewHost {
+class ViewFixture : public test::PanelViewHost {
  public:
-  explicit ViewFixture(int width = 1100, int height = 900) : ReportViewHost(width, height) {}
+  explicit ViewFixture(int width = 1100, int height = 900) : PanelViewHost(width, height) {}
 
-  void show(const LegacyReport& report, const std::string& query = "") {
-    report_ = report;
-    query_ = query;
-    rebuild();
-  }
-  void rebuild() {
-    place(*Gtk::manage(new CarrierReportView(*report_, ReportQuery(query_), links_, state_)));
-    settle();
-  }
-  void settle() {
-    ui_.settle();
-    ui_.settle();
-  }
-  std::vector<std::string> tabLabels() {
-    std::vector<std::string> labels;
-    if (auto* tabs = ui_.findFirst<ui::SegmentedButton>()) {
-      for (Gtk::Widget* child : tabs->get_children())
-        labels.push_back(UiHarness::textOf(*child));
-    }
-    return labels;
-  }
-  bool chooseTab(const std::string& label) {
-    if (auto* tabs = ui_.findFirst<ui::SegmentedButton>()) {
-      for (Gtk::Widget* child : tabs->get_children())
-        if (UiHarness::textOf(*child) == label)
-          return click(*child);
-    }
-    return false;
-  }
   int cards() { return static_cast<int>(ui_.findAll({.name = "carrier-condition"}).size()); }
-  void screenshot(const std::string& file) {
-    std::cout << "screenshot " << ReportViewHost::screenshot(file) << "\n";
-  }
 
-  std::optional<LegacyReport> report_;
-  std::string query_;
   CarrierViewLinks links_{{}, "https://www.orvanta.example/pgx.php"};
   std::shared_ptr<CarrierViewState> state_ = std::make_shared<CarrierViewState>();
+
+ protected:
+  Gtk::Widget& make(const LegacyReport& report, const ReportQuery& query) override {
+    return *Gtk::manage(new CarrierReportView(report, query, links_, state_));
+  }
+};
+std::shared_ptr<CarrierViewState> state_ = std::make_shared<CarrierViewState>();
 };
 
 TEST(CarrierReportViewTest, SummaryOfTheSample) {

@@ -3,8 +3,6 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 
-#include <iostream>
-
 #include "app/legacy_reports/panels/antibody_bar.h"
 #include "app/legacy_reports/widgets/allele_pips.h"
 #include "tests/support/legacy_sample.h"
@@ -30,20 +28,10 @@ LegacyReport sampleWith(const std::function<void(Json& extra)>& edit) {
   return LegacyReport::fromJson(doc);
 }
 
-class ViewFixture : public test::ReportViewHost {
+class ViewFixture : public test::PanelViewHost {
  public:
-  explicit ViewFixture(int width = 1100, int height = 900) : ReportViewHost(width, height) {}
+  explicit ViewFixture(int width = 1100, int height = 900) : PanelViewHost(width, height) {}
 
-  void show(const LegacyReport& report, const std::string& query = "") {
-    report_ = report;
-    query_ = query;
-    rebuild();
-  }
-  void rebuild() {
-    place(*Gtk::manage(new CeliacReportView(*report_, ReportQuery(query_), kCitations, state_)));
-    ui_.settle();
-    ui_.settle();
-  }
   std::vector<AntibodyBar*> bars() {
     std::vector<AntibodyBar*> out;
     for (Gtk::Widget* w : ui_.findAll({}))
@@ -51,13 +39,13 @@ class ViewFixture : public test::ReportViewHost {
         out.push_back(bar);
     return out;
   }
-  void screenshot(const std::string& file) {
-    std::cout << "screenshot " << ReportViewHost::screenshot(file) << "\n";
-  }
 
-  std::optional<LegacyReport> report_;
-  std::string query_;
   std::shared_ptr<CeliacViewState> state_ = std::make_shared<CeliacViewState>();
+
+ protected:
+  Gtk::Widget& make(const LegacyReport& report, const ReportQuery& query) override {
+    return *Gtk::manage(new CeliacReportView(report, query, kCitations, state_));
+  }
 };
 
 TEST(CeliacReportViewTest, HeroChartAndTypesOfTheSample) {

@@ -53,55 +53,18 @@ LegacyReport reportOf(const Json& rows, const std::optional<Json>& sideEffectRow
 }
 
 // The depression view in a report view host; the view state carries over between shows.
-class ViewFixture : public test::ReportViewHost {
+class ViewFixture : public test::PanelViewHost {
  public:
-  explicit ViewFixture(int width = 1100, int height = 900) : ReportViewHost(width, height) {}
+  explicit ViewFixture(int width = 1100, int height = 900) : PanelViewHost(width, height) {}
 
-  void show(const LegacyReport& report, const std::string& query = "") {
-    report_ = report;
-    query_ = query;
-    rebuild();
-  }
-  // As the report screen does on every search.
-  void rebuild() {
-    view_ = Gtk::manage(new DepressionReportView(*report_, ReportQuery(query_), state_));
-    place(*view_);
-    settle();
-  }
-  void settle() {
-    ui_.settle();
-    ui_.settle();
-  }
   bool tapName(const std::string& name) { return tap(name); }
-  std::vector<std::string> tabLabels() {
-    std::vector<std::string> labels;
-    auto* tabs = ui_.findFirst<ui::SegmentedButton>();
-    if (tabs == nullptr)
-      return labels;
-    for (Gtk::Widget* child : tabs->get_children())
-      labels.push_back(UiHarness::textOf(*child));
-    return labels;
-  }
-  bool chooseTab(const std::string& label) {
-    auto* tabs = ui_.findFirst<ui::SegmentedButton>();
-    if (tabs == nullptr)
-      return false;
-    for (Gtk::Widget* child : tabs->get_children()) {
-      if (UiHarness::textOf(*child) == label)
-        return click(*child);
-    }
-    return false;
-  }
-  std::string screenshot(const std::string& file) {
-    const std::string path = ReportViewHost::screenshot(file);
-    std::cout << "screenshot " << path << "\n";
-    return path;
-  }
 
-  DepressionReportView* view_ = nullptr;
-  std::optional<LegacyReport> report_;
-  std::string query_;
   std::shared_ptr<DepressionViewState> state_ = std::make_shared<DepressionViewState>();
+
+ protected:
+  Gtk::Widget& make(const LegacyReport& report, const ReportQuery& query) override {
+    return *Gtk::manage(new DepressionReportView(report, query, state_));
+  }
 };
 
 TEST(DepressionReportViewTest, TabsFollowTheCompanionAndTheWidth) {
