@@ -49,8 +49,6 @@ class ViewFixture : public test::PanelViewHost {
     return *Gtk::manage(new CarrierReportView(report, query, links_, state_));
   }
 };
-std::shared_ptr<CarrierViewState> state_ = std::make_shared<CarrierViewState>();
-};
 
 TEST(CarrierReportViewTest, SummaryOfTheSample) {
   ViewFixture f;

@@ -72,7 +72,7 @@ class CarrierCeliacE2e : public ReportHubTest {
   std::filesystem::path downloads_;
 };
 
-TEST_F(CarrierCeliacE2e, ChipGenomeBothPanelsAndThePdfs) {
+TEST_F(CarrierCeliacE2e, BothPanelsTheirPdfsAndThePgxPanel) {
   ASSERT_NO_FATAL_FAILURE(signIn());
   ASSERT_TRUE(shows("Accounts"));
   ASSERT_TRUE(ui.click(*ui.findByText("Accounts")));
@@ -92,6 +92,7 @@ TEST_F(CarrierCeliacE2e, ChipGenomeBothPanelsAndThePdfs) {
   dynamic_cast<Gtk::Button*>(notCarrier)->clicked();
   ASSERT_TRUE(shows("Carrier, like a parent: 100%"));
   shot("carrier_chip_status");
+  ASSERT_TRUE(shows("Drug response"));
   ASSERT_TRUE(ui.click(*ui.findByText("Drug response")));
   ASSERT_TRUE(shows("You may respond differently to 2 medicines or drug groups"));
   // This genome has no full PGx panel: the card points to its web page.
@@ -104,18 +105,22 @@ TEST_F(CarrierCeliacE2e, ChipGenomeBothPanelsAndThePdfs) {
   openTile("Celiac Panel");
   ASSERT_TRUE(shows("Celiac antibodies by HLA-DQ group"));
   ASSERT_TRUE(ui.pumpUntil([&] { return ui.findFirst<AntibodyBar>() != nullptr; }, 10s));
-  ASSERT_TRUE(ui.click(*ui.findByName("folding-card-head-HLA markers (6)")));
+  // The cards may lie below the window's fold.
+  for (const char* head : {"folding-card-head-HLA markers (6)",
+                           "folding-card-head-Other genes with small effects (5)"}) {
+    auto* button = dynamic_cast<Gtk::Button*>(ui.findByName(head));
+    ASSERT_NE(button, nullptr) << head;
+    button->clicked();
+  }
   ASSERT_TRUE(shows("rs7454108"));
-  ASSERT_TRUE(ui.click(*ui.findByName("folding-card-head-Other genes with small effects (5)")));
   ASSERT_TRUE(shows("SH2B3 "));
   shot("celiac_chip");
   ASSERT_NO_FATAL_FAILURE(savePdf("Orvanta_Celiac_Report_microarray_"));
-}
+  navigator().pop();
+  ASSERT_NE(waitForTop<AccountDetailsScreen>(), nullptr);
+  navigator().pop();
 
-TEST_F(CarrierCeliacE2e, ImputedGenomeReadsItsImputedCeliacFileAndOpensThePgxPanel) {
-  ASSERT_NO_FATAL_FAILURE(signIn());
-  ASSERT_TRUE(shows("Accounts"));
-  ASSERT_TRUE(ui.click(*ui.findByText("Accounts")));
+  // The imputed genome reads its imputed celiac file and opens its full PGx panel.
   openGenome(kImputedGenome);
 
   openTile("Celiac Panel");
@@ -128,6 +133,7 @@ TEST_F(CarrierCeliacE2e, ImputedGenomeReadsItsImputedCeliacFileAndOpensThePgxPan
 
   openTile("Carrier Status Panel");
   ASSERT_TRUE(shows("Variant detected for 3 conditions"));
+  ASSERT_TRUE(shows("Drug response"));
   ASSERT_TRUE(ui.click(*ui.findByText("Drug response")));
   ASSERT_TRUE(shows("Open your PGx panel"));
   auto* open = dynamic_cast<Gtk::Button*>(ui.findByText("Open your PGx panel", Role::button));
