@@ -58,7 +58,8 @@ class CarrierCeliacE2e : public ReportHubTest {
         [&] {
           for (const auto& text : ui.texts()) {
             if (text.rfind(prefix, 0) == 0) {
-              saved = text.substr(9);
+              // "Saved to <path>", perhaps followed by why it did not open.
+              saved = text.substr(9, text.find(".pdf") + 4 - 9);
               return true;
             }
           }
