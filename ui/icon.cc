@@ -137,6 +137,13 @@ void Icon::setIcon(std::string name, int size, Rgba color) {
   render();
 }
 
+void Icon::setName(std::string name) {
+  if (name == name_)
+    return;
+  name_ = std::move(name);
+  render();
+}
+
 void Icon::setColor(Rgba color) {
   color_ = color;
   render();

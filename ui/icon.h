@@ -31,6 +31,7 @@ class Icon : public Gtk::Image {
   Icon(std::string name, int size = 24, Rgba color = palette::kTextDark);
   void setIcon(std::string name, int size, Rgba color);
   void setColor(Rgba color);
+  void setName(std::string name);
   const std::string& iconName() const { return name_; }
 
  private:

@@ -101,13 +101,8 @@ AccountsScreen::AccountsScreen(bool showPathwayHint, bool showChatHint,
       sigc::track_obj([this](const std::string& text) { model_.setFilter(text); }, *this));
   addDna_.signal_clicked().connect(sigc::track_obj([this] { upload_.emit(); }, *this));
   uploadDna_.signal_clicked().connect(sigc::track_obj([this] { upload_.emit(); }, *this));
-  sortChoice_.signal_changed().connect(sigc::track_obj(
-      [this] {
-        const int row = sortChoice_.get_active_row_number();
-        if (!updatingControls_ && row >= 0)
-          model_.sortColumn(kColumns[row]);
-      },
-      *this));
+  sortChoice_.add(sortChoiceText_);
+  sortChoice_.set_popup(sortMenu_);
   direction_.signal_clicked().connect(sigc::track_obj([this] { model_.toggleDirection(); }, *this));
   model_.signal_changed().connect(sigc::track_obj([this] { render(); }, *this));
   // The upload options are not built yet: their page says so.
@@ -164,13 +159,23 @@ void AccountsScreen::buildTexts(const AppLocalizations& texts) {
     hints_.pack_start(
         hintCard("forum", texts.acctsChatHint(texts.toolAskAboutReports(), texts.idSectionTools())),
         false, false);
+  // Built after the screen was first shown: nothing else would show them.
+  hints_.show_all();
   filter_.set_placeholder_text(texts.acctsFilter());
   addDna_.set_label("+ " + texts.acctsAddDna());
   addDna_.set_relief(Gtk::RELIEF_NONE);
   sortLabel_.set_text(texts.acctsSortBy() + " ");
-  for (const std::string* title : {&texts.acctsColId(), &texts.acctsColType(),
-                                   &texts.acctsColGender(), &texts.acctsColCreated()})
-    sortChoice_.append(*title);
+  sortTitles_ = {texts.acctsColId(), texts.acctsColType(), texts.acctsColGender(),
+                 texts.acctsColCreated()};
+  for (std::size_t i = 0; i < sortTitles_.size(); ++i) {
+    auto* item = Gtk::make_managed<Gtk::MenuItem>(sortTitles_[i]);
+    // Without a direction: the current column chosen again reverses the order.
+    item->signal_activate().connect(
+        sigc::track_obj([this, i] { model_.sortColumn(kColumns[i]); }, *this));
+    sortMenu_.append(*item);
+  }
+  sortMenu_.show_all();
+  sortLabel_.set_mnemonic_widget(sortChoice_);
   noneText_.set_text(texts.acctsNone());
   uploadDna_.set_label(texts.uploadDnaTitle());
   table_ = std::make_unique<ui::SortableTable>(
@@ -211,7 +216,11 @@ void AccountsScreen::render() {
   const bool accordion = !isWide || state.useAccordion;
   if (viewToggle_ != nullptr) {
     viewToggle_->set_visible(isWide);
-    viewToggle_->set_tooltip_text(accordion ? texts.acctsTableView() : texts.acctsListView());
+    const std::string& tip = accordion ? texts.acctsTableView() : texts.acctsListView();
+    viewToggle_->set_tooltip_text(tip);
+    viewToggle_->get_accessible()->set_name(tip);
+    if (auto* icon = dynamic_cast<ui::Icon*>(viewToggle_->get_image()))
+      icon->setName(accordion ? "table_chart" : "view_agenda");
   }
   if (state.isLoading) {
     body_.set_visible_child("loading");
@@ -248,9 +257,7 @@ void AccountsScreen::render() {
   panelWidth_.setFraction(isWide ? 0.8 : 0.95);
   shown_ = model_.filteredAccountData();
   sortRow_.set_visible(accordion);
-  updatingControls_ = true;
-  sortChoice_.set_active(columnIndex(state.sortBy));
-  updatingControls_ = false;
+  sortChoiceText_.set_text(sortTitles_.at(static_cast<std::size_t>(columnIndex(state.sortBy))));
   direction_.set_image(*Gtk::manage(
       new ui::Icon(state.ascending ? "arrow_upward" : "arrow_downward", 20, ui::palette::kTeal)));
   table_->set_visible(!accordion);

@@ -2,15 +2,18 @@
 
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
-#include <gtkmm/comboboxtext.h>
 #include <gtkmm/label.h>
+#include <gtkmm/menu.h>
+#include <gtkmm/menubutton.h>
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/stack.h>
 #include <sigc++/signal.h>
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "app/genome_list/genome_list_model.h"
 #include "ui/app_bar.h"
@@ -75,7 +78,11 @@ class AccountsScreen : public Gtk::Box {
   Gtk::Button addDna_;
   Gtk::Box sortRow_{Gtk::ORIENTATION_HORIZONTAL, 4};
   Gtk::Label sortLabel_;
-  Gtk::ComboBoxText sortChoice_;
+  // A menu rather than a combo box: choosing the current column again must reach the model.
+  Gtk::MenuButton sortChoice_;
+  Gtk::Label sortChoiceText_;
+  Gtk::Menu sortMenu_;
+  std::vector<std::string> sortTitles_;
   Gtk::Button direction_;
   std::unique_ptr<ui::SortableTable> table_;
   Gtk::ScrolledWindow accordionScroll_;
@@ -86,7 +93,6 @@ class AccountsScreen : public Gtk::Box {
   Gtk::Box linking_{Gtk::ORIENTATION_VERTICAL, 0};
   Gtk::Box failure_{Gtk::ORIENTATION_VERTICAL, 0};
   Gtk::Button uploadDna_;
-  bool updatingControls_ = false;
   sigc::signal<void(HubArguments)> openGenome_;
   sigc::signal<void()> upload_;
 };

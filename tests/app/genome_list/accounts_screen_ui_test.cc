@@ -11,6 +11,7 @@
 #include "app/widgets/hub_tile_card.h"
 #include "platform/prefs/test_preferences.h"
 #include "tests/support/ui_harness.h"
+#include "ui/icon.h"
 #include "ui/palette.h"
 
 namespace ov {
@@ -84,6 +85,80 @@ TEST_F(AccountsScreenTest, TableAbove600AccordionAt600AndBothOpenTheSameHub) {
   EXPECT_EQ(opened[0], opened[1]);
   EXPECT_EQ(opened[0].custID, "g-2");
   EXPECT_EQ(opened[0].creationDate, "Feb 1, 2023");
+}
+
+// The first entry the accordion shows.
+std::string firstAccordionTitle(test::UiHarness& ui) {
+  for (Gtk::Widget* widget : ui.findAll({})) {
+    if (auto* expander = dynamic_cast<Gtk::Expander*>(widget))
+      return test::UiHarness::textOf(*expander);
+  }
+  return {};
+}
+
+TEST_F(AccountsScreenTest, HintCardsShowAndTheViewToggleAndSortMenuFollowTheChoice) {
+  test::UiHarness ui(1000, 700);
+  Gtk::Box root;
+  LocalizationScope scope(root, {"en"});
+  ui.show(root);
+  auto* screen = Gtk::manage(new AccountsScreen(true, true, std::make_unique<ListBackend>()));
+  root.pack_start(*screen, true, true);
+  screen->show();
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findFirst<ui::SortableTable>() != nullptr; }));
+  ui.settle();
+  const AppLocalizations& texts = AppLocalizations::of(root);
+  for (const std::string& hint :
+       {texts.acctsPathwayHint(),
+        texts.acctsChatHint(texts.toolAskAboutReports(), texts.idSectionTools())}) {
+    Gtk::Widget* label = ui.findByText(hint);
+    ASSERT_NE(label, nullptr) << hint;
+    EXPECT_TRUE(label->get_mapped()) << hint;
+  }
+
+  // The table shows the card-list icon; the toggle, pressed by keyboard, shows the accordion and
+  // the table icon.
+  Gtk::Button* toggle = nullptr;
+  for (Gtk::Widget* button : ui.findAll({.role = test::Role::button})) {
+    if (button->get_tooltip_text() == texts.acctsListView())
+      toggle = dynamic_cast<Gtk::Button*>(button);
+  }
+  ASSERT_NE(toggle, nullptr);
+  auto* icon = dynamic_cast<ui::Icon*>(toggle->get_image());
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon->iconName(), "view_agenda");
+  toggle->grab_focus();
+  ui.pressKey(GDK_KEY_Return);
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findFirst<ui::ExpanderList>() != nullptr; }));
+  EXPECT_EQ(icon->iconName(), "table_chart");
+  const auto nodes = ui.accessibleNodes();
+  EXPECT_TRUE(test::UiHarness::hasAccessible(nodes, "push button", texts.acctsTableView()));
+  EXPECT_TRUE(test::UiHarness::hasAccessible(nodes, "label", texts.acctsSortBy() + " "));
+
+  // Choosing the column already sorted by reverses the order; another column sorts ascending.
+  auto* sortMenu = ui.findFirst<Gtk::MenuButton>();
+  ASSERT_NE(sortMenu, nullptr);
+  EXPECT_NE(ui.findByText(texts.acctsColCreated()), nullptr);  // the column sorted by
+  const auto choose = [&](const std::string& title) {
+    for (Gtk::Widget* child : sortMenu->get_popup()->get_children()) {
+      auto* item = dynamic_cast<Gtk::MenuItem*>(child);
+      if (item != nullptr && item->get_label() == title) {
+        item->activate();
+        ui.settle();
+        return true;
+      }
+    }
+    return false;
+  };
+  EXPECT_EQ(firstAccordionTitle(ui), "Orvanta ID: g-1");
+  ASSERT_TRUE(choose(texts.acctsColCreated()));
+  EXPECT_EQ(firstAccordionTitle(ui), "Orvanta ID: g-2");
+  ASSERT_TRUE(choose(texts.acctsColCreated()));
+  EXPECT_EQ(firstAccordionTitle(ui), "Orvanta ID: g-1");
+  ASSERT_TRUE(choose(texts.acctsColType()));
+  EXPECT_EQ(firstAccordionTitle(ui), "Orvanta ID: g-1");  // Microarray before WGS
+  EXPECT_EQ(screen->model().state().sortBy, SortColumn::accountType);
+  EXPECT_NE(ui.findByText(texts.acctsColType()), nullptr);
+  EXPECT_EQ(ui.findByText(texts.acctsColCreated()), nullptr);
 }
 
 // The back end says the login's Account is not linked yet, until `linked` is set.
