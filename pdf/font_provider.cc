@@ -76,11 +76,7 @@ PangoContext* FontProvider::createContext() const {
 }
 
 FontProvider& FontProvider::instance() {
-  static FontProvider provider([] {
-    if (const char* dir = std::getenv("ORVANTA_ASSETS_DIR"); dir != nullptr && *dir != '\0')
-      return std::filesystem::path(dir) / "fonts";
-    return ov::assets::programShareDir() / "assets" / "fonts";
-  }());
+  static FontProvider provider(ov::assets::programAssetsDir() / "fonts");
   return provider;
 }
 

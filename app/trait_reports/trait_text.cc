@@ -28,4 +28,17 @@ std::optional<double> parseNumber(std::string_view input) {
   return value;
 }
 
+std::optional<std::string> optFieldText(const json::Json& row, std::string_view key) {
+  if (!row.is_object())
+    return std::nullopt;
+  const auto found = row.find(std::string(key));
+  if (found == row.end() || found->is_null())
+    return std::nullopt;
+  return json::textOf(*found);
+}
+
+std::string fieldText(const json::Json& row, std::string_view key) {
+  return optFieldText(row, key).value_or("");
+}
+
 }  // namespace ov::trait_text

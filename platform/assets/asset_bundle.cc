@@ -18,10 +18,7 @@ std::unique_ptr<AssetBundle>& current() {
 }
 
 std::filesystem::path defaultRoot() {
-  if (const char* dir = std::getenv("ORVANTA_ASSETS_DIR"); dir != nullptr && *dir != '\0') {
-    return dir;
-  }
-  return programShareDir() / "assets";
+  return programAssetsDir();
 }
 
 // The name relative to the bundle root; names that could leave the root are refused.

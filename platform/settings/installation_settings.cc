@@ -156,6 +156,8 @@ InstallationSettings InstallationSettings::fromJson(const Json& json, const std:
   reader.text("reportsBucket", settings.reportsBucket_);
   reader.recordAddress("pubmedRecordAddress", settings.pubmedRecordAddress_);
   reader.text("celiacTagStudyCitation", settings.celiacTagStudyCitation_);
+  reader.text("traitPdfSiteLabel", settings.traitPdfSiteLabel_);
+  reader.text("traitPdfContactLabel", settings.traitPdfContactLabel_);
   reader.allowList("testers", settings.testers_);
   reader.allowList("forumTesters", settings.forumTesters_);
   reader.allowList("watchLinkTesters", settings.watchLinkTesters_);

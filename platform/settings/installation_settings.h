@@ -38,6 +38,9 @@ class InstallationSettings {
   // Host of the partner's custom-formula pages.
   const std::string& partnerFormulaHost() const { return partnerFormulaHost_; }
   const std::string& supportAddress() const { return supportAddress_; }
+  // The web-site and contact lines printed on the trait report PDFs.
+  const std::string& traitPdfSiteLabel() const { return traitPdfSiteLabel_; }
+  const std::string& traitPdfContactLabel() const { return traitPdfContactLabel_; }
   // Private bucket of the report files.
   const std::string& reportsBucket() const { return reportsBucket_; }
 
@@ -72,6 +75,8 @@ class InstallationSettings {
   std::string reportsBucket_ = "orvanta-reports-dev";
   std::string pubmedRecordAddress_ = "https://pubmed.ncbi.nlm.nih.gov/{pmid}/";
   std::string celiacTagStudyCitation_ = "Monsuur et al., 2008";
+  std::string traitPdfSiteLabel_ = "www.orvanta.example";
+  std::string traitPdfContactLabel_ = "support@orvanta.example";
   EmailAllowList testers_;
   EmailAllowList forumTesters_;
   EmailAllowList watchLinkTesters_;

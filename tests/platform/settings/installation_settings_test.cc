@@ -39,6 +39,7 @@ TEST(InstallationSettings, ReadsEveryValue) {
     "webSiteHost": "shop.example.org", "watchLinkHost": "watch.example.org:8443",
     "publicReportsHost": "files.example.org", "partnerFormulaHost": "formula.example.net",
     "supportAddress": "help@example.org", "reportsBucket": "reports-prod",
+    "traitPdfSiteLabel": "example.org/dna", "traitPdfContactLabel": "dna@example.org",
     "testers": ["a@example.org"], "forumTesters": ["f@example.org"],
     "watchLinkTesters": ["w@example.org"], "reportBetaTesters": ["r@example.org"],
     "endpoints": {"cognitoIdp": "https://idp.example.org", "s3": "http://localhost:9000",
@@ -53,6 +54,8 @@ TEST(InstallationSettings, ReadsEveryValue) {
   EXPECT_EQ(settings.partnerFormulaHost(), "formula.example.net");
   EXPECT_EQ(settings.supportAddress(), "help@example.org");
   EXPECT_EQ(settings.reportsBucket(), "reports-prod");
+  EXPECT_EQ(settings.traitPdfSiteLabel(), "example.org/dna");
+  EXPECT_EQ(settings.traitPdfContactLabel(), "dna@example.org");
   EXPECT_TRUE(settings.testers().contains(" A@example.org"));
   EXPECT_FALSE(settings.testers().contains("f@example.org"));
   EXPECT_TRUE(settings.forumTesters().contains("f@example.org"));
