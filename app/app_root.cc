@@ -8,6 +8,7 @@
 #include "app/services/pending_account_sync.h"
 #include "app/trait_reports/trait_report_backend.h"
 #include "platform/assets/asset_bundle.h"
+#include "platform/assets/install_paths.h"
 #include "platform/desktop/launcher.h"
 #include "platform/prefs/preferences.h"
 
@@ -25,11 +26,14 @@ AppRoot::AppRoot(settings::InstallationSettings settings, async::Clock* clock)
       preferences_(prefs::Preferences::instance()),
       activeReports_(std::make_unique<ActiveReports>(preferences_)),
       traitReports_(std::make_unique<CloudTraitReportBackend>(cloud_)),
+      assets_(assets::programAssetsDir()),
+      pdfFonts_(assets::programAssetsDir() / "fonts"),
       almanix_(std::make_unique<AlmanixServices>(
           assets::AssetBundle::instance(), prefs::Preferences::instance(), settings_,
           [](std::string url) { return desktop::Launcher::instance().openUri(std::move(url)); })),
-      services_{settings_,     cloud_,          clock_,         *activity_,         *forumAccess_,
-                *pendingSync_, *activeReports_, *traitReports_, almanix_->context()} {}
+      services_{settings_,           cloud_,        clock_,          *activity_,
+                *forumAccess_,       *pendingSync_, *activeReports_, *traitReports_,
+                almanix_->context(), assets_,       pdfFonts_} {}
 
 AppRoot::~AppRoot() = default;
 

@@ -4,6 +4,8 @@
 
 #include "app/services/app_services.h"
 #include "cloud/api/cloud_client.h"
+#include "pdf/font_provider.h"
+#include "platform/assets/asset_bundle.h"
 #include "platform/async/clock.h"
 #include "platform/prefs/async_preferences.h"
 #include "platform/settings/installation_settings.h"
@@ -37,6 +39,8 @@ class AppRoot {
   prefs::AsyncPreferences preferences_;
   std::unique_ptr<ActiveReports> activeReports_;
   std::unique_ptr<TraitReportBackend> traitReports_;
+  assets::AssetBundle assets_;
+  pdf::FontProvider pdfFonts_;
   std::unique_ptr<AlmanixServices> almanix_;
   AppServices services_;
 };

@@ -13,8 +13,10 @@
 #include "app/l10n/app_language.h"
 #include "app/l10n/app_localizations.h"
 #include "app/legacy_reports/legacy_reports_beta.h"
+#include "app/legacy_reports/pdf/deliver_report_pdf.h"
 #include "app/services/app_services.h"
 #include "app/services/store_links.h"
+#include "app/trait_reports/pdf/trait_pdf_kit.h"
 #include "app/trait_reports/trait_report_screen.h"
 #include "app/widgets/hub_tile_card.h"
 #include "app/widgets/not_available_page.h"
@@ -380,10 +382,14 @@ void AccountDetailsScreen::buildReportScreens(const AppLocalizations& texts) {
                                accountType = arguments_.accountType, &services = services_] {
           return Gtk::make_managed<TraitReportScreen>(
               kind, custID, accountType,
-              TraitReportContext{services.traitReports, services.activeReports,
-                                 [](Gtk::Widget& context, std::string url) {
-                                   return openUrl(context, std::move(url));
-                                 }});
+              TraitReportContext{
+                  services.traitReports, services.activeReports,
+                  [](Gtk::Widget& context, std::string url) {
+                    return openUrl(context, std::move(url));
+                  },
+                  TraitPdfKit::of(services.pdfFonts, services.assets, services.settings),
+                  PdfDelivery{desktop::UserFolders::ofUser(),
+                              [](std::filesystem::path file) { return openInDefaultApp(file); }}});
         };
         continue;
       }

@@ -2,8 +2,14 @@
 
 namespace ov {
 
+namespace assets {
+class AssetBundle;
+}
 namespace async {
 class Clock;
+}
+namespace pdf {
+class FontProvider;
 }
 namespace cloud {
 class CloudClient;
@@ -34,6 +40,9 @@ struct AppServices {
   TraitReportBackend& traitReports;
   // The supplement reference: its data, term detection, pages and recent choices.
   const AlmanixContext& almanix;
+  // The files shipped with the program, and the fonts that PDFs are set in.
+  const assets::AssetBundle& assets;
+  pdf::FontProvider& pdfFonts;
 };
 
 }  // namespace ov

@@ -163,6 +163,15 @@ TraitReportScreen::TraitReportScreen(TraitKind kind, std::string custID, std::st
   data_->signal_message().connect([this](const ReportMessage& m) { showMessage(m); });
   controller_->setOverwriteQuestion(
       [this](std::string text) { return askOverwrite(std::move(text)); });
+  if (context_.pdfKit) {
+    exports_ = std::make_unique<TraitPdfExports>(
+        TraitPdfExportSetup{*context_.pdfKit, context_.delivery,
+                            kind_ == TraitKind::histamine ? "histamineV2" : "skincareV2", word(),
+                            kind_ == TraitKind::histamine},
+        custID_, *data_, context_.backend);
+    exports_->onMessage = [this](const ReportMessage& m) { showMessage(m); };
+    exports_->retrySnpPdf = [this] { scope_.spawn(exports_->generatePdfReport(*this)); };
+  }
   show_all();
 }
 
@@ -294,16 +303,22 @@ void TraitReportScreen::renderTiles() {
   tilesState_ = state;
   for (Gtk::Widget* child : tiles_.get_children())
     ui::discardChild(tiles_, *child);
-  // The two PDF exports come with the trait PDFs; until then their tiles are disabled.
   tiles_.add(*Gtk::make_managed<ui::SquareButton>(
       "thermostat", "Heatmaps",
       rows ? std::function<void()>([this] { openHeatmaps(); }) : nullptr));
   tiles_.add(*Gtk::make_managed<ui::SquareButton>(
       "biotech", "SNP Report",
       base ? std::function<void()>([this] { openSnpReport(); }) : nullptr));
-  tiles_.add(
-      *Gtk::make_managed<ui::SquareButton>("picture_as_pdf", "Category Breakdown PDF", nullptr));
-  tiles_.add(*Gtk::make_managed<ui::SquareButton>("picture_as_pdf", "Gene/SNP PDF", nullptr));
+  tiles_.add(*Gtk::make_managed<ui::SquareButton>(
+      "picture_as_pdf", "Category Breakdown PDF",
+      exports_ && summary ? std::function<void()>([this] {
+        scope_.spawn(exports_->generateHolisticSummaryPdf(*this));
+      })
+                          : nullptr));
+  tiles_.add(*Gtk::make_managed<ui::SquareButton>(
+      "picture_as_pdf", "Gene/SNP PDF",
+      exports_ ? std::function<void()>([this] { scope_.spawn(exports_->generatePdfReport(*this)); })
+               : nullptr));
   layoutForWidth(laidOutWidth_ > 0 ? laidOutWidth_ : get_allocated_width());
   tiles_.show_all();
 }

@@ -12,7 +12,10 @@
 
 #include "app/services/active_reports.h"
 #include "app/trait_reports/gene_table_view.h"
+#include "app/trait_reports/pdf/pdf_export_flow.h"
+#include "app/trait_reports/pdf/trait_pdf_kit.h"
 #include "app/trait_reports/report_request_controller.h"
+#include "app/trait_reports/trait_pdf_exports.h"
 #include "app/trait_reports/trait_report_data.h"
 #include "platform/async/task_scope.h"
 #include "ui/app_bar.h"
@@ -31,6 +34,10 @@ struct TraitReportContext {
   ActiveReports& activeReports;
   // Opens a web address from a report text in the browser; may be empty.
   std::function<async::Task<void>(Gtk::Widget& context, std::string url)> openUrl;
+  // What the PDF exports are made with and where they are saved; without it the PDF tiles are
+  // disabled.
+  std::optional<TraitPdfKit> pdfKit;
+  PdfDelivery delivery;
 };
 
 enum class TraitKind { histamine, skincare };
@@ -45,6 +52,8 @@ class TraitReportScreen : public Gtk::Box {
 
   ReportRequestController& controller() { return *controller_; }
   TraitReportData& data() { return *data_; }
+  // None when the screen was given no PDF kit.
+  TraitPdfExports* pdfExports() { return exports_.get(); }
   bool showsGeneTable() const { return showGeneTable_; }
   bool accordionView() const { return accordionView_; }
 
@@ -75,6 +84,7 @@ class TraitReportScreen : public Gtk::Box {
   TraitReportContext context_;
   std::unique_ptr<TraitReportData> data_;
   std::unique_ptr<ReportRequestController> controller_;
+  std::unique_ptr<TraitPdfExports> exports_;
   bool started_ = false;
   bool showGeneTable_ = false;
   bool accordionView_ = false;
