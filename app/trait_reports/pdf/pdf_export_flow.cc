@@ -12,6 +12,7 @@
 #include "platform/async/completer.h"
 #include "platform/async/errors.h"
 #include "platform/desktop/background_job.h"
+#include "platform/desktop/unused_file_name.h"
 #include "platform/log/log.h"
 #include "platform/text/trim.h"
 #include "ui/css.h"
@@ -24,13 +25,6 @@ namespace ov {
 namespace {
 
 const log::Logger kLog{"PdfExport"};
-
-std::filesystem::path numbered(const std::string& fileName, int n) {
-  if (n == 1)
-    return fileName;
-  const std::filesystem::path name(fileName);
-  return name.stem().string() + " (" + std::to_string(n) + ")" + name.extension().string();
-}
 
 void writeAll(int fd, std::string_view bytes, const std::filesystem::path& file) {
   while (!bytes.empty()) {
@@ -68,8 +62,8 @@ std::filesystem::path saveWithoutReplacing(const std::filesystem::path& folder,
     ::unlink(temporary.c_str());
     throw;
   }
-  for (int n = 1; n < 10000; ++n) {
-    const std::filesystem::path target = folder / numbered(fileName, n);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::filesystem::path target = desktop::unusedFilePath(folder, fileName);
     if (::link(temporary.c_str(), target.c_str()) == 0) {
       ::unlink(temporary.c_str());
       return target;

@@ -6,14 +6,19 @@
 
 #include "app/trait_reports/dual_heatmap_screen.h"
 #include "app/trait_reports/heatmap_canvas.h"
+#include "app/trait_reports/pdf/pdf_export_flow.h"
 #include "app/trait_reports/snp_report_screen.h"
 #include "app/trait_reports/trait_report_screen.h"
+#include "platform/assets/asset_bundle.h"
+#include "platform/assets/install_paths.h"
 #include "platform/prefs/test_preferences.h"
 #include "tests/app/trait_reports/fake_trait_backend.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/ui_harness.h"
 #include "ui/modal_layer.h"
 #include "ui/navigator.h"
 #include "ui/shell.h"
+#include "ui/snackbar_host.h"
 #include "ui/square_button.h"
 #include "ui/toolkit.h"
 
@@ -95,14 +100,23 @@ class TraitViewsTest : public ::testing::Test {
         "## DAO Deficiency\n**Bold** and [a link](https://x.test)\n";
   }
 
-  TraitReportScreen* open(const std::string& accountType = "Microarray") {
-    screen_ = Gtk::make_managed<TraitReportScreen>(
-        TraitKind::histamine, kGenome, accountType,
-        TraitReportContext{backend_, reports_,
-                           [this](Gtk::Widget&, std::string url) -> async::Task<void> {
-                             opened_.push_back(url);
-                             co_return;
-                           }});
+  TraitReportScreen* open(const std::string& accountType = "Microarray", bool withPdfs = false) {
+    TraitReportContext context{backend_, reports_,
+                               [this](Gtk::Widget&, std::string url) -> async::Task<void> {
+                                 opened_.push_back(url);
+                                 co_return;
+                               }};
+    if (withPdfs) {
+      context.pdfKit.emplace(TraitPdfKit{fonts_, assets_, "www.orvanta.example", "help@x.test"});
+      context.delivery = {
+          {.downloads = downloads_.path(), .documents = {}, .appData = downloads_.path()},
+          [this](std::filesystem::path file) -> async::Task<void> {
+            openedFiles_.push_back(file);
+            co_return;
+          }};
+    }
+    screen_ = Gtk::make_managed<TraitReportScreen>(TraitKind::histamine, kGenome, accountType,
+                                                   std::move(context));
     shell_ = Gtk::make_managed<ui::Shell>(*screen_);
     ui.show(*shell_);
     EXPECT_TRUE(ui.pumpUntil([&] { return !screen_->controller().state().openingFetch; }));
@@ -110,6 +124,22 @@ class TraitViewsTest : public ::testing::Test {
     return screen_;
   }
 
+  // Answers the open name prompt: types `name` and presses Enter in its field.
+  void answerPrompt(const std::string& name) {
+    ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("nickname-dialog") != nullptr; }));
+    auto* entry = ui.findFirst<Gtk::Entry>();
+    ASSERT_NE(entry, nullptr);
+    if (!name.empty())
+      ui.type(*entry, name);
+    entry->grab_focus();
+    ui.pressKey(GDK_KEY_Return);
+    ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("nickname-dialog") == nullptr; }));
+  }
+
+  pdf::FontProvider fonts_{assets::programAssetsDir() / "fonts"};
+  assets::AssetBundle assets_{assets::programAssetsDir()};
+  testing::TempDir downloads_;
+  std::vector<std::filesystem::path> openedFiles_;
   prefs::TestPreferences prefs_;
   prefs::AsyncPreferences async_{prefs_.store()};
   ActiveReports reports_{async_};
@@ -119,6 +149,72 @@ class TraitViewsTest : public ::testing::Test {
   TraitReportScreen* screen_ = nullptr;
   ui::Shell* shell_ = nullptr;
 };
+
+TEST_F(TraitViewsTest, PdfExportsPromptPreviewAndSaveNewFiles) {
+  completedHistamine();
+  open("WGS", true);
+  ASSERT_TRUE(screen_->controller().showsReport());
+  std::vector<ui::SquareButton*> tiles;
+  for (Gtk::Widget* w : ui.findAll({}))
+    if (auto* tile = dynamic_cast<ui::SquareButton*>(w))
+      tiles.push_back(tile);
+  ASSERT_EQ(tiles.size(), 4u);
+  ASSERT_TRUE(tiles[2]->get_sensitive());
+  ASSERT_TRUE(tiles[3]->get_sensitive());
+  auto* navigator = ui::Navigator::of(*screen_);
+  ASSERT_NE(navigator, nullptr);
+  const std::size_t depth = navigator->depth();
+
+  // A blank nickname ends the export without a preview or a message.
+  tiles[3]->grab_focus();
+  ui.pressKey(GDK_KEY_Return);
+  answerPrompt("   ");
+  ui.settle();
+  EXPECT_EQ(navigator->depth(), depth);
+  EXPECT_FALSE(screen_->pdfExports()->generatingSnpPdf());
+
+  // A name: the preview opens; a second tap meanwhile does nothing.
+  tiles[3]->grab_focus();
+  ui.pressKey(GDK_KEY_Return);
+  answerPrompt("  Jo Doe ");
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findFirst<PdfPreviewPage>() != nullptr; },
+                           std::chrono::seconds(20)));
+  EXPECT_TRUE(screen_->pdfExports()->generatingSnpPdf());
+  EXPECT_NE(ui.findByText("Histamine PDF Preview"), nullptr);
+  auto* page = ui.findFirst<PdfPreviewPage>();
+  EXPECT_EQ(page->preview().pageCount(), 6);
+  const auto nodes = ui.accessibleNodes();
+  EXPECT_TRUE(UiHarness::hasAccessible(nodes, "push button", "Save PDF"));
+  expectNamedButtons(nodes);
+  std::cout << "screenshot " << ui.screenshot("trait_snp_pdf_preview.png") << "\n";
+
+  // Two saves give two files; neither replaces the other.
+  ui.click(*page->preview().saveButton());
+  ASSERT_TRUE(ui.pumpUntil([&] { return openedFiles_.size() == 1; }));
+  page->preview().saveButton()->grab_focus();
+  ui.pressKey(GDK_KEY_Return);
+  ASSERT_TRUE(ui.pumpUntil([&] { return openedFiles_.size() == 2; }));
+  EXPECT_EQ(openedFiles_[0], downloads_.path() / "Orvanta_Histamine_Gene_SNP_Tables.pdf");
+  EXPECT_EQ(openedFiles_[1], downloads_.path() / "Orvanta_Histamine_Gene_SNP_Tables (2).pdf");
+  EXPECT_TRUE(std::filesystem::file_size(openedFiles_[0]) > 1000);
+  EXPECT_EQ(std::filesystem::file_size(openedFiles_[0]),
+            std::filesystem::file_size(openedFiles_[1]));
+  navigator->pop();
+  ASSERT_TRUE(ui.pumpUntil([&] { return !screen_->pdfExports()->generatingSnpPdf(); }));
+  ASSERT_NE(ui::SnackbarHost::of(*screen_), nullptr);
+  ui::SnackbarHost::of(*screen_)->clear();
+
+  // A holistic summary that answers 404: the error, no preview, the flag cleared.
+  backend_.files.erase(std::string("reports/histamineV2/histamineV2_") + kGenome + "/summary.md");
+  tiles[2]->grab_focus();
+  ui.pressKey(GDK_KEY_Return);
+  answerPrompt("Jo");
+  ASSERT_TRUE(ui.pumpUntil([&] {
+    return !screen_->pdfExports()->generatingHolisticPdf() &&
+           ui.findByText("Error generating holistic summary PDF");
+  }));
+  EXPECT_EQ(navigator->depth(), depth);
+}
 
 TEST_F(TraitViewsTest, RequestCardForANewReportAndCreateByKeyboard) {
   open("Microarray");
