@@ -76,6 +76,28 @@ for (const type of ['histamineV2', 'skincareV2']) {
   });
 }
 
+test('a completed pinnacor request points to its one SNP table', async () => {
+  const key = `pinnacor_${G_IMPUTED}`;
+  await c.graphql(CREATE, { reportType: 'pinnacor', custID: G_IMPUTED }, as(demo));
+  await cloud.ctl('POST', '/report-requests/advance', { report_custID: key, status: 'completed' });
+  const rec = await read(key);
+  assert.equal(rec.status, 'completed');
+  assert.ok(rec.baseTableS3Key.startsWith(`reports/pinnacor/${key}/`));
+  assert.equal(rec.recommendationsTableS3Key ?? null, null);
+  const rows = JSON.parse(await download(rec.baseTableS3Key));
+  assert.ok(rows.length >= 8);
+  for (const row of rows) {
+    assert.match(row.rsid, /^rs\d+$/);
+    assert.match(row.Gene, /^[A-Z0-9]+$/);
+    assert.match(row.Allele, /^[ACGT]$/);
+    assert.ok(row['Gene Function'].includes('Dev-cloud'));
+  }
+  // The screen's cases: an unread genotype and a row without a category.
+  assert.ok(rows.some((row) => row.ALLELES === 'NA'));
+  assert.ok(rows.some((row) => !('Category' in row)));
+  await cloud.ctl('DELETE', `/report-requests?report_custID=${key}`);
+});
+
 test('requests move to pending_summary and failed, and can be forgotten', async () => {
   const key = `skincareV2_${G_IMPUTED}`;
   await c.graphql(CREATE, { reportType: 'skincareV2', custID: G_IMPUTED }, as(demo));
