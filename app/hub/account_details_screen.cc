@@ -65,11 +65,10 @@ AccountDetailsScreen::AccountDetailsScreen(HubArguments arguments, AppServices& 
   pack_start(appBar_, false, false);
   pack_start(body_, true, true);
   body_.add(loading_, "loading");
-  page_.set_margin_top(16);
-  page_.set_margin_bottom(16);
-  page_.set_margin_start(16);
-  page_.set_margin_end(16);
-  page_.set_halign(Gtk::ALIGN_FILL);
+  pageWidth_.set_margin_top(16);
+  pageWidth_.set_margin_bottom(16);
+  pageWidth_.set_margin_start(16);
+  pageWidth_.set_margin_end(16);
   // The grid is laid out again for the width it gets, so its width asks nothing of the window.
   scroll_.set_policy(Gtk::POLICY_EXTERNAL, Gtk::POLICY_AUTOMATIC);
   page_.pack_start(statusBanner_, false, false);
@@ -78,7 +77,8 @@ AccountDetailsScreen::AccountDetailsScreen(HubArguments arguments, AppServices& 
   storeBanner_.set_margin_top(32);
   storeBanner_.set_margin_bottom(32);
   page_.pack_start(storeBanner_, false, false);
-  scroll_.add(page_);
+  pageWidth_.add(page_);
+  scroll_.add(pageWidth_);
   body_.add(scroll_, "page");
   body_.add(noDetails_, "none");
   show_all();

@@ -22,6 +22,7 @@
 #include "platform/async/task_scope.h"
 #include "platform/json/json.h"
 #include "ui/app_bar.h"
+#include "ui/bounded_width.h"
 #include "ui/loading_indicator.h"
 #include "ui/wrap_box.h"
 
@@ -96,6 +97,7 @@ class AccountDetailsScreen : public Gtk::Box {
   Gtk::Stack body_;
   ui::LoadingIndicator loading_;
   Gtk::ScrolledWindow scroll_;
+  ui::BoundedWidth pageWidth_{1.0, 1000};
   Gtk::Box page_{Gtk::ORIENTATION_VERTICAL, 0};
   StatusBanner statusBanner_{{0, 0, 0, 12}};
   ui::WrapBox chips_;

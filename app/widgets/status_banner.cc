@@ -38,8 +38,6 @@ StatusBanner::StatusBanner(Margin margin)
   set_margin_end(margin.right);
   set_margin_bottom(margin.bottom);
   set_halign(Gtk::ALIGN_FILL);
-  frame_.set_halign(Gtk::ALIGN_CENTER);
-  frame_.set_hexpand(true);
   ui::setWidgetCss(frame_, "background-color: " + ui::palette::kAmberPale.css() +
                                "; border: 1px solid " + ui::palette::kAmber.css() +
                                "; border-radius: 10px; padding: 10px 4px 10px 14px;");
@@ -62,8 +60,9 @@ StatusBanner::StatusBanner(Margin margin)
   frame_.pack_start(icon_, Gtk::PACK_SHRINK);
   frame_.pack_start(label_, Gtk::PACK_EXPAND_WIDGET);
   frame_.pack_start(close_, Gtk::PACK_SHRINK);
-  pack_start(frame_);
-  frame_.show_all();
+  width_.add(frame_);
+  pack_start(width_);
+  width_.show_all();
   set_no_show_all(true);
 
   text_ = shared().cachedText;

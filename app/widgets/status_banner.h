@@ -11,6 +11,7 @@
 #include "platform/async/task.h"
 #include "platform/async/task_scope.h"
 #include "platform/json/json_text.h"
+#include "ui/bounded_width.h"
 #include "ui/icon.h"
 
 namespace ov {
@@ -49,6 +50,7 @@ class StatusBanner : public Gtk::Box {
 
   std::optional<std::string> text_;
   bool dismissed_ = false;
+  ui::BoundedWidth width_{1.0, 900};
   Gtk::Box frame_{Gtk::ORIENTATION_HORIZONTAL, 10};
   ui::Icon icon_;
   Gtk::Label label_;

@@ -18,11 +18,13 @@
 #include "app/legacy_reports/legacy_report_screen.h"
 #include "app/widgets/hub_tile_card.h"
 #include "app/widgets/not_available_page.h"
+#include "app/widgets/status_banner.h"
 #include "platform/desktop/launcher.h"
 #include "platform/prefs/test_preferences.h"
 #include "platform/settings/installation_settings.h"
 #include "tests/support/captured_diagnostics.h"
 #include "tests/support/ui_harness.h"
+#include "ui/bounded_width.h"
 #include "ui/chip.h"
 #include "ui/shell.h"
 
@@ -182,6 +184,39 @@ TEST_F(AccountDetailsScreenTest, MicroarrayGenomeNotImputedShowsItsTilesAndChips
   EXPECT_EQ(keys, std::vector<std::string>{"nutrition"});
   // A non-tester's start-up does not ask for the beta hormone report.
   EXPECT_TRUE(calls_.reportRequests.empty());
+}
+
+TEST_F(AccountDetailsScreenTest, ContentIsAtMost1000WideCentredAndTheBannerAtMost900) {
+  StatusBanner::resetForTesting();
+  StatusBanner::setFetch([]() -> async::Task<std::optional<json::Json>> {
+    co_return json::Json{
+        {"getAppConfig", {{"id", "status_banner"}, {"message", "Maintenance tonight"}}}};
+  });
+  calls_.record = kChipNotImputed;
+  open(HubArguments{"G1", "Microarray", "FEMALE", "Mar 5, 2024"});
+  ASSERT_TRUE(ui_.resize(1400, 900));
+  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("Maintenance tonight") != nullptr; }));
+  ui_.settle();
+
+  auto* bounded = ui_.findFirst<ui::BoundedWidth>();
+  ASSERT_NE(bounded, nullptr);
+  const Gtk::Allocation outer = bounded->get_allocation();
+  const Gtk::Allocation page = bounded->get_child()->get_allocation();
+  EXPECT_EQ(page.get_width(), 1000);
+  EXPECT_NEAR(page.get_x() - outer.get_x(),
+              outer.get_x() + outer.get_width() - page.get_x() - page.get_width(), 1);
+  Gtk::Widget* frame = ui_.findByText("Maintenance tonight")->get_parent();
+  EXPECT_EQ(frame->get_allocated_width(), 900);
+
+  // Narrower than both: the banner takes the whole width the page gives it.
+  ASSERT_TRUE(ui_.resize(700, 900));
+  ui_.settle();
+  const int pageWidth = bounded->get_child()->get_allocated_width();
+  EXPECT_LT(pageWidth, 700);
+  EXPECT_EQ(frame->get_allocated_width(), pageWidth);
+
+  StatusBanner::setFetch({});
+  StatusBanner::resetForTesting();
 }
 
 TEST_F(AccountDetailsScreenTest, SectionTitlesAreUpperCasedInTheDisplayLanguage) {
