@@ -46,19 +46,23 @@ async::Task<std::optional<LegacyReport>> CustomerLegacyReportSource::load() cons
   for (const std::string& variant : variants_) {
     keys.push_back(storageKey(panel_, variant, custID_));
   }
-  auto asking = S3DataService::presignedUrls(custID_, keys, true);
-  std::vector<std::optional<std::string>> urls = co_await asking;
-  const std::optional<std::string>* first = nullptr;
-  for (const auto& url : urls) {
-    if (url) {
-      first = &url;
+  auto asking = S3DataService::fileAddresses(custID_, keys, true);
+  std::vector<S3DataService::FileAddress> files = co_await asking;
+  const std::string* first = nullptr;
+  for (const auto& file : files) {
+    if (file.url) {
+      first = &*file.url;
       break;
+    }
+    // A file the service refuses exists but cannot be read: that is a failure, not "no report".
+    if (file.error) {
+      throw std::runtime_error("Report file rejected: " + *file.error);
     }
   }
   if (first == nullptr) {
     co_return std::nullopt;
   }
-  auto fetching = S3DataService::transport().get(**first);
+  auto fetching = S3DataService::transport().get(*first);
   http::Response response = co_await fetching;
   if (response.status != 200) {
     throw std::runtime_error("Could not download report: HTTP " + std::to_string(response.status));

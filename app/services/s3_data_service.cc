@@ -117,6 +117,16 @@ void S3DataService::setTransport(std::unique_ptr<Transport> transport) {
 
 async::Task<std::vector<std::optional<std::string>>> S3DataService::presignedUrls(
     std::string custID, std::vector<std::string> keys, bool checkExists) {
+  auto asking = fileAddresses(std::move(custID), std::move(keys), checkExists);
+  std::vector<FileAddress> files = co_await asking;
+  std::vector<std::optional<std::string>> urls;
+  for (FileAddress& file : files)
+    urls.push_back(std::move(file.url));
+  co_return urls;
+}
+
+async::Task<std::vector<S3DataService::FileAddress>> S3DataService::fileAddresses(
+    std::string custID, std::vector<std::string> keys, bool checkExists) {
   json::Json mapped = json::Json::array();
   for (const std::string& key : keys) {
     mapped.push_back(keyFor(key));
@@ -140,19 +150,25 @@ async::Task<std::vector<std::optional<std::string>>> S3DataService::presignedUrl
   if (!files.is_array()) {
     throw json::TypeError("Report file list must be a list, not " + std::string(files.type_name()));
   }
-  std::vector<std::optional<std::string>> urls;
+  std::vector<FileAddress> addresses;
   for (const json::Json& file : files) {
     if (!file.is_object()) {
       throw json::TypeError("Report file entry must be an object");
     }
+    FileAddress address{json::optString(file, "url"), std::nullopt};
     if (const json::Json* error = json::firstPresent(file, {"error"})) {
+      // Entries come in the order of the keys asked for: one without its key names that one.
       const json::Json* key = json::firstPresent(file, {"key"});
-      log::debugPrint("Report file rejected (" + (key ? json::textOf(*key) : "null") +
-                      "): " + json::textOf(*error));
+      const std::size_t index = addresses.size();
+      const std::string named = key                   ? json::textOf(*key)
+                                : index < keys.size() ? keyFor(keys[index])
+                                                      : std::string("null");
+      address.error = json::textOf(*error);
+      log::debugPrint("Report file rejected (" + named + "): " + *address.error);
     }
-    urls.push_back(json::optString(file, "url"));
+    addresses.push_back(std::move(address));
   }
-  co_return urls;
+  co_return addresses;
 }
 
 async::Task<http::Response> S3DataService::getResponse(std::string urlOrKey,

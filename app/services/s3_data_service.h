@@ -39,6 +39,15 @@ class S3DataService {
   // The first UUID in the key, as written; throws "No custID in report key: <key>".
   static std::string custIDFor(const std::string& key);
 
+  // One file of the answer: its signed address, and why the service refused it.
+  struct FileAddress {
+    std::optional<std::string> url;
+    std::optional<std::string> error;
+  };
+  // One entry per file of the answer, in its order.
+  static async::Task<std::vector<FileAddress>> fileAddresses(std::string custID,
+                                                             std::vector<std::string> keys,
+                                                             bool checkExists = false);
   // One signed address or none per file of the answer, in its order.
   static async::Task<std::vector<std::optional<std::string>>> presignedUrls(
       std::string custID, std::vector<std::string> keys, bool checkExists = false);

@@ -7,6 +7,7 @@
 #include "platform/log/log.h"
 #include "platform/log/throttled_printer.h"
 #include "platform/settings/installation_settings.h"
+#include "tests/support/captured_diagnostics.h"
 #include "tests/support/fake_report_files.h"
 
 namespace ov {
@@ -74,6 +75,25 @@ TEST_F(LegacyReportSourceTest, RefusedDownloadAndBadDocumentsFail) {
       EXPECT_EQ(error.what(), message);
     }
   }
+}
+
+TEST_F(LegacyReportSourceTest, AFileTheServiceRefusesIsAFailureNamedInTheDiagnostic) {
+  const std::string chip = "reports/legacy/celiac/celiac_microarray_G1.json";
+  files_->answer = testing::FakeReportFiles::filesAnswer({{{"error", "Access denied"}}});
+  testing::CapturedDiagnostics diagnostics;
+  CustomerLegacyReportSource source("G1", "celiac", {"microarray"});
+  try {
+    runUntilComplete(source.load());
+    ADD_FAILURE() << "a refused file gave a result";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "Report file rejected: Access denied");
+  }
+  EXPECT_TRUE(files_->gets.empty());
+  std::string all;
+  for (const std::string& line : diagnostics.lines())
+    all += line + "\n";
+  EXPECT_NE(all.find("Report file rejected (" + chip + "): Access denied"), std::string::npos)
+      << all;
 }
 
 // Primary and companions answer from a fixed list of outcomes.
