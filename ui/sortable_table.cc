@@ -11,7 +11,8 @@ namespace ov::ui {
 
 SortableTable::SortableTable(std::vector<TableColumn> columns)
     : columns_(std::move(columns)),
-      model_(std::make_unique<RowOrderModel>(static_cast<int>(columns_.size()))),
+      // Each column's texts, then each column's fills.
+      model_(std::make_unique<RowOrderModel>(2 * static_cast<int>(columns_.size()))),
       keys_(columns_.size()) {
   gtk_tree_view_set_model(view_.gobj(), model_->gobj());
   addClasses(view_, {"ov-table"});
@@ -22,17 +23,24 @@ SortableTable::SortableTable(std::vector<TableColumn> columns)
     renderer->property_ellipsize() = Pango::ELLIPSIZE_END;
     auto* column = Gtk::manage(new Gtk::TreeViewColumn(columns_[c].title, *renderer));
     column->add_attribute(*renderer, "text", static_cast<int>(c));
+    gtk_tree_view_column_set_cell_data_func(
+        column->gobj(), GTK_CELL_RENDERER(renderer->gobj()), &SortableTable::paintCell,
+        GINT_TO_POINTER(static_cast<int>(columns_.size() + c)), nullptr);
     // Fixed sizing keeps layout cost independent of the number of rows.
     column->set_sizing(Gtk::TREE_VIEW_COLUMN_FIXED);
     column->set_expand(true);
     column->set_alignment(columns_[c].xalign);
-    column->set_clickable(true);
-    column->signal_clicked().connect([this, c] { onHeaderClicked(static_cast<int>(c)); });
+    column->set_clickable(columns_[c].sortable);
+    if (columns_[c].sortable)
+      column->signal_clicked().connect([this, c] { onHeaderClicked(static_cast<int>(c)); });
     view_.append_column(*column);
   }
   view_.signal_style_updated().connect([this] { fitColumns(); });
   view_.set_fixed_height_mode(true);
   view_.set_headers_clickable(true);
+  // Only the titles that sort take clicks (setting the headers clickable made them all).
+  for (std::size_t c = 0; c < columns_.size(); ++c)
+    view_.get_column(static_cast<int>(c))->set_clickable(columns_[c].sortable);
   view_.signal_row_activated().connect(
       [this](const Gtk::TreeModel::Path& path, Gtk::TreeViewColumn*) {
         if (path.size() == 1 && path[0] >= 0 && static_cast<std::size_t>(path[0]) < rowCount())
@@ -57,13 +65,17 @@ void SortableTable::setRows(const std::vector<std::vector<TableCell>>& rows,
   }
   std::vector<int> rowIds(rows.size());
   for (std::size_t r = 0; r < rows.size(); ++r) {
-    texts[r].reserve(columnCount);
+    texts[r].reserve(2 * columnCount);
     for (std::size_t c = 0; c < columnCount; ++c) {
       const TableCell* cell = c < rows[r].size() ? &rows[r][c] : nullptr;
       texts[r].push_back(cell ? cell->text : std::string());
       keys_[c].push_back(!cell           ? std::string()
                          : cell->sortKey ? *cell->sortKey
                                          : textSortKey(cell->text));
+    }
+    for (std::size_t c = 0; c < columnCount; ++c) {
+      const TableCell* cell = c < rows[r].size() ? &rows[r][c] : nullptr;
+      texts[r].push_back(cell && cell->fill ? *cell->fill : std::string());
     }
     rowIds[r] = r < ids.size() ? ids[r] : static_cast<int>(r);
   }
@@ -93,6 +105,20 @@ void SortableTable::fitColumns() {
     renderer->get_padding(xpad, ypad);
     column->set_min_width(widest + 2 * xpad);
   }
+}
+
+void SortableTable::paintCell(GtkTreeViewColumn*, GtkCellRenderer* cell, GtkTreeModel* model,
+                              GtkTreeIter* iter, gpointer fillColumn) {
+  gchar* fill = nullptr;
+  gtk_tree_model_get(model, iter, GPOINTER_TO_INT(fillColumn), &fill, -1);
+  GdkRGBA colour;
+  if (fill != nullptr && *fill != '\0' && gdk_rgba_parse(&colour, fill)) {
+    GdkRGBA dark{0, 0, 0, 0.87};
+    g_object_set(cell, "cell-background-rgba", &colour, "foreground-rgba", &dark, nullptr);
+  } else {
+    g_object_set(cell, "cell-background-set", FALSE, "foreground-set", FALSE, nullptr);
+  }
+  g_free(fill);
 }
 
 std::size_t SortableTable::rowCount() const {
@@ -153,6 +179,12 @@ std::string SortableTable::shownText(std::size_t row, int column) const {
   if (column < 0 || column >= static_cast<int>(columns_.size()))
     return {};
   return model_->text(row, column);
+}
+
+std::string SortableTable::shownFill(std::size_t row, int column) const {
+  if (column < 0 || column >= static_cast<int>(columns_.size()))
+    return {};
+  return model_->text(row, static_cast<int>(columns_.size()) + column);
 }
 
 int SortableTable::shownId(std::size_t row) const {

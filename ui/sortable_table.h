@@ -15,12 +15,16 @@ struct TableColumn {
   float xalign = 0.5f;  // of the title and the cells
   // At least as wide as its widest cell, so no text of it is cut (e.g. a column of ids).
   bool fitContent = false;
+  // False: its title does not sort (a column of actions).
+  bool sortable = true;
 };
 
 struct TableCell {
   std::string text;
   // How the cell sorts: by this key (see sort_key.h) when set, else by its text.
   std::optional<std::string> sortKey;
+  // A fill behind the cell ("#RRGGBB"), drawn with dark text so it reads in either theme.
+  std::optional<std::string> fill;
 };
 
 struct TableSort {
@@ -50,8 +54,9 @@ class SortableTable : public Gtk::ScrolledWindow {
   // The next sort a click on a header asks for: reverse on the current column, else ascending.
   static TableSort nextSort(std::optional<TableSort> current, int clickedColumn);
 
-  // Cell text and row id in the order shown.
+  // Cell text, fill ("" when none) and row id in the order shown.
   std::string shownText(std::size_t row, int column) const;
+  std::string shownFill(std::size_t row, int column) const;
   int shownId(std::size_t row) const;
 
   // The user sorted by a header.
@@ -66,6 +71,8 @@ class SortableTable : public Gtk::ScrolledWindow {
   void showSortArrow();
   void applySort();
   void fitColumns();
+  static void paintCell(GtkTreeViewColumn* column, GtkCellRenderer* cell, GtkTreeModel* model,
+                        GtkTreeIter* iter, gpointer fillColumn);
 
   std::vector<TableColumn> columns_;
   std::unique_ptr<RowOrderModel> model_;

@@ -14,6 +14,7 @@
 #include "app/l10n/app_localizations.h"
 #include "app/legacy_reports/legacy_reports_beta.h"
 #include "app/legacy_reports/pdf/deliver_report_pdf.h"
+#include "app/pinnacor/pinnacor_report_screen.h"
 #include "app/services/app_services.h"
 #include "app/services/store_links.h"
 #include "app/trait_reports/pdf/trait_pdf_kit.h"
@@ -341,6 +342,21 @@ void AccountDetailsScreen::open(const HubTile& tile) {
   }
 }
 
+namespace {
+
+// What the trait and Pinnacor screens are made with: the cloud, the report jobs, the PDF kit and
+// where their PDFs go.
+TraitReportContext traitReportContext(AppServices& services) {
+  return TraitReportContext{
+      services.traitReports, services.activeReports,
+      [](Gtk::Widget& context, std::string url) { return openUrl(context, std::move(url)); },
+      TraitPdfKit::of(services.pdfFonts, services.assets, services.settings),
+      PdfDelivery{desktop::UserFolders::ofUser(),
+                  [](std::filesystem::path file) { return openInDefaultApp(file); }}};
+}
+
+}  // namespace
+
 void AccountDetailsScreen::buildReportScreens(const AppLocalizations& texts) {
   reportScreens_.clear();
   const std::weak_ptr<int> alive = alive_;
@@ -372,6 +388,14 @@ void AccountDetailsScreen::buildReportScreens(const AppLocalizations& texts) {
         };
         continue;
       }
+      if (tile.target.kind == HubTarget::Kind::pinnacorReport) {
+        reportScreens_[key] = [custID = arguments_.custID, accountType = arguments_.accountType,
+                               &services = services_] {
+          return Gtk::make_managed<PinnacorReportScreen>(custID, accountType,
+                                                         traitReportContext(services));
+        };
+        continue;
+      }
       const bool trait = tile.target.kind == HubTarget::Kind::histamineReport ||
                          tile.target.kind == HubTarget::Kind::skincareReport;
       if (trait) {
@@ -380,16 +404,8 @@ void AccountDetailsScreen::buildReportScreens(const AppLocalizations& texts) {
                                    : TraitKind::skincare;
         reportScreens_[key] = [kind, custID = arguments_.custID,
                                accountType = arguments_.accountType, &services = services_] {
-          return Gtk::make_managed<TraitReportScreen>(
-              kind, custID, accountType,
-              TraitReportContext{
-                  services.traitReports, services.activeReports,
-                  [](Gtk::Widget& context, std::string url) {
-                    return openUrl(context, std::move(url));
-                  },
-                  TraitPdfKit::of(services.pdfFonts, services.assets, services.settings),
-                  PdfDelivery{desktop::UserFolders::ofUser(),
-                              [](std::filesystem::path file) { return openInDefaultApp(file); }}});
+          return Gtk::make_managed<TraitReportScreen>(kind, custID, accountType,
+                                                      traitReportContext(services));
         };
         continue;
       }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/trait_reports/category_fallbacks.h"
+#include "app/trait_reports/report_download_log.h"
 #include "app/trait_reports/trait_text.h"
 #include "cloud/auth/auth_exception.h"
 #include "platform/async/errors.h"
@@ -14,37 +15,11 @@
 namespace ov {
 namespace {
 
-void print(const std::string& line) {
-  log::debugPrint(line);
-}
-
-// Headers and body excerpts can hold genotypes: debug builds only.
-void printPrivate(const std::string& line) {
-  if (log::debugOnlyEnabled())
-    log::debugOnly(line);
-}
-
-std::string headersText(const http::Response& response) {
-  std::string text;
-  for (const auto& [name, value] : response.headers.fields()) {
-    if (!text.empty())
-      text += ", ";
-    text += name + ": " + value;
-  }
-  return text;
-}
-
-std::string preview(const std::string& body) {
-  // Whole characters only: cut before a continuation byte.
-  std::size_t end = std::min<std::size_t>(200, body.size());
-  while (end < body.size() && end > 0 && (static_cast<unsigned char>(body[end]) & 0xC0) == 0x80)
-    --end;
-  return body.substr(0, end);
-}
-
-std::string httpFailure(const std::string& lead, const http::Response& response) {
-  return lead + std::to_string(response.status) + " - " + response.reasonPhrase;
-}
+using report_log::headersText;
+using report_log::httpFailure;
+using report_log::preview;
+using report_log::print;
+using report_log::printPrivate;
 
 bool blank(const std::optional<std::string>& key) {
   return !key || trait_text::isBlank(*key);
@@ -89,9 +64,7 @@ async::Task<void> TraitReportData::fetchReportData(std::string key) {
   try {
     auto getting = backend_.getResponse(key);
     const http::Response response = co_await getting;
-    print("Response status: " + std::to_string(response.status));
-    printPrivate("Response headers: " + headersText(response));
-    printPrivate("Response body: " + preview(response.body));
+    report_log::printResponse(response);
     if (response.status != 200) {
       message_.emit(ReportMessage::withDefaultDuration(
           httpFailure("Failed to download " + panel_.panelWord + " report: HTTP ", response)));

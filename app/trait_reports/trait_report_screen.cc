@@ -8,36 +8,16 @@
 #include "app/trait_reports/gene_details_dialog.h"
 #include "app/trait_reports/report_disclaimer.h"
 #include "app/trait_reports/snp_report_screen.h"
-#include "platform/async/completer.h"
 #include "platform/http/url_policy.h"
 #include "ui/css.h"
-#include "ui/dialog.h"
 #include "ui/discard_child.h"
 #include "ui/expander_list.h"
 #include "ui/icon.h"
-#include "ui/modal_layer.h"
 #include "ui/navigator.h"
 #include "ui/palette.h"
-#include "ui/snackbar_host.h"
 
 namespace ov {
 namespace {
-
-ui::CardStyle tealCard(ui::Rgba background, ui::Rgba border) {
-  ui::CardStyle style;
-  style.background = background;
-  style.border = border;
-  style.borderWidth = 2;
-  style.radius = 15;
-  style.inset = 16;
-  return style;
-}
-
-void styleOutlined(Gtk::Button& button) {
-  ui::setWidgetCss(button,
-                   "background: #FFFFFF; color: #000000; font-size: 16px; border: 2px "
-                   "solid #009688; border-radius: 15px; padding: 10px;");
-}
 
 Gtk::Label* label(const std::string& text, const std::string& css) {
   auto* l = Gtk::make_managed<Gtk::Label>(text);
@@ -65,8 +45,8 @@ TraitReportScreen::TraitReportScreen(TraitKind kind, std::string custID, std::st
           kind == TraitKind::histamine ? ReportRequestPolicy::histamineV2()
                                        : ReportRequestPolicy::skincareV2(),
           custID_, context_.backend, context_.activeReports, data_.get())),
-      requestCard_(tealCard(ui::palette::kWhite, ui::Rgba::fromArgb(0xFF009688))),
-      promotion_(tealCard(ui::Rgba::fromArgb(0xFFE0F2F1), ui::Rgba::fromArgb(0xFF0EAD9E))),
+      requestCard_(*controller_, accountType_),
+      promotion_(reportCardStyle(ui::Rgba::fromArgb(0xFFE0F2F1), ui::Rgba::fromArgb(0xFF0EAD9E))),
       switch_({{"Holistic Summary", ""}, {"Gene Table", ""}}, 0) {
   set_name(kind == TraitKind::histamine ? "histamine-report" : "skincare-report");
   ui::addClasses(*this, {"ov-page"});
@@ -75,25 +55,6 @@ TraitReportScreen::TraitReportScreen(TraitKind kind, std::string custID, std::st
   pack_start(body_, true, true);
   body_.add(loading_, "loading");
 
-  auto* card = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 8);
-  panelTitle_.set_text(word() + " Panel");
-  panelTitle_.set_xalign(0);
-  ui::setWidgetCss(panelTitle_, "font-size: 18px; font-weight: bold; color: #000000;");
-  processingNote_.set_text(
-      std::string(accountType_ == "WGS" ? "WGS" : "Microarray") +
-      " report processing may take 12–48 hours due to Deep Archive retrieval.");
-  processingNote_.set_xalign(0);
-  processingNote_.set_line_wrap(true);
-  processingNote_.set_max_width_chars(1);
-  ui::setWidgetCss(processingNote_, "font-size: 14px; font-style: italic; color: #000000;");
-  statusLine_.set_xalign(0);
-  statusLine_.set_name("report-status");
-  ui::setWidgetCss(statusLine_, "font-size: 16px; color: #000000;");
-  card->pack_start(panelTitle_, false, false);
-  card->pack_start(processingNote_, false, false);
-  card->pack_start(statusLine_, false, false);
-  requestCard_.add(*card);
-  requestCard_.set_name("request-card");
   page_.pack_start(requestCard_, false, false);
 
   auto* promo = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 8);
@@ -119,18 +80,7 @@ TraitReportScreen::TraitReportScreen(TraitKind kind, std::string custID, std::st
                     false, false);
   promotion_.add(*promo);
   promotion_.set_name("v2-promotion");
-  page_.pack_start(promotion_, false, false);
-
-  create_.set_label("Create my " + word() + " Panel");
-  create_.set_name("create-report");
-  styleOutlined(create_);
-  create_.signal_clicked().connect([this] { controller_->create(); });
-  page_.pack_start(create_, false, false);
-  refresh_.set_label("Refresh Report");
-  refresh_.set_name("refresh-report");
-  styleOutlined(refresh_);
-  refresh_.signal_clicked().connect([this] { controller_->refresh(); });
-  page_.pack_start(refresh_, false, false);
+  requestCard_.insertAfterCard(promotion_);
 
   tiles_.set_name("report-tiles");
   page_.pack_start(tiles_, false, false);
@@ -159,10 +109,8 @@ TraitReportScreen::TraitReportScreen(TraitKind kind, std::string custID, std::st
 
   controller_->signal_changed().connect([this] { render(); });
   data_->signal_changed().connect([this] { render(); });
-  controller_->signal_message().connect([this](const ReportMessage& m) { showMessage(m); });
+  attachToScreen(*controller_, *this);
   data_->signal_message().connect([this](const ReportMessage& m) { showMessage(m); });
-  controller_->setOverwriteQuestion(
-      [this](std::string text) { return askOverwrite(std::move(text)); });
   if (context_.pdfKit) {
     exports_ = std::make_unique<TraitPdfExports>(
         TraitPdfExportSetup{*context_.pdfKit, context_.delivery,
@@ -227,43 +175,7 @@ void TraitReportScreen::layoutForWidth(int width) {
 }
 
 void TraitReportScreen::showMessage(const ReportMessage& message) {
-  ui::SnackbarHost* host = ui::SnackbarHost::of(*this);
-  if (host == nullptr)
-    return;
-  ui::Snackbar snackbar{.text = message.text};
-  if (message.duration)
-    snackbar.duration = *message.duration;
-  if (!message.actionLabel.empty())
-    snackbar.action = ui::SnackbarAction{message.actionLabel, message.action};
-  host->show(std::move(snackbar));
-}
-
-async::Task<std::optional<bool>> TraitReportScreen::askOverwrite(std::string text) {
-  async::Completer<std::optional<bool>> answer;
-  auto* content = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 16);
-  content->set_name("overwrite-dialog");
-  content->pack_start(*label("Overwrite Existing Report?", "font-size: 20px; font-weight: bold;"),
-                      false, false);
-  content->pack_start(*label(text, ""), false, false);
-  auto* buttons = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
-  buttons->set_halign(Gtk::ALIGN_END);
-  auto* cancel = Gtk::make_managed<Gtk::Button>("Cancel");
-  auto* overwrite = Gtk::make_managed<Gtk::Button>("Overwrite");
-  ui::addClasses(*cancel, {"ov-text-button"});
-  ui::addClasses(*overwrite, {"ov-text-button"});
-  cancel->signal_clicked().connect([cancel] { ui::ModalLayer::closeFrom(*cancel, false); });
-  overwrite->signal_clicked().connect([overwrite] { ui::ModalLayer::closeFrom(*overwrite, true); });
-  buttons->pack_start(*cancel, false, false);
-  buttons->pack_start(*overwrite, false, false);
-  content->pack_start(*buttons, false, false);
-  content->show_all();
-  ui::showDialog(*this, *content, {}, [answer](const std::any& result) mutable {
-    const bool* yes = std::any_cast<bool>(&result);
-    answer.complete(yes ? std::optional<bool>(*yes) : std::nullopt);
-  });
-  cancel->grab_focus();
-  auto waiting = answer.wait();
-  co_return co_await waiting;
+  showReportMessage(*this, message);
 }
 
 void TraitReportScreen::openHeatmaps() {
@@ -393,13 +305,8 @@ void TraitReportScreen::render() {
   }
   body_.set_visible_child("page");
   const bool shows = controller_->showsReport();
-  const bool running = controller_->inProgressHere();
-  requestCard_.set_visible(!shows);
-  statusLine_.set_visible(running);
-  statusLine_.set_text("Report Status: " + state.reportStatus.value_or(""));
-  promotion_.set_visible(!shows && state.hasV1Report && !running);
-  create_.set_visible(controller_->mayCreate());
-  refresh_.set_visible(!shows);
+  requestCard_.update();
+  promotion_.set_visible(!shows && state.hasV1Report && !controller_->inProgressHere());
   tiles_.set_visible(shows);
   if (shows)
     renderTiles();

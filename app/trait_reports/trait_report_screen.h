@@ -14,6 +14,7 @@
 #include "app/trait_reports/gene_table_view.h"
 #include "app/trait_reports/pdf/pdf_export_flow.h"
 #include "app/trait_reports/pdf/trait_pdf_kit.h"
+#include "app/trait_reports/report_request_card.h"
 #include "app/trait_reports/report_request_controller.h"
 #include "app/trait_reports/trait_pdf_exports.h"
 #include "app/trait_reports/trait_report_data.h"
@@ -73,7 +74,6 @@ class TraitReportScreen : public Gtk::Box {
   void renderAppBar();
   void layoutForWidth(int width);
   void showMessage(const ReportMessage& message);
-  async::Task<std::optional<bool>> askOverwrite(std::string text);
   void openHeatmaps();
   void openSnpReport();
   std::string word() const;
@@ -97,13 +97,8 @@ class TraitReportScreen : public Gtk::Box {
   ui::LoadingIndicator loading_;
   Gtk::ScrolledWindow scroll_;
   Gtk::Box page_{Gtk::ORIENTATION_VERTICAL, 12};
-  ui::Card requestCard_;
-  Gtk::Label panelTitle_;
-  Gtk::Label processingNote_;
-  Gtk::Label statusLine_;
+  ReportRequestCard requestCard_;
   ui::Card promotion_;
-  Gtk::Button create_;
-  Gtk::Button refresh_;
   ui::WrapBox tiles_{10, 10, ui::WrapAlignment::center};
   ui::SegmentedButton switch_;
   Gtk::Box section_{Gtk::ORIENTATION_VERTICAL, 8};

@@ -196,6 +196,46 @@ TEST(SortableTable, FittedColumnShowsItsWidestTextWhole) {
   EXPECT_LT(table.view().get_column(1)->get_width(), typeWidth);
 }
 
+TEST(SortableTable, FillsFollowTheirRowsAndAColumnOfActionsDoesNotSort) {
+  UiHarness ui(600, 300);
+  SortableTable table({{"Gene"}, {"Phenotype"}, {"", 0.5f, false, false}});
+  table.setRows({{{"b"}, {"x", std::nullopt, "#FFF9C4"}, {"⊕"}}, {{"a"}, {"y"}, {"⊕"}}});
+  ui.show(table);
+  table.setSort({0, true});
+  ui.settle();
+  EXPECT_EQ(table.shownText(0, 0), "a");
+  EXPECT_EQ(table.shownFill(0, 1), "");
+  EXPECT_EQ(table.shownFill(1, 1), "#FFF9C4");
+  EXPECT_EQ(table.shownFill(1, 0), "");
+
+  // The filled cell paints its fill with dark text; the plain one keeps the theme's colours.
+  GtkTreeModel* model = gtk_tree_view_get_model(table.view().gobj());
+  Gtk::TreeViewColumn* column = table.view().get_column(1);
+  GtkCellRenderer* renderer = column->get_first_cell()->gobj();
+  for (int row : {1, 0}) {
+    GtkTreeIter iter;
+    ASSERT_TRUE(gtk_tree_model_iter_nth_child(model, &iter, nullptr, row));
+    gtk_tree_view_column_cell_set_cell_data(column->gobj(), model, &iter, FALSE, FALSE);
+    gboolean backgroundSet = FALSE, foregroundSet = FALSE;
+    GdkRGBA* background = nullptr;
+    g_object_get(renderer, "cell-background-set", &backgroundSet, "foreground-set", &foregroundSet,
+                 "cell-background-rgba", &background, nullptr);
+    EXPECT_EQ(backgroundSet == TRUE, row == 1);
+    EXPECT_EQ(foregroundSet == TRUE, row == 1);
+    if (row == 1) {
+      ASSERT_NE(background, nullptr);
+      EXPECT_NEAR(background->red, 1.0, 0.01);
+      EXPECT_NEAR(background->green, 0xF9 / 255.0, 0.01);
+      EXPECT_NEAR(background->blue, 0xC4 / 255.0, 0.01);
+    }
+    if (background != nullptr)
+      gdk_rgba_free(background);
+  }
+
+  EXPECT_FALSE(table.view().get_column(2)->get_clickable());
+  EXPECT_TRUE(table.view().get_column(1)->get_clickable());
+}
+
 TEST(SortableTable, NextSortFollowsTheHeaderRule) {
   EXPECT_EQ(SortableTable::nextSort(std::nullopt, 2), (TableSort{2, true}));
   EXPECT_EQ(SortableTable::nextSort(TableSort{2, true}, 2), (TableSort{2, false}));

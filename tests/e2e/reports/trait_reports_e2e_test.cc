@@ -1,15 +1,21 @@
 // The histamine and skincare reports from the hub to their results, against the dev cloud, driven
 // in-process as a person would: the request is created, the job simulator moves it on and
 // "Refresh Report" follows it to the summary, the gene table, the details, the SNP report and the
-// heatmaps; a skincare report that completed meanwhile asks before it is overwritten.
+// heatmaps; a skincare report that completed meanwhile asks before it is overwritten; the
+// Pinnacor panel from creation to its table, details and saved PDF; the histamine PDFs saved.
 #include <gtest/gtest.h>
 #include <gtkmm.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 
+#include "app/pinnacor/pinnacor_report_screen.h"
 #include "app/services/active_reports.h"
 #include "app/trait_reports/dual_heatmap_screen.h"
 #include "app/trait_reports/heatmap_canvas.h"
+#include "app/trait_reports/pdf/pdf_export_flow.h"
 #include "app/trait_reports/snp_report_screen.h"
 #include "app/trait_reports/trait_report_backend.h"
 #include "app/trait_reports/trait_report_screen.h"
@@ -28,14 +34,51 @@ class TraitReportsE2eTest : public ReportHubTest {
  protected:
   void SetUp() override {
     ReportHubTest::SetUp();
-    forget("histamineV2");
-    forget("skincareV2");
+    for (const char* type : kTypes)
+      forget(type);
+    // Saved PDFs go into a Downloads folder of the test's own.
+    home_ =
+        std::filesystem::temp_directory_path() / ("orvanta-trait-e2e-" + std::to_string(getpid()));
+    downloads_ = home_ / "Downloads";
+    std::filesystem::create_directories(downloads_);
+    std::filesystem::create_directories(home_ / "config");
+    std::ofstream(home_ / "config" / "user-dirs.dirs")
+        << "XDG_DOWNLOAD_DIR=\"" << downloads_.string() << "\"\n";
+    setenv("XDG_CONFIG_HOME", (home_ / "config").c_str(), 1);
+    g_reload_user_special_dirs_cache();
   }
 
   void TearDown() override {
-    forget("histamineV2");
-    forget("skincareV2");
+    for (const char* type : kTypes)
+      forget(type);
+    std::filesystem::remove_all(home_);
     ReportHubTest::TearDown();
+  }
+
+  static constexpr const char* kTypes[] = {"histamineV2", "skincareV2", "pinnacor"};
+
+  // The file a save message names, once it says so: `lead` + the Downloads path + `name`...
+  std::filesystem::path savedFile(const std::string& lead, const std::string& name) {
+    const std::string prefix = lead + (downloads_ / name).string();
+    std::filesystem::path saved;
+    ui.pumpUntil(
+        [&] {
+          for (const auto& text : ui.texts()) {
+            if (text.rfind(prefix, 0) == 0) {
+              saved = text.substr(lead.size(), text.find(".pdf") + 4 - lead.size());
+              return true;
+            }
+          }
+          return false;
+        },
+        60s);
+    return saved;
+  }
+
+  static std::string firstBytes(const std::filesystem::path& file) {
+    std::string head(4, '\0');
+    std::ifstream(file, std::ios::binary).read(head.data(), 4);
+    return head;
   }
 
   static std::string key(const std::string& type) { return type + "_" + kImputedGenome; }
@@ -93,6 +136,8 @@ class TraitReportsE2eTest : public ReportHubTest {
   }
 
   http::Client http_;
+  std::filesystem::path home_;
+  std::filesystem::path downloads_;
 };
 
 TEST_F(TraitReportsE2eTest, HistamineFromCreationToResults) {
@@ -187,6 +232,122 @@ TEST_F(TraitReportsE2eTest, SkincareCompletedMeanwhileAsksBeforeOverwriting) {
       30s));
   ASSERT_TRUE(shows("Gene Table"));
   shot("e2e_skincare_kept.png");
+}
+
+TEST_F(TraitReportsE2eTest, PinnacorFromCreationToTableDetailsAndPdf) {
+  ASSERT_NO_FATAL_FAILURE(signIn());
+  ASSERT_TRUE(shows("Accounts"));
+  ASSERT_TRUE(ui.click(*ui.findByText("Accounts")));
+  ASSERT_NO_FATAL_FAILURE(openGenome(kImputedGenome));
+  ASSERT_NO_FATAL_FAILURE(openTile<PinnacorReportScreen>("Pinnacor Panel"));
+  auto* screen = dynamic_cast<PinnacorReportScreen*>(navigator().top());
+  ASSERT_NE(screen, nullptr);
+  ASSERT_TRUE(shows("Create my Pinnacor Panel"));
+  shot("e2e_pinnacor_request.png");
+
+  // Create by keyboard; the job simulator completes it; "Refresh Report" downloads the table.
+  Gtk::Widget* create = ui.findByText("Create my Pinnacor Panel", Role::button);
+  ASSERT_NE(create, nullptr);
+  create->grab_focus();
+  ui.pressKey(GDK_KEY_Return);
+  ASSERT_TRUE(shows("Report Status: pending"));
+  advance("pinnacor", "completed");
+  ASSERT_TRUE(ui.click(*ui.findByText("Refresh Report", Role::button)));
+  ASSERT_TRUE(ui.pumpUntil([&] { return !screen->data().rows().empty(); }, 30s));
+  ASSERT_TRUE(shows("Generate Pinnacor PDF Report"));
+  EXPECT_TRUE(screen->accordionView());
+  shot("e2e_pinnacor_accordion.png");
+  const auto nodes = ui.accessibleNodes();
+  EXPECT_TRUE(test::UiHarness::hasAccessible(nodes, "push button", "Switch to Table View"));
+  for (const auto& node : nodes) {
+    if (node.role == "push button") {
+      EXPECT_FALSE(node.name.empty()) << "a button without a name";
+    }
+  }
+
+  // The table, then a row's details by keyboard.
+  ASSERT_TRUE(ui.click(*withTooltip("Switch to Table View")));
+  ASSERT_TRUE(ui.pumpUntil([&] { return !screen->accordionView(); }));
+  ui::SortableTable& table = screen->table();
+  ASSERT_GT(table.rowCount(), 0u);
+  shot("e2e_pinnacor_table.png");
+  table.view().grab_focus();
+  table.view().set_cursor(Gtk::TreePath("0"));
+  ui.pressKey(GDK_KEY_Return);
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("pinnacor-details-dialog") != nullptr; }));
+  shot("e2e_pinnacor_details.png");
+  ui.pressKey(GDK_KEY_Escape);
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("pinnacor-details-dialog") == nullptr; }));
+
+  // The PDF: name, preview, "Save PDF" into the test's Downloads folder.
+  screen->pdfButton().clicked();
+  ASSERT_TRUE(shows("Personalize Your PDF"));
+  auto* entry = ui.findFirst<Gtk::Entry>();
+  ASSERT_NE(entry, nullptr);
+  ui.type(*entry, "E2E Tester");
+  ASSERT_TRUE(ui.click(*ui.findByText("Generate PDF", Role::button)));
+  auto* page = waitForTop<PdfPreviewPage>();
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(shows("Pinnacor PDF Preview"));
+  shot("e2e_pinnacor_pdf_preview.png");
+  ASSERT_TRUE(ui.click(*page->preview().saveButton()));
+  const std::filesystem::path saved = savedFile("PDF saved to: ", "Orvanta_Pinnacor_");
+  ASSERT_FALSE(saved.empty());
+  EXPECT_EQ(firstBytes(saved), "%PDF");
+  navigator().pop();
+  ASSERT_TRUE(ui.pumpUntil([&] { return !screen->pdfExport()->generating(); }));
+}
+
+TEST_F(TraitReportsE2eTest, HistaminePdfsPreviewAndSave) {
+  TraitReportScreen* screen = openPanel("Histamine Panel");
+  ASSERT_NE(screen, nullptr);
+  ASSERT_TRUE(shows("Create my Histamine Panel"));
+  // Another device asked for the report, and it completed; "Refresh Report" shows it.
+  ASSERT_FALSE(
+      run(root_->services().traitReports.createReportRequest("histamineV2", kImputedGenome))
+          .hasErrors());
+  advance("histamineV2", "completed");
+  ASSERT_TRUE(ui.click(*ui.findByText("Refresh Report", Role::button)));
+  ASSERT_TRUE(ui.pumpUntil([&] { return !screen->data().results().geneRows.empty(); }, 30s));
+  ASSERT_TRUE(shows("Gene/SNP PDF"));
+
+  struct Export {
+    const char* tile;
+    const char* preview;
+    const char* file;
+    const char* shot;
+  };
+  for (const Export& e :
+       {Export{"Gene/SNP PDF", "Histamine PDF Preview", "Orvanta_Histamine_Gene_SNP_Tables",
+               "e2e_histamine_snp_pdf.png"},
+        Export{"Category Breakdown PDF", "Category Breakdown PDF Preview",
+               "Orvanta_Histamine_Holistic_Summary", "e2e_histamine_breakdown_pdf.png"}}) {
+    SCOPED_TRACE(e.tile);
+    Gtk::Widget* tile = ui.findByText(e.tile);
+    ASSERT_NE(tile, nullptr);
+    // The tile's button by keyboard.
+    Gtk::Widget* button = tile;
+    while (button != nullptr && dynamic_cast<Gtk::Button*>(button) == nullptr)
+      button = button->get_parent();
+    ASSERT_NE(button, nullptr);
+    button->grab_focus();
+    ui.pressKey(GDK_KEY_Return);
+    ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("nickname-dialog") != nullptr; }));
+    auto* entry = ui.findFirst<Gtk::Entry>();
+    ASSERT_NE(entry, nullptr);
+    ui.type(*entry, "E2E Tester");
+    ui.pressKey(GDK_KEY_Return);
+    auto* page = waitForTop<PdfPreviewPage>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(shows(e.preview));
+    shot(e.shot);
+    ASSERT_TRUE(ui.click(*page->preview().saveButton()));
+    const std::filesystem::path saved = savedFile("Saved to ", e.file);
+    ASSERT_FALSE(saved.empty());
+    EXPECT_EQ(firstBytes(saved), "%PDF");
+    navigator().pop();
+    ASSERT_NE(waitForTop<TraitReportScreen>(), nullptr);
+  }
 }
 
 }  // namespace
