@@ -1,0 +1,54 @@
+#include "app/upload/wgs_file_picker.h"
+
+#include <gtkmm/filechooserdialog.h>
+#include <gtkmm/window.h>
+
+#include <memory>
+
+#include "platform/async/completer.h"
+
+namespace ov::upload {
+
+bool isWgsFileName(const std::string& name) {
+  std::string lower = name;
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
+  auto endsWith = [&](std::string_view suffix) {
+    return lower.size() >= suffix.size() &&
+           lower.compare(lower.size() - suffix.size(), suffix.size(), suffix) == 0;
+  };
+  return endsWith(".bam") || endsWith(".cram");
+}
+
+async::Task<std::optional<std::string>> GtkWgsFilePicker::pick(Gtk::Widget& anchor) {
+  auto* window = dynamic_cast<Gtk::Window*>(anchor.get_toplevel());
+  auto dialog = std::make_shared<Gtk::FileChooserDialog>("Choose BAM or CRAM file",
+                                                         Gtk::FILE_CHOOSER_ACTION_OPEN);
+  if (window != nullptr)
+    dialog->set_transient_for(*window);
+  dialog->set_modal(true);
+  dialog->add_button("_Cancel", Gtk::RESPONSE_CANCEL);
+  dialog->add_button("_Open", Gtk::RESPONSE_ACCEPT);
+  auto filter = Gtk::FileFilter::create();
+  filter->set_name("WGS files (BAM/CRAM)");
+  filter->add_custom(
+      Gtk::FILE_FILTER_FILENAME | Gtk::FILE_FILTER_DISPLAY_NAME,
+      [](const Gtk::FileFilter::Info& info) {
+        return isWgsFileName(info.filename.empty() ? info.display_name : info.filename);
+      });
+  dialog->add_filter(filter);
+  async::Completer<std::optional<std::string>> chosen;
+  dialog->signal_response().connect([dialog, chosen](int response) mutable {
+    std::optional<std::string> path;
+    if (response == Gtk::RESPONSE_ACCEPT)
+      path = dialog->get_filename();
+    dialog->hide();
+    chosen.complete(path);
+  });
+  dialog->show();
+  auto waiting = chosen.wait();
+  co_return co_await waiting;
+}
+
+}  // namespace ov::upload

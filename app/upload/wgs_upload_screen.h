@@ -1,0 +1,83 @@
+#pragma once
+
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/label.h>
+#include <gtkmm/progressbar.h>
+#include <gtkmm/scrolledwindow.h>
+
+#include <optional>
+#include <string>
+
+#include "app/upload/wgs_file_picker.h"
+#include "app/upload/wgs_upload_service.h"
+#include "platform/async/task_scope.h"
+#include "ui/app_bar.h"
+#include "ui/card.h"
+
+namespace ov::upload {
+
+// Picks and checks a BAM or CRAM file, starts its upload, then follows it with pause, resume,
+// locate and cancel. Closing the screen leaves the upload running in the service.
+class WgsUploadScreen : public Gtk::Box {
+ public:
+  WgsUploadScreen(WgsUploadService& service, WgsFilePicker& picker);
+  ~WgsUploadScreen() override;
+
+ protected:
+  void on_size_allocate(Gtk::Allocation& allocation) override;
+
+ private:
+  struct Picked {
+    std::string path;
+    std::int64_t size = 0;
+  };
+
+  void render();
+  async::Task<void> pickFile();
+  async::Task<void> start();
+  async::Task<void> relocate();
+  void confirmCancel();
+  void done();
+
+  WgsUploadService& service_;
+  WgsFilePicker& picker_;
+  std::optional<Picked> picked_;
+  std::optional<std::string> error_;
+  bool starting_ = false;
+  int listener_ = 0;
+
+  ui::AppBar appBar_{"Upload WGS File"};
+  Gtk::ScrolledWindow scroller_;
+  Gtk::Box column_{Gtk::ORIENTATION_VERTICAL, 16};
+  // The picker.
+  Gtk::Box pickerBox_{Gtk::ORIENTATION_VERTICAL, 14};
+  Gtk::Label intro_;
+  Gtk::Label note_;
+  Gtk::Label serviceError_;
+  Gtk::Button choose_;
+  Gtk::Label error_label_;
+  ui::Card fileCard_;
+  Gtk::Label fileName_;
+  Gtk::Label fileSize_;
+  Gtk::Button startButton_{"Start upload"};
+  // The job.
+  Gtk::Box jobBox_{Gtk::ORIENTATION_VERTICAL, 12};
+  Gtk::Label jobName_;
+  Gtk::ProgressBar bar_;
+  Gtk::Label amounts_;
+  Gtk::Label speed_;
+  Gtk::Label status_;
+  Gtk::Label received_;
+  Gtk::Button doneButton_{"Done"};
+  Gtk::Box controls_{Gtk::ORIENTATION_HORIZONTAL, 8};
+  Gtk::Button pause_;
+  Gtk::Button resume_;
+  Gtk::Button locate_;
+  Gtk::Button cancel_{"Cancel upload"};
+  unsigned pulse_ = 0;
+  int columnWidth_ = -1;
+  async::TaskScope scope_{"WgsUploadScreen"};
+};
+
+}  // namespace ov::upload

@@ -1,0 +1,341 @@
+// The upload options, the upload screen and the pending uploads card, driven like a user (pointer
+// and keyboard) and read as a screen reader reads them. The running-upload steps use the dev
+// cloud; the others a service with a job kept in a real preferences file.
+#include <gtest/gtest.h>
+#include <gtkmm.h>
+
+#include <fstream>
+#include <random>
+
+#include "app/l10n/localization_scope.h"
+#include "app/models/amplify_config.h"
+#include "app/upload/pending_wgs_uploads_card.h"
+#include "app/upload/upload_options.h"
+#include "app/upload/wgs_upload_screen.h"
+#include "app/upload/wgs_upload_service.h"
+#include "cloud/api/cloud_client.h"
+#include "platform/async/run_until_complete.h"
+#include "platform/http/client.h"
+#include "platform/prefs/preferences.h"
+#include "platform/prefs/test_preferences.h"
+#include "platform/settings/installation_settings.h"
+#include "tests/cloud/support/devcloud_session.h"
+#include "tests/support/keyring_session.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/ui_harness.h"
+#include "ui/bottom_sheet.h"
+#include "ui/dialog.h"
+#include "ui/shell.h"
+
+namespace ov::upload {
+namespace {
+
+using namespace std::chrono_literals;
+using json::Json;
+
+const auto* const kKeyring =
+    ::testing::AddGlobalTestEnvironment(new ov::testing::KeyringEnvironment);
+const auto* const kBus = ::testing::AddGlobalTestEnvironment(new ov::testing::SessionBusHold);
+
+constexpr std::int64_t kPart = 64 * 1024;
+
+class ScriptedPicker : public WgsFilePicker {
+ public:
+  async::Task<std::optional<std::string>> pick(Gtk::Widget&) override {
+    ++asked;
+    co_return next;
+  }
+  std::optional<std::string> next;
+  int asked = 0;
+};
+
+class NoServer : public WgsUploadBackend {
+ public:
+  async::Task<cloud::GraphQLResponse> wgsUpload(Json) override {
+    throw std::runtime_error("Network is unreachable");
+  }
+  async::Task<cloud::GraphQLResponse> uploadsByOwner() override {
+    throw std::runtime_error("Network is unreachable");
+  }
+};
+
+std::string bamBytes(std::size_t size) {
+  static const std::string kEof(
+      "\x1f\x8b\x08\x04\x00\x00\x00\x00\x00\xff\x06\x00\x42\x43\x02\x00\x1b\x00\x03\x00\x00\x00"
+      "\x00\x00\x00\x00\x00\x00",
+      28);
+  std::mt19937 random(7);
+  std::string bytes(size - kEof.size(), '\0');
+  for (char& c : bytes)
+    c = static_cast<char>(random());
+  bytes[0] = '\x1f';
+  bytes[1] = '\x8b';
+  return bytes + kEof;
+}
+
+bool focusAndPress(test::UiHarness& ui, Gtk::Widget& widget) {
+  widget.grab_focus();
+  ui.settle();
+  if (!widget.has_focus())
+    return false;
+  ui.pressKey(GDK_KEY_Return);
+  ui.settle();
+  return true;
+}
+
+class UploadScreensTest : public ::testing::Test {
+ protected:
+  Gtk::Widget& host(Gtk::Widget& page) {
+    shell_ = Gtk::make_managed<ui::Shell>(page);
+    scope_ = std::make_unique<LocalizationScope>(*shell_, std::vector<std::string>{"en"});
+    ui.show(*shell_);
+    return *shell_;
+  }
+  prefs::TestPreferences testPrefs_;
+  testing::TempDir dir_;
+  prefs::Preferences preferences_{dir_ / "preferences.json"};
+  async::SystemClock clock_;
+  ScriptedPicker picker_;
+  ui::Shell* shell_ = nullptr;
+  std::unique_ptr<LocalizationScope> scope_;
+  test::UiHarness ui{1280, 720};
+};
+
+TEST_F(UploadScreensTest, OptionsAreASheetUpTo600PixelsAndADialogAbove) {
+  auto* page = Gtk::make_managed<Gtk::Box>();
+  auto* anchor = Gtk::make_managed<Gtk::Button>("Upload");
+  page->pack_start(*anchor, Gtk::PACK_SHRINK);
+  host(*page);
+  int opened = 0;
+  std::vector<std::string> marks;
+  std::vector<std::string> urls;
+  UploadOptionsActions actions{
+      [&] { ++opened; }, [&](const std::string& kind) { marks.push_back(kind); },
+      [&](const std::string& url) { urls.push_back(url); }, "www.orvanta.example"};
+  ASSERT_TRUE(ui.resize(600, 700));
+  showUploadDnaSheet(*anchor, actions);
+  ui.settle();
+  EXPECT_NE(ui.findFirst<ui::BottomSheetLayer>(), nullptr);
+  EXPECT_EQ(ui.findFirst<ui::DialogLayer>(), nullptr);
+  auto nodes = ui.accessibleNodes();
+  EXPECT_TRUE(
+      test::UiHarness::hasAccessible(nodes, "push button", "Upload a WGS file from this computer"));
+  EXPECT_TRUE(test::UiHarness::hasAccessible(nodes, "push button", "Upload Microarray Data"));
+  ui.screenshot("upload_options_sheet.png");
+  Gtk::Widget* wgs = ui.findByText("Upload a WGS file from this computer");
+  ASSERT_NE(wgs, nullptr);
+  auto* wgsButton = dynamic_cast<Gtk::Button*>(wgs->get_ancestor(GTK_TYPE_BUTTON));
+  ASSERT_NE(wgsButton, nullptr);
+  ASSERT_TRUE(focusAndPress(ui, *wgsButton));
+  EXPECT_TRUE(ui.pumpUntil([&] { return ui.findFirst<ui::BottomSheetLayer>() == nullptr; }));
+  EXPECT_EQ(opened, 1);
+  EXPECT_TRUE(marks.empty());
+
+  ASSERT_TRUE(ui.resize(601, 700));
+  showUploadDnaSheet(*anchor, actions);
+  ui.settle();
+  EXPECT_NE(ui.findFirst<ui::DialogLayer>(), nullptr);
+  EXPECT_EQ(ui.findFirst<ui::BottomSheetLayer>(), nullptr);
+  ui.screenshot("upload_options_dialog.png");
+  Gtk::Widget* micro = ui.findByText("Upload Microarray Data");
+  ASSERT_NE(micro, nullptr);
+  ASSERT_TRUE(ui.click(*micro));
+  EXPECT_TRUE(ui.pumpUntil([&] { return ui.findFirst<ui::DialogLayer>() == nullptr; }));
+  EXPECT_EQ(marks, std::vector<std::string>{"microarray"});
+  EXPECT_EQ(urls, std::vector<std::string>{"https://www.orvanta.example/upload_text_file.php"});
+}
+
+TEST_F(UploadScreensTest, AFileOtherThanBamOrCramIsRefusedInRed) {
+  NoServer backend;
+  WgsUploadService service(backend, preferences_, clock_);
+  auto* screen = Gtk::make_managed<WgsUploadScreen>(service, picker_);
+  host(*screen);
+  EXPECT_NE(ui.findByText("Upload WGS File"), nullptr);
+  Gtk::Widget* choose = ui.findByText("Choose BAM or CRAM file");
+  ASSERT_NE(choose, nullptr);
+  auto* chooseButton = dynamic_cast<Gtk::Button*>(choose->get_ancestor(GTK_TYPE_BUTTON));
+  ASSERT_NE(chooseButton, nullptr);
+  EXPECT_TRUE(test::UiHarness::hasAccessible(ui.accessibleNodes(), "push button",
+                                             "Choose BAM or CRAM file"));
+
+  picker_.next = dir_.write("notes.txt", "not a genome").string();
+  ASSERT_TRUE(focusAndPress(ui, *chooseButton));
+  ASSERT_TRUE(ui.pumpUntil(
+      [&] { return ui.findByText("Please choose a .bam or .cram file.") != nullptr; }));
+  EXPECT_EQ(ui.findByText("Start upload"), nullptr);
+  EXPECT_EQ(picker_.asked, 1);
+
+  picker_.next = dir_.write("Sample.BAM", bamBytes(3000)).string();
+  ASSERT_TRUE(ui.click(*chooseButton));
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByText("Start upload") != nullptr; }));
+  EXPECT_EQ(ui.findByText("Please choose a .bam or .cram file."), nullptr);
+  EXPECT_NE(ui.findByText("Sample.BAM"), nullptr);
+  EXPECT_NE(ui.findByText("2.9 KB"), nullptr);
+  // No file chosen: nothing changes.
+  picker_.next.reset();
+  ASSERT_TRUE(ui.click(*chooseButton));
+  ui.settle();
+  EXPECT_NE(ui.findByText("Start upload"), nullptr);
+}
+
+TEST_F(UploadScreensTest, TheCardListsTheKeptJobAndOpensTheScreen) {
+  NoServer backend;
+  WgsUploadService service(backend, preferences_, clock_);
+  WgsUploadJob job;
+  job.custID = "c0ffee00-0000-4000-8000-000000000009";
+  job.path = (dir_ / "kept.bam").string();
+  job.fileName = "kept.bam";
+  job.format = "bam";
+  job.sizeBytes = 4 * kPart;
+  job.mtimeMs = 1;
+  job.partSize = kPart;
+  job.totalParts = 4;
+  job.etags = {{1, "\"a\""}};
+  preferences_.set(WgsUploadService::kPreferenceKey, job.toJson().dump());
+  int opened = 0;
+  auto* page = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
+  auto* card =
+      Gtk::make_managed<PendingWgsUploadsCard>(service, std::set<std::string>{}, [&] { ++opened; });
+  page->pack_start(*card, Gtk::PACK_SHRINK);
+  host(*page);
+  ui.settle();
+  // No job and no server uploads (the server cannot be reached): the card takes no space.
+  EXPECT_FALSE(card->get_visible());
+  service.loadSavedJob();
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByText("Uploading – 25% (paused)") != nullptr; }));
+  EXPECT_NE(ui.findByText("kept.bam"), nullptr);
+  ui.screenshot("upload_pending_card.png");
+  Gtk::Widget* resume = ui.findByText("Resume", test::Role::button);
+  ASSERT_NE(resume, nullptr);
+  EXPECT_TRUE(test::UiHarness::hasAccessible(ui.accessibleNodes(), "push button", "Resume"));
+  ASSERT_TRUE(focusAndPress(ui, *resume));
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(service.phase(), WgsUploadPhase::paused);
+}
+
+class RunningUploadScreenTest : public UploadScreensTest {
+ protected:
+  void SetUp() override {
+    settings_ = std::make_unique<settings::InstallationSettings>(
+        testing::DevCloud::installation({{"reportsBucket", "orvanta-reports-dev"}}));
+    cloud_ = std::make_unique<cloud::CloudClient>(
+        cloud::CloudClient::Dependencies{.settings = settings_.get(), .clock = &clock_});
+    cloud_->configure(amplifyConfig);
+    ASSERT_TRUE(
+        async::runUntilComplete(cloud_->auth().signIn("demo@orvanta.test", "OrvantaDemo#2026"), 30s)
+            .isSignedIn());
+    backend_ = std::make_unique<CloudWgsUploadBackend>(*cloud_);
+    WgsUploadTiming timing;
+    timing.backoffUnit = 20ms;
+    timing.backoffPoll = 5ms;
+    service_ = std::make_unique<WgsUploadService>(*backend_, preferences_, clock_, timing);
+  }
+  void TearDown() override {
+    control(http::Method::Delete, "/faults", nullptr);
+    service_.reset();
+  }
+  void control(http::Method method, const std::string& path, const Json& body) {
+    http::Request request{method, testing::DevCloud::control(path)};
+    if (!body.is_null())
+      request.setJson(body);
+    async::runUntilComplete(http_.send(std::move(request)), 10s);
+  }
+  http::Client http_;
+  std::unique_ptr<settings::InstallationSettings> settings_;
+  std::unique_ptr<cloud::CloudClient> cloud_;
+  std::unique_ptr<CloudWgsUploadBackend> backend_;
+  std::unique_ptr<WgsUploadService> service_;
+};
+
+TEST_F(RunningUploadScreenTest, ProgressReopeningFinalizingAndDone) {
+  std::string path = dir_.write("run.bam", bamBytes(4 * kPart)).string();
+  // Slow parts and a slow completion keep each phase on the screen long enough to read.
+  control(http::Method::Post, "/faults",
+          {{"service", "s3"}, {"operation", "UploadPart"}, {"delayMs", 1500}, {"times", 4}});
+  control(http::Method::Post, "/faults",
+          {{"service", "graphql"},
+           {"operation", "wgsUpload"},
+           {"match", "complete"},
+           {"delayMs", 3000},
+           {"times", 1}});
+  auto* page = Gtk::make_managed<Gtk::Box>();
+  host(*page);
+  auto* screen = Gtk::make_managed<WgsUploadScreen>(*service_, picker_);
+  shell_->navigator().push(*screen);
+  ui.settle();
+  picker_.next = path;
+  Gtk::Widget* choose = ui.findByText("Choose BAM or CRAM file");
+  ASSERT_NE(choose, nullptr);
+  ASSERT_TRUE(ui.click(*choose));
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByText("Start upload") != nullptr; }));
+  // The start button has the focus after a good file: Enter starts.
+  ui.pressKey(GDK_KEY_Return);
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByText("run.bam") != nullptr && service_->job(); }));
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByText("Uploading") != nullptr; }, 10s));
+  EXPECT_NE(ui.findByText("Pause"), nullptr);
+  EXPECT_NE(ui.findByText("Cancel upload"), nullptr);
+  ui.screenshot("upload_progress.png");
+
+  // Closed and opened again: the same job, still going.
+  ASSERT_TRUE(shell_->navigator().pop());
+  ui.settle();
+  EXPECT_EQ(ui.findByText("run.bam"), nullptr);
+  EXPECT_NE(service_->job(), nullptr);
+  auto* again = Gtk::make_managed<WgsUploadScreen>(*service_, picker_);
+  shell_->navigator().push(*again);
+  ui.settle();
+  EXPECT_NE(ui.findByText("run.bam"), nullptr);
+
+  ASSERT_TRUE(ui.pumpUntil([&] { return service_->phase() == WgsUploadPhase::finalizing; }, 20s));
+  ui.settle();
+  EXPECT_NE(ui.findByText("Finishing up – assembling your file…"), nullptr);
+  for (const char* control : {"Pause", "Resume", "Locate file", "Cancel upload"})
+    EXPECT_EQ(ui.findByText(control), nullptr) << control;
+
+  ASSERT_TRUE(ui.pumpUntil([&] { return service_->phase() == WgsUploadPhase::done; }, 20s));
+  ui.settle();
+  EXPECT_NE(ui.findByText("Upload complete"), nullptr);
+  ui.screenshot("upload_done.png");
+  Gtk::Widget* done = ui.findByText("Done", test::Role::button);
+  ASSERT_NE(done, nullptr);
+  EXPECT_TRUE(test::UiHarness::hasAccessible(ui.accessibleNodes(), "push button", "Done"));
+  ASSERT_TRUE(focusAndPress(ui, *done));
+  EXPECT_EQ(service_->job(), nullptr);
+  EXPECT_EQ(service_->phase(), WgsUploadPhase::idle);
+  EXPECT_TRUE(ui.pumpUntil([&] { return ui.findByText("Upload complete") == nullptr; }));
+}
+
+TEST_F(RunningUploadScreenTest, ReconnectingIsShownInOrangeAndCancelAsksFirst) {
+  std::string path = dir_.write("flaky.bam", bamBytes(2 * kPart)).string();
+  control(http::Method::Post, "/faults",
+          {{"service", "s3"}, {"operation", "UploadPart"}, {"status", 500}, {"times", 1000}});
+  auto* page = Gtk::make_managed<Gtk::Box>();
+  host(*page);
+  auto* screen = Gtk::make_managed<WgsUploadScreen>(*service_, picker_);
+  shell_->navigator().push(*screen);
+  async::runUntilComplete(service_->startNew(path), 30s);
+  ASSERT_TRUE(ui.pumpUntil([&] { return service_->phase() == WgsUploadPhase::reconnecting; }, 20s));
+  ui.settle();
+  ASSERT_TRUE(service_->message().has_value());
+  EXPECT_EQ(service_->message()->rfind("Connection lost – retrying in ", 0), 0u);
+  ui.screenshot("upload_reconnecting.png");
+  Gtk::Widget* cancel = ui.findByText("Cancel upload", test::Role::button);
+  ASSERT_NE(cancel, nullptr);
+  ASSERT_TRUE(ui.click(*cancel));
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByText("Cancel upload?") != nullptr; }));
+  // Escape keeps the upload.
+  ui.pressKey(GDK_KEY_Escape);
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByText("Cancel upload?") == nullptr; }));
+  EXPECT_NE(service_->job(), nullptr);
+  ASSERT_TRUE(ui.click(*ui.findByText("Cancel upload", test::Role::button)));
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByText("Cancel upload?") != nullptr; }));
+  std::vector<Gtk::Widget*> buttons =
+      ui.findAll({.text = "Cancel upload", .role = test::Role::button});
+  ASSERT_EQ(buttons.size(), 2u);
+  ASSERT_TRUE(ui.click(*buttons.back()));
+  ASSERT_TRUE(ui.pumpUntil([&] { return service_->job() == nullptr; }));
+  EXPECT_TRUE(ui.pumpUntil([&] { return ui.findByText("Choose BAM or CRAM file") != nullptr; }));
+}
+
+}  // namespace
+}  // namespace ov::upload
