@@ -7,9 +7,13 @@
 #include "app/services/forum_switch.h"
 #include "app/services/pending_account_sync.h"
 #include "app/trait_reports/trait_report_backend.h"
+#include "app/upload/upload_launcher.h"
+#include "app/upload/wgs_upload_backend.h"
+#include "app/upload/wgs_upload_service.h"
 #include "platform/assets/asset_bundle.h"
 #include "platform/assets/install_paths.h"
 #include "platform/desktop/launcher.h"
+#include "platform/log/log.h"
 #include "platform/prefs/preferences.h"
 
 namespace ov {
@@ -31,9 +35,26 @@ AppRoot::AppRoot(settings::InstallationSettings settings, async::Clock* clock)
       almanix_(std::make_unique<AlmanixServices>(
           assets::AssetBundle::instance(), prefs::Preferences::instance(), settings_,
           [](std::string url) { return desktop::Launcher::instance().openUri(std::move(url)); })),
-      services_{settings_,           cloud_,        clock_,          *activity_,
-                *forumAccess_,       *pendingSync_, *activeReports_, *traitReports_,
-                almanix_->context(), assets_,       pdfFonts_} {}
+      wgsUploadBackend_(std::make_unique<upload::CloudWgsUploadBackend>(cloud_)),
+      wgsUpload_(std::make_unique<upload::WgsUploadService>(
+          *wgsUploadBackend_, prefs::Preferences::instance(), clock_)),
+      wgsFilePicker_(std::make_unique<upload::GtkWgsFilePicker>()),
+      uploads_(std::make_unique<upload::UploadLauncher>(upload::UploadLauncher::Dependencies{
+          *wgsUpload_, *wgsFilePicker_,
+          [this](const std::string& kind) {
+            uploadMarks_.spawn(pendingSync_->markUploadStarted(kind));
+          },
+          [this](const std::string& url) {
+            uploadMarks_.spawn([](std::string url) -> async::Task<void> {
+              auto opening = desktop::Launcher::instance().openUri(url);
+              if (!co_await opening)
+                log::debugOnly("Could not open " + url);
+            }(url));
+          },
+          settings_.webSiteHost()})),
+      services_{settings_,     cloud_,          clock_,         *activity_,          *forumAccess_,
+                *pendingSync_, *activeReports_, *traitReports_, almanix_->context(), assets_,
+                pdfFonts_,     *wgsUpload_,     *uploads_} {}
 
 AppRoot::~AppRoot() = default;
 

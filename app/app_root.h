@@ -7,12 +7,19 @@
 #include "pdf/font_provider.h"
 #include "platform/assets/asset_bundle.h"
 #include "platform/async/clock.h"
+#include "platform/async/task_scope.h"
 #include "platform/prefs/async_preferences.h"
 #include "platform/settings/installation_settings.h"
 
 namespace ov {
 
 class AlmanixServices;
+namespace upload {
+class CloudWgsUploadBackend;
+class GtkWgsFilePicker;
+class UploadLauncher;
+class WgsUploadService;
+}  // namespace upload
 
 // The composition root: owns the one instance of each shared service and hands them out as
 // AppServices. main builds one for the process; tests build their own.
@@ -42,6 +49,11 @@ class AppRoot {
   assets::AssetBundle assets_;
   pdf::FontProvider pdfFonts_;
   std::unique_ptr<AlmanixServices> almanix_;
+  std::unique_ptr<upload::CloudWgsUploadBackend> wgsUploadBackend_;
+  std::unique_ptr<upload::WgsUploadService> wgsUpload_;
+  std::unique_ptr<upload::GtkWgsFilePicker> wgsFilePicker_;
+  async::TaskScope uploadMarks_{"AppRoot uploads"};
+  std::unique_ptr<upload::UploadLauncher> uploads_;
   AppServices services_;
 };
 

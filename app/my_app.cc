@@ -25,6 +25,7 @@
 #include "app/services/app_services.h"
 #include "app/startup/force_update_screen.h"
 #include "app/startup/version_display.h"
+#include "app/upload/upload_launcher.h"
 #include "app/widgets/status_banner.h"
 #include "cloud/api/cloud_client.h"
 #include "platform/async/task_scope.h"
@@ -49,7 +50,12 @@ Gtk::Widget* homeScreen(AppServices& services) {
             showPathwayHint, showChatHint, std::make_unique<CloudGenomeListBackend>(services.cloud),
             [&services](const HubArguments& arguments) {
               return Gtk::make_managed<AccountDetailsScreen>(arguments, services);
-            });
+            },
+            AccountsScreen::UploadHooks{
+                [&uploads = services.uploads](Gtk::Widget& anchor) { uploads.showOptions(anchor); },
+                [&uploads = services.uploads](std::set<std::string> hidden) -> Gtk::Widget* {
+                  return uploads.pendingCard(std::move(hidden));
+                }});
       },
       [&services](const std::string& custID, const std::string& accountType,
                   const std::string& gender, const std::string& created, bool openPathway,
@@ -59,7 +65,8 @@ Gtk::Widget* homeScreen(AppServices& services) {
       },
       // The report chat is not built yet.
       [] { return false; },
-      [&services]() -> Gtk::Widget* { return Gtk::make_managed<AlmanixScreen>(services.almanix); }};
+      [&services]() -> Gtk::Widget* { return Gtk::make_managed<AlmanixScreen>(services.almanix); },
+      &services.uploads};
   return Gtk::make_managed<HomeScreen>(cloudHomeDependencies(services), std::move(routes));
 }
 

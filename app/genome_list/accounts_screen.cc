@@ -51,12 +51,14 @@ Gtk::Widget& hintCard(const std::string& icon, const std::string& text) {
 }  // namespace
 
 AccountsScreen::AccountsScreen(bool showPathwayHint, bool showChatHint,
-                               std::unique_ptr<GenomeListBackend> backend, HubFactory openHub)
+                               std::unique_ptr<GenomeListBackend> backend, HubFactory openHub,
+                               UploadHooks uploads)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
       showPathwayHint_(showPathwayHint),
       showChatHint_(showChatHint),
       backend_(std::move(backend)),
       openHub_(std::move(openHub)),
+      uploads_(std::move(uploads)),
       model_(*backend_, GenomeListTexts{}) {
   pack_start(appBar_, false, false);
   pack_start(body_, true, true);
@@ -66,6 +68,7 @@ AccountsScreen::AccountsScreen(bool showPathwayHint, bool showChatHint,
   panel_.set_margin_bottom(12);
   ui::setWidgetCss(panel_, "padding: 12px; background: white; border: 1px solid " +
                                ui::palette::kTeal.css() + "; border-radius: 12px;");
+  panel_.pack_start(listUploads_, false, false);
   panel_.pack_start(hints_, false, false);
   filterRow_.pack_start(filter_, true, true);
   filterRow_.pack_start(addDna_, false, false);
@@ -89,6 +92,7 @@ AccountsScreen::AccountsScreen(bool showPathwayHint, bool showChatHint,
   noneText_.set_line_wrap(true);
   noneText_.set_justify(Gtk::JUSTIFY_CENTER);
   noneText_.set_max_width_chars(60);
+  empty_.pack_start(emptyUploads_, false, false);
   empty_.pack_start(noneText_, false, false);
   empty_.pack_start(linking_, false, false);
   uploadDna_.set_margin_top(20);
@@ -105,12 +109,10 @@ AccountsScreen::AccountsScreen(bool showPathwayHint, bool showChatHint,
   sortChoice_.set_popup(sortMenu_);
   direction_.signal_clicked().connect(sigc::track_obj([this] { model_.toggleDirection(); }, *this));
   model_.signal_changed().connect(sigc::track_obj([this] { render(); }, *this));
-  // The upload options are not built yet: their page says so.
   upload_.connect(sigc::track_obj(
       [this] {
-        if (auto* navigator = ui::Navigator::of(*this))
-          navigator->push(
-              *Gtk::manage(new NotAvailablePage(AppLocalizations::of(*this).uploadDnaTitle())));
+        if (uploads_.showOptions)
+          uploads_.showOptions(*this);
       },
       *this));
   show_all();
@@ -239,6 +241,7 @@ void AccountsScreen::render() {
     return;
   }
   if (state.accounts.empty()) {
+    placeUploadsCard(emptyUploads_, emptyUploadsFor_, {});
     noneText_.set_visible(!state.notLinkedEmail);
     linking_.set_visible(state.notLinkedEmail.has_value());
     for (Gtk::Widget* child : linking_.get_children())
@@ -254,6 +257,10 @@ void AccountsScreen::render() {
     body_.set_visible_child("empty");
     return;
   }
+  std::set<std::string> listed;
+  for (const GenomeEntry& entry : state.accounts)
+    listed.insert(entryText(entry, "custID"));
+  placeUploadsCard(listUploads_, listUploadsFor_, std::move(listed));
   panelWidth_.setFraction(isWide ? 0.8 : 0.95);
   shown_ = model_.filteredAccountData();
   sortRow_.set_visible(accordion);
@@ -267,6 +274,21 @@ void AccountsScreen::render() {
   else
     renderTable(shown_);
   body_.set_visible_child("list");
+}
+
+void AccountsScreen::placeUploadsCard(Gtk::Box& slot,
+                                      std::optional<std::set<std::string>>& shownFor,
+                                      std::set<std::string> hidden) {
+  // A new card loads the server's uploads again: only when the genomes it hides changed.
+  if (!uploads_.pendingCard || shownFor == hidden)
+    return;
+  for (Gtk::Widget* child : slot.get_children())
+    ui::discardChild(slot, *child);
+  shownFor = hidden;
+  if (Gtk::Widget* card = uploads_.pendingCard(std::move(hidden))) {
+    slot.pack_start(*card, false, false);
+    card->show();
+  }
 }
 
 void AccountsScreen::renderTable(const std::vector<GenomeEntry>& entries) {

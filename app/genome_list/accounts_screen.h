@@ -11,6 +11,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,9 +35,17 @@ class AccountsScreen : public Gtk::Box {
   // Builds the hub of an opened genome, pushed on the navigator.
   using HubFactory = std::function<Gtk::Widget*(const HubArguments&)>;
 
+  // The upload options and the pending uploads card (given the ids of the genomes listed, so they
+  // are not shown twice). Without them the upload buttons only emit signal_upload.
+  struct UploadHooks {
+    std::function<void(Gtk::Widget& anchor)> showOptions;
+    std::function<Gtk::Widget*(std::set<std::string> hiddenCustIDs)> pendingCard;
+  };
+
   // Without `openHub` an opened genome is only reported through signal_open_genome.
   AccountsScreen(bool showPathwayHint, bool showChatHint,
-                 std::unique_ptr<GenomeListBackend> backend, HubFactory openHub = nullptr);
+                 std::unique_ptr<GenomeListBackend> backend, HubFactory openHub = nullptr,
+                 UploadHooks uploads = {});
   ~AccountsScreen() override;
 
   GenomeListModel& model() { return model_; }
@@ -55,11 +65,15 @@ class AccountsScreen : public Gtk::Box {
   void renderAccordion(const std::vector<GenomeEntry>& entries, const AppLocalizations& texts);
   void open(const GenomeEntry& entry);
   bool wide() const;
+  // Puts a pending uploads card into `slot` unless it holds one for the same hidden ids.
+  void placeUploadsCard(Gtk::Box& slot, std::optional<std::set<std::string>>& shownFor,
+                        std::set<std::string> hidden);
 
   bool showPathwayHint_;
   bool showChatHint_;
   std::unique_ptr<GenomeListBackend> backend_;
   HubFactory openHub_;
+  UploadHooks uploads_;
   GenomeListModel model_;
   bool started_ = false;
   bool wasWide_ = false;
@@ -72,6 +86,10 @@ class AccountsScreen : public Gtk::Box {
   ui::LoadingIndicator loading_;
   ui::BoundedWidth panelWidth_{0.8};
   Gtk::Box panel_{Gtk::ORIENTATION_VERTICAL, 8};
+  Gtk::Box listUploads_{Gtk::ORIENTATION_VERTICAL, 0};
+  std::optional<std::set<std::string>> listUploadsFor_;
+  Gtk::Box emptyUploads_{Gtk::ORIENTATION_VERTICAL, 0};
+  std::optional<std::set<std::string>> emptyUploadsFor_;
   Gtk::Box hints_{Gtk::ORIENTATION_VERTICAL, 8};
   Gtk::Box filterRow_{Gtk::ORIENTATION_HORIZONTAL, 8};
   ui::SearchField filter_;

@@ -7,12 +7,15 @@
 #include <gtkmm/window.h>
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
+#include <memory>
 #include <stdexcept>
 
 #include "app/authenticator/form_width_box.h"
 #include "app/home/home_banner.h"
 #include "app/l10n/localization_scope.h"
+#include "app/upload/upload_launcher.h"
 #include "app/widgets/account_sync_notice.h"
 #include "app/widgets/home_banners.h"
 #include "app/widgets/not_available_page.h"
@@ -78,6 +81,12 @@ Gtk::Widget* productPicture() {
   return empty;
 }
 
+bool uploadRunning(upload::WgsUploadPhase phase) {
+  using upload::WgsUploadPhase;
+  return phase == WgsUploadPhase::starting || phase == WgsUploadPhase::uploading ||
+         phase == WgsUploadPhase::reconnecting || phase == WgsUploadPhase::finalizing;
+}
+
 }  // namespace
 
 ActivityTracker::ResumeSource HomeScreen::windowResumeSource(Gtk::Widget& widget) {
@@ -122,12 +131,20 @@ HomeScreen::HomeScreen(HomeDependencies dependencies, HomeRoutes routes)
         "person", texts.homeProfile(), [this] { pushNotAvailable(texts_->homeProfile()); },
         ui::palette::kTeal);
     render();
-    if (first)
+    if (first) {
       model_->start();
+      offerUploadResume();
+    }
   });
+  if (routes_.uploads != nullptr) {
+    uploadListener_ = routes_.uploads->service().addListener([this] { showUploadProgress(); });
+  }
 }
 
-HomeScreen::~HomeScreen() = default;
+HomeScreen::~HomeScreen() {
+  if (routes_.uploads != nullptr)
+    routes_.uploads->service().removeListener(uploadListener_);
+}
 
 double HomeScreen::windowWidth() const {
   if (const auto* window = dynamic_cast<const Gtk::Window*>(get_toplevel());
@@ -255,8 +272,9 @@ Gtk::Widget* HomeScreen::buildMenuGrid() {
                                              ui::WrapAlignment::center);
   column->pack_start(*box, Gtk::PACK_SHRINK);
   int side = int(grid.tileSide);
+  uploadSubtitle_ = nullptr;
   auto tile = [&](const std::string& icon, const std::string& label, std::function<void()> action,
-                  bool moderation = false) {
+                  bool moderation = false, Gtk::Label** subtitle = nullptr) {
     ui::Rgba colour = moderation ? ui::palette::kOrangeDark : ui::palette::kTeal;
     ui::Rgba background = moderation ? ui::palette::kOrangePale : ui::palette::kWhite;
     auto* button = Gtk::make_managed<Gtk::Button>();
@@ -277,6 +295,12 @@ Gtk::Widget* HomeScreen::buildMenuGrid() {
     text->set_max_width_chars(1);
     ui::setWidgetCss(*text, "font-size: 16px; font-weight: 500; color: " + colour.css() + ";");
     content->pack_start(*text, Gtk::PACK_SHRINK);
+    if (subtitle != nullptr) {
+      *subtitle = Gtk::make_managed<Gtk::Label>();
+      ui::setWidgetCss(**subtitle, "font-size: 13px; color: " + colour.css() + ";");
+      (*subtitle)->set_no_show_all(true);
+      content->pack_start(**subtitle, Gtk::PACK_SHRINK);
+    }
     button->add(*content);
     button->signal_clicked().connect(std::move(action));
     box->add(*button);
@@ -288,8 +312,9 @@ Gtk::Widget* HomeScreen::buildMenuGrid() {
     else
       pushNotAvailable(texts_->navAccounts());
   });
-  tile("cloud_upload", texts_->uploadDnaTitle(),
-       [this] { pushNotAvailable(texts_->uploadDnaTitle()); });
+  tile(
+      "cloud_upload", texts_->uploadDnaTitle(), [this] { openUpload(); }, false, &uploadSubtitle_);
+  showUploadProgress();
   tile("menu_book", "Almanix", [this] { openAlmanix(); });
   if (model_->chatTileShown())
     tile("chat_bubble", texts_->homeTileChat(), [this] { scope_.spawn(openChat()); });
@@ -314,6 +339,54 @@ void HomeScreen::openAlmanix() {
     push(routes_.almanixScreen());
   else
     pushNotAvailable("Almanix");
+}
+
+void HomeScreen::openUpload() {
+  if (routes_.uploads != nullptr)
+    routes_.uploads->openFromTile(*this);
+  else
+    pushNotAvailable(texts_->uploadDnaTitle());
+}
+
+void HomeScreen::showUploadProgress() {
+  if (uploadSubtitle_ == nullptr)
+    return;
+  const bool active = routes_.uploads != nullptr && routes_.uploads->active();
+  if (active)
+    uploadSubtitle_->set_text(
+        std::to_string(std::lround(routes_.uploads->service().progress() * 100)) + "%");
+  uploadSubtitle_->set_visible(active);
+}
+
+void HomeScreen::offerUploadResume() {
+  if (routes_.uploads == nullptr)
+    return;
+  upload::WgsUploadService& service = routes_.uploads->service();
+  service.loadSavedJob();
+  const upload::WgsUploadJob* job = service.job();
+  if (job == nullptr || uploadRunning(service.phase()))
+    return;
+  ui::SnackbarHost* host = ui::SnackbarHost::of(*this);
+  if (host == nullptr)
+    return;
+  const std::string percent = std::to_string(std::lround(service.progress() * 100));
+  ui::Snackbar snackbar{.text = texts_->homeResumeUpload(job->fileName, percent),
+                        .duration = std::chrono::seconds(15)};
+  snackbar.action = ui::SnackbarAction{texts_->commonResume(), [this, &service] {
+                                         scope_.spawn(service.resume());
+                                         if (routes_.uploads != nullptr)
+                                           routes_.uploads->openScreen(*this);
+                                       }};
+  // The offer goes as soon as the upload runs, however it was started.
+  auto handle = std::make_shared<ui::SnackbarHandle>();
+  auto listener = std::make_shared<int>(0);
+  *listener = service.addListener([&service, handle] {
+    if (uploadRunning(service.phase()))
+      handle->close();
+  });
+  *handle = host->show(std::move(snackbar), [&service, listener](ui::SnackbarClosedReason) {
+    service.removeListener(*listener);
+  });
 }
 
 void HomeScreen::pushNotAvailable(const std::string& title) {

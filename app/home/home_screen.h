@@ -2,6 +2,7 @@
 
 #include <gtkmm/box.h>
 #include <gtkmm/image.h>
+#include <gtkmm/label.h>
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/stack.h>
 
@@ -19,6 +20,10 @@
 
 namespace ov {
 
+namespace upload {
+class UploadLauncher;
+}
+
 // What the genome cards and the genomes tile open; until the genome list and the hub are
 // provided, those routes lead to the page that says the area is not available yet.
 struct HomeRoutes {
@@ -34,6 +39,9 @@ struct HomeRoutes {
   std::function<bool()> reportChatConfigured;
   // The Almanix reference index.
   std::function<Gtk::Widget*()> almanixScreen;
+  // The whole-genome upload: the upload tile's screens and progress, and the offer to resume a
+  // kept upload. None: the tile opens the page that says the area is not available yet.
+  const upload::UploadLauncher* uploads = nullptr;
 };
 
 // The dashboard shown once signed in: status banner, sync notice, product picture, one
@@ -66,6 +74,9 @@ class HomeScreen : public Gtk::Box {
   async::Task<void> openChat();
   async::Task<void> openForums();
   void showSnackbar(const std::string& text, bool orange);
+  void openUpload();
+  void showUploadProgress();
+  void offerUploadResume();
   double windowWidth() const;
 
   HomeRoutes routes_;
@@ -79,6 +90,8 @@ class HomeScreen : public Gtk::Box {
   Gtk::Box column_{Gtk::ORIENTATION_VERTICAL};
   StatusBanner statusBanner_{{12, 12, 12, 0}};
   Gtk::Box dynamic_{Gtk::ORIENTATION_VERTICAL};
+  Gtk::Label* uploadSubtitle_ = nullptr;  // on the upload tile; replaced with the tiles
+  int uploadListener_ = 0;
   async::TaskScope scope_{"HomeScreen"};
 };
 

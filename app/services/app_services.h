@@ -17,6 +17,10 @@ class CloudClient;
 namespace settings {
 class InstallationSettings;
 }
+namespace upload {
+class UploadLauncher;
+class WgsUploadService;
+}  // namespace upload
 class ActiveReports;
 struct AlmanixContext;
 class ActivityTracker;
@@ -43,6 +47,9 @@ struct AppServices {
   // The files shipped with the program, and the fonts that PDFs are set in.
   const assets::AssetBundle& assets;
   pdf::FontProvider& pdfFonts;
+  // The one whole-genome upload (kept across restarts) and the way screens open its views.
+  upload::WgsUploadService& wgsUpload;
+  const upload::UploadLauncher& uploads;
 };
 
 }  // namespace ov

@@ -16,6 +16,7 @@ struct PendingUploadRow {
   std::string title;
   int percent = 0;      // local row: rounded progress
   bool active = false;  // local row: being sent (else paused or stopped)
+  bool operator==(const PendingUploadRow&) const = default;
 };
 
 // The local job while it is not done, then the server's uploads that are received, processing or

@@ -4,6 +4,7 @@
 #include <gtkmm/label.h>
 
 #include "app/l10n/app_localizations.h"
+#include "app/l10n/localization_scope.h"
 #include "app/upload/pending_upload_rows.h"
 #include "ui/css.h"
 #include "ui/icon.h"
@@ -29,8 +30,11 @@ PendingWgsUploadsCard::~PendingWgsUploadsCard() {
   service_.removeListener(listener_);
 }
 
-void PendingWgsUploadsCard::on_map() {
-  Gtk::Box::on_map();
+void PendingWgsUploadsCard::on_hierarchy_changed(Gtk::Widget* previousToplevel) {
+  Gtk::Box::on_hierarchy_changed(previousToplevel);
+  // Loaded once, when the card first reaches a window: while it lists nothing it is never shown.
+  if (!get_toplevel()->get_is_toplevel() || LocalizationScope::find(*this) == nullptr)
+    return;
   if (!loaded_) {
     loaded_ = true;
     scope_.spawn(load());
@@ -45,11 +49,18 @@ async::Task<void> PendingWgsUploadsCard::load() {
 }
 
 void PendingWgsUploadsCard::render() {
+  if (LocalizationScope::find(*this) == nullptr)
+    return;
+  std::vector<PendingUploadRow> rows = pendingUploadRows(service_, uploads_, hiddenCustIDs_);
+  // Progress is told many times a second: the rows (and the focus on their button) stay until
+  // what they show changes.
+  if (shown_ == rows)
+    return;
+  shown_ = rows;
   for (Gtk::Widget* child : rows_.get_children()) {
     rows_.remove(*child);
     delete child;
   }
-  std::vector<PendingUploadRow> rows = pendingUploadRows(service_, uploads_, hiddenCustIDs_);
   if (rows.empty()) {
     hide();
     return;

@@ -3,18 +3,20 @@
 #include <gtkmm/box.h>
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "app/upload/pending_upload_rows.h"
 #include "app/upload/wgs_upload_service.h"
 #include "platform/async/task_scope.h"
 
 namespace ov::upload {
 
 // The upload in hand and the user's recent server uploads that are not genome accounts yet.
-// Loads the server list once when first shown and follows the service; takes no space when it
-// has nothing to list.
+// Loads the server list once when it first reaches a window and follows the service; takes no
+// space when it has nothing to list.
 class PendingWgsUploadsCard : public Gtk::Box {
  public:
   // `hiddenCustIDs`: genomes the screen already lists. `openUploadScreen` opens the upload screen.
@@ -23,7 +25,7 @@ class PendingWgsUploadsCard : public Gtk::Box {
   ~PendingWgsUploadsCard() override;
 
  protected:
-  void on_map() override;
+  void on_hierarchy_changed(Gtk::Widget* previousToplevel) override;
 
  private:
   async::Task<void> load();
@@ -33,6 +35,7 @@ class PendingWgsUploadsCard : public Gtk::Box {
   std::set<std::string> hiddenCustIDs_;
   std::function<void()> openUploadScreen_;
   std::vector<json::Json> uploads_;
+  std::optional<std::vector<PendingUploadRow>> shown_;
   bool loaded_ = false;
   int listener_ = 0;
   Gtk::Box rows_{Gtk::ORIENTATION_VERTICAL, 8};

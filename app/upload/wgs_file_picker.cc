@@ -39,11 +39,16 @@ async::Task<std::optional<std::string>> GtkWgsFilePicker::pick(Gtk::Widget& anch
       });
   dialog->add_filter(filter);
   async::Completer<std::optional<std::string>> chosen;
-  dialog->signal_response().connect([dialog, chosen](int response) mutable {
+  // The dialog lives as long as this wait: a weak pointer here, so no cycle keeps it.
+  std::weak_ptr<Gtk::FileChooserDialog> weak = dialog;
+  dialog->signal_response().connect([weak, chosen](int response) mutable {
+    auto shown = weak.lock();
+    if (!shown)
+      return;
     std::optional<std::string> path;
     if (response == Gtk::RESPONSE_ACCEPT)
-      path = dialog->get_filename();
-    dialog->hide();
+      path = shown->get_filename();
+    shown->hide();
     chosen.complete(path);
   });
   dialog->show();

@@ -578,46 +578,38 @@ async::Task<void> WgsUploadService::worker(Run& run) {
 
 async::Task<void> WgsUploadService::uploadPartWithRetry(Run& run, std::int64_t n) {
   int expired = 0;
-  while (!run.stop) {
-    auto waiting = waitForBackoff(run);
-    co_await waiting;
-    std::exception_ptr failure;
-    try {
-      auto signing = urlFor(run, n);
-      std::string url = co_await signing;
-      auto putting = putPart(run, n, std::move(url));
-      std::string etag = co_await putting;
-      job_->etags[n] = etag;
-      requestSave();
-      onSuccess();
-      co_return;
-    } catch (const Stopped&) {
-      throw;
-    } catch (const async::CancelledError&) {
-      throw;
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    try {
-      std::rethrow_exception(failure);
-    } catch (const UrlExpired&) {
-      run.urls.erase(n);
-      if (++expired > 1)
-        onFailure(run, "Signed address refused for part " + std::to_string(n));
-    } catch (const BadChecksum&) {
-      if (++run.badChecksums[n] > kMaxChecksumResends) {
-        throw WgsUploadException("Part " + std::to_string(n) +
-                                 " kept arriving damaged at the server, so the upload stopped. "
-                                 "Please try again later.");
-      }
-      diag("Part " + std::to_string(n) + " checksum mismatch; re-uploading");
-    } catch (...) {
-      if (!isTransient(failure))
-        throw;
-      onFailure(run, textOf(failure));
-    }
-  }
-  throw Stopped();
+  auto sending = retrying(
+      run, [this, &run, n] { return sendPart(run, n); },
+      [this, &run, n, &expired](const std::exception_ptr& failure) {
+        try {
+          std::rethrow_exception(failure);
+        } catch (const UrlExpired&) {
+          run.urls.erase(n);
+          if (++expired > 1)
+            onFailure(run, "Signed address refused for part " + std::to_string(n));
+        } catch (const BadChecksum&) {
+          if (++run.badChecksums[n] > kMaxChecksumResends) {
+            throw WgsUploadException("Part " + std::to_string(n) +
+                                     " kept arriving damaged at the server, so the upload stopped. "
+                                     "Please try again later.");
+          }
+          diag("Part " + std::to_string(n) + " checksum mismatch; re-uploading");
+        } catch (...) {
+          if (!isTransient(failure))
+            throw;
+          onFailure(run, textOf(failure));
+        }
+      });
+  co_await sending;
+}
+
+async::Task<void> WgsUploadService::sendPart(Run& run, std::int64_t n) {
+  auto signing = urlFor(run, n);
+  std::string url = co_await signing;
+  auto putting = putPart(run, n, std::move(url));
+  std::string etag = co_await putting;
+  job_->etags[n] = etag;
+  requestSave();
 }
 
 async::Task<std::string> WgsUploadService::urlFor(Run& run, std::int64_t n) {
@@ -758,17 +750,40 @@ async::Task<json::Json> WgsUploadService::mutate(json::Json variables) {
 
 async::Task<json::Json> WgsUploadService::withRetry(Run& run, json::Json variables,
                                                     bool finalizing) {
+  json::Json answer;
+  auto asking = retrying(
+      run, [this, &run, &variables, &answer] { return mutateInto(run, variables, answer); },
+      [this, &run, finalizing](const std::exception_ptr& failure) {
+        bool retry = isTransient(failure) ||
+                     (finalizing && textOf(failure).find("finalized") != std::string::npos);
+        if (!retry)
+          std::rethrow_exception(failure);
+        onFailure(run, textOf(failure));
+      });
+  co_await asking;
+  co_return answer;
+}
+
+async::Task<void> WgsUploadService::mutateInto(Run& run, const json::Json& variables,
+                                               json::Json& answer) {
+  auto asking = mutate(variables);
+  answer = co_await asking;
+  if (run.stop)
+    throw Stopped();
+}
+
+async::Task<void> WgsUploadService::retrying(
+    Run& run, std::function<async::Task<void>()> attempt,
+    std::function<void(const std::exception_ptr&)> onFailed) {
   while (!run.stop) {
     auto waiting = waitForBackoff(run);
     co_await waiting;
     std::exception_ptr failure;
     try {
-      auto asking = mutate(variables);
-      json::Json answer = co_await asking;
-      if (run.stop)
-        throw Stopped();
+      auto trying = attempt();
+      co_await trying;
       onSuccess();
-      co_return answer;
+      co_return;
     } catch (const Stopped&) {
       throw;
     } catch (const async::CancelledError&) {
@@ -776,11 +791,7 @@ async::Task<json::Json> WgsUploadService::withRetry(Run& run, json::Json variabl
     } catch (...) {
       failure = std::current_exception();
     }
-    bool retry = isTransient(failure) ||
-                 (finalizing && textOf(failure).find("finalized") != std::string::npos);
-    if (!retry)
-      std::rethrow_exception(failure);
-    onFailure(run, textOf(failure));
+    onFailed(failure);
   }
   throw Stopped();
 }

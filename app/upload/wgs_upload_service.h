@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -106,10 +107,16 @@ class WgsUploadService {
   async::Task<void> runBody(Run& run);
   async::Task<void> worker(Run& run);
   async::Task<void> uploadPartWithRetry(Run& run, std::int64_t n);
+  async::Task<void> sendPart(Run& run, std::int64_t n);
   async::Task<std::string> urlFor(Run& run, std::int64_t n);
   async::Task<std::string> putPart(Run& run, std::int64_t n, std::string url);
   async::Task<json::Json> mutate(json::Json variables);
   async::Task<json::Json> withRetry(Run& run, json::Json variables, bool finalizing = false);
+  async::Task<void> mutateInto(Run& run, const json::Json& variables, json::Json& answer);
+  // Tries `attempt` after each back-off until it succeeds; `onFailed` rethrows a failure that
+  // ends the run, or returns to try again. Stops and cancellations always end it.
+  async::Task<void> retrying(Run& run, std::function<async::Task<void>()> attempt,
+                             std::function<void(const std::exception_ptr&)> onFailed);
   async::Task<void> waitForBackoff(Run& run);
   async::Task<void> startServerUpload(Run& run, std::string path, std::string format,
                                       async::Completer<std::exception_ptr> started);

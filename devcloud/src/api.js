@@ -197,6 +197,7 @@ async function startApi(parts, { fresh }) {
     linkAccount: async (body) => resolvers.linkAccount(body, body && body.linked !== false ? await parts.userPool.usernameOf(body.email) : null),
     advanceReportRequest: (body) => resolvers.advanceReportRequest(body),
     setWgsUploadStatus: (body) => resolvers.setWgsUploadStatus(body),
+    newestWgsUpload: async (email) => resolvers.newestWgsUpload(await parts.userPool.usernameOf(email), email, parts.partLog || []),
     removeReportRequest: (id) => resolvers.removeReportRequest(id),
     writeAppConfig: (body) => writeAppConfig(store, body),
     restoreAppConfig: (id) => restoreAppConfig(cfg, store, id),

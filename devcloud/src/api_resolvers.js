@@ -374,7 +374,7 @@ function makeResolvers({ cfg, description, store, objectStore }) {
     return { report_custID: reportCustID, removed: store.delete('ReportRequest', ['report_custID'], { report_custID: reportCustID }) };
   }
 
-  return { invoke, linkAccount, linkGenomes, advanceReportRequest, removeReportRequest, eventVisible, setWgsUploadStatus: wgsUploads.setStatus };
+  return { invoke, linkAccount, linkGenomes, advanceReportRequest, removeReportRequest, eventVisible, setWgsUploadStatus: wgsUploads.setStatus, newestWgsUpload: wgsUploads.newestOf };
 }
 
 module.exports = { makeResolvers, Store, callerOf, matchFilter, genomeIds, GENOME_OWNERS };

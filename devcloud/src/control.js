@@ -22,6 +22,7 @@ function makeControl(cfg, parts) {
     'POST /report-requests/advance': async (q, body) => parts.api.advanceReportRequest(body),
     'DELETE /report-requests': async (q) => parts.api.removeReportRequest(q.get('report_custID') || ''),
     'POST /wgs-uploads/status': async (q, body) => parts.api.setWgsUploadStatus(body),
+    'GET /wgs-uploads/newest': async (q) => parts.api.newestWgsUpload(q.get('email') || ''),
     'POST /app-config': async (q, body) => parts.api.writeAppConfig(body),
     'DELETE /app-config': async (q) => parts.api.restoreAppConfig(q.get('id') || ''),
     'POST /realtime/drop': async () => parts.realtime.drop(),

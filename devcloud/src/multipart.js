@@ -92,7 +92,7 @@ function checkCompletion(xml, d, minPartBytes) {
 }
 
 // Middleware pieces for the object store's access middleware. Returns true when it answered.
-function makeMultipart({ dir, minPartBytes }) {
+function makeMultipart({ dir, minPartBytes, partLog = [] }) {
   return async function multipart(ctx, bucket, key, op, next) {
     const q = ctx.query || {};
     switch (op) {
@@ -115,6 +115,7 @@ function makeMultipart({ dir, minPartBytes }) {
         if (!Number.isInteger(n) || n < 1 || n > 10000) throw new S3Error('InvalidArgument', 'Part number must be an integer between 1 and 10000, inclusive');
         await next();
         log('s3', `UploadPart ${q.uploadId} part ${n} ${ctx.status}`);
+        partLog.push({ uploadId: q.uploadId, n, status: ctx.status });
         return true;
       }
       case 'CompleteMultipartUpload': {

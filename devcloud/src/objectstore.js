@@ -9,6 +9,7 @@ const AWSAccount = require('s3rver/lib/models/account');
 const S3Error = require('s3rver/lib/models/error');
 const sigv4 = require('./sigv4');
 const { log } = require('./log');
+const crypto = require('node:crypto');
 const { makeMultipart } = require('./multipart');
 
 function operationOf(method, key, query = {}) {
@@ -43,7 +44,9 @@ function storageAllows(session, op, path) {
 
 function accessMiddleware(parts, dir) {
   const { cfg, faults } = parts;
-  const multipart = makeMultipart({ dir, minPartBytes: cfg.minPartBytes });
+  // Every UploadPart answered, in order, for tests that check what was sent.
+  parts.partLog = [];
+  const multipart = makeMultipart({ dir, minPartBytes: cfg.minPartBytes, partLog: parts.partLog });
   const buckets = [cfg.reportsBucket, cfg.avatarBucket];
   const secretFor = (id) => {
     if (id === cfg.signerKeys.accessKeyId) return cfg.signerKeys.secretAccessKey;
@@ -123,6 +126,14 @@ async function startObjectStore(parts, { fresh }) {
     async exists(bucket, key) {
       const r = await fetch(this.presign(bucket, key, 'HEAD', 60), { method: 'HEAD' });
       return r.status === 200;
+    },
+    // The MD5 (hex) of a stored object, null when there is none.
+    async md5(bucket, key) {
+      const r = await fetch(this.presign(bucket, key, 'GET', 60));
+      if (r.status !== 200) return null;
+      const hash = crypto.createHash('md5');
+      for await (const chunk of r.body) hash.update(chunk);
+      return hash.digest('hex');
     },
     // A request signed with the dev cloud's own keys: { status, text }.
     async call(method, bucket, key, query = '', body = '', headers = {}) {

@@ -123,7 +123,18 @@ function makeWgsUploads({ cfg, store, objectStore }) {
     return store.put('WgsUpload', ['custID'], next);
   }
 
-  return { wgsUpload, setStatus, partSizeFor };
+  // The newest upload of a login, with its stored object's MD5 once assembled and every part
+  // answer the object store gave for it (tests check that no finished part was sent again).
+  async function newestOf(owner, email, partLog) {
+    const recs = owner ? store.all('WgsUpload').filter((r) => r.owner === owner) : [];
+    if (!recs.length) throw Object.assign(new Error(`No upload of ${email}`), { status: 404 });
+    const rec = recs.reduce((a, b) => (b.createdAt > a.createdAt ? b : a));
+    const md5 = rec.status === 'uploading' ? null : await objectStore.md5(bucket, rec.s3Key);
+    const partAnswers = partLog.filter((e) => e.uploadId === rec.uploadId).map(({ n, status }) => ({ n, status }));
+    return { custID: rec.custID, status: rec.status, sizeBytes: rec.sizeBytes, partSize: rec.partSize, totalParts: rec.totalParts, md5, partAnswers };
+  }
+
+  return { wgsUpload, setStatus, newestOf, partSizeFor };
 }
 
 module.exports = { makeWgsUploads, partSizeFor };

@@ -64,6 +64,11 @@ test('start, sign, put, list every part and complete: the stored object is the f
   const key = `uploads/${cloud.settings.logins[0].sub}/${started.custID}/sample.bam`;
   const got = await s3.send(new GetObjectCommand({ Bucket: cloud.reportsBucket, Key: key }));
   assert.equal(md5(Buffer.from(await got.Body.transformToByteArray())), md5(file));
+  // The control API's view of the newest upload: the object's MD5 and each part answer.
+  const newest = (await cloud.ctl('GET', `/wgs-uploads/newest?email=${encodeURIComponent(cloud.settings.logins[0].email)}`));
+  assert.equal(newest.custID, started.custID);
+  assert.equal(newest.md5, md5(file));
+  assert.deepEqual(newest.partAnswers, [1, 2, 3].map((n) => ({ n, status: 200 })));
   // The owner's index lists it; another login cannot touch it.
   const mine = await c.graphql(`query Q($owner: String!) { wgsUploadsByOwner(owner: $owner, sortDirection: DESC, limit: 20) { items { custID fileName status } } }`,
     { owner: cloud.settings.logins[0].sub }, { token: demo.AccessToken });

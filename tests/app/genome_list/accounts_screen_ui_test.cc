@@ -2,7 +2,9 @@
 #include <gtkmm.h>
 
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "app/genome_list/accounts_screen.h"
 #include "app/l10n/app_localizations.h"
@@ -178,6 +180,50 @@ class LinkingBackend : public GenomeListBackend {
     co_return answer;
   }
 };
+
+TEST_F(AccountsScreenTest, UploadButtonsOpenTheOptionsAndTheCardLeavesOutListedGenomes) {
+  test::UiHarness ui(1000, 700);
+  Gtk::Box root;
+  LocalizationScope scope(root, {"en"});
+  ui.show(root);
+  int options = 0;
+  std::vector<std::set<std::string>> cards;
+  AccountsScreen::UploadHooks hooks{[&](Gtk::Widget&) { ++options; },
+                                    [&](std::set<std::string> hidden) -> Gtk::Widget* {
+                                      cards.push_back(hidden);
+                                      return Gtk::make_managed<Gtk::Label>("pending uploads card");
+                                    }};
+  auto* screen =
+      Gtk::manage(new AccountsScreen(false, false, std::make_unique<ListBackend>(), {}, hooks));
+  root.pack_start(*screen, true, true);
+  screen->show();
+  ASSERT_TRUE(ui.pumpUntil([&] { return !screen->model().state().isLoading; }));
+  ui.settle();
+  // One card, above the list, hiding the two genomes listed; filtering does not make another.
+  ASSERT_EQ(cards.size(), 1u);
+  EXPECT_EQ(cards[0], (std::set<std::string>{"g-1", "g-2"}));
+  EXPECT_NE(ui.findByText("pending uploads card"), nullptr);
+  screen->model().setFilter("g-1");
+  ui.settle();
+  EXPECT_EQ(cards.size(), 1u);
+
+  // The app bar's upload action, by keyboard.
+  Gtk::Widget* upload = nullptr;
+  for (Gtk::Widget* w : ui.findAll({.role = test::Role::button}))
+    if (w->get_tooltip_text() == "Add DNA data")
+      upload = w;
+  ASSERT_NE(upload, nullptr);
+  EXPECT_TRUE(test::UiHarness::hasAccessible(ui.accessibleNodes(), "push button", "Add DNA data"));
+  upload->grab_focus();
+  ASSERT_TRUE(ui.pumpUntil([&] { return upload->is_focus(); }));
+  ui.pressKey(GDK_KEY_Return);
+  EXPECT_EQ(options, 1);
+  // The button beside the filter.
+  Gtk::Widget* add = ui.findByText("+ Add DNA data");
+  ASSERT_NE(add, nullptr);
+  ASSERT_TRUE(ui.click(*add));
+  EXPECT_EQ(options, 2);
+}
 
 TEST_F(AccountsScreenTest, UnlinkedAccountShowsTheNoticeAndCheckAgainLoadsOnceMore) {
   test::UiHarness ui(800, 700);

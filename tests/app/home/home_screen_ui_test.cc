@@ -7,14 +7,19 @@
 
 #include "app/home/home_screen.h"
 #include "app/l10n/localization_scope.h"
+#include "app/upload/upload_launcher.h"
+#include "app/upload/wgs_upload_screen.h"
 #include "app/widgets/account_sync_notice.h"
 #include "app/widgets/not_available_page.h"
 #include "app/widgets/status_banner.h"
 #include "platform/async/fake_clock.h"
 #include "platform/prefs/test_preferences.h"
 #include "platform/settings/installation_settings.h"
+#include "tests/support/offline_wgs_upload_backend.h"
 #include "tests/support/ui_harness.h"
+#include "ui/dialog.h"
 #include "ui/shell.h"
+#include "ui/snackbar_host.h"
 
 namespace ov {
 namespace {
@@ -61,6 +66,15 @@ class HomeScreenUiTest : public ::testing::Test {
   ForumAccess forum{
       clock, []() -> async::Task<std::optional<json::Json>> { co_return std::nullopt; }, settings};
   AccountRead account;
+
+  class NoPicker : public upload::WgsFilePicker {
+   public:
+    async::Task<std::optional<std::string>> pick(Gtk::Widget&) override { co_return std::nullopt; }
+  };
+  testing::OfflineWgsUploadBackend noServer;
+  NoPicker noPicker;
+  upload::WgsUploadService uploads{noServer, preferences.store(), clock};
+  upload::UploadLauncher launcher{{uploads, noPicker, {}, {}, "www.orvanta.example"}};
   // Last, so the screens go before the services they were given.
   test::UiHarness ui;
 };
@@ -111,6 +125,75 @@ TEST_F(HomeScreenUiTest, StatusBannerLinkingNoticeTitleAndTiles) {
   ASSERT_TRUE(ui.click(*accounts));
   EXPECT_TRUE(ui.pumpUntil([&] { return shell->navigator().depth() == 2; }));
   EXPECT_NE(dynamic_cast<NotAvailablePage*>(shell->navigator().top()), nullptr);
+}
+
+TEST_F(HomeScreenUiTest, AKeptUploadIsOfferedForResumingAndTheTileFollowsTheService) {
+  account.found = true;
+  account.accountData = R"([{"custID":"111"}])";
+  // An upload kept from an earlier run, a quarter sent; its file is gone since.
+  upload::WgsUploadJob job;
+  job.custID = "c0ffee00-0000-4000-8000-000000000001";
+  job.path = (preferences.folder() / "gone.bam").string();
+  job.fileName = "gone.bam";
+  job.format = "bam";
+  job.sizeBytes = 4 * 65536;
+  job.mtimeMs = 1;
+  job.partSize = 65536;
+  job.totalParts = 4;
+  job.etags = {{1, "\"a\""}};
+  preferences.store().set(upload::WgsUploadService::kPreferenceKey, job.toJson().dump());
+
+  auto* home = Gtk::make_managed<HomeScreen>(deps(), HomeRoutes{.uploads = &launcher});
+  auto* shell = Gtk::make_managed<ui::Shell>(*home);
+  LocalizationScope scope(*shell, {"en"});
+  ui.show(*shell);
+  ASSERT_TRUE(ui.pumpUntil([&] { return !home->model().state().loading; }));
+  ui::SnackbarHost* snackbar = ui::SnackbarHost::of(*home);
+  ASSERT_NE(snackbar, nullptr);
+  ASSERT_TRUE(ui.pumpUntil([&] { return snackbar->showing(); }));
+  EXPECT_EQ(snackbar->currentText(), "Resume upload of gone.bam (25%)?");
+  // The upload tile shows the share sent.
+  EXPECT_TRUE(ui.pumpUntil([&] { return ui.findByText("25%") != nullptr; }));
+  ui.screenshot("home_resume_upload.png");
+
+  // The offer's action resumes (the file is gone: the screen says so) and opens the screen.
+  Gtk::Widget* resume = ui.findByText("Resume", test::Role::button);
+  ASSERT_NE(resume, nullptr);
+  ASSERT_TRUE(ui.click(*resume));
+  ASSERT_TRUE(ui.pumpUntil([&] { return shell->navigator().depth() == 2; }));
+  EXPECT_NE(dynamic_cast<upload::WgsUploadScreen*>(shell->navigator().top()), nullptr);
+  EXPECT_TRUE(
+      ui.pumpUntil([&] { return uploads.phase() == upload::WgsUploadPhase::fileMismatch; }));
+  EXPECT_FALSE(snackbar->showing());
+
+  // While the job is held the tile opens the screen again.
+  ASSERT_TRUE(shell->navigator().pop());
+  ASSERT_TRUE(ui.pumpUntil([&] { return shell->navigator().depth() == 1; }));
+  Gtk::Widget* label = ui.findByText("Upload DNA Data");
+  ASSERT_NE(label, nullptr);
+  auto* tile = dynamic_cast<Gtk::Button*>(label->get_ancestor(GTK_TYPE_BUTTON));
+  ASSERT_NE(tile, nullptr);
+  ASSERT_TRUE(ui.click(*tile));
+  ASSERT_TRUE(ui.pumpUntil([&] { return shell->navigator().depth() == 2; }));
+  EXPECT_NE(dynamic_cast<upload::WgsUploadScreen*>(shell->navigator().top()), nullptr);
+  ASSERT_TRUE(shell->navigator().pop());
+  ASSERT_TRUE(ui.pumpUntil([&] { return shell->navigator().depth() == 1; }));
+
+  // Without a job the share goes and the tile, pressed by keyboard, offers the options.
+  uploads.dismiss();
+  ASSERT_EQ(uploads.job(), nullptr);
+  EXPECT_TRUE(ui.pumpUntil([&] { return ui.findByText("25%") == nullptr; }));
+  label = ui.findByText("Upload DNA Data");
+  ASSERT_NE(label, nullptr);
+  tile = dynamic_cast<Gtk::Button*>(label->get_ancestor(GTK_TYPE_BUTTON));
+  ASSERT_NE(tile, nullptr);
+  tile->grab_focus();
+  ASSERT_TRUE(ui.pumpUntil([&] { return tile->is_focus(); }));
+  ui.pressKey(GDK_KEY_Return);
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findFirst<ui::DialogLayer>() != nullptr; }));
+  EXPECT_TRUE(test::UiHarness::hasAccessible(ui.accessibleNodes(), "push button",
+                                             "Upload a WGS file from this computer"));
+  EXPECT_EQ(shell->navigator().depth(), 1u);
 }
 
 }  // namespace

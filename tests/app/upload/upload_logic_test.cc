@@ -14,22 +14,13 @@
 #include "platform/async/run_until_complete.h"
 #include "platform/prefs/preferences.h"
 #include "tests/support/captured_diagnostics.h"
+#include "tests/support/offline_wgs_upload_backend.h"
 #include "tests/support/temp_dir.h"
 
 namespace ov::upload {
 namespace {
 
 using json::Json;
-
-class NoServer : public WgsUploadBackend {
- public:
-  async::Task<cloud::GraphQLResponse> wgsUpload(Json) override {
-    throw std::logic_error("no server in this test");
-  }
-  async::Task<cloud::GraphQLResponse> uploadsByOwner() override {
-    throw std::logic_error("no server in this test");
-  }
-};
 
 WgsUploadJob sampleJob(const std::string& path) {
   WgsUploadJob job;
@@ -117,7 +108,7 @@ class KeptJobTest : public ::testing::Test {
   }
   testing::TempDir dir_;
   prefs::Preferences preferences_{dir_ / "preferences.json"};
-  NoServer backend_;
+  testing::OfflineWgsUploadBackend backend_;
   async::SystemClock clock_;
   WgsUploadService service_{backend_, preferences_, clock_};
 };

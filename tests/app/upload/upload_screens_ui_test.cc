@@ -5,7 +5,6 @@
 #include <gtkmm.h>
 
 #include <fstream>
-#include <random>
 
 #include "app/l10n/localization_scope.h"
 #include "app/models/amplify_config.h"
@@ -20,7 +19,9 @@
 #include "platform/prefs/test_preferences.h"
 #include "platform/settings/installation_settings.h"
 #include "tests/cloud/support/devcloud_session.h"
+#include "tests/support/bam_bytes.h"
 #include "tests/support/keyring_session.h"
+#include "tests/support/offline_wgs_upload_backend.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_harness.h"
 #include "ui/bottom_sheet.h"
@@ -49,34 +50,11 @@ class ScriptedPicker : public WgsFilePicker {
   int asked = 0;
 };
 
-class NoServer : public WgsUploadBackend {
- public:
-  async::Task<cloud::GraphQLResponse> wgsUpload(Json) override {
-    throw std::runtime_error("Network is unreachable");
-  }
-  async::Task<cloud::GraphQLResponse> uploadsByOwner() override {
-    throw std::runtime_error("Network is unreachable");
-  }
-};
-
-std::string bamBytes(std::size_t size) {
-  static const std::string kEof(
-      "\x1f\x8b\x08\x04\x00\x00\x00\x00\x00\xff\x06\x00\x42\x43\x02\x00\x1b\x00\x03\x00\x00\x00"
-      "\x00\x00\x00\x00\x00\x00",
-      28);
-  std::mt19937 random(7);
-  std::string bytes(size - kEof.size(), '\0');
-  for (char& c : bytes)
-    c = static_cast<char>(random());
-  bytes[0] = '\x1f';
-  bytes[1] = '\x8b';
-  return bytes + kEof;
-}
-
+// is_focus, not has_focus: the key goes to the window's focus widget whether or not the display
+// has made the window active (with no window manager under Xvfb it often has not).
 bool focusAndPress(test::UiHarness& ui, Gtk::Widget& widget) {
   widget.grab_focus();
-  ui.settle();
-  if (!widget.has_focus())
+  if (!ui.pumpUntil([&] { return widget.is_focus(); }))
     return false;
   ui.pressKey(GDK_KEY_Return);
   ui.settle();
@@ -96,6 +74,9 @@ class UploadScreensTest : public ::testing::Test {
   prefs::Preferences preferences_{dir_ / "preferences.json"};
   async::SystemClock clock_;
   ScriptedPicker picker_;
+  // Before the window: the screens and cards in it leave the service when they go.
+  testing::OfflineWgsUploadBackend noServer_;
+  WgsUploadService offline_{noServer_, preferences_, clock_};
   ui::Shell* shell_ = nullptr;
   std::unique_ptr<LocalizationScope> scope_;
   test::UiHarness ui{1280, 720};
@@ -146,8 +127,7 @@ TEST_F(UploadScreensTest, OptionsAreASheetUpTo600PixelsAndADialogAbove) {
 }
 
 TEST_F(UploadScreensTest, AFileOtherThanBamOrCramIsRefusedInRed) {
-  NoServer backend;
-  WgsUploadService service(backend, preferences_, clock_);
+  WgsUploadService& service = offline_;
   auto* screen = Gtk::make_managed<WgsUploadScreen>(service, picker_);
   host(*screen);
   EXPECT_NE(ui.findByText("Upload WGS File"), nullptr);
@@ -165,7 +145,7 @@ TEST_F(UploadScreensTest, AFileOtherThanBamOrCramIsRefusedInRed) {
   EXPECT_EQ(ui.findByText("Start upload"), nullptr);
   EXPECT_EQ(picker_.asked, 1);
 
-  picker_.next = dir_.write("Sample.BAM", bamBytes(3000)).string();
+  picker_.next = dir_.write("Sample.BAM", testing::bamBytes(3000)).string();
   ASSERT_TRUE(ui.click(*chooseButton));
   ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByText("Start upload") != nullptr; }));
   EXPECT_EQ(ui.findByText("Please choose a .bam or .cram file."), nullptr);
@@ -179,8 +159,7 @@ TEST_F(UploadScreensTest, AFileOtherThanBamOrCramIsRefusedInRed) {
 }
 
 TEST_F(UploadScreensTest, TheCardListsTheKeptJobAndOpensTheScreen) {
-  NoServer backend;
-  WgsUploadService service(backend, preferences_, clock_);
+  WgsUploadService& service = offline_;
   WgsUploadJob job;
   job.custID = "c0ffee00-0000-4000-8000-000000000009";
   job.path = (dir_ / "kept.bam").string();
@@ -232,6 +211,10 @@ class RunningUploadScreenTest : public UploadScreensTest {
   }
   void TearDown() override {
     control(http::Method::Delete, "/faults", nullptr);
+    // The screens go before the service they listen to.
+    scope_.reset();
+    ui.window().remove();
+    ui.settle();
     service_.reset();
   }
   void control(http::Method method, const std::string& path, const Json& body) {
@@ -248,7 +231,7 @@ class RunningUploadScreenTest : public UploadScreensTest {
 };
 
 TEST_F(RunningUploadScreenTest, ProgressReopeningFinalizingAndDone) {
-  std::string path = dir_.write("run.bam", bamBytes(4 * kPart)).string();
+  std::string path = dir_.write("run.bam", testing::bamBytes(4 * kPart)).string();
   // Slow parts and a slow completion keep each phase on the screen long enough to read.
   control(http::Method::Post, "/faults",
           {{"service", "s3"}, {"operation", "UploadPart"}, {"delayMs", 1500}, {"times", 4}});
@@ -306,7 +289,7 @@ TEST_F(RunningUploadScreenTest, ProgressReopeningFinalizingAndDone) {
 }
 
 TEST_F(RunningUploadScreenTest, ReconnectingIsShownInOrangeAndCancelAsksFirst) {
-  std::string path = dir_.write("flaky.bam", bamBytes(2 * kPart)).string();
+  std::string path = dir_.write("flaky.bam", testing::bamBytes(2 * kPart)).string();
   control(http::Method::Post, "/faults",
           {{"service", "s3"}, {"operation", "UploadPart"}, {"status", 500}, {"times", 1000}});
   auto* page = Gtk::make_managed<Gtk::Box>();

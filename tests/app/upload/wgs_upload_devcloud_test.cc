@@ -3,14 +3,12 @@
 // file. A thin recorder between the service and the cloud notes the parts it asked to sign and
 // can rewrite an answer where a test needs the server to say something it never says by itself.
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <random>
 #include <set>
 
 #include "app/models/amplify_config.h"
@@ -19,10 +17,13 @@
 #include "cloud/api/cloud_client.h"
 #include "platform/async/clock.h"
 #include "platform/async/run_until_complete.h"
+#include "platform/crypto/hasher.h"
+#include "platform/crypto/hex.h"
 #include "platform/http/client.h"
 #include "platform/prefs/preferences.h"
 #include "platform/settings/installation_settings.h"
 #include "tests/cloud/support/devcloud_session.h"
+#include "tests/support/bam_bytes.h"
 #include "tests/support/captured_diagnostics.h"
 #include "tests/support/keyring_session.h"
 #include "tests/support/temp_dir.h"
@@ -43,34 +44,6 @@ constexpr std::int64_t kPart = 64 * 1024;
 template <class T>
 T run(async::Task<T> task) {
   return async::runUntilComplete(std::move(task), 30s);
-}
-
-std::string md5Hex(const std::string& bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int size = 0;
-  EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_md5(), nullptr);
-  static const char* kDigits = "0123456789abcdef";
-  std::string out;
-  for (unsigned i = 0; i < size; ++i) {
-    out.push_back(kDigits[digest[i] >> 4]);
-    out.push_back(kDigits[digest[i] & 15]);
-  }
-  return out;
-}
-
-// A valid BAM file of `size` bytes: random BGZF-looking bytes closed by the end-of-file block.
-std::string bamBytes(std::size_t size) {
-  static const std::string kEof(
-      "\x1f\x8b\x08\x04\x00\x00\x00\x00\x00\xff\x06\x00\x42\x43\x02\x00\x1b\x00\x03\x00\x00\x00"
-      "\x00\x00\x00\x00\x00\x00",
-      28);
-  std::mt19937 random(static_cast<unsigned>(size));
-  std::string bytes(size - kEof.size(), '\0');
-  for (char& c : bytes)
-    c = static_cast<char>(random());
-  bytes[0] = '\x1f';
-  bytes[1] = '\x8b';
-  return bytes + kEof;
 }
 
 // Passes every call to the cloud, noting the parts asked to sign; `rewrite` may change an answer.
@@ -137,7 +110,7 @@ class WgsUploadServiceTest : public ::testing::Test {
   }
 
   std::string writeFile(const std::string& name, std::size_t size) {
-    content_ = bamBytes(size);
+    content_ = testing::bamBytes(size);
     return dir_.write(name, content_).string();
   }
 
@@ -170,7 +143,8 @@ class WgsUploadServiceTest : public ::testing::Test {
     for (const auto& [n, etag] : job->etags) {
       std::string part = content_.substr(static_cast<std::size_t>(job->partOffset(n)),
                                          static_cast<std::size_t>(job->partLength(n)));
-      EXPECT_EQ(etag, "\"" + md5Hex(part) + "\"") << "part " << n;
+      EXPECT_EQ(etag, "\"" + crypto::hexEncode(crypto::md5(crypto::asBytes(part))) + "\"")
+          << "part " << n;
     }
   }
 

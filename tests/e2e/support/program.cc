@@ -51,15 +51,20 @@ Program::Program() : keyring_(std::make_unique<KeyringSession>()) {
     ADD_FAILURE() << "ORVANTA_BUILD_DIR is not set: run the test through ctest";
     return;
   }
-  const std::filesystem::path build = buildDir;
-  const std::filesystem::path program = build / "bin" / "orvanta";
-  const std::filesystem::path settings =
-      config_.write("installation.json", DevCloud::installationJson(build).dump(2));
+  settings_ = config_.write("installation.json", DevCloud::installationJson(buildDir).dump(2));
+  start();
+}
+
+void Program::start() {
+  if (process_ != nullptr || settings_.empty())
+    return;
+  const std::filesystem::path program =
+      std::filesystem::path(std::getenv("ORVANTA_BUILD_DIR")) / "bin" / "orvanta";
   const char* argv[] = {program.c_str(), nullptr};
   GError* error = nullptr;
   GSubprocessLauncher* launcher = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_STDOUT_SILENCE);
   g_subprocess_launcher_setenv(launcher, "XDG_CONFIG_HOME", config_.path().c_str(), TRUE);
-  g_subprocess_launcher_setenv(launcher, "ORVANTA_INSTALLATION_SETTINGS", settings.c_str(), TRUE);
+  g_subprocess_launcher_setenv(launcher, "ORVANTA_INSTALLATION_SETTINGS", settings_.c_str(), TRUE);
   g_subprocess_launcher_setenv(launcher, "LANG", "en_US.UTF-8", TRUE);
   g_subprocess_launcher_unsetenv(launcher, "LANGUAGE");
   g_subprocess_launcher_unsetenv(launcher, "LC_ALL");
@@ -72,12 +77,17 @@ Program::Program() : keyring_(std::make_unique<KeyringSession>()) {
   }
 }
 
+void Program::kill() {
+  if (process_ == nullptr)
+    return;
+  g_subprocess_send_signal(process_, SIGKILL);
+  g_subprocess_wait(process_, nullptr, nullptr);
+  g_object_unref(process_);
+  process_ = nullptr;
+}
+
 Program::~Program() {
-  if (process_) {
-    g_subprocess_force_exit(process_);
-    g_subprocess_wait(process_, nullptr, nullptr);
-    g_object_unref(process_);
-  }
+  kill();
 }
 
 pid_t Program::pid() const {

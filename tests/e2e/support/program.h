@@ -39,6 +39,10 @@ class Program {
   Program& operator=(const Program&) = delete;
 
   pid_t pid() const;
+  // Ends the program at once, as a crash or a power cut would (no clean-up runs).
+  void kill();
+  // Starts the program again with the same keyring, preferences and settings.
+  void start();
   AccessibleTree screen() const { return AccessibleTree::of(pid()); }
 
   // Reads the program's screen until done holds for it.
@@ -48,6 +52,7 @@ class Program {
  private:
   std::unique_ptr<KeyringSession> keyring_;
   TempDir config_;
+  std::string settings_;
   GSubprocess* process_ = nullptr;
 };
 

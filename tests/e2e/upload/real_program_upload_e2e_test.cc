@@ -1,0 +1,224 @@
+// The real program uploads a samtools BAM to the dev cloud, is killed mid-upload, and finishes the
+// upload after a restart through the home screen's resume offer; read and driven over the
+// accessibility bus as a screen reader and a keyboard would.
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "cloud/auth/auth_client.h"
+#include "platform/async/run_until_complete.h"
+#include "platform/crypto/hasher.h"
+#include "platform/crypto/hex.h"
+#include "platform/http/client.h"
+#include "tests/cloud/support/devcloud_session.h"
+#include "tests/e2e/support/devcloud_control.h"
+#include "tests/e2e/support/program.h"
+#include "tests/support/keyring_session.h"
+#include "tests/support/temp_dir.h"
+
+namespace ov {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::AccessibleTree;
+using testing::describe;
+using testing::Program;
+using testing::shows;
+using testing::signIn;
+
+const auto* const kKeyring =
+    ::testing::AddGlobalTestEnvironment(new ov::testing::KeyringEnvironment);
+const auto* const kBus = ::testing::AddGlobalTestEnvironment(new ov::testing::SessionBusHold);
+const auto* const kAccessibility =
+    ::testing::AddGlobalTestEnvironment(new ov::testing::AccessibilityBus);
+
+constexpr std::int64_t kSize = 64 * 1024 * 1024;
+
+// A BAM of unmapped reads written by samtools without compression, at least 64 MiB.
+std::filesystem::path samtoolsBam(const testing::TempDir& dir) {
+  const std::filesystem::path sam = dir / "sample.sam";
+  {
+    std::ofstream out(sam);
+    out << "@HD\tVN:1.6\tSO:unsorted\n";
+    std::mt19937 random(37);
+    const char bases[] = "ACGT";
+    std::string seq(150, 'A');
+    const std::string qual(150, 'I');
+    // About 280 bytes of BAM per read.
+    for (int i = 0; i < 250000; ++i) {
+      for (char& c : seq)
+        c = bases[random() % 4];
+      out << "r" << i << "\t4\t*\t0\t0\t*\t*\t0\t0\t" << seq << '\t' << qual << '\n';
+    }
+  }
+  const std::filesystem::path bam = dir / "sample.bam";
+  const std::string level = "level=0";
+  const char* argv[] = {"samtools",    "view", "-b",        "--no-PG",   "--output-fmt-option",
+                        level.c_str(), "-o",   bam.c_str(), sam.c_str(), nullptr};
+  GError* error = nullptr;
+  gint status = 0;
+  if (!g_spawn_sync(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_SEARCH_PATH, nullptr,
+                    nullptr, nullptr, nullptr, &status, &error)) {
+    ADD_FAILURE() << "samtools: " << error->message;
+    g_error_free(error);
+    return {};
+  }
+  EXPECT_TRUE(g_spawn_check_wait_status(status, nullptr)) << "samtools failed";
+  std::filesystem::remove(sam);
+  return bam;
+}
+
+std::string md5Of(const std::filesystem::path& path) {
+  crypto::Hasher md5(crypto::Hasher::Algorithm::md5);
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> buffer(1 << 20);
+  while (in) {
+    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    md5.update(crypto::ByteView(reinterpret_cast<const std::uint8_t*>(buffer.data()),
+                                static_cast<std::size_t>(in.gcount())));
+  }
+  return crypto::hexEncode(md5.finish());
+}
+
+const AccessibleTree::Node* needs(const AccessibleTree& tree, const std::string& role,
+                                  const std::string& name) {
+  const AccessibleTree::Node* node = tree.find(role, name);
+  EXPECT_NE(node, nullptr) << role << " \"" << name << "\" not shown:" << describe(tree);
+  return node;
+}
+
+// Presses the named button of the program's screen once it is shown.
+bool press(const Program& program, const std::string& name) {
+  if (!program.waitFor(
+          [&](const AccessibleTree& t) { return t.find("push button", name) != nullptr; }))
+    return false;
+  AccessibleTree tree = program.screen();
+  const AccessibleTree::Node* button = needs(tree, "push button", name);
+  return button != nullptr && AccessibleTree::press(*button);
+}
+
+// The part answers of the dev cloud's object store for the login's newest upload: part number ->
+// number of parts stored (HTTP 200).
+std::map<int, int> storedParts(const json::Json& newest) {
+  std::map<int, int> stored;
+  for (const json::Json& answer : newest.at("partAnswers"))
+    if (answer.at("status").get<int>() == 200)
+      stored[answer.at("n").get<int>()] += 1;
+  return stored;
+}
+
+TEST(RealProgramUploadE2eTest, KilledMidUploadItResumesAfterARestartAndSendsNoPartTwice) {
+  testing::TempDir dir;
+  const std::filesystem::path bam = samtoolsBam(dir);
+  ASSERT_FALSE(bam.empty());
+  ASSERT_GE(static_cast<std::int64_t>(std::filesystem::file_size(bam)), kSize);
+
+  http::Client http;
+  const std::string email = testing::DevCloud::uniqueEmail("program-upload");
+  const std::string password = "Fresh#Pass2026";
+  {
+    std::unique_ptr<cloud::AuthClient> auth = testing::DevCloud::authClient(http);
+    async::runUntilComplete(auth->signUp(email, password, email), 20s);
+    async::runUntilComplete(auth->confirmSignUp(email, testing::DevCloud::lastCode(http, email)),
+                            20s);
+  }
+  const std::string newestPath = "/wgs-uploads/newest?email=" + email;
+  // Slow parts keep the upload going long enough to stop the program in the middle of it.
+  testing::devCloudControl(
+      http, http::Method::Post, "/faults",
+      {{"service", "s3"}, {"operation", "UploadPart"}, {"delayMs", 60}, {"times", 100000}});
+
+  Program program;
+  signIn(program, email, password);
+  ASSERT_TRUE(program.waitFor(shows("Upload DNA Data"))) << describe(program.screen());
+  ASSERT_TRUE(press(program, "Upload DNA Data"));
+  ASSERT_TRUE(press(program, "Upload a WGS file from this computer"));
+  ASSERT_TRUE(program.waitFor(shows("Upload WGS File"))) << describe(program.screen());
+  ASSERT_TRUE(press(program, "Choose BAM or CRAM file"));
+
+  // The system's file chooser: the file's path typed into its location field.
+  ASSERT_TRUE(program.waitFor([](const AccessibleTree& t) {
+    return t.find("push button", "Open") != nullptr;
+  })) << describe(program.screen());
+  {
+    AccessibleTree chooser = program.screen();
+    if (chooser.all("text").empty()) {
+      const AccessibleTree::Node* typeName = needs(chooser, "toggle button", "Type a file name");
+      ASSERT_NE(typeName, nullptr);
+      ASSERT_TRUE(AccessibleTree::press(*typeName));
+    }
+  }
+  ASSERT_TRUE(program.waitFor([](const AccessibleTree& t) { return !t.all("text").empty(); }))
+      << describe(program.screen());
+  {
+    AccessibleTree chooser = program.screen();
+    ASSERT_TRUE(AccessibleTree::setText(*chooser.all("text").front(), bam.string()));
+    ASSERT_TRUE(AccessibleTree::press(*needs(chooser, "push button", "Open")));
+  }
+
+  // The file passed its checks; the keyboard starts the upload.
+  ASSERT_TRUE(program.waitFor(shows("sample.bam"))) << describe(program.screen());
+  {
+    AccessibleTree screen = program.screen();
+    const AccessibleTree::Node* start = needs(screen, "push button", "Start upload");
+    ASSERT_NE(start, nullptr);
+    ASSERT_TRUE(AccessibleTree::focus(*start));
+    ASSERT_TRUE(AccessibleTree::pressKey(0xff0d));
+  }
+  ASSERT_TRUE(program.waitFor(shows("Uploading"))) << describe(program.screen());
+  EXPECT_TRUE(program.waitFor(shows("Pause")));
+  EXPECT_TRUE(program.waitFor(shows("Cancel upload")));
+
+  // Killed once a part of the file is on the server.
+  json::Json before;
+  ASSERT_TRUE(program.waitFor(
+      [&](const AccessibleTree&) {
+        before = testing::devCloudControl(http, http::Method::Get, newestPath);
+        return before.is_object() && storedParts(before).size() >= 150;
+      },
+      120s));
+  program.kill();
+  before = testing::devCloudControl(http, http::Method::Get, newestPath);
+  const int totalParts = before.at("totalParts").get<int>();
+  ASSERT_LT(static_cast<int>(storedParts(before).size()), totalParts);
+  EXPECT_EQ(before.at("status"), "uploading");
+  testing::devCloudControl(http, http::Method::Delete, "/faults");
+
+  // Started again (still signed in): the home screen offers to resume the kept upload.
+  program.start();
+  ASSERT_TRUE(program.waitFor(
+      [](const AccessibleTree& t) {
+        for (const auto& node : t.nodes())
+          if (node.name.rfind("Resume upload of sample.bam (", 0) == 0)
+            return true;
+        return false;
+      },
+      60s))
+      << describe(program.screen());
+  ASSERT_TRUE(press(program, "Resume"));
+  ASSERT_TRUE(program.waitFor(shows("Upload complete"), 180s)) << describe(program.screen());
+
+  json::Json after = testing::devCloudControl(http, http::Method::Get, newestPath);
+  EXPECT_EQ(after.at("custID"), before.at("custID"));
+  EXPECT_EQ(after.at("status"), "uploaded");
+  EXPECT_EQ(after.at("md5"), md5Of(bam));
+  // Every part stored exactly once: none finished before the kill was sent again.
+  std::map<int, int> stored = storedParts(after);
+  EXPECT_EQ(static_cast<int>(stored.size()), totalParts);
+  for (const auto& [n, times] : stored)
+    EXPECT_EQ(times, 1) << "part " << n;
+
+  // "Done" forgets the job and closes the screen.
+  ASSERT_TRUE(press(program, "Done"));
+  EXPECT_TRUE(program.waitFor([](const AccessibleTree& t) { return !t.has("Upload complete"); }));
+}
+
+}  // namespace
+}  // namespace ov
