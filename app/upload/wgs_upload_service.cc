@@ -19,6 +19,7 @@
 #include "platform/http/client.h"
 #include "platform/http/http_error.h"
 #include "platform/log/log.h"
+#include "platform/prefs/async_preferences.h"
 #include "platform/prefs/preferences.h"
 
 namespace ov::upload {
@@ -164,8 +165,14 @@ WgsUploadService::WgsUploadService(WgsUploadBackend& backend, prefs::Preferences
 WgsUploadService::~WgsUploadService() {
   if (run_ != nullptr)
     run_->stop = true;
-  if (dirty_)
-    saveNow();
+  // At exit the last state is written here and now: no worker outlives the service.
+  if (dirty_ && job_) {
+    try {
+      preferences_.set(kPreferenceKey, job_->toJson().dump());
+    } catch (const std::exception& e) {
+      diag(std::string("Could not keep the job: ") + e.what());
+    }
+  }
   listeners_.clear();
 }
 
@@ -844,20 +851,12 @@ void WgsUploadService::setInFlight(Run& run, std::int64_t n, std::int64_t bytes)
 void WgsUploadService::finish() {
   set(WgsUploadPhase::done);
   dirty_ = false;
-  try {
-    preferences_.remove(kPreferenceKey);
-  } catch (const std::exception& e) {
-    diag(std::string("Could not forget the finished job: ") + e.what());
-  }
+  keep(std::nullopt);
 }
 
 void WgsUploadService::clear() {
   dirty_ = false;
-  try {
-    preferences_.remove(kPreferenceKey);
-  } catch (const std::exception& e) {
-    diag(std::string("Could not forget the job: ") + e.what());
-  }
+  keep(std::nullopt);
   job_.reset();
   samples_.clear();
 }
@@ -889,11 +888,27 @@ void WgsUploadService::saveNow() {
   lastSave_ = clock_.monotonicNow();
   if (!job_)
     return;
-  try {
-    preferences_.set(kPreferenceKey, job_->toJson().dump());
-  } catch (const std::exception& e) {
-    diag(std::string("Could not keep the job: ") + e.what());
-  }
+  keep(job_->toJson().dump());
+}
+
+void WgsUploadService::keep(std::optional<std::string> entry) {
+  // The entry changes at once; the file is written on a worker thread (a disk busy with other
+  // writes would hold the main loop for seconds), newest state last.
+  scope_.spawn(
+      [](prefs::AsyncPreferences store, std::optional<std::string> entry) -> async::Task<void> {
+        std::string failure;
+        try {
+          auto writing =
+              entry ? store.set(kPreferenceKey, std::move(*entry)) : store.remove(kPreferenceKey);
+          co_await writing;
+          co_return;
+        } catch (const async::CancelledError&) {
+          throw;
+        } catch (const std::exception& e) {
+          failure = e.what();
+        }
+        diag("Could not keep the job: " + failure);
+      }(prefs::AsyncPreferences(preferences_), std::move(entry)));
 }
 
 bool WgsUploadService::fileShorterThanJob() const {

@@ -128,6 +128,8 @@ class WgsUploadService {
   void clear();
   void requestSave();
   void saveNow();
+  // Writes the kept job (none: removes it) without holding the main loop.
+  void keep(std::optional<std::string> entry);
   async::Task<void> saveLater(std::chrono::milliseconds delay);
   bool fileShorterThanJob() const;
 

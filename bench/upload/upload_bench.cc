@@ -63,18 +63,22 @@ class StallMeter {
   }
   ~StallMeter() { g_source_remove(id_); }
   double worstMs() const { return static_cast<double>(worst_) / 1000.0; }
+  int over50Ms() const { return over50_; }
 
  private:
   static gboolean tick(gpointer self) {
     auto* meter = static_cast<StallMeter*>(self);
     const gint64 now = g_get_monotonic_time();
-    meter->worst_ = std::max(meter->worst_, now - meter->last_ - 10000);
+    const gint64 late = now - meter->last_ - 10000;
+    meter->worst_ = std::max(meter->worst_, late);
+    meter->over50_ += late > 50000 ? 1 : 0;
     meter->last_ = now;
     return G_SOURCE_CONTINUE;
   }
   guint id_ = 0;
   gint64 last_ = 0;
   gint64 worst_ = 0;
+  int over50_ = 0;
 };
 
 // Runs the service's upload of `path` to its end; false when it did not finish.
@@ -219,6 +223,7 @@ void BM_SparseFileToDiscardingEndpoint(benchmark::State& state) {
   double wall = 0;
   double cpu = 0;
   double stall = 0;
+  int stalls = 0;
   for (auto _ : state) {
     WgsUploadService service(backend, preferences, clock);
     StallMeter meter;
@@ -228,6 +233,7 @@ void BM_SparseFileToDiscardingEndpoint(benchmark::State& state) {
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     cpu += cpuSeconds() - cpuStart;
     stall = std::max(stall, meter.worstMs());
+    stalls += meter.over50Ms();
     if (!done) {
       state.SkipWithError(("upload did not finish: " + service.message().value_or("")).c_str());
       break;
@@ -240,6 +246,7 @@ void BM_SparseFileToDiscardingEndpoint(benchmark::State& state) {
       static_cast<double>(state.iterations()) * static_cast<double>(size) / 1e6 / wall;
   state.counters["peak_rss_MB"] = peakRssMb();
   state.counters["worst_stall_ms"] = stall;
+  state.counters["stalls_over_50ms"] = stalls;
   state.counters["cpu_%"] = 100.0 * cpu / wall;
 }
 
@@ -256,6 +263,8 @@ int main(int argc, char** argv) {
   // Before anything connects to the session bus: the sign-in keeps its tokens in a keyring of
   // this run's own.
   ov::testing::KeyringSession keyring;
+  ov::testing::SessionBusHold bus;
+  bus.SetUp();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

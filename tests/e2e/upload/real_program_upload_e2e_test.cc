@@ -143,25 +143,22 @@ TEST(RealProgramUploadE2eTest, KilledMidUploadItResumesAfterARestartAndSendsNoPa
   ASSERT_TRUE(program.waitFor(shows("Upload WGS File"))) << describe(program.screen());
   ASSERT_TRUE(press(program, "Choose BAM or CRAM file"));
 
-  // The system's file chooser: the file's path typed into its location field.
+  // The system's file chooser: a path typed on its file list opens its location field.
   ASSERT_TRUE(program.waitFor([](const AccessibleTree& t) {
-    return t.find("push button", "Open") != nullptr;
+    return t.find("table", "Files") != nullptr;
   })) << describe(program.screen());
   {
     AccessibleTree chooser = program.screen();
-    if (chooser.all("text").empty()) {
-      const AccessibleTree::Node* typeName = needs(chooser, "toggle button", "Type a file name");
-      ASSERT_NE(typeName, nullptr);
-      ASSERT_TRUE(AccessibleTree::press(*typeName));
-    }
+    ASSERT_TRUE(AccessibleTree::focus(*needs(chooser, "table", "Files")));
   }
-  ASSERT_TRUE(program.waitFor([](const AccessibleTree& t) { return !t.all("text").empty(); }))
-      << describe(program.screen());
-  {
-    AccessibleTree chooser = program.screen();
-    ASSERT_TRUE(AccessibleTree::setText(*chooser.all("text").front(), bam.string()));
-    ASSERT_TRUE(AccessibleTree::press(*needs(chooser, "push button", "Open")));
-  }
+  ASSERT_TRUE(AccessibleTree::typeText(bam.string()));
+  ASSERT_TRUE(program.waitFor([&](const AccessibleTree& t) {
+    for (const AccessibleTree::Node* field : t.all("text"))
+      if (field->name.empty() || field->name == bam.string())
+        return true;
+    return false;
+  })) << describe(program.screen());
+  ASSERT_TRUE(AccessibleTree::pressKey(0xff0d));
 
   // The file passed its checks; the keyboard starts the upload.
   ASSERT_TRUE(program.waitFor(shows("sample.bam"))) << describe(program.screen());
