@@ -15,13 +15,13 @@
 #include "app/models/amplify_config.h"
 #include "app/my_app.h"
 #include "app/widgets/hub_tile_card.h"
-#include "app/widgets/not_available_page.h"
 #include "cloud/api/cloud_client.h"
 #include "platform/async/run_until_complete.h"
 #include "platform/settings/installation_settings.h"
 #include "tests/cloud/support/devcloud_session.h"
 #include "tests/support/keyring_session.h"
 #include "tests/support/ui_harness.h"
+#include "ui/dialog.h"
 #include "ui/navigator.h"
 #include "ui/sortable_table.h"
 #include "ui/toolkit.h"
@@ -166,14 +166,15 @@ TEST_F(HubFlowTest, HomeToTheGenomeListToEachSeededHub) {
   ASSERT_NE(navigator, nullptr);
   const std::size_t listDepth = navigator->depth();
 
-  // The upload options are not built yet; the list's upload button says so.
+  // The list's upload button offers the upload options.
   Gtk::Widget* addDna = ui.findByText("+ Add DNA data", test::Role::button);
   ASSERT_NE(addDna, nullptr);
   ASSERT_TRUE(ui.click(*addDna));
-  ASSERT_TRUE(
-      ui.pumpUntil([&] { return dynamic_cast<NotAvailablePage*>(navigator->top()) != nullptr; }));
-  navigator->pop();
-  ASSERT_TRUE(ui.pumpUntil([&] { return navigator->depth() == listDepth; }));
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findFirst<ui::DialogLayer>() != nullptr; }));
+  EXPECT_NE(ui.findByText("Upload a WGS file from this computer"), nullptr);
+  ui.findFirst<ui::DialogLayer>()->close();
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findFirst<ui::DialogLayer>() == nullptr; }));
+  EXPECT_EQ(navigator->depth(), listDepth);
   ui.settle();
 
   for (const SeededGenome& genome : kGenomes) {
