@@ -2,6 +2,8 @@
 
 #include "app/almanix/almanix_services.h"
 #include "app/home/home_cloud.h"
+#include "app/imputation/data_request_context.h"
+#include "app/legacy_reports/in_app_web_page.h"
 #include "app/services/active_reports.h"
 #include "app/services/activity_service.h"
 #include "app/services/forum_switch.h"
@@ -52,9 +54,22 @@ AppRoot::AppRoot(settings::InstallationSettings settings, async::Clock* clock)
             }(url));
           },
           settings_.webSiteHost()})),
-      services_{settings_,     cloud_,          clock_,         *activity_,          *forumAccess_,
-                *pendingSync_, *activeReports_, *traitReports_, almanix_->context(), assets_,
-                pdfFonts_,     *wgsUpload_,     *uploads_} {}
+      dataRequests_(std::make_unique<DataRequestContext>(DataRequestContext{
+          .send = cloudGraphQLSend(cloud_),
+          .timers = timers_,
+          .activeReports = *activeReports_,
+          .supportAddress = settings_.supportAddress(),
+          .canOpenUrl =
+              [](std::string url) {
+                return desktop::Launcher::instance().canOpenUri(std::move(url));
+              },
+          .openInBrowser =
+              [](std::string url) { return desktop::Launcher::instance().openUri(std::move(url)); },
+          .openInApp = openInAppWebPage})),
+      services_{settings_,           cloud_,        clock_,          *activity_,
+                *forumAccess_,       *pendingSync_, *activeReports_, *traitReports_,
+                almanix_->context(), assets_,       pdfFonts_,       *wgsUpload_,
+                *uploads_,           timers_,       *dataRequests_} {}
 
 AppRoot::~AppRoot() = default;
 

@@ -8,6 +8,7 @@
 #include "platform/assets/asset_bundle.h"
 #include "platform/async/clock.h"
 #include "platform/async/task_scope.h"
+#include "platform/async/timer_source.h"
 #include "platform/prefs/async_preferences.h"
 #include "platform/settings/installation_settings.h"
 
@@ -20,6 +21,7 @@ class GtkWgsFilePicker;
 class UploadLauncher;
 class WgsUploadService;
 }  // namespace upload
+struct DataRequestContext;
 
 // The composition root: owns the one instance of each shared service and hands them out as
 // AppServices. main builds one for the process; tests build their own.
@@ -54,6 +56,8 @@ class AppRoot {
   std::unique_ptr<upload::GtkWgsFilePicker> wgsFilePicker_;
   async::TaskScope uploadMarks_{"AppRoot uploads"};
   std::unique_ptr<upload::UploadLauncher> uploads_;
+  async::MainLoopTimers timers_;
+  std::unique_ptr<DataRequestContext> dataRequests_;
   AppServices services_;
 };
 

@@ -10,6 +10,9 @@
 #include "app/hub/account_details_open_url.h"
 #include "app/hub/account_details_routes.h"
 #include "app/hub/legacy_report_screens.h"
+#include "app/imputation/data_request_context.h"
+#include "app/imputation/imputation_request_screen.h"
+#include "app/imputation/imputed_data_download_screen.h"
 #include "app/l10n/app_language.h"
 #include "app/l10n/app_localizations.h"
 #include "app/legacy_reports/legacy_reports_beta.h"
@@ -297,6 +300,10 @@ void AccountDetailsScreen::push(Gtk::Widget& screen, HubTarget::OnReturn onRetur
   });
 }
 
+Gtk::Widget* AccountDetailsScreen::imputationRequest() {
+  return Gtk::make_managed<ImputationRequestScreen>(arguments_.custID, services_.dataRequests);
+}
+
 Gtk::Widget* AccountDetailsScreen::reportChat(const std::optional<std::string>& panel) {
   const auto& route = hubRoutes().reportChat;
   if (!route)
@@ -316,7 +323,17 @@ void AccountDetailsScreen::open(const HubTile& tile) {
   }
   switch (target.kind) {
     case HubTarget::Kind::imputationRequest:
-      push(*notAvailable(texts.idRequestImputation()), target.onReturn);
+      push(*imputationRequest(), target.onReturn);
+      return;
+    case HubTarget::Kind::uploadedDataDownload:
+      push(*Gtk::make_managed<ImputedDataDownloadScreen>(
+          DataDownloadArguments::uploadedData(arguments_.custID,
+                                              services_.dataRequests.supportAddress),
+          services_.dataRequests));
+      return;
+    case HubTarget::Kind::imputedDataDownload:
+      push(*Gtk::make_managed<ImputedDataDownloadScreen>(
+          DataDownloadArguments::imputedData(arguments_.custID), services_.dataRequests));
       return;
     case HubTarget::Kind::reportChat:
       push(*reportChat(std::nullopt));
@@ -418,9 +435,8 @@ void AccountDetailsScreen::buildReportScreens(const AppLocalizations& texts) {
       }
       LegacyScreenActions actions;
       if (config->second.imputationAction) {
-        actions.onImpute = whileAlive([this, title = texts.idRequestImputation()] {
-          push(*notAvailable(title), HubTarget::OnReturn::reloadDetails);
-        });
+        actions.onImpute =
+            whileAlive([this] { push(*imputationRequest(), HubTarget::OnReturn::reloadDetails); });
       }
       if (config->second.askAction)
         actions.onAsk = whileAlive([this, key] { push(*reportChat(key)); });

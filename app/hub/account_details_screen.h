@@ -69,6 +69,7 @@ class AccountDetailsScreen : public Gtk::Box {
   // Shows a screen above the hub; the return action runs when it closes while the hub lives.
   void push(Gtk::Widget& screen, HubTarget::OnReturn onReturn = HubTarget::OnReturn::nothing);
   Gtk::Widget* reportChat(const std::optional<std::string>& panel);
+  Gtk::Widget* imputationRequest();
   async::Task<void> loadChatStatus();
   void showMessage(const std::string& text);
   void copyCustId();

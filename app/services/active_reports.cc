@@ -13,6 +13,24 @@ bool hasKey(const json::Json& entry, const std::string& reportCustID) {
   return found != entry.end() && found->is_string() && found->get<std::string>() == reportCustID;
 }
 
+bool sameText(const json::Json& entry, const char* field, const std::string& value) {
+  const auto found = entry.find(field);
+  return found != entry.end() && found->is_string() && found->get<std::string>() == value;
+}
+
+bool hasTypeAndGenome(const json::Json& entry, const std::string& reportType,
+                      const std::string& custID) {
+  return entry.is_object() && sameText(entry, "reportType", reportType) &&
+         sameText(entry, "custID", custID);
+}
+
+std::string requiredText(const json::Json& entry, const char* field) {
+  if (!entry.is_object() || !entry.contains(field) || !entry[field].is_string())
+    throw std::invalid_argument(std::string("An active report entry needs a \"") + field +
+                                "\" text");
+  return entry[field].get<std::string>();
+}
+
 json::Json encode(const std::vector<json::Json>& entries) {
   json::Json list = json::Json::array();
   for (const json::Json& entry : entries)
@@ -60,6 +78,32 @@ async::Task<void> ActiveReports::save(json::Json entry) {
       kPreferenceKey, [&](std::optional<json::Json> stored) -> std::optional<json::Json> {
         std::vector<json::Json> entries = decode(stored);
         std::erase_if(entries, [&](const json::Json& e) { return hasKey(e, key); });
+        entries.push_back(entry);
+        return encode(entries);
+      });
+  co_await updating;
+}
+
+async::Task<std::optional<json::Json>> ActiveReports::findByTypeAndGenome(std::string reportType,
+                                                                          std::string custID) {
+  auto reading = all();
+  const std::vector<json::Json> entries = co_await reading;
+  for (const json::Json& entry : entries) {
+    if (hasTypeAndGenome(entry, reportType, custID))
+      co_return entry;
+  }
+  co_return std::nullopt;
+}
+
+async::Task<void> ActiveReports::saveByTypeAndGenome(json::Json entry) {
+  requiredText(entry, "report_custID");
+  const std::string reportType = requiredText(entry, "reportType");
+  const std::string custID = requiredText(entry, "custID");
+  auto updating = preferences_.update(
+      kPreferenceKey, [&](std::optional<json::Json> stored) -> std::optional<json::Json> {
+        std::vector<json::Json> entries = decode(stored);
+        std::erase_if(entries,
+                      [&](const json::Json& e) { return hasTypeAndGenome(e, reportType, custID); });
         entries.push_back(entry);
         return encode(entries);
       });

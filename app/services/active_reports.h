@@ -30,6 +30,12 @@ class ActiveReports {
   async::Task<std::vector<json::Json>> all();
   // Removes the entries of the entry's "report_custID" and appends the entry.
   async::Task<void> save(json::Json entry);
+  // The first entry whose "reportType" and "custID" are these (screens whose every request has a
+  // new key keep one entry per report type and genome).
+  async::Task<std::optional<json::Json>> findByTypeAndGenome(std::string reportType,
+                                                             std::string custID);
+  // Removes the entries with the entry's "reportType" and "custID", and appends the entry.
+  async::Task<void> saveByTypeAndGenome(json::Json entry);
   // Removes the entries of the key; with nothing stored it writes nothing.
   async::Task<void> clear(std::string reportCustID);
 

@@ -7,7 +7,8 @@ class AssetBundle;
 }
 namespace async {
 class Clock;
-}
+class TimerSource;
+}  // namespace async
 namespace pdf {
 class FontProvider;
 }
@@ -22,6 +23,7 @@ class UploadLauncher;
 class WgsUploadService;
 }  // namespace upload
 class ActiveReports;
+struct DataRequestContext;
 struct AlmanixContext;
 class ActivityTracker;
 class ForumAccess;
@@ -50,6 +52,10 @@ struct AppServices {
   // The one whole-genome upload (kept across restarts) and the way screens open its views.
   upload::WgsUploadService& wgsUpload;
   const upload::UploadLauncher& uploads;
+  // One-shot waits of screens that poll server jobs.
+  async::TimerSource& timers;
+  // What the imputation and data-download screens use.
+  const DataRequestContext& dataRequests;
 };
 
 }  // namespace ov

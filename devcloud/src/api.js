@@ -199,6 +199,7 @@ async function startApi(parts, { fresh }) {
     setWgsUploadStatus: (body) => resolvers.setWgsUploadStatus(body),
     newestWgsUpload: async (email) => resolvers.newestWgsUpload(await parts.userPool.usernameOf(email), email, parts.partLog || []),
     removeReportRequest: (id) => resolvers.removeReportRequest(id),
+    listReportRequests: (custID, reportType) => resolvers.listReportRequests(custID, reportType),
     writeAppConfig: (body) => writeAppConfig(store, body),
     restoreAppConfig: (id) => restoreAppConfig(cfg, store, id),
   };

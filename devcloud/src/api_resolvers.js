@@ -10,6 +10,7 @@ const { AuthError, access, owns, ownerValue, identityValues } = require('./auth_
 const { writeReportResults } = require('./report_results');
 const { ApiError } = require('./api_errors');
 const { makeWgsUploads } = require('./wgs_uploads');
+const { requestKeyFor, statusesOf, completeDownload, SUFFIXED_TYPES } = require('./data_requests');
 
 const UUID = /[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}/i;
 const REPORT_STATUSES = ['pending', 'restoring', 'processing', 'pending_summary', 'completed'];
@@ -236,8 +237,12 @@ function makeResolvers({ cfg, description, store, objectStore }) {
   function createReportRequestSecure(caller, args, field) {
     requireGenome(caller, args.custID, field, 'Mutation');
     if (!/^[A-Za-z0-9_]+$/.test(args.reportType || '')) throw new ApiError('Invalid reportType', 'BadRequest');
-    const key = `${args.reportType}_${args.custID}`;
-    if (args.report_custID && args.report_custID !== key) throw new ApiError('report_custID does not match reportType and custID', 'BadRequest');
+    const key = requestKeyFor(args.reportType, args.custID, args.report_custID);
+    if (!key) throw new ApiError('report_custID does not match reportType and custID', 'BadRequest');
+    if (SUFFIXED_TYPES.has(args.reportType) && key !== `${args.reportType}_${args.custID}`
+        && store.get('ReportRequest', ['report_custID'], { report_custID: key })) {
+      throw new ApiError('report_custID already exists', 'BadRequest');
+    }
     const t = now();
     const rec = {
       report_custID: key, reportType: args.reportType, custID: args.custID, status: 'pending',
@@ -330,12 +335,17 @@ function makeResolvers({ cfg, description, store, objectStore }) {
     if (!rec) throw Object.assign(new Error(`No report request ${body.report_custID}`), { status: 404 });
     let status = body.status;
     if (!status) {
-      const i = REPORT_STATUSES.indexOf(rec.status);
-      status = i < 0 || i === REPORT_STATUSES.length - 1 ? rec.status : REPORT_STATUSES[i + 1];
+      const order = statusesOf(rec.reportType, REPORT_STATUSES);
+      const i = order.indexOf(rec.status);
+      status = i < 0 || i === order.length - 1 ? rec.status : order[i + 1];
     }
     if (![...REPORT_STATUSES, 'failed', 'ineligible'].includes(status)) throw new Error(`Unknown status ${status}`);
     const next = { ...rec, status, updatedAt: now(), ...(body.fields || {}) };
-    if (status === 'completed' && !body.fields) {
+    if (typeof body.last_error === 'string') next.last_error = body.last_error;
+    const download = status === 'completed' && !body.fields ? await completeDownload(cfg, objectStore, rec) : null;
+    if (download) {
+      Object.assign(next, download);
+    } else if (status === 'completed' && !body.fields && !SUFFIXED_TYPES.has(rec.reportType)) {
       const fixtures = await writeReportResults(cfg, objectStore, rec);
       if (fixtures) {
         Object.assign(next, fixtures);
@@ -374,7 +384,15 @@ function makeResolvers({ cfg, description, store, objectStore }) {
     return { report_custID: reportCustID, removed: store.delete('ReportRequest', ['report_custID'], { report_custID: reportCustID }) };
   }
 
-  return { invoke, linkAccount, linkGenomes, advanceReportRequest, removeReportRequest, eventVisible, setWgsUploadStatus: wgsUploads.setStatus, newestWgsUpload: wgsUploads.newestOf };
+  // Control API: a genome's requests of one type (any type when empty), newest first.
+  function listReportRequests(custID, reportType) {
+    if (!custID) throw new Error('custID is required');
+    return store.all('ReportRequest')
+      .filter((r) => r.custID === custID && (!reportType || r.reportType === reportType))
+      .sort((x, y) => compare(y.request_createdAt, x.request_createdAt));
+  }
+
+  return { invoke, linkAccount, linkGenomes, advanceReportRequest, removeReportRequest, listReportRequests, eventVisible, setWgsUploadStatus: wgsUploads.setStatus, newestWgsUpload: wgsUploads.newestOf };
 }
 
 module.exports = { makeResolvers, Store, callerOf, matchFilter, genomeIds, GENOME_OWNERS };

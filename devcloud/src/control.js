@@ -20,6 +20,7 @@ function makeControl(cfg, parts) {
     },
     'POST /accounts/link': async (q, body) => parts.api.linkAccount(body),
     'POST /report-requests/advance': async (q, body) => parts.api.advanceReportRequest(body),
+    'GET /report-requests': async (q) => parts.api.listReportRequests(q.get('custID') || '', q.get('reportType') || ''),
     'DELETE /report-requests': async (q) => parts.api.removeReportRequest(q.get('report_custID') || ''),
     'POST /wgs-uploads/status': async (q, body) => parts.api.setWgsUploadStatus(body),
     'GET /wgs-uploads/newest': async (q) => parts.api.newestWgsUpload(q.get('email') || ''),

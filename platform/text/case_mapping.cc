@@ -12,4 +12,10 @@ std::string upperCase(std::string_view text, std::string_view language) {
   return toUtf8(unicode);
 }
 
+std::string lowerCase(std::string_view text, std::string_view language) {
+  icu::UnicodeString unicode = toUnicode(text);
+  unicode.toLower(icu::Locale(std::string(language).c_str()));
+  return toUtf8(unicode);
+}
+
 }  // namespace ov::text

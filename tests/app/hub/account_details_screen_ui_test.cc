@@ -11,6 +11,8 @@
 #include "app/hub/account_details_routes.h"
 #include "app/hub/account_details_screen.h"
 #include "app/hub/legacy_report_screens.h"
+#include "app/imputation/imputation_request_screen.h"
+#include "app/imputation/imputed_data_download_screen.h"
 #include "app/l10n/app_language.h"
 #include "app/l10n/localization_scope.h"
 #include "app/legacy_reports/in_app_web_page.h"
@@ -333,7 +335,9 @@ TEST_F(AccountDetailsScreenTest, TilesOpenTheirScreensAndReturnsReloadWhatTheyCh
                        {"has_histamine_access", true}};
   ASSERT_TRUE(ui_.click(*card("Histamine Panel")));
   ui_.settle();
-  EXPECT_NE(dynamic_cast<NotAvailablePage*>(navigator().top()), nullptr);
+  auto* imputation = dynamic_cast<ImputationRequestScreen*>(navigator().top());
+  ASSERT_NE(imputation, nullptr);
+  EXPECT_EQ(imputation->model().custID(), "G1");
   navigator().pop();
   ASSERT_TRUE(ui_.pumpUntil([&] { return calls_.detailsLoads == 2 && !hub_->isLoading(); }));
   ui_.settle();
@@ -350,6 +354,32 @@ TEST_F(AccountDetailsScreenTest, TilesOpenTheirScreensAndReturnsReloadWhatTheyCh
   EXPECT_EQ(calls_.totpLoads, 2);
   EXPECT_EQ(calls_.detailsLoads, 2);
   EXPECT_EQ(card("Raw Data Downloads"), nullptr);
+
+  // With two-factor sign-in the two downloads open their screens with their own arguments.
+  const struct {
+    const char* tile;
+    const char* reportType;
+    const char* title;
+    std::optional<std::string> failed;
+  } downloads[] = {
+      {"Download My Uploaded Data", "normal_data_download", "Your Uploaded Genome Data",
+       "Your data file isn't available yet. Please contact support@orvanta.example."},
+      {"Get My Raw Imputed Data", "imputed_data_download", "Imputed Data Download", {}},
+  };
+  for (const auto& d : downloads) {
+    SCOPED_TRACE(d.tile);
+    ASSERT_NE(card(d.tile), nullptr);
+    ASSERT_TRUE(ui_.click(*card(d.tile)));
+    ui_.settle();
+    auto* screen = dynamic_cast<ImputedDataDownloadScreen*>(navigator().top());
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->model().arguments().reportType, d.reportType);
+    EXPECT_EQ(screen->model().arguments().title, d.title);
+    EXPECT_EQ(screen->model().arguments().custID, "G1");
+    EXPECT_EQ(screen->model().arguments().failedMessage, d.failed);
+    navigator().pop();
+    ui_.settle();
+  }
 }
 
 TEST_F(AccountDetailsScreenTest, GenomeLinkTargetFollowsTheHubsOnTheStack) {

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "tests/cloud/support/devcloud_session.h"
@@ -52,6 +53,17 @@ Program::Program() : keyring_(std::make_unique<KeyringSession>()) {
     return;
   }
   settings_ = config_.write("installation.json", DevCloud::installationJson(buildDir).dump(2));
+  // The stub browser: the only application for web addresses.
+  const std::filesystem::path browser =
+      config_.write("data/stub-browser.sh", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" +
+                                                (config_ / "opened-urls.txt").string() + "'\n");
+  std::filesystem::permissions(browser, std::filesystem::perms::owner_all);
+  config_.write("data/applications/orvanta-stub-browser.desktop",
+                "[Desktop Entry]\nType=Application\nName=Stub browser\nExec=" + browser.string() +
+                    " %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n");
+  config_.write("mimeapps.list",
+                "[Default Applications]\nx-scheme-handler/http=orvanta-stub-browser.desktop\n"
+                "x-scheme-handler/https=orvanta-stub-browser.desktop\n");
   start();
 }
 
@@ -64,6 +76,7 @@ void Program::start() {
   GError* error = nullptr;
   GSubprocessLauncher* launcher = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_STDOUT_SILENCE);
   g_subprocess_launcher_setenv(launcher, "XDG_CONFIG_HOME", config_.path().c_str(), TRUE);
+  g_subprocess_launcher_setenv(launcher, "XDG_DATA_HOME", (config_ / "data").c_str(), TRUE);
   g_subprocess_launcher_setenv(launcher, "ORVANTA_INSTALLATION_SETTINGS", settings_.c_str(), TRUE);
   g_subprocess_launcher_setenv(launcher, "LANG", "en_US.UTF-8", TRUE);
   g_subprocess_launcher_unsetenv(launcher, "LANGUAGE");
@@ -88,6 +101,14 @@ void Program::kill() {
 
 Program::~Program() {
   kill();
+}
+
+std::vector<std::string> Program::openedUrls() const {
+  std::vector<std::string> urls;
+  std::ifstream file(config_ / "opened-urls.txt");
+  for (std::string line; std::getline(file, line);)
+    urls.push_back(line);
+  return urls;
 }
 
 pid_t Program::pid() const {

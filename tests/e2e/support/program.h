@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/support/accessible_tree.h"
 #include "tests/support/keyring_session.h"
@@ -30,7 +31,8 @@ class AccessibilityBus : public ::testing::Environment {
 
 // One run of the real program (bin/orvanta of the build) with a keyring and preferences of its
 // own, so it starts signed out, English as the system language, and the installation settings of
-// the build pointed at this test run's dev cloud; ended with the object.
+// the build pointed at this test run's dev cloud; ended with the object. Its default browser is a
+// stub that only writes down the addresses it was given.
 class Program {
  public:
   Program();
@@ -44,6 +46,9 @@ class Program {
   // Starts the program again with the same keyring, preferences and settings.
   void start();
   AccessibleTree screen() const { return AccessibleTree::of(pid()); }
+
+  // The addresses the program handed to its default browser, in order.
+  std::vector<std::string> openedUrls() const;
 
   // Reads the program's screen until done holds for it.
   bool waitFor(const std::function<bool(const AccessibleTree&)>& done,
