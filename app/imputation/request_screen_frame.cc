@@ -36,6 +36,8 @@ void RequestScreenFrame::showLoading() {
 
 void RequestScreenFrame::showCard(const RequestCard::Content& content) {
   const bool hadButton = card_.button().get_visible();
+  if (const int width = windowWidthOf(*this); width > 1)
+    card_.setWindowWidth(width);
   card_.show(content);
   body_.set_visible_child("page");
   if (content.buttonLabel && !hadButton)

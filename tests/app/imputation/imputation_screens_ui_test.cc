@@ -89,8 +89,9 @@ class ImputationScreensTest : public ::testing::Test {
     for (const auto& n : nodes)
       all += n.role + " '" + n.name + "'\n";
     for (const auto& node : nodes) {
-      if (node.role == "push button")
+      if (node.role == "push button") {
         EXPECT_FALSE(node.name.empty()) << all;
+      }
     }
     for (const std::string& text : texts)
       EXPECT_TRUE(UiHarness::hasAccessible(nodes, "label", text) ||
@@ -99,15 +100,20 @@ class ImputationScreensTest : public ::testing::Test {
           << all;
   }
 
-  // Every shown label keeps 4.5:1 against the page behind it.
+  // Every shown label keeps 4.5:1 against what is painted behind it (its nearest ancestor with
+  // a background: the page, the card, a button).
   void expectContrast(Gtk::Widget& page) {
-    const Gdk::RGBA background = backgroundOf(page);
+    EXPECT_EQ(backgroundOf(page).get_alpha(), 1.0);
     int labels = 0;
     for (Gtk::Widget* w : ui.findAll({.role = Role::label})) {
       auto* label = dynamic_cast<Gtk::Label*>(w);
       if (label == nullptr || label->get_text().empty())
         continue;
       ++labels;
+      Gtk::Widget* painted = label;
+      while (painted != &page && backgroundOf(*painted).get_alpha() == 0)
+        painted = painted->get_parent();
+      const Gdk::RGBA background = backgroundOf(*painted);
       EXPECT_GE(contrast(over(label->get_style_context()->get_color(), background), background),
                 4.5)
           << label->get_text();
@@ -155,8 +161,11 @@ TEST_F(ImputationScreensTest, ImputationIsRequestedByKeyboard) {
   ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByText("Imputation Requested") != nullptr; }));
   EXPECT_EQ(ui.findByText("Request Imputation", Role::button), nullptr);
   EXPECT_EQ(snackbar(), "Imputation requested. This usually takes about an hour.");
-  EXPECT_TRUE(ui.findByName("loading-indicator") != nullptr);
+  // The still loading picture in the card: a fifth of the window wide and tall.
+  Gtk::Widget* picture = ui.findByName("loading-indicator");
+  ASSERT_NE(picture, nullptr);
   ui.settle();
+  EXPECT_EQ(picture->get_allocated_height(), 180);
   std::cout << "screenshot " << ui.screenshot("imputation_requested.png") << "\n";
 
   // The dev cloud's answer five seconds later is shown.

@@ -130,9 +130,11 @@ TEST(DataRequestsE2eTest, LockedTileLeadsToAnImputationRequestThatIsFollowed) {
   EXPECT_TRUE(idle.has("Genome Imputation")) << describe(idle);
   const AccessibleTree::Node* request = idle.find("push button", "Request Imputation");
   ASSERT_NE(request, nullptr) << describe(idle);
-  for (const auto& node : idle.nodes())
-    if (node.role == "push button")
+  for (const auto& node : idle.nodes()) {
+    if (node.role == "push button") {
       EXPECT_FALSE(node.name.empty()) << describe(idle);
+    }
+  }
   shot("e2e_imputation_idle.png");
 
   // By keyboard: the button has the focus; Return requests.
