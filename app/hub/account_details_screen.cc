@@ -374,7 +374,7 @@ TraitReportContext traitReportContext(AppServices& services) {
 
 }  // namespace
 
-void AccountDetailsScreen::buildReportScreens(const AppLocalizations& texts) {
+void AccountDetailsScreen::buildReportScreens() {
   reportScreens_.clear();
   const std::weak_ptr<int> alive = alive_;
   const auto whileAlive = [alive](std::function<void()> action) {
@@ -518,7 +518,7 @@ void AccountDetailsScreen::renderSections(const AppLocalizations& texts) {
       .watchLinkEnabled = services_.settings.watchLinkTesters().contains(email_),
       .reportBetaEnabled = LegacyReportsBeta::isEnabledFor(email_, services_.settings)};
   sections_ = buildHubSections(inputs, texts);
-  buildReportScreens(texts);
+  buildReportScreens();
   GenomeLinks::setTarget(GenomeLinkTarget{arguments_.custID, arguments_.accountType,
                                           details_.front(), reportScreens_, arguments_.gender});
   scheduleJumps();

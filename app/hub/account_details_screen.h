@@ -63,7 +63,7 @@ class AccountDetailsScreen : public Gtk::Box {
   async::Task<void> fetchUserEmail();
   void render();
   void renderSections(const AppLocalizations& texts);
-  void buildReportScreens(const AppLocalizations& texts);
+  void buildReportScreens();
   void scheduleJumps();
   void open(const HubTile& tile);
   // Shows a screen above the hub; the return action runs when it closes while the hub lives.
