@@ -52,8 +52,10 @@ void shot(const std::string& name) {
   std::filesystem::create_directories(dir);
   const std::string target = (dir / name).string();
   const char* argv[] = {"convert", "x:root", target.c_str(), nullptr};
+  int status = -1;
   if (g_spawn_sync(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_SEARCH_PATH, nullptr,
-                   nullptr, nullptr, nullptr, nullptr, nullptr))
+                   nullptr, nullptr, nullptr, &status, nullptr) &&
+      status == 0 && std::filesystem::exists(target))
     std::cout << "screenshot " << target << "\n";
 }
 
