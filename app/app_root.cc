@@ -1,6 +1,7 @@
 #include "app/app_root.h"
 
 #include "app/almanix/almanix_services.h"
+#include "app/genome_explorer/genome_explorer_services.h"
 #include "app/home/home_cloud.h"
 #include "app/imputation/data_request_context.h"
 #include "app/legacy_reports/in_app_web_page.h"
@@ -66,10 +67,11 @@ AppRoot::AppRoot(settings::InstallationSettings settings, async::Clock* clock)
           .openInBrowser =
               [](std::string url) { return desktop::Launcher::instance().openUri(std::move(url)); },
           .openInApp = openInAppWebPage})),
+      genomeExplorer_(std::make_unique<GenomeExplorerServices>(cloud_, clock_, assets_)),
       services_{settings_,           cloud_,        clock_,          *activity_,
                 *forumAccess_,       *pendingSync_, *activeReports_, *traitReports_,
                 almanix_->context(), assets_,       pdfFonts_,       *wgsUpload_,
-                *uploads_,           timers_,       *dataRequests_} {}
+                *uploads_,           timers_,       *dataRequests_,  *genomeExplorer_} {}
 
 AppRoot::~AppRoot() = default;
 

@@ -58,6 +58,7 @@ class AppRoot {
   std::unique_ptr<upload::UploadLauncher> uploads_;
   async::MainLoopTimers timers_;
   std::unique_ptr<DataRequestContext> dataRequests_;
+  std::unique_ptr<GenomeExplorerServices> genomeExplorer_;
   AppServices services_;
 };
 

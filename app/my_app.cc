@@ -20,6 +20,7 @@
 #include "app/home/home_cloud.h"
 #include "app/home/home_screen.h"
 #include "app/hub/account_details_screen.h"
+#include "app/hub/genome_explorer_route.h"
 #include "app/l10n/language_menu_button.h"
 #include "app/l10n/localization_scope.h"
 #include "app/services/app_services.h"
@@ -31,6 +32,7 @@
 #include "platform/async/task_scope.h"
 #include "platform/log/log.h"
 #include "ui/css.h"
+#include "ui/navigator.h"
 #include "ui/shell.h"
 #include "ui/toolkit.h"
 
@@ -115,12 +117,20 @@ MyApp::MyApp(VersionGateResult versionGate, AppServices& services)
   authenticator_ = Gtk::make_managed<Authenticator>(
       auth, std::move(policy), [this](Authenticator& flow) { return signInScreen(flow); },
       [&services] { return homeScreen(services); });
+  // Genome links of every report open the explorer on the application's services.
+  GenomeLinks::setOpener([&services](Gtk::Widget& context, const GenomeLinkTarget& target,
+                                     const GenomeLinkFocus& focus) {
+    if (ui::Navigator* navigator = ui::Navigator::of(context))
+      navigator->push(*makeGenomeExplorer(services, target, focus));
+  });
   auto* shell = Gtk::make_managed<ui::Shell>(*authenticator_);
   pack_start(*shell, Gtk::PACK_EXPAND_WIDGET);
   show_all();
 }
 
 MyApp::~MyApp() {
+  if (!versionGate_.blocked)
+    GenomeLinks::setOpener({});
   followFormBox(nullptr);
 }
 

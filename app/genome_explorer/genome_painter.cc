@@ -99,8 +99,11 @@ void paintText(cairo_t* cr, std::string_view text, GenomePoint anchor, const Gen
   PangoFontDescription* font = pango_font_description_new();
   pango_font_description_set_family(font, "Open Sans");
   pango_font_description_set_absolute_size(font, style.size * PANGO_SCALE);
-  pango_font_description_set_weight(font,
-                                    style.semiBold ? PANGO_WEIGHT_SEMIBOLD : PANGO_WEIGHT_NORMAL);
+  pango_font_description_set_weight(font, style.bold       ? PANGO_WEIGHT_BOLD
+                                          : style.semiBold ? PANGO_WEIGHT_SEMIBOLD
+                                                           : PANGO_WEIGHT_NORMAL);
+  if (style.italic)
+    pango_font_description_set_style(font, PANGO_STYLE_ITALIC);
   pango_layout_set_font_description(layout, font);
   pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
   pango_layout_set_single_paragraph_mode(layout, TRUE);

@@ -15,6 +15,8 @@ struct GenomeTextStyle {
   double size = 13;
   bool semiBold = false;
   std::uint32_t color = GenomeStyle::text;
+  bool bold = false;
+  bool italic = false;
 };
 
 // Cairo painting of the explorer's shared marks, for screens, images and files alike.

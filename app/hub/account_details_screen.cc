@@ -9,6 +9,7 @@
 #include "app/genome_explorer/genome_links.h"
 #include "app/hub/account_details_open_url.h"
 #include "app/hub/account_details_routes.h"
+#include "app/hub/genome_explorer_route.h"
 #include "app/hub/legacy_report_screens.h"
 #include "app/imputation/data_request_context.h"
 #include "app/imputation/imputation_request_screen.h"
@@ -339,12 +340,14 @@ void AccountDetailsScreen::open(const HubTile& tile) {
       push(*reportChat(std::nullopt));
       return;
     case HubTarget::Kind::genomeExplorer:
-      if (hubRoutes().genomeExplorer && !details_.empty())
-        push(*hubRoutes().genomeExplorer(GenomeLinkTarget{arguments_.custID, arguments_.accountType,
-                                                          details_.front(), reportScreens_,
-                                                          arguments_.gender}));
-      else
+      if (!details_.empty()) {
+        const GenomeLinkTarget explored{arguments_.custID, arguments_.accountType, details_.front(),
+                                        reportScreens_, arguments_.gender};
+        push(hubRoutes().genomeExplorer ? *hubRoutes().genomeExplorer(explored)
+                                        : *makeGenomeExplorer(services_, explored));
+      } else {
         push(*notAvailable(tile.title));
+      }
       return;
     case HubTarget::Kind::partnerFormula:
       scope_.spawn(openUrl(*this, "https://" + services_.settings.partnerFormulaHost() +

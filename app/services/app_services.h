@@ -27,6 +27,7 @@ struct DataRequestContext;
 struct AlmanixContext;
 class ActivityTracker;
 class ForumAccess;
+class GenomeExplorerServices;
 class PendingAccountSync;
 class TraitReportBackend;
 
@@ -56,6 +57,8 @@ struct AppServices {
   async::TimerSource& timers;
   // What the imputation and data-download screens use.
   const DataRequestContext& dataRequests;
+  // The genome explorer's reference, positions, findings loader and recent results.
+  GenomeExplorerServices& genomeExplorer;
 };
 
 }  // namespace ov

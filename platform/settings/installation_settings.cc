@@ -152,6 +152,7 @@ InstallationSettings InstallationSettings::fromJson(const Json& json, const std:
   reader.host("watchLinkHost", settings.watchLinkHost_);
   reader.host("publicReportsHost", settings.publicReportsHost_);
   reader.host("partnerFormulaHost", settings.partnerFormulaHost_);
+  reader.host("ncbiHost", settings.ncbiHost_);
   reader.text("supportAddress", settings.supportAddress_);
   reader.text("reportsBucket", settings.reportsBucket_);
   reader.recordAddress("pubmedRecordAddress", settings.pubmedRecordAddress_);

@@ -37,6 +37,8 @@ class InstallationSettings {
   const std::string& publicReportsHost() const { return publicReportsHost_; }
   // Host of the partner's custom-formula pages.
   const std::string& partnerFormulaHost() const { return partnerFormulaHost_; }
+  // Host of the NCBI web site, whose Gene database the genome explorer links to.
+  const std::string& ncbiHost() const { return ncbiHost_; }
   const std::string& supportAddress() const { return supportAddress_; }
   // The web-site and contact lines printed on the trait report PDFs.
   const std::string& traitPdfSiteLabel() const { return traitPdfSiteLabel_; }
@@ -71,6 +73,7 @@ class InstallationSettings {
   std::string watchLinkHost_ = "watch.orvanta.example";
   std::string publicReportsHost_ = "reports.orvanta.example";
   std::string partnerFormulaHost_ = "www.vitaminlab.example";
+  std::string ncbiHost_ = "www.ncbi.nlm.nih.gov";
   std::string supportAddress_ = "support@orvanta.example";
   std::string reportsBucket_ = "orvanta-reports-dev";
   std::string pubmedRecordAddress_ = "https://pubmed.ncbi.nlm.nih.gov/{pmid}/";

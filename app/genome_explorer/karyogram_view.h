@@ -1,0 +1,65 @@
+#pragma once
+
+#include <gtkmm/button.h>
+#include <gtkmm/drawingarea.h>
+#include <gtkmm/overlay.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/genome_explorer/karyogram_layout.h"
+#include "app/genome_explorer/karyogram_painter.h"
+
+namespace ov {
+
+// The whole genome at a glance, as wide as offered: taps open a pin's finding, a gold mark's band
+// or a chromosome. Each chromosome is also a named button under its drawing, for the keyboard and
+// screen readers.
+class KaryogramView : public Gtk::Overlay {
+ public:
+  struct Handlers {
+    std::function<void(const std::string& chrom)> onChromosome;
+    std::function<void(const GenomeFinding& finding)> onFinding;
+    // Without it gold marks are drawn but not tappable.
+    std::function<void(const GhostBand& band)> onGhost;
+  };
+
+  KaryogramView(std::shared_ptr<const GenomeReference> reference,
+                std::vector<GenomeFinding> findings, KaryogramLayout::Ghosts ghosts,
+                Handlers handlers, PinColoring coloring = PinColoring::zygosity);
+
+  // The layout of the current width (built on first use after a size change).
+  const KaryogramLayout& layout();
+  // What a tap at (x, y) does.
+  void tapAt(double x, double y);
+
+ private:
+  class Canvas : public Gtk::DrawingArea {
+   public:
+    explicit Canvas(KaryogramView& owner) : owner_(owner) {}
+
+   protected:
+    Gtk::SizeRequestMode get_request_mode_vfunc() const override;
+    void get_preferred_width_vfunc(int& minimum, int& natural) const override;
+    void get_preferred_height_vfunc(int& minimum, int& natural) const override;
+    void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override;
+    bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+
+   private:
+    KaryogramView& owner_;
+  };
+
+  bool childPosition(Gtk::Widget* child, Gdk::Rectangle& position);
+
+  std::shared_ptr<const GenomeReference> reference_;
+  std::vector<GenomeFinding> findings_;
+  KaryogramLayout::Ghosts ghosts_;
+  Handlers handlers_;
+  PinColoring coloring_;
+  std::unique_ptr<KaryogramLayout> layout_;
+  Canvas canvas_;
+  std::vector<std::pair<std::string, Gtk::Button*>> chromosomeButtons_;
+};
+
+}  // namespace ov

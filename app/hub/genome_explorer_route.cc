@@ -1,0 +1,46 @@
+#include "app/hub/genome_explorer_route.h"
+
+#include "app/genome_explorer/genome_explorer_services.h"
+#include "app/hub/account_details_open_url.h"
+#include "app/legacy_reports/pdf/deliver_report_pdf.h"
+#include "app/services/app_services.h"
+#include "app/trait_reports/pdf/trait_pdf_kit.h"
+#include "app/widgets/not_available_page.h"
+
+namespace ov {
+
+Gtk::Widget* makeTraitReportScreen(TraitKind kind, const std::string& custID,
+                                   const std::string& accountType, AppServices& services) {
+  return Gtk::make_managed<TraitReportScreen>(
+      kind, custID, accountType,
+      TraitReportContext{
+          services.traitReports, services.activeReports,
+          [](Gtk::Widget& context, std::string url) { return openUrl(context, std::move(url)); },
+          TraitPdfKit::of(services.pdfFonts, services.assets, services.settings),
+          PdfDelivery{desktop::UserFolders::ofUser(),
+                      [](std::filesystem::path file) { return openInDefaultApp(file); }}});
+}
+
+Gtk::Widget* makeGenomeExplorer(AppServices& services, const GenomeLinkTarget& target,
+                                const GenomeLinkFocus& focus) {
+  GenomeExplorerBackend backend = services.genomeExplorer.backend();
+  backend.newReportScreen = [&services](std::string_view id, const std::string& custID,
+                                        const std::string& accountType) -> Gtk::Widget* {
+    if (id == "histamineV2")
+      return makeTraitReportScreen(TraitKind::histamine, custID, accountType, services);
+    if (id == "skincareV2")
+      return makeTraitReportScreen(TraitKind::skincare, custID, accountType, services);
+    // The hormone and Pinnacor screens are not part of the application yet.
+    return Gtk::make_managed<NotAvailablePage>(id == "hormone" ? "Hormone" : "Pinnacor");
+  };
+  GenomeExplorerArguments arguments{
+      target.custID, target.accountType, target.details, target.reportScreens,
+      focus.rsid,    focus.gene,         target.sex};
+  return Gtk::make_managed<GenomeExplorerScreen>(
+      std::move(arguments), GenomeExplorerContext{std::move(backend), services.settings,
+                                                  [](Gtk::Widget& context, std::string url) {
+                                                    return openUrl(context, std::move(url));
+                                                  }});
+}
+
+}  // namespace ov
