@@ -8,15 +8,21 @@
 
 #include <set>
 
+#include "app/genome_explorer/band_info.h"
+#include "app/genome_explorer/chromosome_screen.h"
 #include "app/genome_explorer/explorer_widgets.h"
+#include "app/genome_explorer/finding_sheet.h"
 #include "app/genome_explorer/genome_coverage_view.h"
+#include "app/genome_explorer/genome_gene_view.h"
 #include "app/genome_explorer/genome_pin_legend.h"
+#include "app/genome_explorer/genome_search_page.h"
 #include "app/genome_explorer/genome_style.h"
 #include "app/genome_explorer/genome_term_chip.h"
+#include "app/genome_explorer/genome_tour_card.h"
 #include "app/genome_explorer/ghost_band_sheet.h"
 #include "app/genome_explorer/karyogram_view.h"
 #include "app/genome_explorer/report_screen_for.h"
-#include "app/widgets/not_available_page.h"
+#include "platform/settings/installation_settings.h"
 #include "ui/card.h"
 #include "ui/css.h"
 #include "ui/icon.h"
@@ -130,6 +136,16 @@ void GenomeExplorerScreen::render() {
 
 void GenomeExplorerScreen::renderActions() {
   appBar_.clearActions();
+  if (model_.hasFindings())
+    appBar_.addAction("search", "Search", [this] { search(); });
+  if (model_.state().reference) {
+    appBar_.addAction("help_outline", "What am I looking at?", [this] {
+      if (model_.state().reference)
+        showChromosomeAnatomy(*this, *model_.state().reference, links_);
+    });
+  }
+  if (model_.hasFindings())
+    appBar_.addAction("share", "Share your map", [this] { share(); });
 }
 
 Gtk::Widget* GenomeExplorerScreen::buildBody() {
@@ -166,6 +182,21 @@ Gtk::Widget* GenomeExplorerScreen::buildBody() {
     return column;
   }
   column->pack_start(*buildIntro(), Gtk::PACK_SHRINK);
+  if (model_.hasFindings()) {
+    auto* lookAlike = Gtk::make_managed<Gtk::Button>();
+    auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
+    row->pack_start(*Gtk::make_managed<ui::Icon>("search", 20, ui::palette::kTextGrey),
+                    Gtk::PACK_SHRINK);
+    auto* hint = Gtk::make_managed<Gtk::Label>("Search a gene, SNP ID or word from your panels");
+    ui::addClasses(*hint, {"ov-muted"});
+    row->pack_start(*hint, Gtk::PACK_SHRINK);
+    lookAlike->add(*row);
+    lookAlike->set_name("explorer-search");
+    ui::addClasses(*lookAlike, {"ov-search"});
+    lookAlike->set_margin_bottom(10);
+    lookAlike->signal_clicked().connect([this] { search(); });
+    column->pack_start(*lookAlike, Gtk::PACK_SHRINK);
+  }
   if (Gtk::Widget* filters = buildFilters())
     column->pack_start(*filters, Gtk::PACK_SHRINK);
   column->pack_start(*buildViewCard(), Gtk::PACK_SHRINK);
@@ -231,6 +262,11 @@ Gtk::Widget* GenomeExplorerScreen::buildFilters() {
   filters->pack_start(*show, Gtk::PACK_SHRINK);
 
   auto* buttons = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
+  auto* tour = iconTextButton("explore", "Take the tour", "ov-outlined-button");
+  tour->set_name("explorer-tour");
+  tour->set_sensitive(model_.canTour());
+  tour->signal_clicked().connect([this] { startTour(); });
+  buttons->pack_start(*tour, Gtk::PACK_SHRINK);
   auto* surprise = iconTextButton("casino", "Surprise me", "ov-outlined-button");
   surprise->set_name("explorer-surprise");
   surprise->set_sensitive(!model_.visible().empty());
@@ -357,16 +393,52 @@ void GenomeExplorerScreen::push(Gtk::Widget& page, std::function<void()> onRetur
   });
 }
 
-void GenomeExplorerScreen::openChromosome(const std::string& chrom, const GenomeFinding*) {
-  push(*Gtk::make_managed<NotAvailablePage>("Chromosome " + chrom));
+ExplorerSheetContext GenomeExplorerScreen::sheetContext() const {
+  const GenomeExplorerArguments& arguments = model_.arguments();
+  return {arguments.custID,
+          arguments.accountType,
+          model_.state().reference,
+          arguments.reportScreens,
+          context_.backend.newReportScreen,
+          links_};
+}
+
+void GenomeExplorerScreen::openChromosome(const std::string& chrom, const GenomeFinding* focus) {
+  if (!model_.state().reference || model_.state().reference->chromosome(chrom) == nullptr)
+    return;
+  ChromosomeScreenArguments arguments;
+  arguments.chrom = chrom;
+  arguments.reference = model_.state().reference;
+  arguments.findings = model_.visible();
+  if (focus != nullptr) {
+    arguments.focus = *focus;
+    if (!model_.isVisible(*focus))
+      arguments.findings.push_back(*focus);
+  }
+  arguments.custID = model_.arguments().custID;
+  arguments.accountType = model_.arguments().accountType;
+  arguments.reportScreens = model_.arguments().reportScreens;
+  arguments.allFindings = model_.allFindings();
+  for (auto& [ghostChrom, bands] : model_.ghosts()) {
+    if (ghostChrom == chrom)
+      arguments.ghosts = bands;
+  }
+  const std::set<std::string> owned = model_.ownedSources();
+  arguments.ownedSources = owned;
+  arguments.ghostSources = model_.ghostSources();
+  push(*Gtk::make_managed<ChromosomeScreen>(std::move(arguments), sheetContext()));
 }
 
 void GenomeExplorerScreen::openGene(const std::string& gene) {
-  push(*Gtk::make_managed<NotAvailablePage>(gene));
+  showGeneView(*this, sheetContext(), model_.allFindings(), gene,
+               [this, alive = std::weak_ptr<int>(alive_)](const GenomeFinding& finding) {
+                 if (!alive.expired())
+                   openChromosome(finding.chrom, &finding);
+               });
 }
 
 void GenomeExplorerScreen::openFinding(const GenomeFinding& finding) {
-  push(*Gtk::make_managed<NotAvailablePage>(finding.gene + "  \u00b7  " + finding.rsid));
+  showFindingSheet(*this, sheetContext(), finding, model_.allFindings());
 }
 
 void GenomeExplorerScreen::openReport(const std::string& sourceId) {
@@ -378,6 +450,53 @@ void GenomeExplorerScreen::openReport(const std::string& sourceId) {
     return;
   if (Gtk::Widget* screen = builder())
     push(*screen, [this] { model_.reload(); });
+}
+
+void GenomeExplorerScreen::search() {
+  if (!model_.hasFindings())
+    return;
+  std::vector<const GenomeReportSource*> loaded;
+  for (const ReportLoadState& state : model_.loadedStates())
+    loaded.push_back(state.source);
+  push(*Gtk::make_managed<GenomeSearchPage>(
+      model_.state().result, std::move(loaded),
+      [this, alive = std::weak_ptr<int>(alive_)](const GenomeSearchHit& hit) {
+        if (alive.expired())
+          return;
+        if (const auto* gene = std::get_if<GeneHit>(&hit))
+          openGene(gene->gene);
+        else if (const auto* snp = std::get_if<SnpHit>(&hit))
+          openChromosome(snp->finding->chrom, snp->finding);
+        else if (const auto* panel = std::get_if<PanelHit>(&hit))
+          model_.showOnlyPanel(panel->source->id);
+      }));
+}
+
+void GenomeExplorerScreen::startTour() {
+  if (!model_.state().result || !model_.state().reference)
+    return;
+  std::vector<TourStop> stops = buildGenomeTour(model_.allFindings(), *model_.state().reference);
+  if (stops.empty())
+    return;
+  showGenomeTour(
+      *this, std::move(stops), model_.state().result, links_,
+      [this, alive = std::weak_ptr<int>(alive_)](const std::string& chrom,
+                                                 const GenomeFinding* finding) {
+        if (!alive.expired())
+          openChromosome(chrom, finding);
+      },
+      [this, alive = std::weak_ptr<int>(alive_)] {
+        if (!alive.expired())
+          model_.setView(ExplorerView::coverage);
+      });
+}
+
+void GenomeExplorerScreen::share() {
+  if (!model_.hasFindings() || !model_.state().reference)
+    return;
+  showGenomeShareDialog(*this, model_.state().reference, model_.allFindings(),
+                        context_.settings.webSiteHost(), context_.choosePath,
+                        [this](async::Task<void> task) { scope_.spawn(std::move(task)); });
 }
 
 }  // namespace ov

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "app/genome_explorer/explorer_links.h"
+#include "app/genome_explorer/explorer_sheet_context.h"
 #include "app/genome_explorer/genome_explorer_model.h"
+#include "app/genome_explorer/genome_share.h"
 #include "platform/async/task_scope.h"
 #include "ui/app_bar.h"
 
@@ -23,6 +25,8 @@ struct GenomeExplorerContext {
   GenomeExplorerBackend backend;
   const settings::InstallationSettings& settings;
   std::function<async::Task<void>(Gtk::Widget& context, std::string url)> openUrl;
+  // Where the share card is saved.
+  SavePathChooser choosePath;
 };
 
 // "Explore Your Genome": every finding of one genome on a karyogram or as coverage bars, with
@@ -38,6 +42,9 @@ class GenomeExplorerScreen : public Gtk::Box {
   void openGene(const std::string& gene);
   void openFinding(const GenomeFinding& finding);
   void openReport(const std::string& sourceId);
+  void search();
+  void startTour();
+  void share();
 
  private:
   void scheduleRender();
@@ -50,6 +57,7 @@ class GenomeExplorerScreen : public Gtk::Box {
   Gtk::Widget* buildStatusCards();
   void showFocus(const GenomeExplorerModel::FocusOutcome& outcome);
   void push(Gtk::Widget& page, std::function<void()> onReturn = {});
+  ExplorerSheetContext sheetContext() const;
 
   GenomeExplorerContext context_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);

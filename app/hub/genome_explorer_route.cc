@@ -1,5 +1,6 @@
 #include "app/hub/genome_explorer_route.h"
 
+#include "app/genome_explorer/file_save_chooser.h"
 #include "app/genome_explorer/genome_explorer_services.h"
 #include "app/hub/account_details_open_url.h"
 #include "app/legacy_reports/pdf/deliver_report_pdf.h"

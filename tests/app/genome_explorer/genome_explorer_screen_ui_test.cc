@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
+#include <fstream>
+
+#include "app/genome_explorer/chromosome_screen.h"
 #include "app/genome_explorer/genome_explorer_screen.h"
+#include "app/genome_explorer/genome_search_page.h"
 #include "app/genome_explorer/karyogram_view.h"
 #include "app/widgets/not_available_page.h"
 #include "platform/assets/asset_bundle.h"
 #include "platform/async/fake_clock.h"
 #include "platform/settings/installation_settings.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/ui_harness.h"
 #include "ui/navigator.h"
@@ -49,7 +54,10 @@ class GenomeExplorerScreenTest : public ::testing::Test {
   GenomeExplorerScreenTest() {
     result_.findings = {finding("rs1801133", "1", 11796321, "MTHFR", 1, {"nutrition", "carrier"}),
                         finding("rs1801131", "1", 11794419, "MTHFR", 2, {"nutrition"}),
-                        finding("rs4680", "22", 19963748, "COMT", 0, {"carrier"})};
+                        finding("rs4680", "22", 19963748, "COMT", 0, {"carrier"}),
+                        finding("rs1805087", "1", 236885200, "MTR", std::nullopt, {"nutrition"})};
+    // A/T: the strand cannot be settled, so there is no variant count.
+    result_.findings.back().alleles = Alleles{"A", "T"};
     result_.states = {{&sourceFor("histamineV2"), ReportAvailability::notGenerated, {}, 0},
                       {&sourceFor("nutrition"), ReportAvailability::loaded, {}, 2},
                       {&sourceFor("carrier"), ReportAvailability::loaded, {}, 2}};
@@ -77,11 +85,16 @@ class GenomeExplorerScreenTest : public ::testing::Test {
     };
     screen_ = Gtk::make_managed<GenomeExplorerScreen>(
         std::move(arguments),
-        GenomeExplorerContext{std::move(backend), settings_,
-                              [this](Gtk::Widget&, std::string url) -> async::Task<void> {
-                                opened_.push_back(url);
-                                co_return;
-                              }});
+        GenomeExplorerContext{
+            std::move(backend), settings_,
+            [this](Gtk::Widget&, std::string url) -> async::Task<void> {
+              opened_.push_back(url);
+              co_return;
+            },
+            [this](std::string suggested) -> async::Task<std::optional<std::string>> {
+              suggested_ = suggested;
+              co_return savePath_;
+            }});
     shell_ = Gtk::make_managed<ui::Shell>(*screen_);
     ui.show(*shell_);
     EXPECT_TRUE(ui.pumpUntil([&] { return ui.findByName("explorer-headline") != nullptr; }));
@@ -91,12 +104,32 @@ class GenomeExplorerScreenTest : public ::testing::Test {
 
   std::string headline() { return test::UiHarness::textOf(*ui.findByName("explorer-headline")); }
 
+  bool showsText(const std::string& text) {
+    return ui.pumpUntil([&] { return ui.findByText(text) != nullptr; });
+  }
+
+  Gtk::Widget* accessibleButton(const std::string& prefix) {
+    for (Gtk::Widget* w : ui.findAll({.role = Role::button})) {
+      if (w->get_accessible()->get_name().rfind(prefix, 0) == 0)
+        return w;
+    }
+    return nullptr;
+  }
+
+  // Closes the top popup as Escape does.
+  void closePopup() {
+    ui.pressKey(GDK_KEY_Escape);
+    ui.settle();
+  }
+
   async::FakeClock clock_;
   GenomeResultCache cache_{clock_, nullptr};
   settings::InstallationSettings settings_;
   GenomeFindingsResult result_;
   int loads_ = 0;
   std::vector<std::string> opened_;
+  std::optional<std::string> savePath_;
+  std::string suggested_;
   test::UiHarness ui{1280, 900};
   GenomeExplorerScreen* screen_ = nullptr;
   ui::Shell* shell_ = nullptr;
@@ -104,18 +137,19 @@ class GenomeExplorerScreenTest : public ::testing::Test {
 
 TEST_F(GenomeExplorerScreenTest, MapWithChipsTheKaryogramsChromosomesAndKeyboardFilters) {
   open();
-  EXPECT_EQ(headline(), "3 of your report SNPs on 2 chromosomes");
+  EXPECT_EQ(headline(), "4 of your report SNPs on 2 chromosomes");
   EXPECT_NE(ui.findByText("Explore Your Genome"), nullptr);
   EXPECT_NE(ui.findByText("Matches reference"), nullptr);
 
   const auto nodes = ui.accessibleNodes();
-  EXPECT_TRUE(test::UiHarness::hasAccessible(nodes, "push button", "Chromosome 1, 2 SNPs"));
+  EXPECT_TRUE(test::UiHarness::hasAccessible(nodes, "push button", "Chromosome 1, 3 SNPs"));
   EXPECT_TRUE(test::UiHarness::hasAccessible(nodes, "push button", "Chromosome Y, 0 SNPs"));
   EXPECT_TRUE(test::UiHarness::hasAccessible(nodes, "toggle button", "Nutrition (2)"));
   EXPECT_TRUE(test::UiHarness::hasAccessible(nodes, "push button", "Open Histamine"));
   for (const auto& node : nodes) {
-    if (node.role == "push button")
+    if (node.role == "push button") {
       EXPECT_FALSE(node.name.empty()) << "every button has a name";
+    }
   }
 
   // Space on a focused chip hides that panel; a finding read by carrier too stays.
@@ -147,11 +181,11 @@ TEST_F(GenomeExplorerScreenTest, CoverageViewAndAReportThatReloadsOnReturn) {
   EXPECT_EQ(loads_, 1);
   ASSERT_TRUE(ui.click(*ui.findByText("Coverage", Role::toggle)));
   ASSERT_TRUE(ui.pumpUntil([&] {
-    return ui.findByText("3 of 3 report spots on your map have a reading in your data.") != nullptr;
+    return ui.findByText("4 of 4 report spots on your map have a reading in your data.") != nullptr;
   }));
   const auto nodes = ui.accessibleNodes();
-  EXPECT_TRUE(test::UiHarness::hasAccessible(nodes, "push button",
-                            "Chromosome 1: 2 read, 0 no-call, 0 not added yet, 0 not unlocked"));
+  EXPECT_TRUE(test::UiHarness::hasAccessible(
+      nodes, "push button", "Chromosome 1: 3 read, 0 no-call, 0 not added yet, 0 not unlocked"));
   ui.screenshot("genome_explorer_coverage.png");
 
   auto* navigator = ui::Navigator::of(*screen_);
@@ -185,6 +219,112 @@ TEST_F(GenomeExplorerScreenTest, NothingLoadedShowsNoChips) {
   EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const std::string& text) {
     return text.starts_with("Add your Nutrition panel");
   }));
+}
+
+TEST_F(GenomeExplorerScreenTest, ChromosomePinStackByKeyboardFindingSheetAndGeneView) {
+  open();
+  screen_->openChromosome("1");
+  auto* navigator = ui::Navigator::of(*screen_);
+  ASSERT_TRUE(ui.pumpUntil([&] { return dynamic_cast<ChromosomeScreen*>(navigator->top()); }));
+  ui.settle();
+  EXPECT_NE(ui.findByText("3 of your SNPs here"), nullptr);
+  const auto nodes = ui.accessibleNodes();
+  EXPECT_TRUE(test::UiHarness::hasAccessible(nodes, "push button", "Zoom in"));
+  Gtk::Widget* stack = nullptr;
+  ASSERT_TRUE(ui.pumpUntil([&] { return (stack = accessibleButton("MTHFR")) != nullptr; }))
+      << "the pin stack of MTHFR is a named button";
+  EXPECT_EQ(stack->get_accessible()->get_name(), "MTHFR: 2 SNPs at 11,796,321");
+  ui.screenshot("genome_explorer_chromosome.png");
+
+  stack->grab_focus();
+  ui.pressKey(GDK_KEY_Return);
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("finding-sheet") != nullptr; }));
+  EXPECT_TRUE(showsText("rs1801133  \u00b7  chromosome 1 (1p36.22)  \u00b7  11,796,321"));
+  ui.screenshot("genome_explorer_finding_sheet.png");
+  Gtk::Widget* all = ui.findByText("All 2 of your SNPs in MTHFR", Role::button);
+  ASSERT_NE(all, nullptr);
+  all->grab_focus();
+  ui.pressKey(GDK_KEY_Return);
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("gene-summary") != nullptr; }));
+  EXPECT_EQ(test::UiHarness::textOf(*ui.findByName("gene-summary")),
+            "Your Nutrition and Carrier panels read 2 SNPs in MTHFR; you carry a variant at 2 of "
+            "them.");
+}
+
+TEST_F(GenomeExplorerScreenTest, AStrandAmbiguousFindingsSheet) {
+  open();
+  screen_->openFinding(result_.findings.back());
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("finding-sheet") != nullptr; }));
+  EXPECT_NE(ui.findByText("Strand-ambiguous SNP", Role::any), nullptr);
+  EXPECT_TRUE(test::UiHarness::textOf(*ui.findByName("genotype-note"))
+                  .starts_with("Your letters can't be matched to a single DNA strand"));
+}
+
+TEST_F(GenomeExplorerScreenTest, SearchByKeyboardOpensTheGene) {
+  open();
+  auto* navigator = ui::Navigator::of(*screen_);
+  Gtk::Widget* lookAlike = ui.findByName("explorer-search");
+  ASSERT_NE(lookAlike, nullptr);
+  lookAlike->grab_focus();
+  ui.pressKey(GDK_KEY_Return);
+  GenomeSearchPage* page = nullptr;
+  ASSERT_TRUE(
+      ui.pumpUntil([&] { return (page = dynamic_cast<GenomeSearchPage*>(navigator->top())); }));
+  ui.settle();
+  EXPECT_TRUE(page->field().has_focus());
+  ui.type(page->field(), "MTHFR");
+  ASSERT_TRUE(ui.pumpUntil([&] { return !page->hits().empty(); }));
+  EXPECT_TRUE(std::holds_alternative<GeneHit>(page->hits().front().hit));
+  ui.pressKey(GDK_KEY_Return);
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("gene-view") != nullptr; }));
+  EXPECT_EQ(navigator->depth(), 1u);
+}
+
+TEST_F(GenomeExplorerScreenTest, TourWithoutSexChromosomesShowsX) {
+  open();
+  auto* navigator = ui::Navigator::of(*screen_);
+  Gtk::Widget* tour = ui.findByName("explorer-tour");
+  ASSERT_NE(tour, nullptr);
+  ASSERT_TRUE(tour->get_sensitive());
+  tour->grab_focus();
+  ui.pressKey(GDK_KEY_Return);
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("genome-tour") != nullptr; }));
+  // Next has the focus on every stop: Enter walks the tour by keyboard.
+  while (test::UiHarness::textOf(*ui.findByName("tour-title")) != "X and Y") {
+    const std::string at = test::UiHarness::textOf(*ui.findByName("tour-position"));
+    ui.pressKey(GDK_KEY_Return);
+    ASSERT_TRUE(ui.pumpUntil(
+        [&] { return test::UiHarness::textOf(*ui.findByName("tour-position")) != at; }));
+  }
+  ASSERT_TRUE(ui.click(*ui.findByName("tour-show")));
+  ASSERT_TRUE(ui.pumpUntil([&] {
+    auto* chromosome = dynamic_cast<ChromosomeScreen*>(navigator->top());
+    return chromosome != nullptr && chromosome->model().arguments().chrom == "X";
+  }));
+}
+
+TEST_F(GenomeExplorerScreenTest, ShareCardSavesATwiceAsWidePngOrSaysItCouldNot) {
+  open();
+  testing::TempDir folder;
+  savePath_ = (folder.path() / "missing" / "card.png").string();
+  screen_->share();
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("share-save") != nullptr; }));
+  ui.screenshot("genome_explorer_share.png");
+  auto* host = ui::SnackbarHost::of(*screen_);
+  ASSERT_TRUE(ui.click(*ui.findByName("share-save")));
+  EXPECT_TRUE(ui.pumpUntil([&] { return host->currentText() == "Could not save the image."; }));
+  EXPECT_EQ(suggested_, "my-genome-map.png");
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("share-save")->get_sensitive(); }));
+
+  host->clear();
+  savePath_ = (folder.path() / "card.png").string();
+  ASSERT_TRUE(ui.click(*ui.findByName("share-save")));
+  ASSERT_TRUE(ui.pumpUntil([&] { return host->currentText() == "Saved to " + *savePath_; }));
+  std::ifstream png(*savePath_, std::ios::binary);
+  std::vector<unsigned char> head(24);
+  png.read(reinterpret_cast<char*>(head.data()), 24);
+  const unsigned width = head[16] << 24 | head[17] << 16 | head[18] << 8 | head[19];
+  EXPECT_EQ(width, 1080u) << "the 540-wide card at twice its size";
 }
 
 }  // namespace
