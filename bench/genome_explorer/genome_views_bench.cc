@@ -69,6 +69,7 @@ const std::vector<GenomeFinding>& tenThousand() {
 }
 
 void BM_KaryogramLayout(benchmark::State& state) {
+  tenThousand();  // made once, before timing
   const KaryogramLayout::Ghosts ghosts;
   for (auto _ : state) {
     KaryogramLayout layout(1280, reference(), tenThousand(), ghosts);
@@ -116,8 +117,8 @@ void BM_ChromosomePinchFrame(benchmark::State& state) {
   std::vector<double> scales;
   for (double s = 1; s < length / 200'000; s *= 1.15)
     scales.push_back(s);
-  for (auto it = scales.rbegin(); it != scales.rend(); ++it)
-    scales.push_back(*it);
+  const std::vector<double> zoomingIn = scales;
+  scales.insert(scales.end(), zoomingIn.rbegin(), zoomingIn.rend());
   std::size_t frame = 0;
   model.window().beginGesture(640, width);
   for (auto _ : state) {
@@ -145,6 +146,7 @@ void BM_SearchKeystroke(benchmark::State& state) {
   std::vector<const GenomeReportSource*> sources;
   for (const GenomeReportSource& source : kGenomeReportSources)
     sources.push_back(&source);
+  tenThousand();
   const std::string typed = "vitamin d";
   std::size_t key = 1;
   for (auto _ : state) {
@@ -156,6 +158,7 @@ void BM_SearchKeystroke(benchmark::State& state) {
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
 
 void BM_SharePng(benchmark::State& state) {
+  tenThousand();
   for (auto _ : state) {
     const GenomeShareCard card(reference(), tenThousand(), "www.orvanta.example");
     const auto bytes = card.png();
