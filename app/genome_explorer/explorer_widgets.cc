@@ -1,7 +1,10 @@
 #include "app/genome_explorer/explorer_widgets.h"
 
+#include <gtkmm/box.h>
+
 #include "app/genome_explorer/genome_painter.h"
 #include "ui/css.h"
+#include "ui/icon.h"
 #include "ui/palette.h"
 
 namespace ov::explorer_widgets {
@@ -37,6 +40,21 @@ Gtk::Label* label(const std::string& text, TextKind kind, std::uint32_t argb) {
   if (!css.empty())
     ui::setWidgetCss(*shown, css);
   return shown;
+}
+
+Gtk::Button* iconButton(const std::string& icon, const std::string& text, const char* cssClass) {
+  const bool filled = std::string_view(cssClass) == "ov-filled-button";
+  auto* button = Gtk::make_managed<Gtk::Button>();
+  auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 6);
+  row->pack_start(
+      *Gtk::make_managed<ui::Icon>(icon, 18, filled ? ui::palette::kWhite : ui::palette::kTeal),
+      Gtk::PACK_SHRINK);
+  row->pack_start(*Gtk::make_managed<Gtk::Label>(text), Gtk::PACK_SHRINK);
+  button->add(*row);
+  if (std::string_view(cssClass) == "ov-text-button")
+    button->set_relief(Gtk::RELIEF_NONE);
+  ui::addClasses(*button, {cssClass});
+  return button;
 }
 
 Gtk::DrawingArea* canvas(int width, int height,

@@ -29,6 +29,16 @@ bool passesShow(const GenomeFinding& finding, ExplorerShow show) {
   return false;
 }
 
+// Adds a source's SNPs per chromosome from the reference's locked-count table.
+void addTotals(std::map<std::string, int>& sums, const GenomeReference& reference,
+               const std::string& sourceId) {
+  const auto totals = reference.lockedTotals.find(sourceId);
+  if (totals == reference.lockedTotals.end())
+    return;
+  for (const auto& [chrom, count] : totals->second)
+    sums[chrom] += count;
+}
+
 std::string snps(int count) {
   return std::to_string(count) + " SNPs";
 }
@@ -177,13 +187,8 @@ std::map<std::string, int> GenomeExplorerModel::lockedByChrom() const {
   std::map<std::string, int> sums;
   if (!state_.showGhosts || !state_.reference)
     return sums;
-  for (const GenomeReportSource* source : ghostSources()) {
-    const auto totals = state_.reference->lockedTotals.find(source->id);
-    if (totals == state_.reference->lockedTotals.end())
-      continue;
-    for (const auto& [chrom, count] : totals->second)
-      sums[chrom] += count;
-  }
+  for (const GenomeReportSource* source : ghostSources())
+    addTotals(sums, *state_.reference, source->id);
   return sums;
 }
 
@@ -196,11 +201,7 @@ std::map<std::string, int> GenomeExplorerModel::pendingByChrom() const {
         loadState.availability == ReportAvailability::locked ||
         loadState.availability == ReportAvailability::notForWgs)
       continue;
-    const auto totals = state_.reference->lockedTotals.find(loadState.source->id);
-    if (totals == state_.reference->lockedTotals.end())
-      continue;
-    for (const auto& [chrom, count] : totals->second)
-      sums[chrom] += count;
+    addTotals(sums, *state_.reference, loadState.source->id);
   }
   return sums;
 }
@@ -219,11 +220,10 @@ std::vector<ReportLoadState> GenomeExplorerModel::loadedStates() const {
 int GenomeExplorerModel::sourceTotal(const std::string& sourceId) const {
   if (!state_.reference)
     return 0;
-  const auto totals = state_.reference->lockedTotals.find(sourceId);
-  if (totals == state_.reference->lockedTotals.end())
-    return 0;
+  std::map<std::string, int> sums;
+  addTotals(sums, *state_.reference, sourceId);
   int sum = 0;
-  for (const auto& [chrom, count] : totals->second)
+  for (const auto& [chrom, count] : sums)
     sum += count;
   return sum;
 }

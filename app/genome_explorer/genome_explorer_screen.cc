@@ -37,17 +37,6 @@ namespace {
 
 using explorer_widgets::TextKind;
 
-Gtk::Button* iconTextButton(const std::string& icon, const std::string& text,
-                            const char* cssClass) {
-  auto* button = Gtk::make_managed<Gtk::Button>();
-  auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 6);
-  row->pack_start(*Gtk::make_managed<ui::Icon>(icon, 18, ui::palette::kTeal), Gtk::PACK_SHRINK);
-  row->pack_start(*Gtk::make_managed<Gtk::Label>(text), Gtk::PACK_SHRINK);
-  button->add(*row);
-  ui::addClasses(*button, {cssClass});
-  return button;
-}
-
 Gtk::Widget* card(Gtk::Widget& child, ui::CardStyle style = {}) {
   auto* shown = Gtk::make_managed<ui::Card>(child, style);
   shown->set_margin_bottom(10);
@@ -262,12 +251,12 @@ Gtk::Widget* GenomeExplorerScreen::buildFilters() {
   filters->pack_start(*show, Gtk::PACK_SHRINK);
 
   auto* buttons = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
-  auto* tour = iconTextButton("explore", "Take the tour", "ov-outlined-button");
+  auto* tour = explorer_widgets::iconButton("explore", "Take the tour", "ov-outlined-button");
   tour->set_name("explorer-tour");
   tour->set_sensitive(model_.canTour());
   tour->signal_clicked().connect([this] { startTour(); });
   buttons->pack_start(*tour, Gtk::PACK_SHRINK);
-  auto* surprise = iconTextButton("casino", "Surprise me", "ov-outlined-button");
+  auto* surprise = explorer_widgets::iconButton("casino", "Surprise me", "ov-outlined-button");
   surprise->set_name("explorer-surprise");
   surprise->set_sensitive(!model_.visible().empty());
   surprise->signal_clicked().connect([this] {

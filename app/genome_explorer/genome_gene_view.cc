@@ -124,16 +124,9 @@ void showGeneView(Gtk::Widget& anchor, const ExplorerSheetContext& context,
       TextKind::small);
   note->set_margin_top(8);
   content->pack_start(*note, Gtk::PACK_SHRINK);
-  auto* ncbi = Gtk::make_managed<Gtk::Button>();
-  auto* ncbiRow = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 6);
-  ncbiRow->pack_start(*Gtk::make_managed<ui::Icon>("open_in_new", 18, ui::palette::kTeal),
-                      Gtk::PACK_SHRINK);
-  ncbiRow->pack_start(*Gtk::make_managed<Gtk::Label>("Read about this gene at NCBI"),
-                      Gtk::PACK_SHRINK);
-  ncbi->add(*ncbiRow);
-  ncbi->set_relief(Gtk::RELIEF_NONE);
+  auto* ncbi =
+      explorer_widgets::iconButton("open_in_new", "Read about this gene at NCBI", "ov-text-button");
   ncbi->set_halign(Gtk::ALIGN_START);
-  ui::addClasses(*ncbi, {"ov-text-button"});
   ncbi->signal_clicked().connect(
       [links = context.links, title = facts.title] { links->open(links->ncbiGeneAddress(title)); });
   content->pack_start(*ncbi, Gtk::PACK_SHRINK);

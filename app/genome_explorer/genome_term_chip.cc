@@ -43,17 +43,10 @@ void showGenomeTerm(Gtk::Widget& anchor, const std::string& term,
   body->set_margin_top(8);
   content->pack_start(*body, Gtk::PACK_SHRINK);
   if (auto address = links->glossaryAddress(entry)) {
-    auto* link = Gtk::make_managed<Gtk::Button>();
-    auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 6);
-    row->pack_start(*Gtk::make_managed<ui::Icon>("menu_book", 18, ui::palette::kTeal),
-                    Gtk::PACK_SHRINK);
-    row->pack_start(*Gtk::make_managed<Gtk::Label>("More in the Orvanta glossary"),
-                    Gtk::PACK_SHRINK);
-    link->add(*row);
-    link->set_relief(Gtk::RELIEF_NONE);
+    auto* link =
+        explorer_widgets::iconButton("menu_book", "More in the Orvanta glossary", "ov-text-button");
     link->set_halign(Gtk::ALIGN_START);
     link->set_margin_top(10);
-    ui::addClasses(*link, {"ov-text-button"});
     link->signal_clicked().connect([links, url = *address] { links->open(url); });
     content->pack_start(*link, Gtk::PACK_SHRINK);
   }

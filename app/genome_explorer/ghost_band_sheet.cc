@@ -20,21 +20,7 @@ std::string snpCount(int count) {
   return count == 1 ? "1 SNP" : std::to_string(count) + " SNPs";
 }
 
-namespace {
-
-Gtk::Button* iconButton(const std::string& icon, const std::string& text, bool filled) {
-  auto* button = Gtk::make_managed<Gtk::Button>();
-  auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 6);
-  row->pack_start(
-      *Gtk::make_managed<ui::Icon>(icon, 18, filled ? ui::palette::kWhite : ui::palette::kTeal),
-      Gtk::PACK_SHRINK);
-  row->pack_start(*Gtk::make_managed<Gtk::Label>(text), Gtk::PACK_SHRINK);
-  button->add(*row);
-  ui::addClasses(*button, {filled ? "ov-filled-button" : "ov-outlined-button"});
-  return button;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void showGhostBand(Gtk::Widget& anchor, const GhostBand& band, const std::string& custID,
                    std::shared_ptr<const ExplorerLinks> links, std::function<void()> onZoom) {
@@ -86,12 +72,13 @@ void showGhostBand(Gtk::Widget& anchor, const GhostBand& band, const std::string
 
   auto* buttons = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
   buttons->set_margin_top(14);
-  auto* store = iconButton("storefront", "View in store", true);
+  auto* store = explorer_widgets::iconButton("storefront", "View in store", "ov-filled-button");
   store->signal_clicked().connect(
       [links, custID] { links->open(links->storeAddress(custID, "app_explorer_ghost_band")); });
   buttons->pack_start(*store, Gtk::PACK_SHRINK);
   if (onZoom) {
-    auto* zoom = iconButton("zoom_in", "Open chromosome " + band.chrom, false);
+    auto* zoom = explorer_widgets::iconButton("zoom_in", "Open chromosome " + band.chrom,
+                                              "ov-outlined-button");
     zoom->signal_clicked().connect([zoom, onZoom] {
       ui::ModalLayer::closeFrom(*zoom);
       onZoom();
