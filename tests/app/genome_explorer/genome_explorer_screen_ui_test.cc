@@ -159,7 +159,8 @@ TEST_F(GenomeExplorerScreenTest, MapWithChipsTheKaryogramsChromosomesAndKeyboard
   ui.pressKey(GDK_KEY_space);
   ASSERT_TRUE(ui.pumpUntil([&] { return headline() == "2 of your report SNPs on 2 chromosomes"; }))
       << headline();
-  EXPECT_TRUE(ui.findByName("source-chip-nutrition")->has_focus()) << "focus stays on the chip";
+  EXPECT_EQ(ui.window().get_focus(), ui.findByName("source-chip-nutrition"))
+      << "focus stays on the chip";
   EXPECT_TRUE(screen_->model().state().hidden.contains("nutrition"));
 
   ui.screenshot("genome_explorer_map.png");
@@ -271,7 +272,7 @@ TEST_F(GenomeExplorerScreenTest, SearchByKeyboardOpensTheGene) {
   ASSERT_TRUE(
       ui.pumpUntil([&] { return (page = dynamic_cast<GenomeSearchPage*>(navigator->top())); }));
   ui.settle();
-  EXPECT_TRUE(page->field().has_focus());
+  EXPECT_TRUE(ui.pumpUntil([&] { return ui.window().get_focus() == &page->field(); }));
   ui.type(page->field(), "MTHFR");
   ASSERT_TRUE(ui.pumpUntil([&] { return !page->hits().empty(); }));
   EXPECT_TRUE(std::holds_alternative<GeneHit>(page->hits().front().hit));
