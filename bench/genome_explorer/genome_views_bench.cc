@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
+#include <pangomm/init.h>
 
 #include <random>
 
@@ -158,6 +159,7 @@ void BM_SearchKeystroke(benchmark::State& state) {
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
 
 void BM_SharePng(benchmark::State& state) {
+  Pango::init();  // the footer icon is painted through pangomm, as in the application
   tenThousand();
   for (auto _ : state) {
     const GenomeShareCard card(reference(), tenThousand(), "www.orvanta.example");
