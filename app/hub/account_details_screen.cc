@@ -362,21 +362,6 @@ void AccountDetailsScreen::open(const HubTile& tile) {
   }
 }
 
-namespace {
-
-// What the trait and Pinnacor screens are made with: the cloud, the report jobs, the PDF kit and
-// where their PDFs go.
-TraitReportContext traitReportContext(AppServices& services) {
-  return TraitReportContext{
-      services.traitReports, services.activeReports,
-      [](Gtk::Widget& context, std::string url) { return openUrl(context, std::move(url)); },
-      TraitPdfKit::of(services.pdfFonts, services.assets, services.settings),
-      PdfDelivery{desktop::UserFolders::ofUser(),
-                  [](std::filesystem::path file) { return openInDefaultApp(file); }}};
-}
-
-}  // namespace
-
 void AccountDetailsScreen::buildReportScreens() {
   reportScreens_.clear();
   const std::weak_ptr<int> alive = alive_;

@@ -10,16 +10,19 @@
 
 namespace ov {
 
+TraitReportContext traitReportContext(AppServices& services) {
+  return TraitReportContext{
+      services.traitReports, services.activeReports,
+      [](Gtk::Widget& context, std::string url) { return openUrl(context, std::move(url)); },
+      TraitPdfKit::of(services.pdfFonts, services.assets, services.settings),
+      PdfDelivery{desktop::UserFolders::ofUser(),
+                  [](std::filesystem::path file) { return openInDefaultApp(file); }}};
+}
+
 Gtk::Widget* makeTraitReportScreen(TraitKind kind, const std::string& custID,
                                    const std::string& accountType, AppServices& services) {
-  return Gtk::make_managed<TraitReportScreen>(
-      kind, custID, accountType,
-      TraitReportContext{
-          services.traitReports, services.activeReports,
-          [](Gtk::Widget& context, std::string url) { return openUrl(context, std::move(url)); },
-          TraitPdfKit::of(services.pdfFonts, services.assets, services.settings),
-          PdfDelivery{desktop::UserFolders::ofUser(),
-                      [](std::filesystem::path file) { return openInDefaultApp(file); }}});
+  return Gtk::make_managed<TraitReportScreen>(kind, custID, accountType,
+                                              traitReportContext(services));
 }
 
 Gtk::Widget* makeGenomeExplorer(AppServices& services, const GenomeLinkTarget& target,

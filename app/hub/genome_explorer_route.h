@@ -10,6 +10,10 @@ namespace ov {
 
 struct AppServices;
 
+// What the trait and Pinnacor screens are made with: the cloud, the report jobs, the PDF kit and
+// where their PDFs go.
+TraitReportContext traitReportContext(AppServices& services);
+
 // A histamine or skincare report screen of a genome, on the application's services.
 Gtk::Widget* makeTraitReportScreen(TraitKind kind, const std::string& custID,
                                    const std::string& accountType, AppServices& services);
