@@ -3,8 +3,30 @@
 #include <cmath>
 
 #include "app/genome_explorer/genome_painter.h"
+#include "app/genome_explorer/mark_stamps.h"
 
 namespace ov {
+
+namespace {
+
+// Pins that look alike share a kind: a half pin is teal and white whatever its fill, which no
+// full pin has as 0 (a transparent pin is 0x00FFFFFF).
+std::uint64_t pinKind(const GenomeFinding& finding) {
+  const std::uint64_t fill = GenomeStyle::halfPin(finding) ? 0 : GenomeStyle::pinFill(finding);
+  return fill << 32 | GenomeStyle::pinOutline(finding, false);
+}
+
+std::uint32_t sourceColor(const GenomeFinding& finding) {
+  if (!finding.rows.empty()) {
+    for (const GenomeReportSource& source : kGenomeReportSources) {
+      if (source.id == finding.rows.front().first)
+        return source.color;
+    }
+  }
+  return GenomeStyle::muted;
+}
+
+}  // namespace
 
 void paintKaryogram(cairo_t* cr, const KaryogramLayout& layout, const GenomeReference& reference,
                     PinColoring coloring) {
@@ -32,22 +54,23 @@ void paintKaryogram(cairo_t* cr, const KaryogramLayout& layout, const GenomeRefe
     genome_painter::setColor(cr, GenomeStyle::gold);
     cairo_fill(cr);
   }
+  // Thousands of pins of a few kinds: each kind is drawn once and copied.
+  const double radius = layout.pinRadius();
+  MarkStamps stamps(cr, radius + GenomeStyle::pinStrokeWidth(false) / 2);
   for (const auto& pin : layout.pins()) {
     if (coloring == PinColoring::zygosity) {
-      genome_painter::drawPin(cr, pin.centre, *pin.finding, layout.pinRadius());
+      stamps.paint(pinKind(*pin.finding), pin.centre, [&](cairo_t* target, GenomePoint centre) {
+        genome_painter::drawPin(target, centre, *pin.finding, radius);
+      });
       continue;
     }
-    std::uint32_t color = GenomeStyle::muted;
-    if (!pin.finding->rows.empty()) {
-      for (const GenomeReportSource& source : kGenomeReportSources) {
-        if (source.id == pin.finding->rows.front().first)
-          color = source.color;
-      }
-    }
-    cairo_new_path(cr);
-    cairo_arc(cr, pin.centre.x, pin.centre.y, layout.pinRadius(), 0, 2 * M_PI);
-    genome_painter::setColor(cr, color, 0.85);
-    cairo_fill(cr);
+    const std::uint32_t color = sourceColor(*pin.finding);
+    stamps.paint(color, pin.centre, [&](cairo_t* target, GenomePoint centre) {
+      cairo_new_path(target);
+      cairo_arc(target, centre.x, centre.y, radius, 0, 2 * M_PI);
+      genome_painter::setColor(target, color, 0.85);
+      cairo_fill(target);
+    });
   }
 }
 
