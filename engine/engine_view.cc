@@ -16,11 +16,37 @@ constexpr char kViewKey[] = "ov-engine-view";
 
 GtkWidget* EngineView::create(std::shared_ptr<EngineProject> project) {
   GtkWidget* widget = gtk_event_box_new();
-  gtk_widget_set_can_focus(widget, TRUE);
+  // The view never keeps the focus itself (a focusable container never lets it into its
+  // children): asked for it, it hands it to the application's first control.
+  gtk_widget_set_can_focus(widget, FALSE);
   auto* view = new EngineView(widget, std::move(project));
   g_object_set_data_full(G_OBJECT(widget), kViewKey, view,
                          [](gpointer data) { delete static_cast<EngineView*>(data); });
+  g_signal_connect(widget, "grab-focus", G_CALLBACK(+[](GtkWidget* self, gpointer) {
+                     if (EngineView* v = fromWidget(self))
+                       v->handFocusIn();
+                   }),
+                   nullptr);
+  g_signal_connect_after(widget, "add", G_CALLBACK(+[](GtkContainer* self, GtkWidget*, gpointer) {
+                           EngineView* v = fromWidget(GTK_WIDGET(self));
+                           if (v && v->focusWanted_)
+                             v->handFocusIn();
+                         }),
+                         nullptr);
   return widget;
+}
+
+void EngineView::handFocusIn() {
+  GtkWidget* child = gtk_bin_get_child(GTK_BIN(widget_));
+  GtkWidget* toplevel = gtk_widget_get_toplevel(widget_);
+  GtkWidget* focused =
+      GTK_IS_WINDOW(toplevel) ? gtk_window_get_focus(GTK_WINDOW(toplevel)) : nullptr;
+  if (child && focused && gtk_widget_is_ancestor(focused, child)) {
+    focusWanted_ = false;  // already in the application
+    return;
+  }
+  // Until the application has put its widgets in, the request waits for them.
+  focusWanted_ = child == nullptr || !gtk_widget_child_focus(child, GTK_DIR_TAB_FORWARD);
 }
 
 EngineView* EngineView::fromWidget(GtkWidget* widget) {

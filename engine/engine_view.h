@@ -12,7 +12,8 @@ namespace ov::engine {
 
 // The widget the application draws into. It loads the application library and calls its entry on
 // the next main-loop turn (after the host has registered the plug-ins), and it is the plug-in
-// registry. The object lives as long as its widget.
+// registry. The object lives as long as its widget. It never holds the keyboard focus itself:
+// given the focus, it hands it on to the application's first control.
 class EngineView {
  public:
   // A new widget with a floating reference, like any new GtkWidget.
@@ -31,11 +32,14 @@ class EngineView {
 
   void start();
   void showError(const std::string& text);
+  // Gives the focus to the application's first control, or once its widgets are in.
+  void handFocusIn();
 
   GtkWidget* widget_;
   std::shared_ptr<EngineProject> project_;
   PluginRegistry registry_;
   guint startSource_ = 0;
+  bool focusWanted_ = false;
 };
 
 }  // namespace ov::engine

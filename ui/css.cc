@@ -3,6 +3,8 @@
 #include <gtkmm/cssprovider.h>
 #include <gtkmm/stylecontext.h>
 
+#include "ui/theme.h"
+
 namespace ov::ui {
 
 namespace {
@@ -16,7 +18,7 @@ void setWidgetCss(Gtk::Widget& widget, const std::string& declarations) {
     gtk_style_context_remove_provider(context->gobj(), GTK_STYLE_PROVIDER(old));
   }
   auto provider = Gtk::CssProvider::create();
-  provider->load_from_data("* {" + declarations + "}");
+  provider->load_from_data("* {" + cssForVariant(declarations, currentThemeVariant()) + "}");
   context->add_provider(provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
   g_object_set_data_full(object, kProviderKey, provider->gobj_copy(), g_object_unref);
 }

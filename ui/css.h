@@ -7,7 +7,8 @@
 
 namespace ov::ui {
 
-// Style rules for this one widget (selector "*"), above the theme; replaces earlier rules given
+// Style rules for this one widget (selector "*"), above the theme, with their colours in the
+// variant of the theme; replaces earlier rules given
 // to the same widget through this function.
 void setWidgetCss(Gtk::Widget& widget, const std::string& declarations);
 

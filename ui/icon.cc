@@ -11,6 +11,7 @@
 #include <map>
 
 #include "ui/icon_name.h"
+#include "ui/theme.h"
 #include "ui/toolkit.h"
 
 namespace ov::ui {
@@ -150,7 +151,9 @@ void Icon::setColor(Rgba color) {
 }
 
 void Icon::render() {
-  set(iconSurface(name_, size_, color_, std::max(1, get_scale_factor())));
+  // A see-through icon colour is the opaque one faded, so it turns over with the variant too.
+  const Rgba shown = forVariant(color_.withAlpha(1), currentThemeVariant()).withAlpha(color_.alpha);
+  set(iconSurface(name_, size_, shown, std::max(1, get_scale_factor())));
 }
 
 }  // namespace ov::ui

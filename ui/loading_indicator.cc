@@ -1,5 +1,6 @@
 #include "ui/loading_indicator.h"
 
+#include <atk/atk.h>
 #include <gtkmm/window.h>
 
 #include "ui/loading_painter.h"
@@ -11,6 +12,11 @@ LoadingIndicator::LoadingIndicator(Motion motion) : motion_(motion) {
   set_hexpand(true);
   set_vexpand(true);
   set_name("loading-indicator");
+  // Read as what it stands for, not as an unnamed drawing.
+  if (AtkObject* accessible = gtk_widget_get_accessible(GTK_WIDGET(gobj()))) {
+    atk_object_set_role(accessible, ATK_ROLE_ANIMATION);
+    atk_object_set_name(accessible, "Loading");
+  }
 }
 
 LoadingIndicator::~LoadingIndicator() {

@@ -1,8 +1,13 @@
 #include "ui/navigator.h"
 
+#include <glibmm/main.h>
+#include <gtkmm/window.h>
+
+#include <memory>
 #include <string>
 
 #include "ui/discard_child.h"
+#include "ui/focus.h"
 #include "ui/shell_lookup.h"
 
 namespace ov::ui {
@@ -15,17 +20,48 @@ Navigator::Navigator(Gtk::Widget& root) {
   set_transition_duration(kTransitionMs);
   set_hexpand(true);
   set_vexpand(true);
-  pages_.push_back({&root, {}});
+  pages_.push_back({&root, {}, {}});
   add(root, "page" + std::to_string(serial_++));
 }
 
 void Navigator::push(Gtk::Widget& page, OnReturn onReturn) {
-  pages_.push_back({&page, std::move(onReturn)});
+  pages_.push_back({&page, std::move(onReturn), FocusReturn::fromWindowOf(*this)});
   add(page, "page" + std::to_string(serial_++));
   page.show_all();
   set_transition_type(Gtk::STACK_TRANSITION_TYPE_SLIDE_LEFT);
   set_visible_child(page);
-  page.child_focus(Gtk::DIR_TAB_FORWARD);
+  if (!focusFirstField(page)) {
+    // Keys must not go on to the page below while this one has nothing to focus yet; once its
+    // content is in (it is laid out again), the first field or control takes the focus.
+    if (auto* window = dynamic_cast<Gtk::Window*>(get_toplevel()))
+      window->unset_focus();
+    struct Waiting {
+      sigc::connection allocated;
+      bool idlePending = false;
+    };
+    auto waiting = std::make_shared<Waiting>();
+    waiting->allocated =
+        page.signal_size_allocate().connect([this, &page, waiting](Gtk::Allocation&) {
+          auto* window = dynamic_cast<Gtk::Window*>(get_toplevel());
+          if (!window || window->get_focus() != nullptr || top() != &page) {
+            waiting->allocated.disconnect();
+            return;
+          }
+          if (waiting->idlePending)
+            return;
+          waiting->idlePending = true;
+          // Not inside the allocation itself.
+          Glib::signal_idle().connect_once(sigc::track_obj(
+              [this, &page, waiting] {
+                waiting->idlePending = false;
+                auto* window = dynamic_cast<Gtk::Window*>(get_toplevel());
+                if (!window || window->get_focus() != nullptr || top() != &page ||
+                    focusFirstField(page))
+                  waiting->allocated.disconnect();
+              },
+              page, *this));
+        });
+  }
   changed_.emit();
 }
 
@@ -36,6 +72,7 @@ bool Navigator::pop(std::any result) {
   pages_.pop_back();
   set_transition_type(Gtk::STACK_TRANSITION_TYPE_SLIDE_RIGHT);
   set_visible_child(*pages_.back().widget);
+  popped.opener.restore();
   // The page may be popping itself from one of its own handlers: it is freed once they are done.
   discardChild(*this, *popped.widget);
   changed_.emit();

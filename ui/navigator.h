@@ -6,12 +6,15 @@
 #include <functional>
 #include <vector>
 
+#include "ui/focus.h"
+
 namespace ov::ui {
 
 // The full-window page stack. Pages are managed widgets; the navigator owns them from push until
 // they are popped. The page that was pushed with an on-return action gets it called with the
 // result it was popped with (an empty std::any when it was closed without one, e.g. by the back
-// key).
+// key). A new page gets the focus on its first field (else its first control); a closed page
+// gives it back to the control that had it when the page opened.
 class Navigator : public Gtk::Stack {
  public:
   using OnReturn = std::function<void(const std::any& result)>;
@@ -39,6 +42,7 @@ class Navigator : public Gtk::Stack {
   struct Page {
     Gtk::Widget* widget;
     OnReturn onReturn;
+    FocusReturn opener;  // the control that had the focus when the page opened
   };
   std::vector<Page> pages_;
   sigc::signal<void()> changed_;

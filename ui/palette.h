@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -32,16 +33,18 @@ namespace palette {
 inline constexpr Rgba kTeal = Rgba::fromArgb(0xFF008080);
 inline constexpr Rgba kTealLight = Rgba::fromArgb(0xFF00A5A5);
 inline constexpr Rgba kTealPale = Rgba::fromArgb(0xFFE0F2F1);
+// Teal that reads on the dark snack bar.
+inline constexpr Rgba kTealOnDark = Rgba::fromArgb(0xFF80CBC4);
 inline constexpr Rgba kTealDark = Rgba::fromArgb(0xFF00695C);
 inline constexpr Rgba kOrange = Rgba::fromArgb(0xFFFF9800);
-inline constexpr Rgba kOrangeDark = Rgba::fromArgb(0xFFE65100);
+inline constexpr Rgba kOrangeDark = Rgba::fromArgb(0xFFBF360C);
 inline constexpr Rgba kOrangePale = Rgba::fromArgb(0xFFFFF3E0);
 inline constexpr Rgba kAmberPale = Rgba::fromArgb(0xFFFFF8E1);
 inline constexpr Rgba kAmber = Rgba::fromArgb(0xFFF9A825);
 inline constexpr Rgba kDeepPurple = Rgba::fromArgb(0xFF673AB7);
 inline constexpr Rgba kRed = Rgba::fromArgb(0xFFD32F2F);
 inline constexpr Rgba kTextDark = Rgba::fromArgb(0xFF263238);
-inline constexpr Rgba kTextGrey = Rgba::fromArgb(0xFF607D8B);
+inline constexpr Rgba kTextGrey = Rgba::fromArgb(0xFF546E7A);
 inline constexpr Rgba kBorder = Rgba::fromArgb(0xFFE1E5E8);
 inline constexpr Rgba kPipOutline = Rgba::fromArgb(0xFFCFD8DC);
 inline constexpr Rgba kHighlight = Rgba::fromArgb(0xFFFFE58F);
@@ -52,5 +55,31 @@ inline constexpr Rgba kBlack = Rgba::fromArgb(0xFF000000);
 inline constexpr Rgba kSnackbar = Rgba::fromArgb(0xFF323232);
 inline constexpr Rgba kScrim = Rgba::fromArgb(0x8A000000);
 }  // namespace palette
+
+// Which of the palette's two variants the screens are drawn in.
+enum class ThemeVariant { light, dark };
+
+// The colour standing for a light-palette colour in the variant: named colours have chosen dark
+// counterparts, other opaque colours keep their hue with lightness turned over, translucent ones
+// (shadows, scrims, hover tints) stay as they are.
+Rgba forVariant(Rgba light, ThemeVariant variant);
+// CSS with every "#rgb", "#rrggbb" and opaque rgb()/rgba() colour replaced by forVariant's.
+std::string cssForVariant(std::string_view css, ThemeVariant variant);
+
+// WCAG relative luminance and contrast ratio (1..21).
+double relativeLuminance(Rgba colour);
+double contrastRatio(Rgba first, Rgba second);
+// Of the palette's dark text and white, the one that reads best on the background once both are
+// drawn in the variant (a light-palette colour, like the background).
+Rgba textColourOn(Rgba background, ThemeVariant variant);
+
+// A text colour and the background it is drawn on, both from the light palette.
+struct ColourPair {
+  const char* use;
+  Rgba text;
+  Rgba background;
+};
+// Every text/background pair the style sheet and the shared elements draw.
+std::span<const ColourPair> textColourPairs();
 
 }  // namespace ov::ui

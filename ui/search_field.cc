@@ -1,7 +1,9 @@
 #include "ui/search_field.h"
 
+#include "ui/accessible.h"
 #include "ui/css.h"
 #include "ui/icon.h"
+#include "ui/theme.h"
 
 namespace ov::ui {
 
@@ -9,7 +11,12 @@ SearchField::SearchField(const std::string& hint) {
   addClasses(*this, {"ov-search"});
   set_name("search-field");
   set_placeholder_text(hint);
-  set_icon_from_pixbuf(iconPixbuf("search", 20, palette::kTextGrey), Gtk::ENTRY_ICON_PRIMARY);
+  // The hint is the field's only title.
+  if (!hint.empty())
+    setAccessibleName(*this, hint);
+  set_icon_from_pixbuf(
+      iconPixbuf("search", 20, forVariant(palette::kTextGrey, currentThemeVariant())),
+      Gtk::ENTRY_ICON_PRIMARY);
   set_icon_activatable(false, Gtk::ENTRY_ICON_PRIMARY);
   signal_changed().connect([this] {
     updateClearIcon();
@@ -34,7 +41,9 @@ void SearchField::updateClearIcon() {
     return;
   }
   if (!showsClearButton()) {
-    set_icon_from_pixbuf(iconPixbuf("close", 20, palette::kTextGrey), Gtk::ENTRY_ICON_SECONDARY);
+    set_icon_from_pixbuf(
+        iconPixbuf("close", 20, forVariant(palette::kTextGrey, currentThemeVariant())),
+        Gtk::ENTRY_ICON_SECONDARY);
     set_icon_tooltip_text("Clear", Gtk::ENTRY_ICON_SECONDARY);
     set_icon_activatable(true, Gtk::ENTRY_ICON_SECONDARY);
   }

@@ -4,6 +4,7 @@
 
 #include "ui/back_key.h"
 #include "ui/discard_child.h"
+#include "ui/focus.h"
 #include "ui/modal_layer.h"
 
 namespace ov::ui {
@@ -20,21 +21,35 @@ Shell::~Shell() {
   if (gobj())
     registerShellParts(*this, nullptr);
   keys_.disconnect();
+  focusFollower_.disconnect();
 }
 
 void Shell::on_hierarchy_changed(Gtk::Widget* previousToplevel) {
   Gtk::Overlay::on_hierarchy_changed(previousToplevel);
   keys_.disconnect();
+  focusFollower_.disconnect();
   if (auto* window = dynamic_cast<Gtk::Window*>(get_toplevel())) {
     // Before the focused widget sees the key, so a text field cannot swallow Escape.
     keys_ =
         window->signal_key_press_event().connect(sigc::mem_fun(*this, &Shell::onKeyPress), false);
+    focusFollower_ = window->signal_set_focus().connect(
+        [](Gtk::Widget* focused) {
+          if (focused)
+            scrollIntoView(*focused);
+        },
+        true);
   }
 }
 
 bool Shell::onKeyPress(GdkEventKey* event) {
   if (!isBackKey(event->keyval, GdkModifierType(event->state)))
     return false;
+  auto* window = dynamic_cast<Gtk::Window*>(get_toplevel());
+  Gtk::Widget* focused = window ? window->get_focus() : nullptr;
+  // Under a modal layer only a field of that layer counts (one on the page below has no say).
+  const bool fieldInFront = !topModal() || (focused && focused->is_ancestor(*topModal()));
+  if (fieldInFront && keyStaysInTextField(focused, event->keyval, GdkModifierType(event->state)))
+    return event->keyval == GDK_KEY_Escape;  // Alt+Left goes on to the field
   if (ModalLayer* top = topModal()) {
     if (event->keyval == GDK_KEY_Escape)
       top->dismiss();
@@ -45,6 +60,7 @@ bool Shell::onKeyPress(GdkEventKey* event) {
 
 void Shell::showModal(ModalLayer& layer) {
   modals_.push_back(&layer);
+  openers_.push_back(FocusReturn::fromWindowOf(*this));
   add_overlay(layer);
   layer.show_all();
   layer.add_modal_grab();
@@ -55,12 +71,16 @@ void Shell::removeModal(ModalLayer& layer, std::any result) {
   auto it = std::find(modals_.begin(), modals_.end(), &layer);
   if (it == modals_.end())
     return;
+  const FocusReturn opener = openers_[static_cast<std::size_t>(it - modals_.begin())];
+  openers_.erase(openers_.begin() + (it - modals_.begin()));
   modals_.erase(it);
   layer.remove_modal_grab();
   discardChild(*this, layer);  // a managed layer stays until the running handlers return
   layer.notifyClosed(result);
   if (ModalLayer* top = topModal())
     top->child_focus(Gtk::DIR_TAB_FORWARD);
+  else
+    opener.restore();
 }
 
 Shell* Shell::of(const Gtk::Widget& widget) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "ui/focus.h"
 #include "ui/navigator.h"
 #include "ui/shell_lookup.h"
 #include "ui/snackbar_host.h"
@@ -13,7 +14,9 @@
 namespace ov::ui {
 
 // The window's content: the page stack, the transient messages at the bottom and the modal
-// layers (dialogs, sheets) above both. It also takes the back keys for the whole window. It hands
+// layers (dialogs, sheets) above both. It also takes the back keys for the whole window (Escape
+// clears a text field with text first), scrolls the focused control into view and gives the
+// focus back to the opener of a closed layer. It hands
 // its parts to the widgets inside it through the shell lookup.
 class Shell : public Gtk::Overlay, public ModalHost {
  public:
@@ -42,7 +45,9 @@ class Shell : public Gtk::Overlay, public ModalHost {
   SnackbarHost snackbars_;
   ShellParts parts_{&navigator_, &snackbars_, this};
   std::vector<ModalLayer*> modals_;
+  std::vector<FocusReturn> openers_;  // one per modal layer: where the focus goes back
   sigc::connection keys_;
+  sigc::connection focusFollower_;
 };
 
 }  // namespace ov::ui

@@ -2,8 +2,10 @@
 
 #include <glibmm/main.h>
 
+#include "ui/accessible.h"
 #include "ui/css.h"
 #include "ui/shell_lookup.h"
+#include "ui/theme.h"
 
 namespace ov::ui {
 
@@ -97,8 +99,14 @@ void SnackbarHost::present() {
     return;
   presented_ = queue_.currentId();
   text_.set_text(current->text);
+  // A bar of another colour takes the text colour that reads on it.
   setWidgetCss(bar_, current->background ? "background-color: " + current->background->css() + ";"
                                          : std::string());
+  setWidgetCss(
+      text_, current->background
+                 ? "color: " + textColourOn(*current->background, currentThemeVariant()).css() + ";"
+                 : std::string());
+  markAsNotification(bar_, current->text);
   action_.set_visible(current->action.has_value());
   if (current->action)
     action_.set_label(current->action->label);

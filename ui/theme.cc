@@ -2,25 +2,71 @@
 
 #include <gdkmm/screen.h>
 #include <gtkmm/cssprovider.h>
+#include <gtkmm/settings.h>
 #include <gtkmm/stylecontext.h>
 
-#include "ui/palette.h"
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
 
 namespace ov::ui {
 
-std::string themeCss() {
+namespace {
+
+bool saysDark(std::string_view text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return lower.find("dark") != std::string::npos;
+}
+
+std::string lightThemeCss();
+
+}  // namespace
+
+ThemeVariant themeVariantOf(std::string_view gtkThemeVariable, std::string_view themeName,
+                            bool prefersDarkTheme) {
+  if (prefersDarkTheme)
+    return ThemeVariant::dark;
+  const std::string_view name = gtkThemeVariable.empty() ? themeName : gtkThemeVariable;
+  return saysDark(name) ? ThemeVariant::dark : ThemeVariant::light;
+}
+
+ThemeVariant currentThemeVariant() {
+  const char* variable = std::getenv("GTK_THEME");
+  GtkSettings* settings = gtk_settings_get_default();
+  gchar* name = nullptr;
+  gboolean prefersDark = FALSE;
+  if (settings) {
+    g_object_get(settings, "gtk-theme-name", &name, "gtk-application-prefer-dark-theme",
+                 &prefersDark, nullptr);
+  }
+  const ThemeVariant variant =
+      themeVariantOf(variable ? variable : "", name ? name : "", prefersDark != FALSE);
+  g_free(name);
+  return variant;
+}
+
+std::string themeCss(ThemeVariant variant) {
+  return cssForVariant(lightThemeCss(), variant);
+}
+
+namespace {
+
+std::string lightThemeCss() {
   using namespace palette;
   const std::string teal = kTeal.css();
+  const std::string white = kWhite.css();
   std::string css;
   css +=
       "window, .ov-page { font-family: \"Open Sans\", sans-serif; "
       "color: " +
       kTextDark.css() + "; }\n";
-  css += ".ov-page { background-color: #ffffff; }\n";
-  css +=
-      ".ov-appbar { background-color: #ffffff; min-height: 56px; padding: 0 4px; "
-      "border-bottom: 1px solid " +
-      kBorder.css() + "; }\n";
+  css += ".ov-page { background-color: " + white + "; }\n";
+  css += ".ov-appbar { background-color: " + white +
+         "; min-height: 56px; padding: 0 4px; "
+         "border-bottom: 1px solid " +
+         kBorder.css() + "; }\n";
   css +=
       ".ov-appbar-title { font-size: 20px; font-weight: 500; color: " + kTextDark.css() + "; }\n";
   css += ".ov-appbar-subtitle { font-size: 12px; color: " + kTextGrey.css() + "; }\n";
@@ -34,32 +80,34 @@ std::string themeCss() {
   css += "button.ov-text-button:hover { background-color: " + kTeal.withAlpha(0.08).css() + "; }\n";
   css += "button.ov-text-button:disabled, button.ov-filled-button:disabled { opacity: 0.5; }\n";
   css += "button.ov-filled-button { background-image: none; background-color: " + teal +
-         "; color: #ffffff; border: none; box-shadow: none; border-radius: 20px; "
+         "; color: " + white +
+         "; border: none; box-shadow: none; border-radius: 20px; "
          "padding: 8px 20px; font-weight: 600; }\n";
   css += "button.ov-filled-button:hover { background-color: " + kTealLight.css() + "; }\n";
   css += "button.ov-outlined-button { background: none; box-shadow: none; color: " + teal +
          "; border: 1px solid " + teal +
          "; border-radius: 20px; padding: 8px 20px; "
          "font-weight: 600; }\n";
-  css += ".ov-snackbar { background-color: " + kSnackbar.css() +
-         "; color: #ffffff; "
+  css += ".ov-snackbar { background-color: " + kSnackbar.css() + "; color: " + white +
+         "; "
          "padding: 6px 8px 6px 16px; min-height: 36px; }\n";
-  css += ".ov-snackbar label { color: #ffffff; font-size: 14px; }\n";
+  css += ".ov-snackbar label { color: " + white + "; font-size: 14px; }\n";
   css +=
       "button.ov-snackbar-action { background: none; border: none; box-shadow: none; "
-      "color: #80cbc4; font-weight: 700; }\n";
+      "color: " +
+      kTealOnDark.css() + "; font-weight: 700; }\n";
   css += ".ov-scrim { background-color: " + kScrim.css() + "; }\n";
-  css +=
-      ".ov-dialog { background-color: #ffffff; border-radius: 18px; "
-      "box-shadow: 0 8px 24px rgba(0,0,0,0.25); }\n";
-  css += ".ov-sheet { background-color: #ffffff; border-radius: 18px 18px 0 0; }\n";
-  css +=
-      ".ov-sheet-handle { background-color: #bdbdbd; border-radius: 2px; min-width: 32px; "
-      "min-height: 4px; margin: 10px 0; }\n";
-  css += ".ov-card { background-color: #ffffff; border: 1px solid " + kBorder.css() +
+  css += ".ov-dialog { background-color: " + white +
+         "; border-radius: 18px; "
+         "box-shadow: 0 8px 24px rgba(0,0,0,0.25); }\n";
+  css += ".ov-sheet { background-color: " + white + "; border-radius: 18px 18px 0 0; }\n";
+  css += ".ov-sheet-handle { background-color: " + Rgba::fromArgb(0xFFBDBDBD).css() +
+         "; border-radius: 2px; min-width: 32px; "
+         "min-height: 4px; margin: 10px 0; }\n";
+  css += ".ov-card { background-color: " + white + "; border: 1px solid " + kBorder.css() +
          "; border-radius: 14px; }\n";
-  css += ".ov-chip { background-color: #ffffff; border: 1px solid " + kTeal.withAlpha(0.35).css() +
-         "; border-radius: 9999px; padding: 4px 10px; }\n";
+  css += ".ov-chip { background-color: " + white + "; border: 1px solid " +
+         kTeal.withAlpha(0.35).css() + "; border-radius: 9999px; padding: 4px 10px; }\n";
   css += ".ov-pill { border-radius: 9999px; padding: 4px 10px; }\n";
   css +=
       ".ov-badge { font-size: 11px; font-weight: 700; letter-spacing: 0.6px; "
@@ -67,7 +115,8 @@ std::string themeCss() {
   css += ".ov-title { font-size: 18px; font-weight: 600; }\n";
   css += ".ov-muted { color: " + kTextGrey.css() + "; }\n";
   css += ".ov-segmented button { border-radius: 0; padding: 6px 14px; color: " + kTextDark.css() +
-         "; background-image: none; background-color: #ffffff; "
+         "; background-image: none; background-color: " + white +
+         "; "
          "border-color: " +
          kTextGrey.withAlpha(0.5).css() + "; box-shadow: none; }\n";
   css += ".ov-segmented button:first-child { border-radius: 20px 0 0 20px; }\n";
@@ -76,14 +125,21 @@ std::string themeCss() {
          "; color: " + kTealDark.css() + "; }\n";
   css +=
       ".ov-table header button { font-weight: 700; background-image: none; "
-      "background-color: #f5f5f5; }\n";
+      "background-color: " +
+      kGreyLight.css() + "; }\n";
   css += ".ov-table:selected { background-color: " + kTealPale.css() +
          "; color: " + kTextDark.css() + "; }\n";
-  css += "calendar:selected { background-color: " + teal + "; color: #ffffff; }\n";
+  css += "calendar:selected { background-color: " + teal + "; color: " + white + "; }\n";
   css += "entry.ov-search { border-radius: 8px; min-height: 36px; }\n";
   css += ".ov-expander-list row { border-bottom: 1px solid " + kBorder.css() + "; }\n";
+  // Keyboard focus shows on every control, also on those drawn without a frame.
+  css += "*:focus { outline-color: " + teal +
+         "; outline-style: solid; outline-width: 2px; outline-offset: -2px; }\n";
+  css += "entry:focus { outline-style: none; }\n";
   return css;
 }
+
+}  // namespace
 
 void installTheme() {
   static bool installed = false;
@@ -93,9 +149,19 @@ void installTheme() {
   if (!screen)
     return;
   auto provider = Gtk::CssProvider::create();
-  provider->load_from_data(themeCss());
+  provider->load_from_data(themeCss(currentThemeVariant()));
   Gtk::StyleContext::add_provider_for_screen(screen, provider,
                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  if (GtkSettings* settings = gtk_settings_get_default()) {
+    auto reload = +[](GObject*, GParamSpec*, gpointer data) {
+      gtk_css_provider_load_from_data(static_cast<GtkCssProvider*>(data),
+                                      themeCss(currentThemeVariant()).c_str(), -1, nullptr);
+    };
+    GtkCssProvider* kept = provider->gobj_copy();  // for the process's life, like the screen's
+    g_signal_connect(settings, "notify::gtk-theme-name", G_CALLBACK(reload), kept);
+    g_signal_connect(settings, "notify::gtk-application-prefer-dark-theme", G_CALLBACK(reload),
+                     kept);
+  }
   installed = true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "cloud/auth/auth_exception.h"
 #include "ui/discard_child.h"
+#include "ui/focus.h"
 #include "ui/navigator.h"
 #include "ui/snackbar_host.h"
 
@@ -104,6 +105,7 @@ void Authenticator::showSignInScreen() {
   next->show();
   add(*next);
   set_visible_child(*next);
+  ui::focusFirstField(*next);
   if (current_) {
     ui::discardChild(*this, *current_);
   }
@@ -120,6 +122,7 @@ void Authenticator::showApplication() {
   next->show();
   add(*next);
   set_visible_child(*next);
+  ui::focusFirstField(*next);
   if (current_) {
     ui::discardChild(*this, *current_);
   }

@@ -5,6 +5,7 @@
 #include "platform/async/errors.h"
 #include "platform/log/log.h"
 #include "platform/text/trim.h"
+#include "ui/accessible.h"
 #include "ui/css.h"
 #include "ui/snackbar_host.h"
 
@@ -39,6 +40,13 @@ CustomSignInForm::CustomSignInForm(Authenticator& flow)
     std::string email(text::trim(email_.get_text().raw()));
     rememberedEmail() = email;
     flow_.state().setUsername(email);
+  });
+  // Enter in the e-mail field goes on to the password, or signs in when that is filled in.
+  email_.signal_activate().connect([this] {
+    if (password_.get_text().empty())
+      password_.grab_focus();
+    else if (!busy_)
+      attemptSignIn();
   });
   password_.set_name("sign-in-password");
   password_.set_visibility(false);
@@ -116,6 +124,10 @@ void CustomSignInForm::render() {
   emailLabel_.set_text(l.authEmail());
   passwordLabel_.set_text(l.authPassword());
   codeLabel_.set_text(l.authMfaCode());
+  ui::linkLabel(emailLabel_, email_);
+  ui::linkLabel(passwordLabel_, password_);
+  ui::linkLabel(codeLabel_, code_);
+  ui::nameIconControl(eye_, showPassword_ ? l.a11yHidePassword() : l.a11yShowPassword());
   main_.setLabel(needsCode_ ? l.authVerifyCode() : l.authSignIn());
   forgot_.set_label(l.authForgotPassword());
 

@@ -1,5 +1,6 @@
 #include "app/authenticator/flow_field.h"
 
+#include "ui/accessible.h"
 #include "ui/css.h"
 
 namespace ov {
@@ -45,6 +46,7 @@ FlowField::FlowField(Kind kind) : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4) {
 void FlowField::setTexts(const std::string& title, const std::string& hint) {
   title_.set_text(title);
   entry_.set_placeholder_text(hint);
+  ui::linkLabel(title_, entry_);
 }
 
 void FlowField::setError(const std::optional<std::string>& error) {

@@ -9,6 +9,7 @@
 #include "app/l10n/app_localizations.h"
 #include "app/widgets/account_sync_notice.h"
 #include "app/widgets/not_available_page.h"
+#include "ui/accessible.h"
 #include "ui/css.h"
 #include "ui/discard_child.h"
 #include "ui/error_card.h"
@@ -164,6 +165,7 @@ void AccountsScreen::buildTexts(const AppLocalizations& texts) {
   // Built after the screen was first shown: nothing else would show them.
   hints_.show_all();
   filter_.set_placeholder_text(texts.acctsFilter());
+  ui::setAccessibleName(filter_, texts.acctsFilter());
   addDna_.set_label("+ " + texts.acctsAddDna());
   addDna_.set_relief(Gtk::RELIEF_NONE);
   sortLabel_.set_text(texts.acctsSortBy() + " ");
@@ -185,6 +187,7 @@ void AccountsScreen::buildTexts(const AppLocalizations& texts) {
                                    {texts.acctsColType()},
                                    {texts.acctsColGender()},
                                    {texts.acctsColCreated()}});
+  ui::setAccessibleName(table_->view(), texts.navAccounts());
   table_->signal_sorted().connect(sigc::track_obj(
       [this](ui::TableSort sort) {
         // The model decides the order; the table only reports the tap.
@@ -219,8 +222,7 @@ void AccountsScreen::render() {
   if (viewToggle_ != nullptr) {
     viewToggle_->set_visible(isWide);
     const std::string& tip = accordion ? texts.acctsTableView() : texts.acctsListView();
-    viewToggle_->set_tooltip_text(tip);
-    viewToggle_->get_accessible()->set_name(tip);
+    ui::nameIconControl(*viewToggle_, tip);
     if (auto* icon = dynamic_cast<ui::Icon*>(viewToggle_->get_image()))
       icon->setName(accordion ? "table_chart" : "view_agenda");
   }
@@ -267,6 +269,8 @@ void AccountsScreen::render() {
   sortChoiceText_.set_text(sortTitles_.at(static_cast<std::size_t>(columnIndex(state.sortBy))));
   direction_.set_image(*Gtk::manage(
       new ui::Icon(state.ascending ? "arrow_upward" : "arrow_downward", 20, ui::palette::kTeal)));
+  ui::nameIconControl(direction_,
+                      state.ascending ? texts.a11ySortAscending() : texts.a11ySortDescending());
   table_->set_visible(!accordion);
   accordionScroll_.set_visible(accordion);
   if (accordion)

@@ -534,18 +534,20 @@ void AccountDetailsScreen::renderSections(const AppLocalizations& texts) {
     grid->set_column_spacing(12);
     for (int c = 0; c < shownColumns_; ++c)
       grid->insert_column(c);
-    for (std::size_t i = 0; i < tiles.size(); ++i) {
+    // Empty cells keep a lone last tile as wide as the tiles above it.
+    for (int c = static_cast<int>(tiles.size()); c < shownColumns_; ++c)
+      grid->attach(*Gtk::manage(new Gtk::Box()), c, 0);
+    // A grid lists its children last attached first: attached from the last tile, screen
+    // readers meet them in reading order.
+    for (std::size_t i = tiles.size(); i-- > 0;) {
       const HubTile& tile = tiles[i];
-      HubTileLook look{tile.title, tile.icon,     tile.subtitle,
-                       tile.badge, tile.external, tile.locked};
+      HubTileLook look{tile.title,    tile.icon,   tile.subtitle,     tile.badge,
+                       tile.external, tile.locked, texts.a11yLocked()};
       auto* card = Gtk::manage(
           new HubTileCard(look, sigc::track_obj([this, tile] { openTile_.emit(tile); }, *this)));
       card->set_hexpand(true);
       grid->attach(*card, static_cast<int>(i) % shownColumns_, static_cast<int>(i) / shownColumns_);
     }
-    // Empty cells keep a lone last tile as wide as the tiles above it.
-    for (int c = static_cast<int>(tiles.size()); c < shownColumns_; ++c)
-      grid->attach(*Gtk::manage(new Gtk::Box()), c, 0);
     sectionsBox_.pack_start(*grid, false, false);
   }
   sectionsBox_.show_all();

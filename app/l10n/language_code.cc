@@ -42,7 +42,7 @@ std::string resolveLanguage(const std::vector<std::string>& preferredLocales) {
     if (isSupportedLocale(locale))
       return canonicalLanguageCode(locale);
   }
-  return std::string(kAppLocalizationsLanguages.front());
+  return "en";
 }
 
 }  // namespace ov

@@ -15,7 +15,8 @@ std::string canonicalLanguageCode(std::string_view locale);
 bool isSupportedLocale(std::string_view locale);
 
 // The catalogue language for a list of preferred locales, most preferred first: the first one
-// whose language has a catalogue, otherwise the first catalogue language.
+// whose language has a catalogue, otherwise English (what a user without a language setting, or
+// with one the app does not have, expects).
 std::string resolveLanguage(const std::vector<std::string>& preferredLocales);
 
 }  // namespace ov

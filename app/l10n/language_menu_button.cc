@@ -3,6 +3,7 @@
 #include "app/l10n/app_language.h"
 #include "app/l10n/language_menu_items.h"
 #include "app/l10n/localization_scope.h"
+#include "ui/accessible.h"
 
 namespace ov {
 
@@ -15,7 +16,7 @@ LanguageMenuButton::LanguageMenuButton() {
 
 void LanguageMenuButton::render() {
   const AppLocalizations& l = AppLocalizations::of(*this);
-  set_tooltip_text(l.languageMenuTooltip());
+  ui::nameIconControl(*this, l.languageMenuTooltip());
   chosenAtRender_ = AppLanguage::chosen().value();
 }
 

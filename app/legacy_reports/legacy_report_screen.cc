@@ -14,6 +14,7 @@
 #include "app/legacy_reports/widgets/report_palette.h"
 #include "app/legacy_reports/widgets/report_text_style.h"
 #include "platform/log/log.h"
+#include "ui/accessible.h"
 #include "ui/css.h"
 #include "ui/discard_child.h"
 #include "ui/error_card.h"
@@ -93,6 +94,7 @@ LegacyReportScreen::LegacyReportScreen(LegacyReportScreenOptions options)
   pack_start(appBar_, Gtk::PACK_SHRINK);
 
   auto* spinner = Gtk::manage(new Gtk::Spinner());
+  ui::setAccessibleName(*spinner, "Loading");
   spinner->set_size_request(32, 32);
   spinner->set_halign(Gtk::ALIGN_CENTER);
   spinner->set_valign(Gtk::ALIGN_CENTER);
@@ -145,6 +147,7 @@ void LegacyReportScreen::renderAppBar() {
   if (state.saving) {
     auto* spinner = Gtk::manage(new Gtk::Spinner());
     spinner->set_name("pdf-saving");
+    ui::setAccessibleName(*spinner, "Saving PDF");
     spinner->set_size_request(20, 20);
     spinner->set_valign(Gtk::ALIGN_CENTER);
     spinner->start();

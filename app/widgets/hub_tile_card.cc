@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "ui/accessible.h"
 #include "ui/badge.h"
 #include "ui/css.h"
 #include "ui/palette.h"
@@ -16,6 +17,17 @@ std::string trailingIconFor(const HubTileLook& look) {
 }
 
 }  // namespace
+
+std::string hubTileAccessibleName(const HubTileLook& look) {
+  std::string name = look.title;
+  if (look.badge)
+    name += ", " + *look.badge;
+  if (look.locked)
+    name += ", " + look.lockedWord;
+  if (look.subtitle && !look.subtitle->empty())
+    name += ", " + *look.subtitle;
+  return name;
+}
 
 ui::Rgba hubBadgeColour(const std::string& text) {
   return text == "BETA" ? ui::palette::kDeepPurple : ui::palette::kTealDark;
@@ -47,7 +59,7 @@ HubTileCard::HubTileCard(const HubTileLook& look, std::function<void()> onTap)
   title_.set_line_wrap(true);
   title_.set_xalign(0);
   setWidgetCss(title_, "font-size: 15.5px; font-weight: 600; color: " +
-                           (look.locked ? kGrey : kTextDark).css() + ";");
+                           (look.locked ? kTextGrey : kTextDark).css() + ";");
   titleLine_.pack_start(title_, false, false);
   if (look.badge)
     titleLine_.pack_start(*Gtk::manage(new ui::Badge(*look.badge, hubBadgeColour(*look.badge))),
@@ -72,6 +84,7 @@ HubTileCard::HubTileCard(const HubTileLook& look, std::function<void()> onTap)
   row_.pack_end(trailing_, false, false, 8);
   add(row_);
   show_all();
+  ui::setAccessibleName(*this, hubTileAccessibleName(look));
   signal_clicked().connect(std::move(onTap));
 }
 

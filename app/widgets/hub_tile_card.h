@@ -20,9 +20,14 @@ struct HubTileLook {
   std::optional<std::string> badge;
   bool external = false;
   bool locked = false;
+  // The word a screen reader says for a locked tile, in the interface's language.
+  std::string lockedWord = "locked";
 };
 
-// The flat card of one hub tile; the whole card is one tap target.
+// What a screen reader reads for the tile: title, badge, locked state, subtitle.
+std::string hubTileAccessibleName(const HubTileLook& look);
+
+// The flat card of one hub tile; the whole card is one tap target and one focusable item.
 class HubTileCard : public Gtk::Button {
  public:
   HubTileCard(const HubTileLook& look, std::function<void()> onTap);

@@ -5,6 +5,7 @@
 #include "platform/async/errors.h"
 #include "platform/log/log.h"
 #include "platform/text/trim.h"
+#include "ui/accessible.h"
 #include "ui/css.h"
 #include "ui/palette.h"
 
@@ -47,7 +48,7 @@ StatusBanner::StatusBanner(Margin margin)
   label_.set_max_width_chars(110);
   ui::setWidgetCss(label_, "color: " + kText.css() + "; font-size: 14px;");
   close_.set_relief(Gtk::RELIEF_NONE);
-  close_.set_tooltip_text("Dismiss");
+  ui::nameIconControl(close_, "Dismiss");
   close_.add(closeIcon_);
   close_.set_valign(Gtk::ALIGN_CENTER);
   close_.signal_clicked().connect(sigc::track_obj(
@@ -131,6 +132,8 @@ void StatusBanner::render() {
   std::optional<std::string> text = shownText();
   label_.set_text(text.value_or(""));
   set_visible(text.has_value());
+  if (text)
+    ui::markAsNotification(frame_, *text);
 }
 
 }  // namespace ov

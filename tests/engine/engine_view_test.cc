@@ -50,6 +50,34 @@ TEST_F(EngineViewTest, CallsTheEntryWithTheArgumentsAndTheDataFolder) {
   EXPECT_EQ(startAndRead(arguments), "a|b|" + (dir_ / "share" / "orvanta").string());
 }
 
+TEST_F(EngineViewTest, HandsTheFocusToTheApplicationsFirstControl) {
+  fs::copy_file(std::getenv("ORVANTA_TEST_APP"), appLibrary());
+  auto project = EngineProject::forProgram(dir_ / "bin" / "orvanta");
+  const char* arguments[] = {"fields", nullptr};
+  project->setEntryArguments(arguments);
+  GtkWidget* view = EngineView::create(project);
+  gtk_container_add(GTK_CONTAINER(window_), view);
+  gtk_widget_show_all(window_);
+  // The host asks for the focus before the application has put anything in.
+  gtk_widget_grab_focus(view);
+  EXPECT_FALSE(gtk_widget_get_can_focus(view));
+  testing::runLoopUntil([&] { return gtk_bin_get_child(GTK_BIN(view)) != nullptr; });
+  GtkWidget* box = gtk_bin_get_child(GTK_BIN(view));
+  ASSERT_NE(box, nullptr);
+  GList* fields = gtk_container_get_children(GTK_CONTAINER(box));
+  ASSERT_EQ(g_list_length(fields), 2u);
+  GtkWidget* first = GTK_WIDGET(fields->data);
+  GtkWidget* second = GTK_WIDGET(fields->next->data);
+  g_list_free(fields);
+  EXPECT_EQ(gtk_window_get_focus(GTK_WINDOW(window_)), first);
+  // Tab goes on inside the application, not back to the view.
+  EXPECT_TRUE(gtk_widget_child_focus(window_, GTK_DIR_TAB_FORWARD));
+  EXPECT_EQ(gtk_window_get_focus(GTK_WINDOW(window_)), second);
+  // Asked again, the view leaves the focus where it is in the application.
+  gtk_widget_grab_focus(view);
+  EXPECT_EQ(gtk_window_get_focus(GTK_WINDOW(window_)), second);
+}
+
 TEST_F(EngineViewTest, AnUnusableApplicationLibraryShowsWhyInsteadOfCrashing) {
   struct Case {
     const char* name;

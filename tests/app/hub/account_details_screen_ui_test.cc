@@ -188,6 +188,38 @@ TEST_F(AccountDetailsScreenTest, MicroarrayGenomeNotImputedShowsItsTilesAndChips
   EXPECT_TRUE(calls_.reportRequests.empty());
 }
 
+TEST_F(AccountDetailsScreenTest, ScreenReadersMeetTilesInReadingOrderWithTheirState) {
+  calls_.record = kChipNotImputed;
+  auto& hub = open(HubArguments{"G1", "Microarray", "FEMALE", "Mar 5, 2024"});
+  std::vector<HubTile> tiles;
+  for (const auto& section : hub.sections().tiles)
+    tiles.insert(tiles.end(), section.begin(), section.end());
+  std::vector<std::string> names;
+  for (const auto& node : ui_.accessibleNodes()) {
+    if (node.role != "push button")
+      continue;
+    for (const HubTile& tile : tiles) {
+      if (node.name.starts_with(tile.title + ",") || node.name == tile.title)
+        names.push_back(node.name);
+    }
+  }
+  ASSERT_EQ(names.size(), tiles.size());
+  bool sawLocked = false;
+  bool sawBadge = false;
+  for (std::size_t i = 0; i < tiles.size(); ++i) {
+    const HubTile& tile = tiles[i];
+    EXPECT_TRUE(names[i].starts_with(tile.title)) << i << ": " << names[i];
+    EXPECT_EQ(names[i].find(", locked") != std::string::npos, tile.locked) << names[i];
+    if (tile.badge)
+      EXPECT_NE(names[i].find(", " + *tile.badge), std::string::npos) << names[i];
+    if (tile.subtitle && !tile.subtitle->empty())
+      EXPECT_TRUE(names[i].ends_with(*tile.subtitle)) << names[i];
+    sawLocked = sawLocked || tile.locked;
+    sawBadge = sawBadge || tile.badge.has_value();
+  }
+  EXPECT_TRUE(sawLocked && sawBadge) << "the record shows both kinds of tile";
+}
+
 TEST_F(AccountDetailsScreenTest, ContentIsAtMost1000WideCentredAndTheBannerAtMost900) {
   StatusBanner::resetForTesting();
   StatusBanner::setFetch([]() -> async::Task<std::optional<json::Json>> {

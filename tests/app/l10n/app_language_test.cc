@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sigc++/connection.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -132,11 +133,28 @@ TEST(LanguageNames, MenuOrderWithOwnNames) {
 TEST(LanguageInEffect, ChoiceElseSystemResolution) {
   EXPECT_EQ(languageInEffect("sv", {"fr_FR.UTF-8", "fr"}), "sv");
   EXPECT_EQ(languageInEffect(std::nullopt, {"fr_FR.UTF-8", "fr"}), "fr");
-  // No preferred language has a catalogue: the first catalogue language.
-  EXPECT_EQ(languageInEffect(std::nullopt, {"ja_JP.UTF-8", "ja_JP", "ja"}), "de");
-  EXPECT_EQ(languageInEffect(std::nullopt, {"ja_JP.UTF-8", "ja", "en_GB"}), "en");
-  EXPECT_EQ(languageInEffect(std::nullopt, {"iw_IL", "he"}), "de");
-  EXPECT_EQ(languageInEffect(std::nullopt, {}), "de");
+  // No preferred language has a catalogue: English.
+  EXPECT_EQ(languageInEffect(std::nullopt, {"ja_JP.UTF-8", "ja_JP", "ja"}), "en");
+  EXPECT_EQ(languageInEffect(std::nullopt, {"ja_JP.UTF-8", "ja", "de_AT"}), "de");
+  EXPECT_EQ(languageInEffect(std::nullopt, {"iw_IL", "he"}), "en");
+  EXPECT_EQ(languageInEffect(std::nullopt, {}), "en");
+}
+
+TEST(LanguageInEffect, WithoutAChoiceFollowsTheEnvironment) {
+  struct Case {
+    const char* lang;
+    const char* expected;
+  };
+  for (const Case& c :
+       {Case{"C", "en"}, Case{"POSIX", "en"}, Case{"C.UTF-8", "en"}, Case{"de_DE.UTF-8", "de"},
+        Case{"fr_CH", "fr"}, Case{"ja_JP.UTF-8", "en"}}) {
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
+      unsetenv(name);
+    setenv("LANG", c.lang, 1);
+    EXPECT_EQ(languageInEffect(std::nullopt, systemPreferredLocales()), c.expected) << c.lang;
+  }
+  unsetenv("LANG");
+  EXPECT_EQ(languageInEffect(std::nullopt, systemPreferredLocales()), "en") << "no LANG";
 }
 
 TEST(LanguageMenuItems, SystemEntryThenTwelveLanguagesWithOneMark) {

@@ -114,11 +114,13 @@ TEST(LookupAppLocalizations, ConstantTextsAreSharedNotRebuilt) {
   EXPECT_EQ(catalogue->authSignIn(), "Sign In");
 }
 
-TEST(ResolveLanguage, FirstSupportedPreferenceElseGerman) {
+TEST(ResolveLanguage, FirstSupportedPreferenceElseEnglish) {
   EXPECT_EQ(resolveLanguage({"ja_JP.UTF-8", "ja", "fr_CA", "fr"}), "fr");
   EXPECT_EQ(resolveLanguage({"pt_BR.UTF-8", "pt_BR", "pt"}), "pt");
-  EXPECT_EQ(resolveLanguage({"ja_JP", "ja", "nb"}), "de");
-  EXPECT_EQ(resolveLanguage({}), "de");
+  EXPECT_EQ(resolveLanguage({"de_DE.UTF-8", "de_DE", "de"}), "de");
+  EXPECT_EQ(resolveLanguage({"ja_JP", "ja", "nb"}), "en");
+  // LANG=C: the system names no language at all.
+  EXPECT_EQ(resolveLanguage({}), "en");
 }
 
 }  // namespace

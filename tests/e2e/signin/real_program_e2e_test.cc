@@ -125,7 +125,7 @@ TEST(RealProgramE2eTest, GermanFromTheLanguageMenu) {
   Program program;
   ASSERT_TRUE(program.waitFor(shows("Sign In")));
   AccessibleTree english = AccessibleTree::of(program.pid());
-  ASSERT_TRUE(AccessibleTree::press(*english.find("toggle button", "Menu")));
+  ASSERT_TRUE(AccessibleTree::press(*english.find("toggle button", "Language")));
   ASSERT_TRUE(program.waitFor(shows("Deutsch"))) << describe(AccessibleTree::of(program.pid()));
   AccessibleTree menu = AccessibleTree::of(program.pid());
   const AccessibleTree::Node* german = nullptr;

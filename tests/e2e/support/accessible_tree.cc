@@ -12,12 +12,25 @@ std::string take(gchar* text) {
   return out;
 }
 
-bool showing(AtspiAccessible* accessible) {
+bool hasState(AtspiAccessible* accessible, AtspiStateType state) {
   AtspiStateSet* states = atspi_accessible_get_state_set(accessible);
-  bool shown = states && atspi_state_set_contains(states, ATSPI_STATE_SHOWING);
+  bool has = states && atspi_state_set_contains(states, state);
   if (states)
     g_object_unref(states);
-  return shown;
+  return has;
+}
+
+bool showing(AtspiAccessible* accessible) {
+  return hasState(accessible, ATSPI_STATE_SHOWING);
+}
+
+bool actionable(AtspiAccessible* accessible) {
+  AtspiAction* action = atspi_accessible_get_action_iface(accessible);
+  if (!action)
+    return false;
+  const bool has = atspi_action_get_n_actions(action, nullptr) > 0;
+  g_object_unref(action);
+  return has;
 }
 
 }  // namespace
@@ -94,6 +107,69 @@ bool AccessibleTree::has(const std::string& name) const {
       return true;
   }
   return false;
+}
+
+const AccessibleTree::Node* AccessibleTree::focused() const {
+  for (const Node& node : nodes_) {
+    if (hasState(node.accessible, ATSPI_STATE_FOCUSED))
+      return &node;
+  }
+  return nullptr;
+}
+
+bool AccessibleTree::focusable(const Node& node) {
+  return hasState(node.accessible, ATSPI_STATE_FOCUSABLE);
+}
+
+bool AccessibleTree::selected(const Node& node) {
+  return hasState(node.accessible, ATSPI_STATE_SELECTED);
+}
+
+std::vector<std::string> AccessibleTree::unnamedControls() const {
+  std::vector<std::string> out;
+  for (const Node& node : nodes_) {
+    // Containers that only pass the focus on (frames, scroll panes, layout boxes) need no name.
+    if (node.role == "frame" || node.role == "scroll pane" || node.role == "filler" ||
+        node.role == "panel" || node.role == "viewport" || node.role == "page tab list")
+      continue;
+    if (!node.name.empty() || !(focusable(node) || actionable(node.accessible)))
+      continue;
+    // A table cell is named by its text.
+    if (node.role == "table cell" && !textOf(node).empty())
+      continue;
+    out.push_back(node.role);
+  }
+  return out;
+}
+
+bool AccessibleTree::windowExtents(int& x, int& y, int& width, int& height) const {
+  for (const Node& node : nodes_) {
+    if (node.role != "frame")
+      continue;
+    AtspiComponent* component = atspi_accessible_get_component_iface(node.accessible);
+    if (!component)
+      return false;
+    AtspiRect* rect = atspi_component_get_extents(component, ATSPI_COORD_TYPE_SCREEN, nullptr);
+    g_object_unref(component);
+    if (!rect)
+      return false;
+    x = rect->x;
+    y = rect->y;
+    width = rect->width;
+    height = rect->height;
+    g_free(rect);
+    return width > 0 && height > 0;
+  }
+  return false;
+}
+
+std::string AccessibleTree::textOf(const Node& node) {
+  AtspiText* text = atspi_accessible_get_text_iface(node.accessible);
+  if (!text)
+    return {};
+  std::string out = take(atspi_text_get_text(text, 0, -1, nullptr));
+  g_object_unref(text);
+  return out;
 }
 
 bool AccessibleTree::setText(const Node& node, const std::string& text) {

@@ -30,6 +30,19 @@ class AccessibleTree {
   const Node* find(const std::string& role, const std::string& name) const;
   std::vector<const Node*> all(const std::string& role) const;
   bool has(const std::string& name) const;
+  // The node with the keyboard focus, nullptr when none has it.
+  const Node* focused() const;
+  // Shown nodes a user can focus or act on (buttons, fields, tiles, cells) that have no name, as
+  // "role" lines for a failure message; empty when every one is named.
+  std::vector<std::string> unnamedControls() const;
+  // The extents on the screen of the program's window (its frame).
+  bool windowExtents(int& x, int& y, int& width, int& height) const;
+
+  static bool focusable(const Node& node);
+  // A table cell or list item in the selection.
+  static bool selected(const Node& node);
+  // The text of a field or label.
+  static std::string textOf(const Node& node);
 
   static bool setText(const Node& node, const std::string& text);
   static bool press(const Node& node);

@@ -1,17 +1,37 @@
 #include "tests/e2e/support/program.h"
 
+#include <gdk/gdk.h>
 #include <gio/gio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <utility>
 
 #include "tests/cloud/support/devcloud_session.h"
 
 namespace ov::testing {
+
+bool isOneFlatColour(GdkPixbuf* picture) {
+  const int width = gdk_pixbuf_get_width(picture);
+  const int height = gdk_pixbuf_get_height(picture);
+  const int channels = gdk_pixbuf_get_n_channels(picture);
+  const int stride = gdk_pixbuf_get_rowstride(picture);
+  const guchar* pixels = gdk_pixbuf_read_pixels(picture);
+  for (int row = 0; row < height; ++row) {
+    for (int column = 0; column < width; ++column) {
+      for (int c = 0; c < std::min(channels, 3); ++c) {
+        if (pixels[row * stride + column * channels + c] != pixels[c])
+          return false;
+      }
+    }
+  }
+  return true;
+}
 
 void AccessibilityBus::SetUp() {
   const char* argv[] = {"dbus-daemon",
@@ -46,7 +66,10 @@ void AccessibilityBus::TearDown() {
   }
 }
 
-Program::Program() : keyring_(std::make_unique<KeyringSession>()) {
+Program::Program() : Program(Environment{}) {}
+
+Program::Program(Environment environment)
+    : keyring_(std::make_unique<KeyringSession>()), environment_(std::move(environment)) {
   const char* buildDir = std::getenv("ORVANTA_BUILD_DIR");
   if (buildDir == nullptr) {
     ADD_FAILURE() << "ORVANTA_BUILD_DIR is not set: run the test through ctest";
@@ -78,7 +101,14 @@ void Program::start() {
   g_subprocess_launcher_setenv(launcher, "XDG_CONFIG_HOME", config_.path().c_str(), TRUE);
   g_subprocess_launcher_setenv(launcher, "XDG_DATA_HOME", (config_ / "data").c_str(), TRUE);
   g_subprocess_launcher_setenv(launcher, "ORVANTA_INSTALLATION_SETTINGS", settings_.c_str(), TRUE);
-  g_subprocess_launcher_setenv(launcher, "LANG", "en_US.UTF-8", TRUE);
+  if (environment_.lang.empty())
+    g_subprocess_launcher_unsetenv(launcher, "LANG");
+  else
+    g_subprocess_launcher_setenv(launcher, "LANG", environment_.lang.c_str(), TRUE);
+  if (environment_.gtkTheme.empty())
+    g_subprocess_launcher_unsetenv(launcher, "GTK_THEME");
+  else
+    g_subprocess_launcher_setenv(launcher, "GTK_THEME", environment_.gtkTheme.c_str(), TRUE);
   g_subprocess_launcher_unsetenv(launcher, "LANGUAGE");
   g_subprocess_launcher_unsetenv(launcher, "LC_ALL");
   g_subprocess_launcher_unsetenv(launcher, "LC_MESSAGES");
@@ -133,6 +163,66 @@ std::string describe(const AccessibleTree& tree) {
   for (const auto& node : tree.nodes())
     out += "\n  " + node.role + ": " + node.name;
   return out;
+}
+
+std::function<bool(const AccessibleTree&)> focusOn(const std::string& namePrefix) {
+  return [namePrefix](const AccessibleTree& t) {
+    const AccessibleTree::Node* node = t.focused();
+    return node && node->name.starts_with(namePrefix);
+  };
+}
+
+bool screenshot(const Program& program, const std::string& fileName) {
+  static const bool gdkReady = gdk_init_check(nullptr, nullptr);
+  if (!gdkReady) {
+    ADD_FAILURE() << "no display for the screenshot";
+    return false;
+  }
+  const char* buildDir = std::getenv("ORVANTA_BUILD_DIR");
+  const std::filesystem::path folder =
+      std::filesystem::path(buildDir ? buildDir : ".") / "test-artifacts";
+  std::filesystem::create_directories(folder);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < until) {
+    int x = 0, y = 0, width = 0, height = 0;
+    if (program.screen().windowExtents(x, y, width, height)) {
+      GdkPixbuf* picture =
+          gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x, y, width, height);
+      if (picture && !isOneFlatColour(picture)) {
+        const std::string path = (folder / fileName).string();
+        const bool saved = gdk_pixbuf_save(picture, path.c_str(), "png", nullptr, nullptr);
+        g_object_unref(picture);
+        EXPECT_TRUE(saved) << path;
+        return saved;
+      }
+      if (picture)
+        g_object_unref(picture);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  ADD_FAILURE() << fileName << ": the window showed no drawn frame (one flat colour or none)";
+  return false;
+}
+
+bool tabTo(const Program& program, const std::function<bool(const AccessibleTree::Node&)>& wanted) {
+  constexpr unsigned kTab = 0xff09;
+  for (int presses = 0; presses < 60; ++presses) {
+    AccessibleTree tree = program.screen();
+    if (const AccessibleTree::Node* focused = tree.focused(); focused && wanted(*focused))
+      return true;
+    AccessibleTree::pressKey(kTab);
+    program.waitFor([](const AccessibleTree& t) { return t.focused() != nullptr; },
+                    std::chrono::seconds(2));
+  }
+  return false;
+}
+
+std::function<bool(const AccessibleTree::Node&)> named(const std::string& prefix) {
+  return [prefix](const AccessibleTree::Node& node) { return node.name.starts_with(prefix); };
+}
+
+std::function<bool(const AccessibleTree::Node&)> role(const std::string& wanted) {
+  return [wanted](const AccessibleTree::Node& node) { return node.role == wanted; };
 }
 
 std::function<bool(const AccessibleTree&)> shows(const std::string& name) {

@@ -14,6 +14,7 @@
 #include "tests/support/temp_dir.h"
 
 typedef struct _GSubprocess GSubprocess;
+typedef struct _GdkPixbuf GdkPixbuf;
 
 namespace ov::testing {
 
@@ -35,7 +36,14 @@ class AccessibilityBus : public ::testing::Environment {
 // stub that only writes down the addresses it was given.
 class Program {
  public:
+  // What the desktop session hands the program.
+  struct Environment {
+    std::string lang = "en_US.UTF-8";  // empty: no LANG at all
+    std::string gtkTheme;              // GTK_THEME, e.g. "Adwaita:dark"; empty: unset
+  };
+
   Program();
+  explicit Program(Environment environment);
   ~Program();
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
@@ -58,13 +66,27 @@ class Program {
   std::unique_ptr<KeyringSession> keyring_;
   TempDir config_;
   std::string settings_;
+  Environment environment_;
   GSubprocess* process_ = nullptr;
 };
 
+// Whether every pixel of the picture has the first pixel's colour.
+bool isOneFlatColour(GdkPixbuf* picture);
 // Every shown node, one per line, for failure messages.
 std::string describe(const AccessibleTree& tree);
+// A condition for waitFor: the focused node's name starts with the text.
+std::function<bool(const AccessibleTree&)> focusOn(const std::string& namePrefix);
+// Presses Tab until the focused node is the wanted one; false after 60 presses.
+bool tabTo(const Program& program, const std::function<bool(const AccessibleTree::Node&)>& wanted);
+// Conditions for tabTo: the node's name starts with the text; the node has the role.
+std::function<bool(const AccessibleTree::Node&)> named(const std::string& prefix);
+std::function<bool(const AccessibleTree::Node&)> role(const std::string& wanted);
 // A condition for waitFor: something on the screen has that name.
 std::function<bool(const AccessibleTree&)> shows(const std::string& name);
+// The program's window as the display shows it, written as a PNG into the test artifacts once
+// the window has drawn a frame that is more than one flat colour; false (and a test failure
+// message) when no such frame came within the time-out.
+bool screenshot(const Program& program, const std::string& fileName);
 // Fills in the sign-in form and presses its main button.
 void signIn(const Program& program, const std::string& email, const std::string& password);
 
