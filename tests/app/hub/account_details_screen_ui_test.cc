@@ -210,10 +210,12 @@ TEST_F(AccountDetailsScreenTest, ScreenReadersMeetTilesInReadingOrderWithTheirSt
     const HubTile& tile = tiles[i];
     EXPECT_TRUE(names[i].starts_with(tile.title)) << i << ": " << names[i];
     EXPECT_EQ(names[i].find(", locked") != std::string::npos, tile.locked) << names[i];
-    if (tile.badge)
+    if (tile.badge) {
       EXPECT_NE(names[i].find(", " + *tile.badge), std::string::npos) << names[i];
-    if (tile.subtitle && !tile.subtitle->empty())
+    }
+    if (tile.subtitle && !tile.subtitle->empty()) {
       EXPECT_TRUE(names[i].ends_with(*tile.subtitle)) << names[i];
+    }
     sawLocked = sawLocked || tile.locked;
     sawBadge = sawBadge || tile.badge.has_value();
   }
