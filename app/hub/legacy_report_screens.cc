@@ -14,10 +14,12 @@
 #include "app/legacy_reports/legacy_report_source.h"
 #include "app/legacy_reports/panels/carrier_report_view.h"
 #include "app/legacy_reports/panels/celiac_report_view.h"
+#include "app/legacy_reports/panels/dentistry_report_view.h"
 #include "app/legacy_reports/panels/depression_report_view.h"
 #include "app/legacy_reports/panels/nutrition_report_view.h"
 #include "app/legacy_reports/pdf/carrier_report_pdf.h"
 #include "app/legacy_reports/pdf/celiac_report_pdf.h"
+#include "app/legacy_reports/pdf/dentistry_report_pdf.h"
 #include "app/legacy_reports/pdf/depression_report_pdf.h"
 #include "app/legacy_reports/pdf/nutrition_report_pdf.h"
 #include "app/legacy_reports/report_disclaimer.h"
@@ -116,6 +118,11 @@ const std::map<std::string, PanelScreen>& panelScreens() {
           return celiacReportPdfBuilder(CeliacCitations::of(in.settings));
         },
         ReportPdfFileNamer(celiacPdfFileName),
+        {}}},
+      {"dentistry",
+       {[](const PanelInputs&) { return dentistryReportViewBuilder(); },
+        [](const PanelInputs&) { return dentistryReportPdfBuilder(); },
+        ReportPdfFileNamer(dentistryPdfFileName),
         {}}},
   };
   return kPanels;

@@ -53,7 +53,7 @@ const SeededGenome kGenomes[] = {
      "3f2b8c1e-7a4d-4e6b-9c2a-1d5e8f7a6b01",
      {"Microarray", "Not imputed", "Female", "Created Mar 14, 2024"},
      {{"Omnivex Nutrition Report", "Carrier Status Panel", "Celiac Panel", "Depression Panel",
-       "Critical Genetics Basic Panel", "Critical Genetics Basic v2 [BETA]",
+       "Dentistry Panel", "Critical Genetics Basic Panel", "Critical Genetics Basic v2 [BETA]",
        "Histamine Panel [locked]", "Skincare Panel [locked]", "Hormone Panel [locked]"},
       {"Pinnacor Panel [FREE] [locked]"},
       {"Explore Your Genome", "Get Your VitaminLab Formula"},

@@ -1,7 +1,8 @@
 // From the home screen to the carrier and celiac panels against the dev cloud, driven in-process
 // as a person would: both carrier tabs and a partner chip, the celiac chart and its folding
 // cards, each PDF saved into the Downloads folder; the imputed genome's celiac report comes from
-// its imputed file and its carrier view opens the PGx panel.
+// its imputed file and its carrier view opens the PGx panel; the chip genome's dentistry panel
+// opens an area and saves its PDF.
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 #include <unistd.h>
@@ -117,6 +118,21 @@ TEST_F(CarrierCeliacE2e, BothPanelsTheirPdfsAndThePgxPanel) {
   ASSERT_TRUE(shows("SH2B3 "));
   shot("celiac_chip");
   ASSERT_NO_FATAL_FAILURE(savePdf("Orvanta_Celiac_Report_microarray_"));
+  navigator().pop();
+  ASSERT_NE(waitForTop<AccountDetailsScreen>(), nullptr);
+
+  // The dentistry panel: an area opened by keyboard, then its PDF.
+  openTile("Dentistry Panel");
+  ASSERT_TRUE(shows("Your risk and protective variants roughly balance"));
+  EXPECT_EQ(ui.findByName("sample-banner"), nullptr);
+  auto* saliva = ui.findByName("folding-card-head-Saliva & pH (3)");
+  ASSERT_NE(saliva, nullptr);
+  saliva->grab_focus();
+  ui.pressKey(GDK_KEY_Return);
+  ASSERT_TRUE(shows("Worth discussing with your dentist"));
+  ASSERT_TRUE(shows("rs1996315"));
+  shot("dentistry_chip");
+  ASSERT_NO_FATAL_FAILURE(savePdf("Orvanta_Dentistry_Report_microarray_"));
   navigator().pop();
   ASSERT_NE(waitForTop<AccountDetailsScreen>(), nullptr);
   navigator().pop();
