@@ -24,10 +24,6 @@ namespace {
 const ReportTextStyle kSlate12{.size = 12, .color = report_colors::slate};
 const ReportTextStyle kSlate13{.size = 13, .color = report_colors::slate};
 
-Gtk::Box& column(int spacing) {
-  return *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, spacing));
-}
-
 // The legend line above the full tug of war.
 Gtk::Widget& tugLegend() {
   auto* line = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4));
@@ -83,17 +79,14 @@ void DentistryReportView::build() {
 
 Gtk::Widget& DentistryReportView::overviewCard(const std::vector<CariesSnp>& snps) {
   const Balance balance = balanceOf(snps);
-  auto& body = column(10);
-  const ReportTextStyle captionStyle{.size = 12, .weight = 600, .color = report_colors::slate};
-  auto& caption = reportLabel(kCariesOverline, captionStyle);
-  ui::setWidgetCss(caption, captionStyle.css() + " letter-spacing: 0.6px;");
-  body.pack_start(caption, Gtk::PACK_SHRINK);
+  auto& body = reportColumn(10);
+  body.pack_start(reportOverline(kCariesOverline), Gtk::PACK_SHRINK);
   body.pack_start(reportLabel(cariesHeadline(balance), {.size = 20, .weight = 600}),
                   Gtk::PACK_SHRINK);
   auto* badge = Gtk::manage(new StatusBadge(cariesOverviewSpec(balance)));
   badge->set_halign(Gtk::ALIGN_START);
   body.pack_start(*badge, Gtk::PACK_SHRINK);
-  auto& tug = column(4);
+  auto& tug = reportColumn(4);
   tug.pack_start(tugLegend(), Gtk::PACK_SHRINK);
   tug.pack_start(*Gtk::manage(new TugOfWar(balance.protective, balance.risk, false)),
                  Gtk::PACK_SHRINK);
@@ -152,7 +145,7 @@ Gtk::Widget* DentistryReportView::areaCard(CariesGroup group, const std::vector<
 }
 
 Gtk::Widget& DentistryReportView::snpCard(const CariesSnp& snp) {
-  auto& body = column(6);
+  auto& body = reportColumn(6);
   auto* line =
       Gtk::manage(new ui::WrapBox(10, 4, ui::WrapAlignment::start, ui::WrapCrossAlignment::center));
   line->add(*Gtk::manage(new HighlightedText(snp.gene(), query_, {.size = 14, .weight = 600})));

@@ -24,6 +24,26 @@ Gtk::Label& reportLabel(const std::string& text, const ReportTextStyle& style) {
   return *label;
 }
 
+Gtk::Box& reportColumn(int spacing) {
+  return *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, spacing));
+}
+
+Gtk::Widget& reportBullet(const std::string& text) {
+  auto* line = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
+  auto& dot = reportLabel("•", {.size = 13, .color = report_colors::slate});
+  dot.set_valign(Gtk::ALIGN_START);
+  line->pack_start(dot, Gtk::PACK_SHRINK);
+  line->pack_start(reportLabel(text, {.size = 13}), Gtk::PACK_EXPAND_WIDGET);
+  return *line;
+}
+
+Gtk::Label& reportOverline(const std::string& text, std::uint32_t color) {
+  const ReportTextStyle style{.size = 12, .weight = 600, .color = color};
+  auto& label = reportLabel(text, style);
+  ui::setWidgetCss(label, style.css() + " letter-spacing: 0.6px;");
+  return label;
+}
+
 Gtk::Button& tapArea(Gtk::Widget& child, const std::string& spokenLabel,
                      std::function<void()> onTap) {
   auto* button = Gtk::manage(new Gtk::Button());

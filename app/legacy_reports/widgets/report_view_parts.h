@@ -1,8 +1,10 @@
 #pragma once
 
+#include <gtkmm/box.h>
 #include <gtkmm/button.h>
 #include <gtkmm/label.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +18,15 @@ namespace ov {
 
 // A left-aligned, wrapping label in a report text style (managed).
 Gtk::Label& reportLabel(const std::string& text, const ReportTextStyle& style);
+
+// A vertical box with `spacing` between its children (managed).
+Gtk::Box& reportColumn(int spacing);
+
+// A bullet line: a grey dot and the wrapping text (managed).
+Gtk::Widget& reportBullet(const std::string& text);
+
+// A card's small capitalised heading, semibold with wider letter spacing (managed).
+Gtk::Label& reportOverline(const std::string& text, std::uint32_t color = report_colors::slate);
 
 // A flat button around a managed child that reads as `spokenLabel` to assistive technology.
 Gtk::Button& tapArea(Gtk::Widget& child, const std::string& spokenLabel,

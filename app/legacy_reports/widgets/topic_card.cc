@@ -13,27 +13,14 @@ namespace {
 
 const ReportTextStyle kSlate13{.size = 13, .color = report_colors::slate};
 
-Gtk::Box& column(int spacing) {
-  return *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, spacing));
-}
-
-Gtk::Widget& bullet(const std::string& text) {
-  auto* line = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
-  auto& dot = reportLabel("•", kSlate13);
-  dot.set_valign(Gtk::ALIGN_START);
-  line->pack_start(dot, Gtk::PACK_SHRINK);
-  line->pack_start(reportLabel(text, {.size = 13}), Gtk::PACK_EXPAND_WIDGET);
-  return *line;
-}
-
 Gtk::Widget& takeHomeBox(const std::vector<TakeHomeBlock>& blocks) {
-  auto& box = column(10);
+  auto& box = reportColumn(10);
   box.set_name("take-home-box");
   for (const auto& block : blocks) {
-    auto& part = column(4);
+    auto& part = reportColumn(4);
     part.pack_start(reportLabel(block.heading, {.size = 13, .weight = 700}), Gtk::PACK_SHRINK);
     for (const auto& text : block.texts)
-      part.pack_start(bullet(text), Gtk::PACK_SHRINK);
+      part.pack_start(reportBullet(text), Gtk::PACK_SHRINK);
     box.pack_start(part, Gtk::PACK_SHRINK);
   }
   ui::setWidgetCss(box,
@@ -48,7 +35,7 @@ Gtk::Widget& takeHomeBox(const std::vector<TakeHomeBlock>& blocks) {
 
 Gtk::Widget& topicCard(const TopicCardContent& content, std::function<void()> onToggle) {
   const std::string title = content.title + " (" + std::to_string(content.itemCount) + ")";
-  auto& titles = column(6);
+  auto& titles = reportColumn(6);
   auto* top = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
   top->pack_start(reportLabel(title, {.size = 16, .weight = 600}), Gtk::PACK_EXPAND_WIDGET);
   top->pack_end(foldArrow(content.open), Gtk::PACK_SHRINK);
@@ -69,7 +56,7 @@ Gtk::Widget& topicCard(const TopicCardContent& content, std::function<void()> on
     rows.push_back(&none);
   }
   rows.insert(rows.end(), content.items.begin(), content.items.end());
-  auto& bottom = column(0);
+  auto& bottom = reportColumn(0);
   bottom.set_size_request(-1, 8);
   rows.push_back(&bottom);
   return foldingCard(titles, title, content.open, std::move(onToggle), rows);

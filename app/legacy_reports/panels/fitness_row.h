@@ -1,0 +1,25 @@
+#pragma once
+
+#include <gtkmm/box.h>
+
+#include "app/legacy_reports/legacy_report.h"
+#include "app/legacy_reports/report_query.h"
+
+namespace ov {
+
+// One SNP of a fitness trait: its first line with the PEP, the benefit with the share of people
+// and the categories, what the studies found and the row's links. The longer study text waits
+// behind "More from the studies" unless a search is on; once shown it stays for the row's life.
+class FitnessRow : public Gtk::Box {
+ public:
+  FitnessRow(const LegacyFinding& row, const ReportQuery& query);
+
+ private:
+  void showStudyText();
+
+  std::string studyText_;
+  ReportQuery query_;
+  Gtk::Widget* moreButton_ = nullptr;
+};
+
+}  // namespace ov
