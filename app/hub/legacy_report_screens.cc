@@ -16,11 +16,13 @@
 #include "app/legacy_reports/panels/celiac_report_view.h"
 #include "app/legacy_reports/panels/dentistry_report_view.h"
 #include "app/legacy_reports/panels/depression_report_view.h"
+#include "app/legacy_reports/panels/fitness_report_view.h"
 #include "app/legacy_reports/panels/nutrition_report_view.h"
 #include "app/legacy_reports/pdf/carrier_report_pdf.h"
 #include "app/legacy_reports/pdf/celiac_report_pdf.h"
 #include "app/legacy_reports/pdf/dentistry_report_pdf.h"
 #include "app/legacy_reports/pdf/depression_report_pdf.h"
+#include "app/legacy_reports/pdf/fitness_report_pdf.h"
 #include "app/legacy_reports/pdf/nutrition_report_pdf.h"
 #include "app/legacy_reports/report_disclaimer.h"
 #include "app/services/store_links.h"
@@ -123,6 +125,11 @@ const std::map<std::string, PanelScreen>& panelScreens() {
        {[](const PanelInputs&) { return dentistryReportViewBuilder(); },
         [](const PanelInputs&) { return dentistryReportPdfBuilder(); },
         ReportPdfFileNamer(dentistryPdfFileName),
+        {}}},
+      {"fitness",
+       {[](const PanelInputs&) { return fitnessReportViewBuilder(); },
+        [](const PanelInputs&) { return fitnessReportPdfBuilder(); },
+        ReportPdfFileNamer(fitnessPdfFileName),
         {}}},
   };
   return kPanels;

@@ -2,7 +2,8 @@
 // as a person would: both carrier tabs and a partner chip, the celiac chart and its folding
 // cards, each PDF saved into the Downloads folder; the imputed genome's celiac report comes from
 // its imputed file and its carrier view opens the PGx panel; the chip genome's dentistry panel
-// opens an area and saves its PDF.
+// opens an area and saves its PDF; the imputed genome's fitness panel opens a meter's distribution
+// and saves its PDF.
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 #include <unistd.h>
@@ -139,6 +140,40 @@ TEST_F(CarrierCeliacE2e, BothPanelsTheirPdfsAndThePgxPanel) {
 
   // The imputed genome reads its imputed celiac file and opens its full PGx panel.
   openGenome(kImputedGenome);
+
+  // The fitness panel: a tapped meter shows where the genome sits among people; another opens by
+  // keyboard, one at a time.
+  openTile("Fitness Panel");
+  ASSERT_TRUE(shows("Strongest: Tendons & injury"));
+  EXPECT_EQ(ui.findByName("sample-banner"), nullptr);
+  auto* tendons = ui.findByName("fitness-meter-Tendons & injury");
+  ASSERT_NE(tendons, nullptr);
+  ASSERT_TRUE(ui.click(*tendons));
+  ASSERT_TRUE(
+      shows("How many PEP copies people carry across these 6 genes (0 to 12). You: 6 "
+            "(teal), more than 74% of people; a typical person carries about 5.0."));
+  auto* chart = ui.findByName("fitness-distribution");
+  ASSERT_NE(chart, nullptr);
+  EXPECT_EQ(chart->get_accessible()->get_name(),
+            "Distribution of performance variants among people; yours: 6 of 12");
+  const auto tree = ui.accessibleNodes();
+  EXPECT_TRUE(test::UiHarness::hasAccessible(
+      tree, "push button", "Endurance & VO2: 50 percent, more than 26 percent of people"));
+  auto* endurance = ui.findByName("fitness-meter-Endurance & VO2");
+  ASSERT_NE(endurance, nullptr);
+  endurance->grab_focus();
+  ui.pressKey(GDK_KEY_Return);
+  ASSERT_TRUE(
+      shows("How many PEP copies people carry across these 4 genes (0 to 8). You: 5 "
+            "(teal), more than 26% of people; a typical person carries about 5.8."));
+  EXPECT_EQ(ui.findByText("How many PEP copies people carry across these 6 genes (0 to 12). "
+                          "You: 6 (teal), more than 74% of people; a typical person carries "
+                          "about 5.0."),
+            nullptr);
+  shot("fitness_imputed");
+  ASSERT_NO_FATAL_FAILURE(savePdf("Orvanta_Fitness_Report_imputed_"));
+  navigator().pop();
+  ASSERT_NE(waitForTop<AccountDetailsScreen>(), nullptr);
 
   openTile("Celiac Panel");
   ASSERT_TRUE(shows("Celiac antibodies by HLA-DQ group"));

@@ -1,0 +1,81 @@
+// The fitness panel from the sample's bytes to the first frame of its view at the report
+// screen's width: parse (JSON), build (rules and widgets), layout (until the first allocation
+// settles) and paint. The goal is 150 ms for the whole.
+#include <benchmark/benchmark.h>
+#include <cairomm/context.h>
+#include <cairomm/surface.h>
+#include <gtkmm/main.h>
+#include <gtkmm/offscreenwindow.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+
+#include "app/legacy_reports/panels/fitness_report_view.h"
+#include "ui/theme.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string sampleBytes() {
+  std::ifstream in(std::string(ORVANTA_BENCH_SOURCE_DIR) +
+                   "/assets/demo/legacy/fitness_sample.json");
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void settle() {
+  while (Gtk::Main::events_pending())
+    Gtk::Main::iteration(false);
+}
+
+double ms(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+void BytesToFirstFrame(benchmark::State& state) {
+  const std::string bytes = sampleBytes();
+  auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 1100, 4000);
+  double parse = 0, build = 0, layout = 0, paint = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    const auto report = ov::LegacyReport::fromJson(ov::json::Json::parse(bytes));
+    const auto parsed = Clock::now();
+    Gtk::OffscreenWindow window;
+    window.set_default_size(1100, -1);
+    auto* view = Gtk::manage(new ov::FitnessReportView(report, ov::ReportQuery(),
+                                                       std::make_shared<ov::FitnessViewState>()));
+    window.add(*view);
+    const auto built = Clock::now();
+    window.show_all();
+    settle();
+    const auto laidOut = Clock::now();
+    auto cr = Cairo::Context::create(surface);
+    gtk_widget_draw(GTK_WIDGET(view->gobj()), cr->cobj());
+    benchmark::DoNotOptimize(surface->get_data());
+    const auto painted = Clock::now();
+    parse += ms(start, parsed);
+    build += ms(parsed, built);
+    layout += ms(built, laidOut);
+    paint += ms(laidOut, painted);
+  }
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["parse_ms"] = parse / n;
+  state.counters["build_ms"] = build / n;
+  state.counters["layout_ms"] = layout / n;
+  state.counters["paint_ms"] = paint / n;
+}
+BENCHMARK(BytesToFirstFrame)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Gtk::Main kit(argc, argv);
+  ov::ui::installTheme();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
