@@ -9,8 +9,10 @@
 
 namespace ov {
 
-// What the explorer's sheets and pages share: the genome, the reference, the report screens
-// and the web links.
+struct AlmanixContext;
+
+// What the explorer's sheets and pages share: the genome, the reference, the report screens,
+// the web links and the supplement reference that marks supplements in report texts.
 struct ExplorerSheetContext {
   std::string custID;
   std::string accountType;
@@ -18,6 +20,7 @@ struct ExplorerSheetContext {
   ReportScreens reportScreens;
   NewReportScreen newReportScreen;
   std::shared_ptr<const ExplorerLinks> links;
+  const AlmanixContext& almanix;
 };
 
 }  // namespace ov

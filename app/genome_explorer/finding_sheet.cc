@@ -4,6 +4,7 @@
 #include <gtkmm/button.h>
 #include <gtkmm/label.h>
 
+#include "app/almanix/almanix_aware_text.h"
 #include "app/genome_explorer/explorer_widgets.h"
 #include "app/genome_explorer/finding_reading.h"
 #include "app/genome_explorer/gene_findings.h"
@@ -168,7 +169,9 @@ Gtk::Widget* sheetContent(const ExplorerSheetContext& context, const GenomeFindi
   }
   if (auto helps = finding.field({"Non-Pharmaceutical Actions", "Supplements"})) {
     content->pack_start(*heading("What tends to help"), Gtk::PACK_SHRINK);
-    content->pack_start(*explorer_widgets::label(*helps), Gtk::PACK_SHRINK);
+    auto* help = Gtk::make_managed<AlmanixAwareText>(context.almanix, *helps);
+    help->set_name("finding-helps");
+    content->pack_start(*help, Gtk::PACK_SHRINK);
   }
   for (const auto& [id, row] : finding.rows) {
     const GenomeReportSource& source = sourceFor(id);

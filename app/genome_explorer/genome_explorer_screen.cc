@@ -389,7 +389,8 @@ ExplorerSheetContext GenomeExplorerScreen::sheetContext() const {
           model_.state().reference,
           arguments.reportScreens,
           context_.backend.newReportScreen,
-          links_};
+          links_,
+          context_.almanix};
 }
 
 void GenomeExplorerScreen::openChromosome(const std::string& chrom, const GenomeFinding* focus) {

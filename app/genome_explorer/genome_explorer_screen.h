@@ -16,6 +16,7 @@
 
 namespace ov {
 
+struct AlmanixContext;
 namespace settings {
 class InstallationSettings;
 }
@@ -24,6 +25,8 @@ class InstallationSettings;
 struct GenomeExplorerContext {
   GenomeExplorerBackend backend;
   const settings::InstallationSettings& settings;
+  // The supplement reference: supplements named in report texts open their cards.
+  const AlmanixContext& almanix;
   std::function<async::Task<void>(Gtk::Widget& context, std::string url)> openUrl;
   // Where the share card is saved.
   SavePathChooser choosePath;

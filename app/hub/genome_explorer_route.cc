@@ -4,6 +4,7 @@
 #include "app/genome_explorer/genome_explorer_services.h"
 #include "app/hub/account_details_open_url.h"
 #include "app/legacy_reports/pdf/deliver_report_pdf.h"
+#include "app/pinnacor/pinnacor_report_screen.h"
 #include "app/services/app_services.h"
 #include "app/trait_reports/pdf/trait_pdf_kit.h"
 #include "app/widgets/not_available_page.h"
@@ -34,17 +35,20 @@ Gtk::Widget* makeGenomeExplorer(AppServices& services, const GenomeLinkTarget& t
       return makeTraitReportScreen(TraitKind::histamine, custID, accountType, services);
     if (id == "skincareV2")
       return makeTraitReportScreen(TraitKind::skincare, custID, accountType, services);
-    // The hormone and Pinnacor screens are not part of the application yet.
-    return Gtk::make_managed<NotAvailablePage>(id == "hormone" ? "Hormone" : "Pinnacor");
+    if (id == "pinnacor")
+      return Gtk::make_managed<PinnacorReportScreen>(custID, accountType,
+                                                     traitReportContext(services));
+    // The hormone screen is not part of the application yet.
+    return Gtk::make_managed<NotAvailablePage>("Hormone");
   };
   GenomeExplorerArguments arguments{
       target.custID, target.accountType, target.details, target.reportScreens,
       focus.rsid,    focus.gene,         target.sex};
   return Gtk::make_managed<GenomeExplorerScreen>(
-      std::move(arguments), GenomeExplorerContext{std::move(backend), services.settings,
-                                                  [](Gtk::Widget& context, std::string url) {
-                                                    return openUrl(context, std::move(url));
-                                                  }});
+      std::move(arguments),
+      GenomeExplorerContext{
+          std::move(backend), services.settings, services.almanix,
+          [](Gtk::Widget& context, std::string url) { return openUrl(context, std::move(url)); }});
 }
 
 }  // namespace ov

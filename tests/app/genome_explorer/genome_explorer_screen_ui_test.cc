@@ -6,6 +6,8 @@
 
 #include <fstream>
 
+#include "app/almanix/almanix_aware_text.h"
+#include "app/almanix/almanix_card_sheet.h"
 #include "app/genome_explorer/chromosome_screen.h"
 #include "app/genome_explorer/genome_explorer_screen.h"
 #include "app/genome_explorer/genome_search_page.h"
@@ -14,6 +16,7 @@
 #include "platform/assets/asset_bundle.h"
 #include "platform/async/fake_clock.h"
 #include "platform/settings/installation_settings.h"
+#include "tests/app/almanix/almanix_ui_context.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/ui_harness.h"
@@ -86,7 +89,7 @@ class GenomeExplorerScreenTest : public ::testing::Test {
     screen_ = Gtk::make_managed<GenomeExplorerScreen>(
         std::move(arguments),
         GenomeExplorerContext{
-            std::move(backend), settings_,
+            std::move(backend), settings_, almanix_.context(),
             [this](Gtk::Widget&, std::string url) -> async::Task<void> {
               opened_.push_back(url);
               co_return;
@@ -125,6 +128,7 @@ class GenomeExplorerScreenTest : public ::testing::Test {
   async::FakeClock clock_;
   GenomeResultCache cache_{clock_, nullptr};
   settings::InstallationSettings settings_;
+  testing::AlmanixUiContext almanix_;
   GenomeFindingsResult result_;
   int loads_ = 0;
   std::vector<std::string> opened_;
@@ -326,6 +330,29 @@ TEST_F(GenomeExplorerScreenTest, ShareCardSavesATwiceAsWidePngOrSaysItCouldNot) 
   png.read(reinterpret_cast<char*>(head.data()), 24);
   const unsigned width = head[16] << 24 | head[17] << 16 | head[18] << 8 | head[19];
   EXPECT_EQ(width, 1080u) << "the 540-wide card at twice its size";
+}
+
+TEST_F(GenomeExplorerScreenTest, SupplementsInWhatTendsToHelpOpenTheirCardsByKeyboard) {
+  GenomeFinding& helped = result_.findings.front();
+  helped.rows.front().second = json::Json{
+      {"Non-Pharmaceutical Actions", "Zinc with meals; cholecalciferol <b>in</b> winter."}};
+  open();
+  screen_->openFinding(helped);
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("finding-helps") != nullptr; }));
+  auto* helps = dynamic_cast<AlmanixAwareText*>(ui.findByName("finding-helps"));
+  ASSERT_NE(helps, nullptr);
+  ASSERT_TRUE(ui.pumpUntil([&] { return !helps->detecting(); }));
+  ASSERT_EQ(helps->references()->size(), 2u);
+  EXPECT_EQ((*helps->references())[1].name, "Vitamin D3");
+  EXPECT_EQ(std::string(helps->get_text()), "Zinc with meals; cholecalciferol <b>in</b> winter.")
+      << "the report's text is shown as written, never read as markup";
+  EXPECT_TRUE(test::UiHarness::hasAccessible(ui.accessibleNodes(), "label",
+                                             std::string(helps->get_text())));
+
+  helps->grab_focus();
+  ui.pressKey(GDK_KEY_Return);
+  EXPECT_TRUE(ui.pumpUntil([&] { return ui.findFirst<AlmanixCardSheet>() != nullptr; }))
+      << "Enter on the first mention opens its card";
 }
 
 }  // namespace
