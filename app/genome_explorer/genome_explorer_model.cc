@@ -382,4 +382,21 @@ GenomeExplorerModel::FocusOutcome GenomeExplorerModel::focusOutcome() const {
                  " is not placed on your map yet."};
 }
 
+std::shared_ptr<const GenomeSearchIndex> GenomeExplorerModel::searchIndex() const {
+  if (!state_.result)
+    return nullptr;
+  if (indexed_ != state_.result.get() || !searchIndex_) {
+    // The index points into the findings, so it keeps their result alive.
+    struct Indexed {
+      std::shared_ptr<const GenomeFindingsResult> result;
+      GenomeSearchIndex index;
+    };
+    auto indexed = std::make_shared<const Indexed>(
+        Indexed{state_.result, GenomeSearchIndex(state_.result->findings)});
+    searchIndex_ = std::shared_ptr<const GenomeSearchIndex>(indexed, &indexed->index);
+    indexed_ = state_.result.get();
+  }
+  return searchIndex_;
+}
+
 }  // namespace ov

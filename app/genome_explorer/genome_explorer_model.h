@@ -13,6 +13,7 @@
 
 #include "app/genome_explorer/genome_explorer_services.h"
 #include "app/genome_explorer/genome_link_target.h"
+#include "app/genome_explorer/genome_search.h"
 #include "platform/async/task_scope.h"
 
 namespace ov {
@@ -121,6 +122,9 @@ class GenomeExplorerModel {
   const GenomeFinding* surprise();
   // Where a genome link's focus leads.
   FocusOutcome focusOutcome() const;
+  // The loaded findings prepared for the search: made on first use after each load, then shared
+  // by every query and search page until the next one. Null while nothing is loaded.
+  std::shared_ptr<const GenomeSearchIndex> searchIndex() const;
 
  private:
   async::Task<void> load(bool useRecent);
@@ -132,6 +136,8 @@ class GenomeExplorerModel {
   State state_;
   // Each load takes the next number; only the newest one applies its result.
   std::uint64_t generation_ = 0;
+  mutable std::shared_ptr<const GenomeSearchIndex> searchIndex_;
+  mutable const GenomeFindingsResult* indexed_ = nullptr;
   std::mt19937 random_{std::random_device{}()};
   async::TaskScope scope_{"GenomeExplorer"};
 };

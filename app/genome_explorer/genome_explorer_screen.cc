@@ -449,7 +449,7 @@ void GenomeExplorerScreen::search() {
   for (const ReportLoadState& state : model_.loadedStates())
     loaded.push_back(state.source);
   push(*Gtk::make_managed<GenomeSearchPage>(
-      model_.state().result, std::move(loaded),
+      model_.searchIndex(), std::move(loaded),
       [this, alive = std::weak_ptr<int>(alive_)](const GenomeSearchHit& hit) {
         if (alive.expired())
           return;

@@ -88,7 +88,35 @@ std::string searchSnippet(std::string_view input, std::size_t matchIndex) {
   return out;
 }
 
-std::vector<ScoredHit> searchGenome(const std::vector<GenomeFinding>& findings,
+GenomeSearchIndex::GenomeSearchIndex(const std::vector<GenomeFinding>& findings)
+    : findings_(findings) {
+  std::map<std::string, std::size_t> groupIndex;
+  entries_.reserve(findings.size());
+  for (const GenomeFinding& finding : findings) {
+    const std::string key = geneKey(finding);
+    auto [it, added] = groupIndex.try_emplace(key, groups_.size());
+    if (added)
+      groups_.push_back({text::asciiLowerCase(key), GeneHit{finding.gene, {}}});
+    groups_[it->second].hit.findings.push_back(&finding);
+
+    Entry entry{&finding, text::asciiLowerCase(finding.rsid), {}};
+    for (const auto& [source, row] : finding.rows) {
+      if (finding.row(source) == &row)  // a finding counts once per source
+        ++findingsBySource_[source];
+      if (!row.is_object())
+        continue;
+      for (const auto& [key, value] : row.items()) {
+        if (value.is_null() ||
+            std::find(kNeverSearched.begin(), kNeverSearched.end(), key) != kNeverSearched.end())
+          continue;
+        entry.fields.push_back({&value, text::asciiLowerCase(json::textOf(value))});
+      }
+    }
+    entries_.push_back(std::move(entry));
+  }
+}
+
+std::vector<ScoredHit> searchGenome(const GenomeSearchIndex& index,
                                     const std::vector<const GenomeReportSource*>& sources,
                                     std::string_view query) {
   const std::string q = text::asciiLowerCase(text::trim(query));
@@ -97,71 +125,56 @@ std::vector<ScoredHit> searchGenome(const std::vector<GenomeFinding>& findings,
     return hits;
   const std::vector<std::string> queryWords = words(q);
 
-  std::vector<std::pair<std::string, GeneHit>> groups;
-  std::map<std::string, std::size_t> groupIndex;
-  for (const GenomeFinding& finding : findings) {
-    const std::string key = geneKey(finding);
-    auto [it, added] = groupIndex.try_emplace(key, groups.size());
-    if (added)
-      groups.emplace_back(key, GeneHit{finding.gene, {}});
-    groups[it->second].second.findings.push_back(&finding);
-  }
   std::optional<std::string> alias;
   if (auto target = geneAlias(text::asciiUpperCase(q)))
     alias = text::asciiLowerCase(*target);
-  for (auto& [key, group] : groups) {
-    const std::string g = text::asciiLowerCase(key);
+  for (const GenomeSearchIndex::Group& group : index.groups_) {
+    const std::string& g = group.lowered;
     if (g == q || (alias && g == *alias))
-      hits.push_back({group, 100});
+      hits.push_back({group.hit, 100});
     else if (g.starts_with(q))
-      hits.push_back({group, 80 - static_cast<int>(g.size())});
+      hits.push_back({group.hit, 80 - static_cast<int>(g.size())});
   }
 
   for (const GenomeReportSource* source : sources) {
     if (text::asciiLowerCase(source->label).find(q) == std::string::npos)
       continue;
-    const int count = static_cast<int>(
-        std::count_if(findings.begin(), findings.end(),
-                      [&](const GenomeFinding& f) { return f.hasRow(source->id); }));
+    const auto counted = index.findingsBySource_.find(source->id);
+    const int count = counted == index.findingsBySource_.end() ? 0 : counted->second;
     hits.push_back({PanelHit{source, count}, 70});
   }
 
   const std::string compactQuery = withoutBlanks(q);
   const bool rsidLike = q.starts_with("rs") && q.size() >= 4;
-  for (const GenomeFinding& finding : findings) {
-    const std::string r = text::asciiLowerCase(finding.rsid);
+  for (const GenomeSearchIndex::Entry& entry : index.entries_) {
+    const std::string& r = entry.rsid;
     if (r == q || r == compactQuery) {
-      hits.push_back({SnpHit{&finding, std::nullopt}, 95});
+      hits.push_back({SnpHit{entry.finding, std::nullopt}, 95});
       continue;
     }
     if (rsidLike && r.starts_with(q)) {
-      hits.push_back({SnpHit{&finding, std::nullopt}, 60});
+      hits.push_back({SnpHit{entry.finding, std::nullopt}, 60});
       continue;
     }
     int best = 0;
-    std::optional<std::string> snippet;
-    for (const auto& [source, row] : finding.rows) {
-      if (!row.is_object())
+    const GenomeSearchIndex::Field* bestField = nullptr;
+    for (const GenomeSearchIndex::Field& field : entry.fields) {
+      if (!std::all_of(queryWords.begin(), queryWords.end(), [&](const std::string& word) {
+            return field.lowered.find(word) != std::string::npos;
+          }))
         continue;
-      for (const auto& [key, value] : row.items()) {
-        if (value.is_null() ||
-            std::find(kNeverSearched.begin(), kNeverSearched.end(), key) != kNeverSearched.end())
-          continue;
-        const std::string fieldText = json::textOf(value);
-        const std::string lowered = text::asciiLowerCase(fieldText);
-        if (!std::all_of(queryWords.begin(), queryWords.end(), [&](const std::string& word) {
-              return lowered.find(word) != std::string::npos;
-            }))
-          continue;
-        const int score = fieldText.size() > kShortText ? 20 : 40;
-        if (score > best) {
-          best = score;
-          snippet = searchSnippet(fieldText, lowered.find(queryWords.front()));
-        }
+      // Lower-casing keeps the length, so the field's own length decides.
+      const int score = field.lowered.size() > kShortText ? 20 : 40;
+      if (score > best) {
+        best = score;
+        bestField = &field;
       }
     }
-    if (best > 0)
-      hits.push_back({SnpHit{&finding, std::move(snippet)}, best});
+    if (bestField != nullptr)
+      hits.push_back(
+          {SnpHit{entry.finding, searchSnippet(json::textOf(*bestField->value),
+                                               bestField->lowered.find(queryWords.front()))},
+           best});
   }
 
   std::stable_sort(hits.begin(), hits.end(),
@@ -169,6 +182,12 @@ std::vector<ScoredHit> searchGenome(const std::vector<GenomeFinding>& findings,
   if (hits.size() > kMaxHits)
     hits.resize(kMaxHits);
   return hits;
+}
+
+std::vector<ScoredHit> searchGenome(const std::vector<GenomeFinding>& findings,
+                                    const std::vector<const GenomeReportSource*>& sources,
+                                    std::string_view query) {
+  return searchGenome(GenomeSearchIndex(findings), sources, query);
 }
 
 TopGenes topGenes(const std::vector<GenomeFinding>& findings) {

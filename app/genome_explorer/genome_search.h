@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,8 +49,44 @@ struct TopGenes {
   std::vector<GeneRank> byPanels;
 };
 
-// Hits for a query over the loaded findings, best first, at most 60; empty below 2 characters.
+// The loaded findings prepared once for every query: their gene groups, lower-cased SNP ids and
+// the lower-cased text of each searchable field. The findings must outlive the index.
+class GenomeSearchIndex {
+ public:
+  explicit GenomeSearchIndex(const std::vector<GenomeFinding>& findings);
+
+  const std::vector<GenomeFinding>& findings() const { return findings_; }
+
+ private:
+  friend std::vector<ScoredHit> searchGenome(const GenomeSearchIndex& index,
+                                             const std::vector<const GenomeReportSource*>& sources,
+                                             std::string_view query);
+  struct Field {
+    const json::Json* value = nullptr;
+    std::string lowered;
+  };
+  struct Entry {
+    const GenomeFinding* finding = nullptr;
+    std::string rsid;
+    std::vector<Field> fields;
+  };
+  struct Group {
+    std::string lowered;
+    GeneHit hit;
+  };
+
+  const std::vector<GenomeFinding>& findings_;
+  std::vector<Group> groups_;
+  std::vector<Entry> entries_;
+  std::map<std::string, int, std::less<>> findingsBySource_;
+};
+
+// Hits for a query over the indexed findings, best first, at most 60; empty below 2 characters.
 // The findings and sources must outlive the hits.
+std::vector<ScoredHit> searchGenome(const GenomeSearchIndex& index,
+                                    const std::vector<const GenomeReportSource*>& sources,
+                                    std::string_view query);
+// The same over findings indexed for this one query.
 std::vector<ScoredHit> searchGenome(const std::vector<GenomeFinding>& findings,
                                     const std::vector<const GenomeReportSource*>& sources,
                                     std::string_view query);

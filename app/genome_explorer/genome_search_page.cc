@@ -81,11 +81,11 @@ Gtk::Widget* hitRow(const GenomeSearchHit& hit) {
 
 }  // namespace
 
-GenomeSearchPage::GenomeSearchPage(std::shared_ptr<const GenomeFindingsResult> result,
+GenomeSearchPage::GenomeSearchPage(std::shared_ptr<const GenomeSearchIndex> index,
                                    std::vector<const GenomeReportSource*> loadedSources,
                                    OnHit onHit)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
-      result_(std::move(result)),
+      index_(std::move(index)),
       sources_(std::move(loadedSources)),
       onHit_(std::move(onHit)),
       appBar_("Search your map"),
@@ -129,7 +129,7 @@ void GenomeSearchPage::update(const std::string& query) {
     content_.remove(*child);  // a managed child goes with it
   for (Gtk::Widget* child : list_.get_children())
     list_.remove(*child);
-  hits_ = searchGenome(result_->findings, sources_, query);
+  hits_ = searchGenome(*index_, sources_, query);
   std::string trimmed = query;
   trimmed.erase(0, trimmed.find_first_not_of(" \t"));
   if (trimmed.size() >= 2) {
@@ -152,14 +152,14 @@ void GenomeSearchPage::update(const std::string& query) {
   start->set_margin_end(16);
   start->pack_start(
       *explorer_widgets::label(
-          "Search the " + std::to_string(result_->findings.size()) + " SNPs on your map.",
+          "Search the " + std::to_string(index_->findings().size()) + " SNPs on your map.",
           TextKind::semiBold),
       Gtk::PACK_SHRINK);
   start->pack_start(*explorer_widgets::label("Try a gene (MTHFR), a SNP ID (rs1801133) or a word "
                                              "from your panels (vitamin D, caffeine, lactose).",
                                              TextKind::muted),
                     Gtk::PACK_SHRINK);
-  const TopGenes top = topGenes(result_->findings);
+  const TopGenes top = topGenes(index_->findings());
   const auto addList = [&](const std::vector<GeneRank>& ranks, const char* heading,
                            const char* line, bool bySnps) {
     if (ranks.empty())
@@ -199,7 +199,7 @@ void GenomeSearchPage::choose(std::size_t index) {
     return;
   const GenomeSearchHit hit = hits_[index].hit;
   const OnHit onHit = onHit_;
-  const auto keep = result_;  // the hit points into it
+  const auto keep = index_;  // the hit points into its findings
   if (ui::Navigator* navigator = ui::Navigator::of(*this))
     navigator->pop();
   if (onHit)

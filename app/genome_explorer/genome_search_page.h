@@ -8,7 +8,6 @@
 #include <memory>
 #include <vector>
 
-#include "app/genome_explorer/genome_findings_result.h"
 #include "app/genome_explorer/genome_search.h"
 #include "ui/app_bar.h"
 #include "ui/search_field.h"
@@ -22,7 +21,7 @@ class GenomeSearchPage : public Gtk::Box {
  public:
   using OnHit = std::function<void(const GenomeSearchHit& hit)>;
 
-  GenomeSearchPage(std::shared_ptr<const GenomeFindingsResult> result,
+  GenomeSearchPage(std::shared_ptr<const GenomeSearchIndex> index,
                    std::vector<const GenomeReportSource*> loadedSources, OnHit onHit);
 
   ui::SearchField& field() { return field_; }
@@ -35,7 +34,7 @@ class GenomeSearchPage : public Gtk::Box {
   void update(const std::string& query);
   void choose(std::size_t index);
 
-  std::shared_ptr<const GenomeFindingsResult> result_;
+  std::shared_ptr<const GenomeSearchIndex> index_;
   std::vector<const GenomeReportSource*> sources_;
   OnHit onHit_;
   ui::AppBar appBar_;

@@ -147,16 +147,27 @@ void BM_SearchKeystroke(benchmark::State& state) {
   std::vector<const GenomeReportSource*> sources;
   for (const GenomeReportSource& source : kGenomeReportSources)
     sources.push_back(&source);
-  tenThousand();
+  // Made once per load, as the screen does.
+  const GenomeSearchIndex index(tenThousand());
   const std::string typed = "vitamin d";
   std::size_t key = 1;
   for (auto _ : state) {
-    const auto hits = searchGenome(tenThousand(), sources, typed.substr(0, key));
+    const auto hits = searchGenome(index, sources, typed.substr(0, key));
     benchmark::DoNotOptimize(hits.size());
     key = key % typed.size() + 1;
   }
 }
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
+
+// Preparing the 10,000 findings for the search, once per load.
+void BM_SearchIndex(benchmark::State& state) {
+  tenThousand();
+  for (auto _ : state) {
+    const GenomeSearchIndex index(tenThousand());
+    benchmark::DoNotOptimize(&index);
+  }
+}
+BENCHMARK(BM_SearchIndex)->Unit(benchmark::kMillisecond);
 
 void BM_SharePng(benchmark::State& state) {
   Pango::init();  // the footer icon is painted through pangomm, as in the application

@@ -143,6 +143,25 @@ TEST_F(GenomeExplorerModelTest, ReopeningWithinTenMinutesReadsNoSourceButRefresh
   EXPECT_EQ(loads_, 4);
 }
 
+TEST_F(GenomeExplorerModelTest, TheSearchIndexIsMadeOncePerLoad) {
+  const GenomeExplorerModel idle(explorerArguments(), backend());
+  EXPECT_EQ(idle.searchIndex(), nullptr) << "nothing loaded";
+  auto model = open();
+  ASSERT_TRUE(settle(*model));
+  const auto first = model->searchIndex();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(&first->findings(), &model->state().result->findings);
+  EXPECT_EQ(model->searchIndex(), first) << "every query of this load shares it";
+
+  model->reload();
+  ASSERT_TRUE(settle(*model));
+  const auto second = model->searchIndex();
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, first) << "a new load is indexed again";
+  EXPECT_EQ(&second->findings(), &model->state().result->findings);
+  EXPECT_EQ(first->findings().size(), 5u) << "an older index keeps its findings alive";
+}
+
 TEST_F(GenomeExplorerModelTest, AnOlderSlowLoadFinishingLastChangesNothing) {
   pending_.resize(2);
   async::Completer<GenomeFindingsResult> older = pending_[0];

@@ -83,6 +83,45 @@ TEST(GenomeSearchTest, PanelsAreOfferedEvenWithoutFindings) {
   EXPECT_EQ(std::get<PanelHit>(hits[0].hit).count, 0);
 }
 
+TEST(GenomeSearchTest, OneIndexAnswersEveryQueryAsAFreshSearchDoes) {
+  std::vector<GenomeFinding> findings = {
+      finding("rs1801133", "MTHFR", {{"Summary", "Folate and VITAMIN B12 uptake"}}),
+      finding("rs1801131", "mthfr", {{"Summary", "Lower folate"}, {"Note", 12}}, "celiac"),
+      finding("rs4680", "COMT", {{"Summary", "Caffeine"}})};
+  // A second row of the same panel counts the finding once.
+  findings[0].rows.emplace_back("nutrition", Json{{"Note", "folate again"}});
+  const std::vector<const GenomeReportSource*> sources = {&sourceFor("nutrition"),
+                                                          &sourceFor("celiac")};
+  const GenomeSearchIndex index(findings);
+  EXPECT_EQ(&index.findings(), &findings);
+  const auto describe = [](const std::vector<ScoredHit>& hits) {
+    std::vector<std::string> out;
+    for (const ScoredHit& scored : hits) {
+      std::string line = std::to_string(scored.score) + " ";
+      if (const auto* gene = std::get_if<GeneHit>(&scored.hit))
+        line += gene->gene + " x" + std::to_string(gene->findings.size());
+      else if (const auto* snp = std::get_if<SnpHit>(&scored.hit))
+        line += snp->finding->rsid + " " + snp->snippet.value_or("-");
+      else if (const auto* panel = std::get_if<PanelHit>(&scored.hit))
+        line += panel->source->id + " x" + std::to_string(panel->count);
+      out.push_back(line);
+    }
+    return out;
+  };
+  for (const char* query : {"mthfr", "MTH", "folate", "vitamin b12", "12", "rs1801", "nutri",
+                            "celiac", "caffeine", "x"}) {
+    SCOPED_TRACE(query);
+    EXPECT_EQ(describe(searchGenome(index, sources, query)),
+              describe(searchGenome(findings, sources, query)));
+  }
+  EXPECT_EQ(describe(searchGenome(index, sources, "mthfr")),
+            (std::vector<std::string>{"100 MTHFR x2"}));
+  EXPECT_EQ(describe(searchGenome(index, sources, "Vitamin B12")),
+            (std::vector<std::string>{"40 rs1801133 Folate and VITAMIN B12 uptake"}));
+  EXPECT_EQ(describe(searchGenome(index, sources, "nutri")),
+            (std::vector<std::string>{"70 nutrition x2"}));
+}
+
 TEST(GenomeSearchTest, SnippetAroundAMatch) {
   std::string text(300, 'a');
   for (std::size_t i = 0; i < text.size(); ++i)
