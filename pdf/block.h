@@ -45,6 +45,8 @@ class Block {
   virtual void paintRepeated(Canvas&, Point) const {}
   // Grows the laid-out block to `height` where it can (boxes in a stretched row).
   virtual void stretchTo(double height) { (void)height; }
+  // Where what the block draws beyond its background ends: a cut below it splits nothing.
+  virtual double contentBottom() const { return size_.height; }
 
   const Size& size() const { return size_; }
 

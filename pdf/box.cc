@@ -91,6 +91,10 @@ std::vector<double> Box::breaks() const {
   return cuts;
 }
 
+double Box::contentBottom() const {
+  return child_ ? childOffset_.y + child_->contentBottom() : 0;
+}
+
 double Box::repeatedHeight() const {
   const double child = child_ ? child_->repeatedHeight() : 0;
   return child > 0 ? childOffset_.y + child : 0;

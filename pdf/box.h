@@ -51,6 +51,7 @@ class Box : public Block {
   double intrinsicWidth(const LayoutContext& context) override;
   void paint(Canvas& canvas, Point origin) const override;
   std::vector<double> breaks() const override;
+  double contentBottom() const override;
   // The top of the box down to the end of its child's repeated rows: a framed table repeats its
   // frame's top with its header.
   double repeatedHeight() const override;

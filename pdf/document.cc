@@ -83,7 +83,9 @@ std::vector<LaidOutPage> Document::paginate(int pageCount) {
         for (; j < run.body.size() && run.body[j - 1]->keepsWithNext(); ++j) {
           Block& next = *run.body[j];
           double piece = next.layout(context, width).height;
-          if (!next.keepsWithNext() && !next.wholeWhenItFits()) {
+          // A block that moves whole needs all its height, unless it is cut anyway.
+          const bool cutAnyway = piece > bottom - bodyTop + kEpsilon;
+          if (!next.keepsWithNext() && (!next.wholeWhenItFits() || cutAnyway)) {
             if (const auto nextCuts = next.breaks(); !nextCuts.empty())
               piece = nextCuts.front();
           }

@@ -1,6 +1,7 @@
 #include "pdf/flex.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ov::pdf {
 
@@ -76,6 +77,39 @@ Size Row::layout(const LayoutContext& context, double maxWidth) {
 void Row::paint(Canvas& canvas, Point origin) const {
   for (std::size_t i = 0; i < children_.size(); ++i)
     children_[i].block->paint(canvas, {origin.x + offsets_[i].x, origin.y + offsets_[i].y});
+}
+
+std::vector<double> Row::breaks() const {
+  if (!allowCuts_)
+    return {};
+  constexpr double kTolerance = 1e-6;
+  const std::size_t n = children_.size();
+  std::vector<std::vector<double>> childCuts(n);
+  std::vector<double> candidates;
+  for (std::size_t i = 0; i < n; ++i) {
+    for (double c : children_[i].block->breaks())
+      childCuts[i].push_back(offsets_[i].y + c);
+    candidates.insert(candidates.end(), childCuts[i].begin(), childCuts[i].end());
+    candidates.push_back(offsets_[i].y + children_[i].block->contentBottom());
+  }
+  std::sort(candidates.begin(), candidates.end());
+  std::vector<double> cuts;
+  for (double c : candidates) {
+    if (c <= kTolerance || c >= size_.height - kTolerance ||
+        (!cuts.empty() && c - cuts.back() <= kTolerance))
+      continue;
+    bool clean = true;
+    for (std::size_t i = 0; i < n && clean; ++i) {
+      const double top = offsets_[i].y;
+      const double end = top + children_[i].block->contentBottom();
+      clean = c <= top + kTolerance || c >= end - kTolerance ||
+              std::any_of(childCuts[i].begin(), childCuts[i].end(),
+                          [c](double own) { return std::abs(own - c) <= kTolerance; });
+    }
+    if (clean)
+      cuts.push_back(c);
+  }
+  return cuts;
 }
 
 Column::Column(Blocks children, double spacing, CrossAlign cross)

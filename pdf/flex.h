@@ -20,11 +20,20 @@ class Row : public Block {
   Row(std::vector<FlexChild> children, double spacing = 0, MainAlign main = MainAlign::start,
       CrossAlign cross = CrossAlign::start);
 
+  // A row moves whole unless allowed cuts: then it may be cut where every child may be cut or
+  // has nothing left to draw.
+  Row& allowCuts() {
+    allowCuts_ = true;
+    return *this;
+  }
+
   Size layout(const LayoutContext& context, double maxWidth) override;
   double intrinsicWidth(const LayoutContext& context) override;
   void paint(Canvas& canvas, Point origin) const override;
+  std::vector<double> breaks() const override;
 
  private:
+  bool allowCuts_ = false;
   std::vector<FlexChild> children_;
   double spacing_;
   MainAlign main_;

@@ -140,27 +140,27 @@ BlockPtr summaryCard(const NutritionData& d) {
                                      {"One copy", kAmber, v - t},
                                      {"Typical", kGreen, d.totals.typical},
                                      {"Not in your data", kLightGrey, d.totals.notRead}};
-  Blocks lines{
-      pdf::text(d.detox ? "YOUR DETOX & METHYLATION GENETICS" : nutrition_texts::kNutritionHeading,
-                kLabel),
-      pdf::vspace(4),
-      pdf::text(headline, style(17, kDark, true)),
-      pdf::vspace(3),
-      pdf::text(line, kSecondaryLarge),
-      pdf::vspace(10),
-      kitBar(segments, 10),
-      pdf::vspace(5),
-      kitLegend(segments),
-      pdf::vspace(10)};
+  Blocks lines{kitReportText(d.detox ? "YOUR DETOX & METHYLATION GENETICS"
+                                     : nutrition_texts::kNutritionHeading,
+                             kLabel),
+               pdf::vspace(4),
+               kitReportText(headline, style(17, kDark, true)),
+               pdf::vspace(3),
+               kitReportText(line, kSecondaryLarge),
+               pdf::vspace(10),
+               kitBar(segments, 10),
+               pdf::vspace(5),
+               kitLegend(segments),
+               pdf::vspace(10)};
   for (const auto& cat : d.categories) {
     const std::int64_t two = cat.twoCopy();
     const auto listed = static_cast<std::int64_t>(cat.variants.size());
     lines.push_back(pdf::padded(
         {0, 3, 0, 3},
-        pdf::column({pdf::row({pdf::flex(pdf::text(cat.title, style(9.5, kDark))),
-                               pdf::fixed(pdf::text(std::to_string(cat.variantCount) + " of " +
-                                                        std::to_string(cat.checked),
-                                                    kSecondary))},
+        pdf::column({pdf::row({pdf::flex(kitReportText(cat.title, style(9.5, kDark))),
+                               pdf::fixed(kitReportText(std::to_string(cat.variantCount) + " of " +
+                                                            std::to_string(cat.checked),
+                                                        kSecondary))},
                               8, pdf::MainAlign::start, pdf::CrossAlign::end),
                      pdf::vspace(2),
                      kitBar({{"", kRed, two},
@@ -203,8 +203,8 @@ BlockPtr adviceItem(const AdviceItem& item, Color color) {
     source += " · unusual call only";
   return pdf::padded({2, 0, 0, 4},
                      pdf::row({pdf::fixed(pdf::box(bar)), pdf::fixed(pdf::spacer(7, 0)),
-                               pdf::flex(pdf::column({pdf::text(item.text, kBodyBold),
-                                                      pdf::text(source, kSecondary)}))}));
+                               pdf::flex(pdf::column({kitReportText(item.text, kBodyBold),
+                                                      kitReportText(source, kSecondary)}))}));
 }
 
 void twoPerRow(Blocks& out, const std::vector<AdviceItem>& items, Color color) {
@@ -217,7 +217,7 @@ void twoPerRow(Blocks& out, const std::vector<AdviceItem>& items, Color color) {
 Blocks adviceBlocks(const NutritionData& d) {
   const AdviceSummary& a = d.advice;
   if (a.encourage.empty() && a.avoid.empty() && a.mixed.empty() && a.lifestyle.empty())
-    return {pdf::text(nutrition_texts::kNoSuggestions, kSecondaryLarge)};
+    return {kitReportText(nutrition_texts::kNoSuggestions, kSecondaryLarge)};
   Blocks out;
   if (!a.encourage.empty()) {
     out.push_back(kitSubTitle(nutrition_texts::kConsider, nutrition_texts::kConsiderNote, kGreen));
@@ -232,10 +232,11 @@ Blocks adviceBlocks(const NutritionData& d) {
     for (const auto& m : a.mixed) {
       out.push_back(pdf::padded(
           {12, 0, 0, 4},
-          pdf::column({pdf::text(m.text, kBodyBold),
-                       pdf::text("Suggested by " + joinedWith(distinctGenes(m.encourage), ", ") +
-                                     " · limit per " + joinedWith(distinctGenes(m.avoid), ", "),
-                                 kSecondary)})));
+          pdf::column(
+              {kitReportText(m.text, kBodyBold),
+               kitReportText("Suggested by " + joinedWith(distinctGenes(m.encourage), ", ") +
+                                 " · limit per " + joinedWith(distinctGenes(m.avoid), ", "),
+                             kSecondary)})));
     }
   }
   if (!a.lifestyle.empty()) {
@@ -254,7 +255,7 @@ BlockPtr chip(const std::string& label, Color color) {
   pill.padding = {5, 2, 5, 2};
   pill.borders = pdf::Borders::all(0.7, color);
   pill.background = kitShade(color, 0.15);
-  return pdf::box(pill, pdf::text(label, style(7.5, kDark)));
+  return pdf::box(pill, kitReportText(label, style(7.5, kDark)));
 }
 
 Blocks pathwayBlocks(const NutritionData& d) {
@@ -290,8 +291,8 @@ Blocks pathwayBlocks(const NutritionData& d) {
     ++n;
     out.push_back(pdf::box(
         frame,
-        pdf::column({pdf::text(std::to_string(n) + ". " + std::string(stage.title), kBodyBold),
-                     pdf::text(std::string(stage.summary), kSecondary), pdf::vspace(4),
+        pdf::column({kitReportText(std::to_string(n) + ". " + std::string(stage.title), kBodyBold),
+                     kitReportText(std::string(stage.summary), kSecondary), pdf::vspace(4),
                      pdf::wrap(std::move(chips), 4, 4)})));
   }
   return out;
@@ -306,7 +307,7 @@ BlockPtr circleBadge(const std::string& label, Color color) {
   circle.height = 18;
   circle.background = color;
   circle.alignY = 0.5;
-  return pdf::box(circle, pdf::text(label, style(8, kWhite, true), pdf::TextAlign::center));
+  return pdf::box(circle, kitReportText(label, style(8, kWhite, true), pdf::TextAlign::center));
 }
 
 struct CardBox {
@@ -321,19 +322,20 @@ struct CardBox {
 BlockPtr cardBox(const CardBox& b, Color k) {
   std::vector<pdf::FlexChild> head{
       pdf::fixed(b.badge), pdf::fixed(pdf::spacer(6, 0)),
-      pdf::flex(pdf::text(b.label, kLabel.withColor(b.faded ? kMidGrey : kGrey)))};
+      pdf::flex(kitReportText(b.label, kLabel.withColor(b.faded ? kMidGrey : kGrey)))};
   if (b.result) {
     pdf::BoxStyle pill;
     pill.shrink = true;
     pill.radius = 6;
     pill.background = k;
     pill.padding = {5, 1, 5, 1};
-    head.push_back(pdf::fixed(pdf::box(pill, pdf::text("YOUR RESULT", style(6.5, kWhite, true)))));
+    head.push_back(
+        pdf::fixed(pdf::box(pill, kitReportText("YOUR RESULT", style(6.5, kWhite, true)))));
   }
   Blocks content{pdf::row(std::move(head), 0, pdf::MainAlign::start, pdf::CrossAlign::center)};
   if (!b.text.empty()) {
     content.push_back(pdf::vspace(4));
-    content.push_back(pdf::text(b.text, b.faded ? kBody.withColor(kMidGrey) : kBody));
+    content.push_back(kitContinuingText(b.text, b.faded ? kBody.withColor(kMidGrey) : kBody));
   }
   pdf::BoxStyle frame;
   frame.background = b.tint.value_or(kPlainBox);
@@ -344,8 +346,11 @@ BlockPtr cardBox(const CardBox& b, Color k) {
 }
 
 BlockPtr pairOf(BlockPtr left, BlockPtr right) {
-  return pdf::row({pdf::flex(std::move(left)), pdf::flex(std::move(right))}, 6,
-                  pdf::MainAlign::start, pdf::CrossAlign::stretch);
+  auto pair = std::make_shared<pdf::Row>(
+      std::vector<pdf::FlexChild>{pdf::flex(std::move(left)), pdf::flex(std::move(right))}, 6,
+      pdf::MainAlign::start, pdf::CrossAlign::stretch);
+  pair->allowCuts();
+  return pair;
 }
 
 std::pair<std::string, Color> signalOf(const NutriVariant& v, bool detox) {
@@ -374,10 +379,11 @@ BlockPtr geneCard(const NutriVariant& v, bool detox) {
   const bool two = isTwoCopy(v);
   const Color k = two ? kRed : kAmber;
 
-  std::vector<pdf::FlexChild> header{pdf::fixed(pdf::text(v.gene(), style(15, kDeepTeal, true)))};
+  std::vector<pdf::FlexChild> header{
+      pdf::fixed(kitReportText(v.gene(), style(15, kDeepTeal, true)))};
   if (const std::string variation(text::trim(f.field("variation"))); !variation.empty()) {
     header.push_back(pdf::fixed(pdf::spacer(6, 0)));
-    header.push_back(pdf::fixed(pdf::text(variation, kSecondary.withItalic())));
+    header.push_back(pdf::fixed(kitReportText(variation, kSecondary.withItalic())));
   }
   header.push_back(pdf::flex(pdf::vspace(0)));
   if (v.imputed()) {
@@ -422,7 +428,7 @@ BlockPtr geneCard(const NutriVariant& v, bool detox) {
   if (!detox) {
     if (const auto line = freqLine(v); !line.empty()) {
       content.push_back(pdf::vspace(5));
-      content.push_back(pdf::text(line, kSecondary));
+      content.push_back(kitReportText(line, kSecondary));
     }
   }
   if (v.unusual()) {
@@ -433,10 +439,11 @@ BlockPtr geneCard(const NutriVariant& v, bool detox) {
     warn.padding = pdf::Edges::all(6);
     content.push_back(pdf::vspace(5));
     content.push_back(pdf::box(
-        warn, pdf::text("Two copies of a very rare allele (under 1% of people in gnomAD). Results "
-                        "like this are more often a chip read error than real, so this advice "
-                        "counts for less in your summary. A clinical test can confirm it.",
-                        kBody)));
+        warn,
+        kitReportText("Two copies of a very rare allele (under 1% of people in gnomAD). Results "
+                      "like this are more often a chip read error than real, so this advice "
+                      "counts for less in your summary. A clinical test can confirm it.",
+                      kBody)));
   }
 
   pdf::BoxStyle inset;
@@ -446,7 +453,7 @@ BlockPtr geneCard(const NutriVariant& v, bool detox) {
   const std::string avoid(text::trim(f.field("avoid")));
   if (!encourage.empty() || !avoid.empty()) {
     const auto [signal, signalColor] = signalOf(v, detox);
-    Blocks note{pdf::row({pdf::fixed(pdf::text("ORVANTA NOTE", kLabel.withColor(kDark))),
+    Blocks note{pdf::row({pdf::fixed(kitReportText("ORVANTA NOTE", kLabel.withColor(kDark))),
                           pdf::fixed(pdf::spacer(8, 0)), pdf::fixed(kitTag(signal, signalColor))},
                          0, pdf::MainAlign::start, pdf::CrossAlign::center),
                 pdf::vspace(4)};
@@ -466,7 +473,8 @@ BlockPtr geneCard(const NutriVariant& v, bool detox) {
   frame.borders.bottom = {0.6, kHairline};
   frame.borders.left = {3, k};
   frame.margin.bottom = 8;
-  return pdf::box(frame, pdf::keepTogether(std::move(card)));
+  // Moves whole to the next page; only a card taller than a page is cut, between its parts.
+  return pdf::wholeWhenItFits(pdf::box(frame, pdf::column(std::move(card))));
 }
 
 Blocks categoryBlocks(const NutritionData& d) {
@@ -478,17 +486,17 @@ Blocks categoryBlocks(const NutritionData& d) {
     if (c.notRead >= 1)
       counts += " · " + std::to_string(c.notRead) + " not in your data";
     counts += " (of " + std::to_string(c.checked) + ")";
-    BlockPtr heading = pdf::padded(
-        {0, 10, 0, 6},
-        pdf::column({pdf::text(c.title, style(13, kDark, true)), pdf::text(counts, kSecondary)}));
+    BlockPtr heading =
+        pdf::padded({0, 10, 0, 6}, pdf::column({kitReportText(c.title, style(13, kDark, true)),
+                                                kitReportText(counts, kSecondary)}));
     if (c.variants.empty()) {
       out.push_back(pdf::keepTogether(
-          {heading, pdf::text("No variants found in this area.", kSecondaryLarge)}));
+          {heading, kitReportText("No variants found in this area.", kSecondaryLarge)}));
     } else {
       // The heading never stays behind at the foot of a page without its first card.
-      out.push_back(pdf::keepTogether({heading, geneCard(c.variants.front(), d.detox)}));
-      for (std::size_t i = 1; i < c.variants.size(); ++i)
-        out.push_back(geneCard(c.variants[i], d.detox));
+      out.push_back(pdf::keepWithNext(heading));
+      for (const auto& variant : c.variants)
+        out.push_back(geneCard(variant, d.detox));
     }
     std::vector<std::string> typical;
     for (const auto& g : c.genes) {
@@ -496,8 +504,8 @@ Blocks categoryBlocks(const NutritionData& d) {
         typical.push_back(g.gene);
     }
     if (!typical.empty()) {
-      out.push_back(pdf::padded({0, 0, 0, 4},
-                                pdf::text("Typical in: " + joinedWith(typical, ", "), kSecondary)));
+      out.push_back(pdf::padded(
+          {0, 0, 0, 4}, kitReportText("Typical in: " + joinedWith(typical, ", "), kSecondary)));
     }
   }
   return out;
@@ -527,9 +535,9 @@ Blocks upsellBlocks(const NutritionData& d) {
       "suggestions across all of them. Available in the Orvanta app and at " +
       reportSiteLabel() + ".";
   return {pdf::vspace(12),
-          kitCard(pdf::column({pdf::text("SEE YOUR FULL PICTURE", kLabel), pdf::vspace(4),
-                               pdf::text(headline, style(13, kDark, true)), pdf::vspace(3),
-                               pdf::text(body, kSecondaryLarge)}))};
+          kitCard(pdf::column({kitReportText("SEE YOUR FULL PICTURE", kLabel), pdf::vspace(4),
+                               kitReportText(headline, style(13, kDark, true)), pdf::vspace(3),
+                               kitReportText(body, kSecondaryLarge)}))};
 }
 
 // ---- balance (nutrition) ----------------------------------------------------------------
@@ -581,7 +589,7 @@ TierText tierText(SignalTier tier) {
 
 Blocks balanceBlocks(const NutritionData& d) {
   if (d.balance.empty())
-    return {pdf::text(nutrition_texts::kNoSuggestions, kSecondaryLarge)};
+    return {kitReportText(nutrition_texts::kNoSuggestions, kSecondaryLarge)};
   double scale = 1;
   for (const auto& item : d.balance)
     scale = std::max(scale, item.size());
@@ -604,8 +612,8 @@ Blocks balanceBlocks(const NutritionData& d) {
 
   out.push_back(pdf::keepWithNext(pdf::row(
       {pdf::fixed(pdf::spacer(156, 0)),
-       pdf::flex(pdf::text("< be careful with   ", kSecondary, pdf::TextAlign::right)),
-       pdf::fixed(pdf::spacer(0.8, 0)), pdf::flex(pdf::text("   consider >", kSecondary))})));
+       pdf::flex(kitReportText("< be careful with   ", kSecondary, pdf::TextAlign::right)),
+       pdf::fixed(pdf::spacer(0.8, 0)), pdf::flex(kitReportText("   consider >", kSecondary))})));
 
   std::optional<SignalTier> previous;
   for (const auto& item : d.balance) {
@@ -628,8 +636,8 @@ Blocks balanceBlocks(const NutritionData& d) {
     out.push_back(pdf::padded(
         {0, 0, 0, 3},
         pdf::row({pdf::fixed(pdf::box(
-                      label, pdf::column({pdf::text(item.text, style(8.5, kDark, true)),
-                                          pdf::text(joinedWith(parts, " · "), kSmallPrint)}))),
+                      label, pdf::column({kitReportText(item.text, style(8.5, kDark, true)),
+                                          kitReportText(joinedWith(parts, " · "), kSmallPrint)}))),
                   pdf::fixed(pdf::spacer(6, 0)), pdf::flex(balanceHalf(item.limit, scale, true)),
                   pdf::fixed(pdf::box(centre)), pdf::flex(balanceHalf(item.take, scale, false))},
                  0, pdf::MainAlign::start, pdf::CrossAlign::center)));
@@ -684,11 +692,12 @@ PanelPdf nutritionReportPanel(const LegacyReport& report, const pdf::PageFormat&
   if (!report.references().empty())
     append(body, kitReferences(report.references()));
   body.push_back(pdf::vspace(14));
-  body.push_back(pdf::text(std::string("Genes are one input among many: diet, medication, health "
-                                       "conditions and lab results matter more for most "
-                                       "decisions. ") +
-                               kReportDisclaimer,
-                           kSecondary));
+  body.push_back(
+      kitReportText(std::string("Genes are one input among many: diet, medication, health "
+                                "conditions and lab results matter more for most "
+                                "decisions. ") +
+                        kReportDisclaimer,
+                    kSecondary));
   return panel;
 }
 

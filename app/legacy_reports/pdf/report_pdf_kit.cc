@@ -12,8 +12,15 @@ namespace ov {
 
 using namespace report_pdf;
 
-pdf::BlockPtr kitReportText(const std::string& text, const pdf::TextStyle& style) {
-  return pdf::text(cleanC1(text), style);
+pdf::BlockPtr kitReportText(const std::string& text, const pdf::TextStyle& style,
+                            pdf::TextAlign align) {
+  return pdf::text(cleanC1(text), style, align);
+}
+
+pdf::BlockPtr kitContinuingText(const std::string& text, const pdf::TextStyle& style) {
+  auto block = std::make_shared<pdf::TextBlock>(std::vector<pdf::Span>{{cleanC1(text), style, {}}});
+  block->continues();
+  return block;
 }
 
 pdf::BlockPtr kitSectionTitle(const std::string& title,
@@ -55,7 +62,7 @@ pdf::BlockPtr kitTag(const std::string& text, pdf::Color color, bool filled) {
   pill.borders = pdf::Borders::all(0.7, color);
   pill.padding = {5, 1.5, 5, 1.5};
   pill.background = filled ? color : kitShade(color, 0.1);
-  return pdf::box(pill, pdf::text(text, style(7.5, filled ? kWhite : color, true)));
+  return pdf::box(pill, kitReportText(text, style(7.5, filled ? kWhite : color, true)));
 }
 
 pdf::Color kitShade(pdf::Color color, double strength) {
@@ -64,7 +71,7 @@ pdf::Color kitShade(pdf::Color color, double strength) {
 
 pdf::BlockPtr kitRich(const std::string& lead, const std::string& text) {
   return pdf::padded({0, 2, 0, 0},
-                     pdf::richText({{lead, kBody.withBold(), {}}, {text, kBody, {}}}));
+                     pdf::richText({{lead, kBody.withBold(), {}}, {cleanC1(text), kBody, {}}}));
 }
 
 pdf::BlockPtr kitBar(const std::vector<KitSeg>& segments, double height) {
@@ -121,7 +128,7 @@ pdf::Blocks kitReferences(const std::vector<LegacyReference>& references) {
   pdf::Blocks blocks{kitSectionTitle("References (" + std::to_string(references.size()) + ")")};
   for (const auto& r : references) {
     blocks.push_back(pdf::padded(
-        {0, 0, 0, 2}, pdf::text("#" + std::to_string(r.rank) + " " + r.citation, kSmallPrint)));
+        {0, 0, 0, 2}, kitReportText("#" + std::to_string(r.rank) + " " + r.citation, kSmallPrint)));
   }
   return blocks;
 }
@@ -141,12 +148,6 @@ pdf::BlockPtr framed(pdf::BlockPtr content, bool first, bool last, pdf::Color ra
   if (last)
     frame.borders.bottom = {0.6, kHairline};
   return pdf::box(frame, std::move(content));
-}
-
-pdf::BlockPtr continuing(const std::string& text, const pdf::TextStyle& style) {
-  auto block = std::make_shared<pdf::TextBlock>(std::vector<pdf::Span>{{text, style, {}}});
-  block->continues();
-  return block;
 }
 
 }  // namespace
@@ -175,7 +176,8 @@ pdf::Blocks kitFlowCard(const std::vector<KitText>& texts, pdf::BlockPtr head, p
   pdf::Blocks parts;
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     const double above = (i == 0 && opened) ? 1 : 4;
-    parts.push_back(pdf::column({pdf::vspace(above), continuing(pieces[i].text, pieces[i].style)}));
+    parts.push_back(
+        pdf::column({pdf::vspace(above), kitContinuingText(pieces[i].text, pieces[i].style)}));
   }
   if (options.tail)
     parts.push_back(pdf::column({pdf::vspace(3), options.tail}));

@@ -27,7 +27,12 @@ struct KitText {
 };
 
 // A text taken from the report, its stray C1 control characters cleaned by the standard table.
-pdf::BlockPtr kitReportText(const std::string& text, const pdf::TextStyle& style);
+// Tags, rich lines and references clean theirs the same way.
+pdf::BlockPtr kitReportText(const std::string& text, const pdf::TextStyle& style,
+                            pdf::TextAlign align = pdf::TextAlign::left);
+
+// The same, which a page break may cut between its lines.
+pdf::BlockPtr kitContinuingText(const std::string& text, const pdf::TextStyle& style);
 
 pdf::BlockPtr kitSectionTitle(const std::string& title,
                               const std::optional<std::string>& subtitle = std::nullopt);

@@ -159,5 +159,89 @@ TEST_F(NutritionPdf, AGenotypeShareOutsideZeroToHundredIsAnErrorNotAPage) {
   }
 }
 
+// A one-area nutrition document whose single row carries `fields`.
+json::Json oneRowReport(const json::Json& fields, const std::string& title = "Methylation") {
+  json::Json row{{"rsid", "rs1801133"}, {"gene", "MTHFR"}, {"genotype", "AG"}, {"zygosity", "het"}};
+  row.update(fields);
+  return json::Json{
+      {"schema", LegacyReport::kSchema},
+      {"panel", "nutrition"},
+      {"variant", "wgs"},
+      {"sections",
+       json::Json::array({json::Json{{"id", "m"}, {"title", title}, {"rows", {row}}}})}};
+}
+
+bool hasLine(const std::string& text, const std::string& line) {
+  return ("\n" + text + "\n").find("\n" + line + "\n") != std::string::npos;
+}
+
+TEST_F(NutritionPdf, TheExpectedAlleleBadgeShowsTheRowsAlleleAndAQuestionMarkOnlyWithoutOne) {
+  for (const char* sample : {"nutrition_sample.json", "detox_sample.json"}) {
+    const fs::path file =
+        build(sampleJson(sample), std::string(sample) == "detox_sample.json", "badge.pdf");
+    const std::string all = run("pdftotext '" + file.string() + "' -");
+    EXPECT_THAT(all, HasSubstr("ALLELE 1 · EXPECTED")) << sample;
+    EXPECT_FALSE(hasLine(all, "?")) << sample;
+  }
+  const std::string withAllele = run(
+      "pdftotext '" + build(oneRowReport({{"expected", " G "}}), false, "g.pdf").string() + "' -");
+  EXPECT_TRUE(hasLine(withAllele, "G"));
+  EXPECT_FALSE(hasLine(withAllele, "?"));
+  EXPECT_TRUE(
+      hasLine(run("pdftotext '" +
+                  build(oneRowReport(json::Json::object()), false, "q.pdf").string() + "' -"),
+              "?"));
+}
+
+TEST_F(NutritionPdf, ControlCharactersAreMappedAndOtherScriptsFallBackToAnEmbeddedFont) {
+  const fs::path file =
+      build(oneRowReport({{"consequences",
+                           "A \u0093slower\u0094 enzyme\u0085 \u0081in 血液検査 and "
+                           "葉酸\u0096folate"},
+                          {"encourage", "Leafy greens\u0092 folate"}},
+                         "Methylation \u0097 メチル化"),
+            false, "scripts.pdf");
+  const std::string all = run("pdftotext '" + file.string() + "' -");
+  EXPECT_THAT(all, HasSubstr("“slower” enzyme… in 血液検査"));
+  EXPECT_THAT(all, HasSubstr("葉酸–folate"));
+  EXPECT_THAT(all, HasSubstr("Leafy greens’ folate"));
+  EXPECT_THAT(all, HasSubstr("Methylation — メチル化"));
+  EXPECT_THAT(all, Not(HasSubstr("\u0081")));
+
+  // Fonts beside Open Sans are embedded: the fallback that has the CJK glyphs.
+  const std::string fonts = run("pdffonts '" + file.string() + "'");
+  bool fallbackEmbedded = false;
+  std::size_t start = 0;
+  for (int line = 0; start < fonts.size(); ++line) {
+    auto end = fonts.find('\n', start);
+    if (end == std::string::npos)
+      end = fonts.size();
+    const std::string text = fonts.substr(start, end - start);
+    start = end + 1;
+    if (line < 2 || text.find("OpenSans") != std::string::npos)
+      continue;
+    fallbackEmbedded = fallbackEmbedded || text.find(" yes ") != std::string::npos;
+  }
+  EXPECT_TRUE(fallbackEmbedded) << fonts;
+}
+
+TEST_F(NutritionPdf, AGeneCardTallerThanAPageIsCutBetweenItsPartsNotRefused) {
+  std::string longText;
+  for (int i = 1; i <= 300; ++i)
+    longText += "Sentence number " + std::to_string(i) + " of a very long text. ";
+  // Pages of text in one of the card's two boxes, a line in the other.
+  const fs::path file = build(oneRowReport({{"geneFunction", longText + "the gene's end"},
+                                            {"consequences", "The variant's end."},
+                                            {"encourage", "Leafy greens"}}),
+                              false, "tall.pdf");
+  int status = 0;
+  run("qpdf --check '" + file.string() + "'", &status);
+  EXPECT_EQ(status, 0);
+  const std::string all = run("pdftotext '" + file.string() + "' -");
+  for (const char* end : {"the gene's end", "The variant's end.", "Consider: Leafy greens"})
+    EXPECT_THAT(all, HasSubstr(end));
+  EXPECT_GE(pageCount(run("pdfinfo '" + file.string() + "'")), 4);
+}
+
 }  // namespace
 }  // namespace ov
