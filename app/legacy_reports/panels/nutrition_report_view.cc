@@ -5,6 +5,8 @@
 #include <gtkmm/separator.h>
 #include <sigc++/adaptors/track_obj.h>
 
+#include <utility>
+
 #include "app/legacy_reports/panels/detox_pathway_diagram.h"
 #include "app/legacy_reports/panels/nutrition_advice_cards.h"
 #include "app/legacy_reports/panels/nutrition_balance_view.h"
@@ -20,6 +22,7 @@
 #include "ui/discard_child.h"
 #include "ui/icon.h"
 #include "ui/modal_layer.h"
+#include "ui/focus.h"
 #include "ui/segmented_button.h"
 
 namespace ov {
@@ -111,6 +114,18 @@ void NutritionReportView::build() {
   note.set_margin_top(12);
   pack_start(note, Gtk::PACK_SHRINK);
   show_all();
+  state_->barsGrown = true;
+  if (const auto area = std::exchange(scrollToArea_, std::nullopt)) {
+    // After this build is laid out, which happens before default idles run.
+    Glib::signal_idle().connect_once(sigc::track_obj(
+        [this, name = "area-" + *area] {
+          for (Gtk::Widget* child : get_children()) {
+            if (child->get_name() == name)
+              ui::scrollIntoView(*child);
+          }
+        },
+        *this));
+  }
 }
 
 void NutritionReportView::rebuildLater() {
@@ -144,7 +159,12 @@ Gtk::Widget& NutritionReportView::summaryCard(const std::vector<NutriCategory>& 
   const auto two = twoCopyCount(variants);
   const auto segments = copySegments(two, static_cast<std::int64_t>(variants.size()) - two,
                                      totals.typical, totals.notRead);
-  column->pack_start(*Gtk::manage(new SegmentedBar(segments, 14, barSpokenLabel(segments))),
+  const auto bar = [this](SegmentedBar* made) -> SegmentedBar& {
+    if (state_->barsGrown)
+      made->startGrown();
+    return *Gtk::manage(made);
+  };
+  column->pack_start(bar(new SegmentedBar(segments, 14, barSpokenLabel(segments))),
                      Gtk::PACK_SHRINK);
   column->pack_start(*Gtk::manage(new StatusLegend(segments, LegendDensity::compact)),
                      Gtk::PACK_SHRINK);
@@ -160,13 +180,14 @@ Gtk::Widget& NutritionReportView::summaryCard(const std::vector<NutriCategory>& 
     const auto categoryTwo = category.twoCopy();
     const auto shown = static_cast<std::int64_t>(category.variants.size());
     row->pack_start(
-        *Gtk::manage(new SegmentedBar(
+        bar(new SegmentedBar(
             copySegments(categoryTwo, shown - categoryTwo, category.typical, category.notRead), 8,
             category.title + ": " + std::to_string(category.variantCount) + " variants of " +
                 std::to_string(category.checked))),
         Gtk::PACK_SHRINK);
     row->set_margin_top(2);
-    auto& tap = tapArea(*row, category.title, [this, id = category.id] { toggleArea(id); });
+    auto& tap =
+        tapArea(*row, category.title, [this, id = category.id] { toggleAreaFromSummary(id); });
     tap.set_name("summary-row-" + category.id);
     column->pack_start(tap, Gtk::PACK_SHRINK);
   }
@@ -325,6 +346,12 @@ Gtk::Widget* NutritionReportView::areaCard(const NutriCategory& category) {
   auto* card = Gtk::manage(new ReportCard(*column));
   card->set_name("area-" + category.id);
   return card;
+}
+
+void NutritionReportView::toggleAreaFromSummary(const std::string& id) {
+  toggleArea(id);
+  if (!query_.isEmpty() || state_->openAreas.contains(id))
+    scrollToArea_ = id;
 }
 
 void NutritionReportView::toggleArea(const std::string& id) {

@@ -26,6 +26,8 @@ struct NutritionViewState {
   std::set<SignalTier> openedTiers;
   bool patternFailed = false;
   std::optional<std::string> requestedCustomer;
+  // The summary bars grew in once; the bars of later builds are drawn at full length.
+  bool barsGrown = false;
 };
 
 // The view of the nutrition and detox panels: summary, ranked suggestions (cards or balance),
@@ -52,6 +54,8 @@ class NutritionReportView : public Gtk::Box {
                                   const std::vector<NutriVariant>& variants);
   Gtk::Widget* areaCard(const NutriCategory& category);
   void toggleArea(const std::string& id);
+  // Opens or closes an area from its summary row; an opened card is brought into view.
+  void toggleAreaFromSummary(const std::string& id);
   void openGeneSheet(const std::string& gene);
   void openLockedSheet(const std::string& gene);
   void openUpgrade(const std::string& card);
@@ -64,6 +68,7 @@ class NutritionReportView : public Gtk::Box {
   std::shared_ptr<NutritionViewState> state_;
   std::vector<NutriVariant> variants_;
   sigc::connection pendingBuild_;
+  std::optional<std::string> scrollToArea_;
   async::TaskScope scope_{"NutritionReportView"};
 };
 

@@ -13,6 +13,11 @@ GrowingArea::~GrowingArea() {
   }
 }
 
+void GrowingArea::startGrown() {
+  grown_ = true;
+  progress_ = 1;
+}
+
 void GrowingArea::on_map() {
   Gtk::DrawingArea::on_map();
   if (grown_) {

@@ -14,6 +14,8 @@ class GrowingArea : public Gtk::DrawingArea {
   ~GrowingArea() override;
 
   double progress() const { return progress_; }
+  // Full length from the start, for a drawing made again of data the user has already seen.
+  void startGrown();
 
  protected:
   void on_map() override;

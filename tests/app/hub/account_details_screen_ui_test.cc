@@ -222,7 +222,7 @@ TEST_F(AccountDetailsScreenTest, ScreenReadersMeetTilesInReadingOrderWithTheirSt
   EXPECT_TRUE(sawLocked && sawBadge) << "the record shows both kinds of tile";
 }
 
-TEST_F(AccountDetailsScreenTest, ContentIsAtMost1000WideCentredAndTheBannerAtMost900) {
+TEST_F(AccountDetailsScreenTest, ContentIsAtMost1000WideCentredTheBannerAtMost900AndNarrowsTo360) {
   StatusBanner::resetForTesting();
   StatusBanner::setFetch([]() -> async::Task<std::optional<json::Json>> {
     co_return json::Json{
@@ -250,6 +250,13 @@ TEST_F(AccountDetailsScreenTest, ContentIsAtMost1000WideCentredAndTheBannerAtMos
   const int pageWidth = bounded->get_child()->get_allocated_width();
   EXPECT_LT(pageWidth, 700);
   EXPECT_EQ(frame->get_allocated_width(), pageWidth);
+
+  // Nothing on the page holds the window wider than a phone.
+  int minimum = 0;
+  int natural = 0;
+  ui_.window().get_preferred_width(minimum, natural);
+  EXPECT_LE(minimum, 360);
+  ASSERT_TRUE(ui_.resize(360, 900));
 
   StatusBanner::setFetch({});
   StatusBanner::resetForTesting();

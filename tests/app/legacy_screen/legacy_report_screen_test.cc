@@ -250,6 +250,18 @@ TEST_F(ReportScreenTest, CustomerReportViewIsNotSuppressedAndSearchRebuildsIt) {
   EXPECT_EQ(UiHarness::textOf(*field), "g1");
 }
 
+TEST_F(ReportScreenTest, AnOpenReportLetsTheWindowNarrowTo360) {
+  open(options(std::make_shared<FakeReportSource>(std::deque<Outcome>{reportWithRows(12, 0)})));
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("panel-view") != nullptr; }));
+  ui.settle();
+  int minimum = 0;
+  int natural = 0;
+  ui.window().get_preferred_width(minimum, natural);
+  EXPECT_LE(minimum, 360);
+  ASSERT_TRUE(ui.resize(360, 700));
+  EXPECT_NE(ui.findByName("report-search-field"), nullptr);
+}
+
 TEST_F(ReportScreenTest, PrintTwiceMakesOnePdf) {
   testing::TempDir downloads;
   int builds = 0;

@@ -3,6 +3,7 @@
 #include <glibmm/main.h>
 #include <gtest/gtest.h>
 #include <gtkmm/scrolledwindow.h>
+#include <gtkmm/settings.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 
 #include "app/genome_explorer/genome_links.h"
 #include "app/legacy_reports/widgets/allele_pips.h"
+#include "app/legacy_reports/widgets/segmented_bar.h"
 #include "platform/desktop/launcher.h"
 #include "tests/support/legacy_sample.h"
 #include "tests/support/report_view_host.h"
@@ -183,6 +185,46 @@ TEST(NutritionReportViewTest, SearchLeavesSummaryAndMatchingAreasOnly) {
   EXPECT_EQ(f.ui_.findByName("area-methyl"), nullptr);
 }
 
+TEST(NutritionReportViewTest, SummaryBarsGrowOnceAndASummaryRowBringsItsAreaIntoView) {
+  ViewFixture f(1100, 600);
+  const auto settings = Gtk::Settings::get_default();
+  settings->property_gtk_enable_animations() = true;
+  f.show(sample("nutrition_sample.json"), "", false);
+  auto* firstBar = f.ui_.findFirst<SegmentedBar>();
+  ASSERT_NE(firstBar, nullptr);
+  EXPECT_LT(firstBar->progress(), 1.0);
+  // Every keystroke of a search makes the view again; its bars no longer grow from zero.
+  f.show(sample("nutrition_sample.json"), "folate", false);
+  int bars = 0;
+  for (Gtk::Widget* w : f.ui_.findAll({})) {
+    if (auto* bar = dynamic_cast<SegmentedBar*>(w)) {
+      ++bars;
+      EXPECT_EQ(bar->progress(), 1.0);
+    }
+  }
+  EXPECT_GE(bars, 2);
+  settings->property_gtk_enable_animations() = false;
+
+  f.show(sample("nutrition_sample.json"), "", false);
+  Gtk::Widget* row = f.ui_.findByName("summary-row-neurotransmitters");
+  ASSERT_NE(row, nullptr);
+  int x = 0;
+  int rowY = 0;
+  ASSERT_TRUE(row->translate_coordinates(*f.slot_, 0, 0, x, rowY));
+  ASSERT_TRUE(f.click(*row));
+  const auto adjustment = f.scroller_->get_vadjustment();
+  const auto cardShown = [&] {
+    Gtk::Widget* card = f.ui_.findByName("area-neurotransmitters");
+    int cardY = 0;
+    if (card == nullptr || !card->translate_coordinates(*f.slot_, 0, 0, x, cardY))
+      return false;
+    return cardY - rowY > adjustment->get_page_size() && cardY >= adjustment->get_value() &&
+           cardY < adjustment->get_value() + adjustment->get_page_size();
+  };
+  EXPECT_TRUE(f.ui_.pumpUntil(cardShown));
+  EXPECT_TRUE(f.hasText("COMT"));
+}
+
 TEST(NutritionReportViewTest, EmptyReportTexts) {
   for (bool detox : {false, true}) {
     ViewFixture f;
@@ -262,10 +304,10 @@ TEST(NutritionReportViewTest, BalanceModeAndItsSheet) {
 TEST(NutritionReportViewTest, ConsiderCardFoldsAfterEightRows) {
   ViewFixture f;
   f.show(sample("detox_sample.json"), "", true);
-  // The detox sample suggests 11 things to consider; the ninth shows only after "Show all 11".
+  // The detox sample suggests 10 things to consider; the ninth shows only after "Show all 10".
   const std::string ninth = "Selenium (Brazil nuts, in moderation)";
   EXPECT_FALSE(f.hasText(ninth));
-  ASSERT_TRUE(f.tapText("Show all 11", test::Role::button));
+  ASSERT_TRUE(f.tapText("Show all 10", test::Role::button));
   ASSERT_TRUE(f.ui_.pumpUntil([&] { return f.hasText(ninth); }));
   EXPECT_TRUE(f.state_->showAllEncouraged);
   ASSERT_TRUE(f.tapText("Show fewer", test::Role::button));

@@ -4,6 +4,7 @@
 #include <gtkmm.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,10 @@
 #include "app/widgets/hub_tile_card.h"
 #include "cloud/api/cloud_client.h"
 #include "platform/async/run_until_complete.h"
+#include "platform/http/client.h"
 #include "platform/settings/installation_settings.h"
 #include "tests/cloud/support/devcloud_session.h"
+#include "tests/e2e/support/devcloud_control.h"
 #include "tests/support/keyring_session.h"
 #include "tests/support/ui_harness.h"
 #include "ui/dialog.h"
@@ -127,34 +130,41 @@ class HubFlowTest : public ::testing::Test {
     return false;
   }
 
+  // Signs the demo login in and opens the genome list from the home screen's tile; `beforeList`
+  // runs once the tile shows.
+  void openGenomeList(UiHarness& ui, const std::function<void()>& beforeList = {}) {
+    auto* app = Gtk::make_managed<MyApp>(
+        VersionGateResult{.blocked = false, .version = "1.0.0", .build = 1}, root_->services());
+    ui.show(*app);
+    ui.type(*ui.findByName("sign-in-email"), kDemoEmail);
+    ui.type(*ui.findByName("sign-in-password"), kDemoPassword);
+    ASSERT_TRUE(ui.click(*ui.findByName("sign-in-main")));
+    ASSERT_TRUE(ui.pumpUntil([&] { return ui.findFirst<HomeScreen>() != nullptr; }, 30s));
+
+    ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByText("Accounts") != nullptr; }, 30s));
+    Gtk::Widget* accountsTile = nullptr;
+    for (Gtk::Widget* w : ui.findAll({.text = "Accounts"})) {
+      if (Gtk::Widget* button = w->get_ancestor(GTK_TYPE_BUTTON))
+        accountsTile = button;
+    }
+    ASSERT_NE(accountsTile, nullptr);
+    if (beforeList)
+      beforeList();
+    ASSERT_TRUE(ui.click(*accountsTile));
+    ASSERT_TRUE(ui.pumpUntil(
+        [&] {
+          auto* list = ui.findFirst<AccountsScreen>();
+          return list != nullptr && !list->model().state().isLoading;
+        },
+        30s));
+  }
+
   std::unique_ptr<AppRoot> root_;
 };
 
 TEST_F(HubFlowTest, HomeToTheGenomeListToEachSeededHub) {
   UiHarness ui(1280, 1040);
-  auto* app = Gtk::make_managed<MyApp>(
-      VersionGateResult{.blocked = false, .version = "1.0.0", .build = 1}, root_->services());
-  ui.show(*app);
-  ui.type(*ui.findByName("sign-in-email"), kDemoEmail);
-  ui.type(*ui.findByName("sign-in-password"), kDemoPassword);
-  ASSERT_TRUE(ui.click(*ui.findByName("sign-in-main")));
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findFirst<HomeScreen>() != nullptr; }, 30s));
-
-  // The home screen's genomes tile opens the list.
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByText("Accounts") != nullptr; }, 30s));
-  Gtk::Widget* accountsTile = nullptr;
-  for (Gtk::Widget* w : ui.findAll({.text = "Accounts"})) {
-    if (Gtk::Widget* button = w->get_ancestor(GTK_TYPE_BUTTON))
-      accountsTile = button;
-  }
-  ASSERT_NE(accountsTile, nullptr);
-  ASSERT_TRUE(ui.click(*accountsTile));
-  ASSERT_TRUE(ui.pumpUntil(
-      [&] {
-        auto* list = ui.findFirst<AccountsScreen>();
-        return list != nullptr && !list->model().state().isLoading;
-      },
-      30s));
+  ASSERT_NO_FATAL_FAILURE(openGenomeList(ui));
   auto* table = ui.findFirst<ui::SortableTable>();
   ASSERT_NE(table, nullptr);
   ASSERT_EQ(table->rowCount(), 3u);
@@ -219,6 +229,40 @@ TEST_F(HubFlowTest, HomeToTheGenomeListToEachSeededHub) {
     ASSERT_TRUE(ui.pumpUntil([&] { return navigator->depth() == listDepth; }));
     ui.settle();
   }
+}
+
+// A list whose load fails says so and offers to try again; it never reads as a login without
+// genomes.
+TEST_F(HubFlowTest, AFailedGenomeListLoadOffersTryAgainAndRecovers) {
+  http::Client http;
+  UiHarness ui(1280, 1040);
+  ASSERT_NO_FATAL_FAILURE(openGenomeList(ui, [&] {
+    testing::devCloudControl(
+        http, http::Method::Post, "/faults",
+        {{"service", "graphql"},
+         {"operation", "getAccount"},
+         {"errors", json::Json::array({{{"message", "Service unavailable"}}})}});
+  }));
+  Gtk::Widget* failure = nullptr;
+  ASSERT_TRUE(ui.pumpUntil([&] { return (failure = ui.findByName("genome-list-failure")); }, 30s));
+  testing::devCloudControl(http, http::Method::Delete, "/faults");
+  EXPECT_EQ(ui.findFirst<ui::SortableTable>(), nullptr);
+  for (const std::string& text : ui.texts())
+    EXPECT_EQ(text.find("No accounts yet"), std::string::npos);
+  Gtk::Widget* tryAgain = ui.findByText("Try again", test::Role::button);
+  ASSERT_NE(tryAgain, nullptr);
+  ui.screenshot("hub_e2e_genome_list_failure.png");
+
+  // By keyboard, as the failure card offers it.
+  tryAgain->grab_focus();
+  ui.pressKey(GDK_KEY_Return);
+  ASSERT_TRUE(ui.pumpUntil(
+      [&] {
+        auto* table = ui.findFirst<ui::SortableTable>();
+        return table != nullptr && table->rowCount() == 3u;
+      },
+      30s));
+  EXPECT_EQ(ui.findByName("genome-list-failure"), nullptr);
 }
 
 }  // namespace

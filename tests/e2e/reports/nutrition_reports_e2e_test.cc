@@ -5,7 +5,10 @@
 
 #include <iostream>
 
+#include "platform/http/client.h"
 #include "tests/e2e/reports/report_hub_test.h"
+#include "tests/e2e/support/devcloud_control.h"
+#include "ui/focus.h"
 
 namespace ov {
 namespace {
@@ -50,6 +53,23 @@ TEST_F(ReportHubTest, StoredNutritionReportSearchAndTheDetoxSample) {
   openGenome(kImputedGenome);
   openTile("Detoxification & Methylation Panel");
   ASSERT_TRUE(shows("The visual report isn't ready for this account yet"));
+
+  // The original report stays reachable: "Open" leads to the detox older-reports page.
+  Gtk::Widget* older = ui.findByName("older-reports-card");
+  ASSERT_NE(older, nullptr);
+  Gtk::Widget* open = nullptr;
+  for (Gtk::Widget* w : ui.findAll({.text = "Open", .role = Role::button})) {
+    if (w->is_ancestor(*older))
+      open = w;
+  }
+  ASSERT_NE(open, nullptr);
+  ui::scrollIntoView(*open);
+  ui.settle();
+  ASSERT_TRUE(ui.click(*open));
+  ASSERT_TRUE(shows("Detoxification and Methylation Reports"));
+  navigator().pop();
+  ASSERT_TRUE(shows("The visual report isn't ready for this account yet"));
+
   Gtk::Widget* sample = ui.findByText("View a sample report", Role::button);
   ASSERT_NE(sample, nullptr);
   ASSERT_TRUE(ui.click(*sample));
@@ -60,6 +80,37 @@ TEST_F(ReportHubTest, StoredNutritionReportSearchAndTheDetoxSample) {
   EXPECT_NE(ui.findByName("detox-promotion"), nullptr);
   ui.settle();
   std::cout << "screenshot " << ui.screenshot("e2e_detox_sample.png") << "\n";
+}
+
+// A report file the service refuses is a failure to load, with "Try again", never "not ready".
+TEST_F(ReportHubTest, ARefusedReportFileFailsTheLoadAndTryAgainReadsIt) {
+  const std::string key =
+      "reports/legacy/nutrition/nutrition_microarray_" + std::string(kChipGenome) + ".json";
+  http::Client http;
+  testing::devCloudControl(
+      http, http::Method::Post, "/faults",
+      {{"service", "graphql"},
+       {"operation", "getReportFileUrlsSecure"},
+       {"match", key},
+       {"data",
+        {{"getReportFileUrlsSecure",
+          {{"expiresIn", 900},
+           {"files", json::Json::array({{{"key", key}, {"error", "Access denied"}}})}}}}}});
+  ASSERT_NO_FATAL_FAILURE(signIn());
+  ASSERT_TRUE(shows("Accounts"));
+  ASSERT_TRUE(ui.click(*ui.findByText("Accounts")));
+  openGenome(kChipGenome);
+  openTile("Omnivex Nutrition Report");
+
+  ASSERT_TRUE(shows("We couldn't load this report"));
+  testing::devCloudControl(http, http::Method::Delete, "/faults");
+  EXPECT_EQ(ui.findByText("The visual report isn't ready for this account yet"), nullptr);
+  EXPECT_EQ(ui.findByText("View a sample report", Role::button), nullptr);
+  Gtk::Widget* tryAgain = ui.findByText("Try again", Role::button);
+  ASSERT_NE(tryAgain, nullptr);
+  tryAgain->grab_focus();
+  ui.pressKey(GDK_KEY_Return);
+  ASSERT_TRUE(shows("YOUR NUTRITION GENETICS"));
 }
 
 }  // namespace
