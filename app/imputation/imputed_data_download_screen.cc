@@ -48,7 +48,7 @@ ImputedDataDownloadScreen::ImputedDataDownloadScreen(DataDownloadArguments argum
   note_.set_hexpand(true);
   note_.set_name("download-note");
   ui::setWidgetCss(note_, "font-size: 12px; font-style: italic; color: " +
-                              ui::palette::kTextDark.withAlpha(0.8).css() + ";");
+                              ui::palette::kTextGrey.css() + ";");
   page().pack_start(note_, false, false);
   note_.show();
   model_->signal_changed().connect([this] { render(); });

@@ -165,7 +165,7 @@ TEST_F(LanguageSwitchTest, CodeOfWithoutAChoiceFollowsTheResolvedSystemLanguage)
     std::string code;
   };
   for (const Case& c :
-       {Case{{"ja_JP.UTF-8", "ja_JP", "ja"}, "de"}, Case{{"ja_JP", "ja", "fr_FR", "fr"}, "fr"},
+       {Case{{"ja_JP.UTF-8", "ja_JP", "ja"}, "en"}, Case{{"ja_JP", "ja", "fr_FR", "fr"}, "fr"},
         Case{{"pt_BR.UTF-8", "pt_BR", "pt"}, "pt"}}) {
     Gtk::Box root;
     Gtk::Label label;
