@@ -20,9 +20,9 @@
 #include "app/legacy_reports/widgets/status_legend.h"
 #include "ui/css.h"
 #include "ui/discard_child.h"
+#include "ui/focus.h"
 #include "ui/icon.h"
 #include "ui/modal_layer.h"
-#include "ui/focus.h"
 #include "ui/segmented_button.h"
 
 namespace ov {
@@ -81,6 +81,7 @@ void NutritionReportView::updatePattern() {
 void NutritionReportView::build() {
   for (Gtk::Widget* child : get_children())
     ui::discardChild(*this, *child);
+  areaHeaders_.clear();
 
   const auto categories = categoriesOf(report_);
   variants_.clear();
@@ -116,12 +117,16 @@ void NutritionReportView::build() {
   show_all();
   state_->barsGrown = true;
   if (const auto area = std::exchange(scrollToArea_, std::nullopt)) {
-    // After this build is laid out, which happens before default idles run.
+    // The opened card's header takes the focus (the tapped row is gone with the old build) and
+    // the card comes into view once this build is laid out, before default idles run.
     Glib::signal_idle().connect_once(sigc::track_obj(
-        [this, name = "area-" + *area] {
+        [this, id = *area] {
           for (Gtk::Widget* child : get_children()) {
-            if (child->get_name() == name)
-              ui::scrollIntoView(*child);
+            if (child->get_name() != "area-" + id)
+              continue;
+            if (Gtk::Widget* header = areaHeaders_[id]; header != nullptr)
+              header->grab_focus();
+            ui::scrollIntoView(*child);
           }
         },
         *this));
@@ -317,6 +322,7 @@ Gtk::Widget* NutritionReportView::areaCard(const NutriCategory& category) {
   header->pack_end(*arrow, Gtk::PACK_SHRINK);
   auto& tap = tapArea(*header, category.title, [this, id = category.id] { toggleArea(id); });
   tap.set_name("area-header-" + category.id);
+  areaHeaders_[category.id] = &tap;
   column->pack_start(tap, Gtk::PACK_SHRINK);
 
   if (open) {

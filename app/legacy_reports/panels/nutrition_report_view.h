@@ -2,6 +2,7 @@
 
 #include <gtkmm/box.h>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -69,6 +70,7 @@ class NutritionReportView : public Gtk::Box {
   std::vector<NutriVariant> variants_;
   sigc::connection pendingBuild_;
   std::optional<std::string> scrollToArea_;
+  std::map<std::string, Gtk::Widget*> areaHeaders_;
   async::TaskScope scope_{"NutritionReportView"};
 };
 

@@ -221,7 +221,15 @@ TEST(NutritionReportViewTest, SummaryBarsGrowOnceAndASummaryRowBringsItsAreaInto
     return cardY - rowY > adjustment->get_page_size() && cardY >= adjustment->get_value() &&
            cardY < adjustment->get_value() + adjustment->get_page_size();
   };
-  EXPECT_TRUE(f.ui_.pumpUntil(cardShown));
+  EXPECT_TRUE(f.ui_.pumpUntil(cardShown)) << [&] {
+    Gtk::Widget* card = f.ui_.findByName("area-neurotransmitters");
+    int cardY = -1;
+    if (card != nullptr)
+      card->translate_coordinates(*f.slot_, 0, 0, x, cardY);
+    return "row " + std::to_string(rowY) + ", card " + std::to_string(cardY) + ", value " +
+           std::to_string(adjustment->get_value()) + ", page " +
+           std::to_string(adjustment->get_page_size());
+  }();
   EXPECT_TRUE(f.hasText("COMT"));
 }
 
