@@ -90,7 +90,14 @@ AlmanixSearchSheet::AlmanixSearchSheet(const AlmanixContext& context, OnSelect o
       sigc::track_obj([this] { model_.onSearchChanged(field_.get_text()); }, *this));
   show_all();
   model_.loadData();
-  Glib::signal_timeout().connect_once(sigc::track_obj([this] { field_.grab_focus(); }, *this), 300);
+  // Focus arrives after the sheet's slide-in; text typed before then must not be selected away.
+  Glib::signal_timeout().connect_once(sigc::track_obj(
+                                          [this] {
+                                            if (!field_.has_focus())
+                                              gtk_entry_grab_focus_without_selecting(field_.gobj());
+                                          },
+                                          *this),
+                                      300);
 }
 
 void AlmanixSearchSheet::render() {

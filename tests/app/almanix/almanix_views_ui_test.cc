@@ -154,6 +154,21 @@ TEST_F(AlmanixViewsTest, MarkdownBodyChips) {
       << "Enter on a chip opens the card";
 }
 
+TEST_F(AlmanixViewsTest, TextTypedAsTheSheetOpensIsKeptWhenItTakesTheFocus) {
+  showInShell();
+  showAlmanixSearchSheet(*root_, almanix_.context(), [](const Supplement&) {});
+  AlmanixSearchSheet* sheet = nullptr;
+  ASSERT_TRUE(
+      ui_.pumpUntil([&] { return (sheet = ui_.findFirst<AlmanixSearchSheet>()) != nullptr; }));
+  ui_.type(sheet->searchField(), "ami");
+  ui_.pump(400ms);
+  ui_.pressKey(GDK_KEY_n);
+  ui_.pressKey(GDK_KEY_o);
+  ui_.settle();
+  EXPECT_EQ(std::string(sheet->searchField().get_text()), "amino");
+  EXPECT_EQ(sheet->model().state().results.size(), 20u);
+}
+
 TEST_F(AlmanixViewsTest, SearchSheetByNameGoalAndRecent) {
   showInShell();
   std::vector<std::string> chosen;
