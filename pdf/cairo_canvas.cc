@@ -49,7 +49,11 @@ CairoCanvas::CairoCanvas()
         return true;
       }) {}
 
-CairoCanvas::CairoCanvas(Writer writer) : writer_(std::move(writer)) {
+CairoCanvas::CairoCanvas(Writer writer)
+    : writer_([this, out = std::move(writer)](const char* data, std::size_t length) {
+        repair_.observe(data, length);
+        return out(data, length);
+      }) {
   surface_ = cairo_pdf_surface_create_for_stream(writeBytes, &writer_, 612, 792);
   cr_ = cairo_create(surface_);
 }
@@ -183,6 +187,10 @@ std::string CairoCanvas::finish() {
   surface_ = nullptr;
   if (status != CAIRO_STATUS_SUCCESS)
     throw std::runtime_error(std::string("PDF output failed: ") + cairo_status_to_string(status));
+  if (const std::string update = repair_.update(); !update.empty()) {
+    if (!writer_(update.data(), update.size()))
+      throw std::runtime_error("PDF output failed: the file could not be written");
+  }
   return std::move(bytes_);
 }
 

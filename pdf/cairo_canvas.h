@@ -5,6 +5,7 @@
 #include <string>
 
 #include "pdf/canvas.h"
+#include "pdf/xref_repair.h"
 
 typedef struct _cairo cairo_t;
 
@@ -44,6 +45,7 @@ class CairoCanvas : public Canvas {
   void addPath(const Path& path);
 
   std::string bytes_;
+  XrefRepair repair_;
   Writer writer_;
   cairo_surface_t* surface_ = nullptr;
   cairo_t* cr_ = nullptr;

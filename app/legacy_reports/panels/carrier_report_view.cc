@@ -32,31 +32,10 @@ Gtk::Box& column(int spacing) {
   return *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, spacing));
 }
 
-Gtk::Widget& overline(const std::string& text) {
-  const ReportTextStyle style{.size = 12, .weight = 600, .color = report_colors::slate};
-  auto& label = reportLabel(text, style);
-  ui::setWidgetCss(label, style.css() + " letter-spacing: 0.6px;");
-  return label;
-}
-
 Gtk::Widget& confirmCallout() {
-  auto* box = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10));
-  box->set_name("carrier-confirm");
-  auto* icon = Gtk::manage(new ui::Icon("warning", 20, ui::Rgba::fromArgb(report_colors::amber)));
-  icon->set_valign(Gtk::ALIGN_START);
-  box->pack_start(*icon, Gtk::PACK_SHRINK);
-  box->pack_start(reportLabel(kCarrierConfirmText, {.size = 13}), Gtk::PACK_EXPAND_WIDGET);
-  ui::setWidgetCss(*box,
-                   "background-color: rgba(217, 162, 27, 0.10); border: 1px solid rgba(217, 162, "
-                   "27, 0.60); border-radius: 10px; padding: 10px;");
-  return *box;
-}
-
-std::string barLabel(const std::vector<BarSegment>& segments) {
-  std::vector<std::string> parts;
-  for (const auto& segment : segments)
-    parts.push_back(legendEntryText(segment));
-  return joinTexts(parts, ", ");
+  auto& callout = reportCallout(kCarrierConfirmText, "warning");
+  callout.set_name("carrier-confirm");
+  return callout;
 }
 
 Gtk::Widget& inset(Gtk::Widget& widget) {
@@ -123,10 +102,10 @@ void CarrierReportView::carrierTab() {
   const bool anyPositive = std::any_of(conditions.begin(), conditions.end(),
                                        [](const Condition& c) { return c.positive(); });
   auto& summary = column(10);
-  summary.pack_start(overline("CARRIER STATUS"), Gtk::PACK_SHRINK);
+  summary.pack_start(reportOverline("CARRIER STATUS"), Gtk::PACK_SHRINK);
   summary.pack_start(reportLabel(carrierHeadline(conditions), {.size = 20, .weight = 600}),
                      Gtk::PACK_SHRINK);
-  summary.pack_start(*Gtk::manage(new SegmentedBar(segments, 14, barLabel(segments))),
+  summary.pack_start(*Gtk::manage(new SegmentedBar(segments, 14, segmentsLabel(segments))),
                      Gtk::PACK_SHRINK);
   summary.pack_start(*Gtk::manage(new StatusLegend(segments, LegendDensity::compact)),
                      Gtk::PACK_SHRINK);
@@ -167,13 +146,7 @@ Gtk::Widget& CarrierReportView::conditionCard(const Condition& condition) {
   auto* badge = Gtk::manage(new StatusBadge(carrierStatusSpec(condition.status())));
   badge->set_halign(Gtk::ALIGN_START);
   titles.pack_start(*badge, Gtk::PACK_SHRINK);
-  auto* head = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
-  head->pack_start(titles, Gtk::PACK_EXPAND_WIDGET);
-  head->pack_end(foldArrow(open), Gtk::PACK_SHRINK);
-  head->set_margin_start(16);
-  head->set_margin_end(16);
-  head->set_margin_top(14);
-  head->set_margin_bottom(14);
+  auto& head = foldingHead(titles, open);
 
   std::vector<Gtk::Widget*> rows;
   if (open) {
@@ -188,14 +161,9 @@ Gtk::Widget& CarrierReportView::conditionCard(const Condition& condition) {
     rows.back()->set_margin_bottom(14);
   }
   auto& card = foldingCard(
-      *head, topic, open,
+      head, topic, open,
       [this, topic, open] {
-        update([topic, open](CarrierViewState& s) {
-          if (open)
-            s.expanded.erase(topic);
-          else
-            s.expanded.insert(topic);
-        });
+        update([topic, open](CarrierViewState& s) { flipOpen(s.expanded, topic, open); });
       },
       rows);
   card.set_name("carrier-condition");
@@ -265,7 +233,7 @@ Gtk::Widget& CarrierReportView::inheritancePanel(const Condition& condition) {
 void CarrierReportView::drugTab() {
   const auto topics = drugTopicsOf(report_);
   auto& summary = column(10);
-  summary.pack_start(overline("DRUG RESPONSE"), Gtk::PACK_SHRINK);
+  summary.pack_start(reportOverline("DRUG RESPONSE"), Gtk::PACK_SHRINK);
   summary.pack_start(
       reportLabel(drugHeadline(mayDifferMedicines(topics)), {.size = 20, .weight = 600}),
       Gtk::PACK_SHRINK);

@@ -2,61 +2,13 @@
 
 #include <algorithm>
 
+#include "app/legacy_reports/panels/json_fields.h"
 #include "platform/numeric/checked_conversion.h"
 
 namespace ov {
 namespace {
 
 using json::Json;
-
-// Missing or null reads as 0; a number as its whole part; anything else is a type error.
-std::int64_t wholeNumber(const Json& object, const char* key) {
-  auto it = object.find(key);
-  if (it == object.end() || it->is_null()) {
-    return 0;
-  }
-  if (!it->is_number()) {
-    throw json::TypeError(std::string("\"") + key + "\" must be a number, not " + it->type_name());
-  }
-  return json::asInt(*it, key);
-}
-
-std::string text(const Json& object, const char* key) {
-  auto it = object.find(key);
-  return it == object.end() || it->is_null() ? std::string() : json::textOf(*it);
-}
-
-// An object under `key` of `extra`; absent or null reads as {}.
-const Json& objectIn(const Json& extra, const char* key) {
-  static const Json kEmpty = Json::object();
-  auto it = extra.find(key);
-  if (it == extra.end() || it->is_null()) {
-    return kEmpty;
-  }
-  if (!it->is_object()) {
-    throw json::TypeError(std::string("\"") + key + "\" must be an object");
-  }
-  return *it;
-}
-
-const Json& listIn(const Json& object, const char* key) {
-  static const Json kEmpty = Json::array();
-  auto it = object.find(key);
-  if (it == object.end() || it->is_null()) {
-    return kEmpty;
-  }
-  if (!it->is_array()) {
-    throw json::TypeError(std::string("\"") + key + "\" must be a list");
-  }
-  return *it;
-}
-
-const Json& element(const Json& value, const char* what) {
-  if (!value.is_object()) {
-    throw json::TypeError(std::string(what) + " must be an object");
-  }
-  return value;
-}
 
 GeneStatus parseGeneStatus(const std::string& status) {
   if (status == "variant") {
@@ -86,7 +38,7 @@ std::int64_t NutriVariant::copies() const {
   if (it == finding_.raw.end() || it->is_null()) {
     return finding_.zygosity == Zygosity::unfavorableHom ? 2 : 1;
   }
-  return wholeNumber(finding_.raw, "copies");
+  return countIn(finding_.raw, "copies");
 }
 
 bool NutriVariant::unusual() const {
@@ -180,18 +132,18 @@ std::vector<NutriCategory> categoriesOf(const LegacyReport& report) {
   const std::vector<NutriVariant> variants = variantsOf(report);
   std::vector<NutriCategory> categories;
   for (const Json& value : listIn(report.extra(), "categories")) {
-    const Json& object = element(value, "A category");
+    const Json& object = objectElement(value, "A category");
     NutriCategory category;
-    category.id = text(object, "id");
-    category.title = text(object, "title");
-    category.checked = wholeNumber(object, "checked");
-    category.variantCount = wholeNumber(object, "variants");
-    category.typical = wholeNumber(object, "typical");
-    category.notRead = wholeNumber(object, "notRead");
+    category.id = textIn(object, "id");
+    category.title = textIn(object, "title");
+    category.checked = countIn(object, "checked");
+    category.variantCount = countIn(object, "variants");
+    category.typical = countIn(object, "typical");
+    category.notRead = countIn(object, "notRead");
     for (const Json& gene : listIn(object, "genes")) {
-      const Json& geneObject = element(gene, "A gene");
+      const Json& geneObject = objectElement(gene, "A gene");
       category.genes.push_back(
-          {text(geneObject, "gene"), parseGeneStatus(text(geneObject, "status"))});
+          {textIn(geneObject, "gene"), parseGeneStatus(textIn(geneObject, "status"))});
     }
     category.variants = variantsIn(variants, category.id);
     categories.push_back(std::move(category));
@@ -225,8 +177,7 @@ std::map<std::string, GeneStatus> geneStatusMap(const std::vector<NutriCategory>
 
 NutriTotals totalsOf(const LegacyReport& report) {
   const Json& totals = objectIn(report.extra(), "totals");
-  return {wholeNumber(totals, "checked"), wholeNumber(totals, "typical"),
-          wholeNumber(totals, "notRead")};
+  return {countIn(totals, "checked"), countIn(totals, "typical"), countIn(totals, "notRead")};
 }
 
 std::optional<Upsell> upsellOf(const LegacyReport& report) {
@@ -235,12 +186,12 @@ std::optional<Upsell> upsellOf(const LegacyReport& report) {
     return std::nullopt;
   }
   const Json& upsell = objectIn(report.extra(), "upsell");
-  Upsell result{wholeNumber(upsell, "fullChecked"),
-                wholeNumber(upsell, "fullGenes"),
-                wholeNumber(upsell, "extraChecked"),
-                wholeNumber(upsell, "extraGenes"),
-                wholeNumber(upsell, "extraVariants"),
-                wholeNumber(upsell, "extraVariantGenes"),
+  Upsell result{countIn(upsell, "fullChecked"),
+                countIn(upsell, "fullGenes"),
+                countIn(upsell, "extraChecked"),
+                countIn(upsell, "extraGenes"),
+                countIn(upsell, "extraVariants"),
+                countIn(upsell, "extraVariantGenes"),
                 {}};
   for (const auto& [gene, count] : objectIn(upsell, "extraVariantsByGene").items()) {
     if (count.is_number() && count.get<double>() > 0) {

@@ -29,28 +29,6 @@ Color colorOf(const StatusSpec& spec) {
   return Color::hex(spec.color);
 }
 
-// A white card with a rail in `rail` on its left. It moves whole to the next page; only a card
-// taller than a page is cut, between its rows, with its head drawn again.
-BlockPtr cardFrame(Color rail, BlockPtr head, Blocks rows) {
-  pdf::TableStyle layout;
-  layout.headerRows = 1;
-  layout.lines = pdf::TableLines::none;
-  layout.cellPadding = {0, 0, 0, 5};
-  std::vector<pdf::TableRow> cells{{{{std::move(head)}}}};
-  for (auto& row : rows)
-    cells.push_back({{{std::move(row)}}});
-  pdf::BoxStyle frame;
-  frame.background = kWhite;
-  frame.borders.left = {3, rail};
-  frame.borders.top = {0.6, kHairline};
-  frame.borders.right = {0.6, kHairline};
-  frame.borders.bottom = {0.6, kHairline};
-  frame.padding = {10, 8, 10, 3};
-  frame.margin.bottom = 7;
-  return pdf::wholeWhenItFits(
-      pdf::box(frame, pdf::table({pdf::TableColumn::ratio(1)}, std::move(cells), layout)));
-}
-
 BlockPtr confirmCallout() {
   pdf::BoxStyle box;
   box.background = kAmberTint;
@@ -123,7 +101,7 @@ BlockPtr conditionCard(const Condition& condition) {
     rows.push_back(variantLine(row));
   if (condition.positive())
     rows.push_back(inheritance(condition));
-  return cardFrame(color, std::move(head), std::move(rows));
+  return kitRailCard(color, std::move(head), std::move(rows));
 }
 
 void carrierBlocks(Blocks& body, const std::vector<Condition>& conditions) {
@@ -183,7 +161,7 @@ BlockPtr drugCard(const DrugTopic& topic) {
   Blocks rows;
   for (const auto& row : topic.rows())
     rows.push_back(variantLine(row));
-  return cardFrame(colorOf(spec), pdf::column(std::move(head)), std::move(rows));
+  return kitRailCard(colorOf(spec), pdf::column(std::move(head)), std::move(rows));
 }
 
 // A section title and its cards; the title is kept on the page of the first card.

@@ -5,6 +5,7 @@
 #include "app/legacy_reports/pdf/report_pdf_style.h"
 #include "pdf/box.h"
 #include "pdf/flex.h"
+#include "pdf/table.h"
 #include "pdf/text_block.h"
 #include "pdf/wrap.h"
 
@@ -109,19 +110,39 @@ pdf::BlockPtr kitLegend(const std::vector<KitSeg>& segments, bool counts) {
 }
 
 pdf::BlockPtr kitPips(std::optional<std::int64_t> copies, pdf::Color color, double diameter,
-                      double outline) {
+                      double outline, int count) {
   std::vector<pdf::FlexChild> dots;
-  for (int i = 0; i < 2; ++i) {
+  for (int i = 0; i < count; ++i) {
     pdf::BoxStyle dot;
     dot.shape = pdf::BoxShape::circle;
     dot.width = diameter;
     dot.height = diameter;
-    dot.margin.right = i == 0 ? 2 : 0;
+    dot.margin.right = i + 1 < count ? 2 : 0;
     dot.background = !copies ? kLightGrey : (*copies > i ? color : kWhite);
     dot.borders = pdf::Borders::all(outline, copies ? color : kLightGrey);
     dots.push_back(pdf::fixed(pdf::box(dot)));
   }
   return pdf::row(std::move(dots));
+}
+
+pdf::BlockPtr kitRailCard(pdf::Color rail, pdf::BlockPtr head, pdf::Blocks rows) {
+  pdf::TableStyle layout;
+  layout.headerRows = 1;
+  layout.lines = pdf::TableLines::none;
+  layout.cellPadding = {0, 0, 0, 5};
+  std::vector<pdf::TableRow> cells{{{{std::move(head)}}}};
+  for (auto& row : rows)
+    cells.push_back({{{std::move(row)}}});
+  pdf::BoxStyle frame;
+  frame.background = kWhite;
+  frame.borders.left = {3, rail};
+  frame.borders.top = {0.6, kHairline};
+  frame.borders.right = {0.6, kHairline};
+  frame.borders.bottom = {0.6, kHairline};
+  frame.padding = {10, 8, 10, 3};
+  frame.margin.bottom = 7;
+  return pdf::wholeWhenItFits(
+      pdf::box(frame, pdf::table({pdf::TableColumn::ratio(1)}, std::move(cells), layout)));
 }
 
 pdf::Blocks kitReferences(const std::vector<LegacyReference>& references) {

@@ -43,11 +43,15 @@ pdf::Color kitShade(pdf::Color color, double strength);
 pdf::BlockPtr kitRich(const std::string& lead, const std::string& text);
 pdf::BlockPtr kitBar(const std::vector<KitSeg>& segments, double height = 8);
 pdf::BlockPtr kitLegend(const std::vector<KitSeg>& segments, bool counts = true);
-// Two circles `diameter` wide, 2 apart, the first `copies` filled with `color` and the rest
-// white, outlined in `color`; both light grey when the copies are unknown.
+// `count` circles `diameter` wide, 2 apart, the first `copies` filled with `color` and the rest
+// white, outlined in `color`; all light grey when the copies are unknown.
 pdf::BlockPtr kitPips(std::optional<std::int64_t> copies, pdf::Color color, double diameter,
-                      double outline);
+                      double outline, int count = 2);
 pdf::Blocks kitReferences(const std::vector<LegacyReference>& references);
+
+// A white card with a rail in `rail` on its left and hairlines around. It moves whole to the next
+// page; only a card taller than a page is cut, between its rows, with its head drawn again.
+pdf::BlockPtr kitRailCard(pdf::Color rail, pdf::BlockPtr head, pdf::Blocks rows);
 
 struct FlowCardOptions {
   double indent = 0;

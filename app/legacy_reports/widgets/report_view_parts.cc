@@ -8,7 +8,9 @@
 #include <memory>
 
 #include "app/genome_explorer/genome_link_suppress.h"
+#include "app/legacy_reports/widgets/open_in_browser.h"
 #include "app/legacy_reports/widgets/report_card.h"
+#include "app/legacy_reports/widgets/status_legend.h"
 #include "ui/bottom_sheet.h"
 #include "ui/css.h"
 #include "ui/icon.h"
@@ -94,6 +96,24 @@ Gtk::Widget& foldArrow(bool open) {
   return *arrow;
 }
 
+Gtk::Widget& foldingHead(Gtk::Widget& titles, bool open) {
+  auto* head = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
+  head->pack_start(titles, Gtk::PACK_EXPAND_WIDGET);
+  head->pack_end(foldArrow(open), Gtk::PACK_SHRINK);
+  head->set_margin_start(16);
+  head->set_margin_end(16);
+  head->set_margin_top(14);
+  head->set_margin_bottom(14);
+  return *head;
+}
+
+void flipOpen(std::set<std::string>& names, const std::string& name, bool open) {
+  if (open)
+    names.erase(name);
+  else
+    names.insert(name);
+}
+
 Gtk::Widget& foldingCard(Gtk::Widget& head, const std::string& title, bool open,
                          std::function<void()> onToggle, const std::vector<Gtk::Widget*>& rows) {
   auto* column = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8));
@@ -108,6 +128,46 @@ Gtk::Widget& foldingCard(Gtk::Widget& head, const std::string& title, bool open,
   auto* card = Gtk::manage(new ReportCard(*column, 0));
   card->set_name("folding-card");
   return *card;
+}
+
+Gtk::Widget& reportOverline(const std::string& text) {
+  const ReportTextStyle style{.size = 12, .weight = 600, .color = report_colors::slate};
+  auto& label = reportLabel(text, style);
+  ui::setWidgetCss(label, style.css() + " letter-spacing: 0.6px;");
+  return label;
+}
+
+Gtk::Widget& reportCallout(const std::string& message, const std::string& icon) {
+  auto* box = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10));
+  box->set_name("report-callout");
+  auto* picture = Gtk::manage(new ui::Icon(icon, 20, ui::Rgba::fromArgb(report_colors::amber)));
+  picture->set_valign(Gtk::ALIGN_START);
+  box->pack_start(*picture, Gtk::PACK_SHRINK);
+  box->pack_start(reportLabel(message, {.size = 13}), Gtk::PACK_EXPAND_WIDGET);
+  ui::setWidgetCss(*box,
+                   "background-color: rgba(217, 162, 27, 0.10); border: 1px solid rgba(217, 162, "
+                   "27, 0.60); border-radius: 10px; padding: 10px;");
+  return *box;
+}
+
+std::string segmentsLabel(const std::vector<BarSegment>& segments) {
+  std::string label;
+  for (const auto& segment : segments) {
+    if (!label.empty())
+      label += ", ";
+    label += legendEntryText(segment);
+  }
+  return label;
+}
+
+Gtk::Button& browserLinkButton(const std::string& label, const std::string& url,
+                               async::TaskScope& scope) {
+  auto* button = Gtk::manage(new Gtk::Button(label));
+  button->set_relief(Gtk::RELIEF_NONE);
+  button->set_halign(Gtk::ALIGN_START);
+  ui::setWidgetCss(*button, "color: #008080; font-size: 12px; padding: 2px 6px; min-height: 0;");
+  button->signal_clicked().connect([url, &scope] { scope.spawn(openInBrowser(url)); });
+  return *button;
 }
 
 ui::SheetOptions reportSheetOptions() {

@@ -6,10 +6,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "app/legacy_reports/widgets/report_palette.h"
 #include "app/legacy_reports/widgets/report_text_style.h"
+#include "platform/async/task_scope.h"
 #include "ui/bottom_sheet.h"
 
 namespace ov {
@@ -42,10 +45,30 @@ Gtk::Widget& filterChip(const std::string& text, bool selected, std::function<vo
 // The fold icon of an expandable card: pointing up when open.
 Gtk::Widget& foldArrow(bool open);
 
+// The head of an expandable card: `titles` (managed) beside the fold arrow, inset 16 and 14.
+Gtk::Widget& foldingHead(Gtk::Widget& titles, bool open);
+
+// What a tap on an expandable card does to the set of open names: an open one closes, a closed
+// one opens.
+void flipOpen(std::set<std::string>& names, const std::string& name, bool open);
+
 // An expandable card: `head` (managed) is one tap area that flips the card and reads as `title`
 // with ", open" or ", closed"; while open, a divider and `rows` (managed) follow it.
 Gtk::Widget& foldingCard(Gtk::Widget& head, const std::string& title, bool open,
                          std::function<void()> onToggle, const std::vector<Gtk::Widget*>& rows);
+
+// The small capitals line above a summary headline (managed).
+Gtk::Widget& reportOverline(const std::string& text);
+
+// A notice in an amber-tinted box: the icon in amber beside the message (managed).
+Gtk::Widget& reportCallout(const std::string& message, const std::string& icon);
+
+// The spoken label of a proportion bar: "Typical 3, Not read 1".
+std::string segmentsLabel(const std::vector<BarSegment>& segments);
+
+// A small teal text button that opens `url` in the browser within `scope` (managed).
+Gtk::Button& browserLinkButton(const std::string& label, const std::string& url,
+                               async::TaskScope& scope);
 
 // The sheet of a report view: as tall as its content within 25 to 75 % of the window.
 ui::SheetOptions reportSheetOptions();
