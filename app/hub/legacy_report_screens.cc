@@ -14,12 +14,15 @@
 #include "app/legacy_reports/legacy_report_source.h"
 #include "app/legacy_reports/panels/carrier_report_view.h"
 #include "app/legacy_reports/panels/celiac_report_view.h"
+#include "app/legacy_reports/panels/critical_v2_view.h"
+#include "app/legacy_reports/panels/critical_view.h"
 #include "app/legacy_reports/panels/dentistry_report_view.h"
 #include "app/legacy_reports/panels/depression_report_view.h"
 #include "app/legacy_reports/panels/fitness_report_view.h"
 #include "app/legacy_reports/panels/nutrition_report_view.h"
 #include "app/legacy_reports/pdf/carrier_report_pdf.h"
 #include "app/legacy_reports/pdf/celiac_report_pdf.h"
+#include "app/legacy_reports/pdf/critical_report_pdf.h"
 #include "app/legacy_reports/pdf/dentistry_report_pdf.h"
 #include "app/legacy_reports/pdf/depression_report_pdf.h"
 #include "app/legacy_reports/pdf/fitness_report_pdf.h"
@@ -66,6 +69,12 @@ struct PanelInputs {
   const settings::InstallationSettings& settings;
   const LegacyScreenActions& actions;
 };
+
+// PubMed record addresses from the installation settings, which outlive every screen.
+critical::PubmedAddress pubmedAddress(const settings::InstallationSettings& settings) {
+  return
+      [settings = &settings](const std::string& pmid) { return settings->pubmedRecordUrl(pmid); };
+}
 
 // Everything panel-specific that a report screen is handed. To add a panel, add one row to
 // panelScreens(): its view builder, PDF builder and file-name routine, and the companion
@@ -130,6 +139,26 @@ const std::map<std::string, PanelScreen>& panelScreens() {
        {[](const PanelInputs&) { return fitnessReportViewBuilder(); },
         [](const PanelInputs&) { return fitnessReportPdfBuilder(); },
         ReportPdfFileNamer(fitnessPdfFileName),
+        {}}},
+      {"critical_basic",
+       {[](const PanelInputs&) { return criticalBasicReportViewBuilder(); },
+        [](const PanelInputs&) { return criticalBasicReportPdfBuilder(); },
+        ReportPdfFileNamer(criticalBasicPdfFileName),
+        {}}},
+      {"critical_wgs",
+       {[](const PanelInputs& in) {
+          return criticalWgsReportViewBuilder(pubmedAddress(in.settings));
+        },
+        [](const PanelInputs& in) {
+          return criticalWgsReportPdfBuilder(pubmedAddress(in.settings));
+        },
+        ReportPdfFileNamer(criticalWgsPdfFileName),
+        {}}},
+      // No PDF: the hub's config of this panel asks for none.
+      {"critical_basic_v2",
+       {[](const PanelInputs&) { return criticalBasicV2ReportViewBuilder(); },
+        [](const PanelInputs&) { return ReportPdfBuilder(); },
+        ReportPdfFileNamer(),
         {}}},
   };
   return kPanels;

@@ -574,7 +574,8 @@ TEST_F(AccountDetailsScreenTest, ChatStatusLoadStartsOnceTheEmailIsKnown) {
 }
 
 TEST_F(AccountDetailsScreenTest, PanelTableBuildsTheReportScreens) {
-  for (const char* panel : {"nutrition", "detox", "depression", "carrier", "celiac"}) {
+  for (const char* panel : {"nutrition", "detox", "depression", "carrier", "celiac",
+                            "critical_basic", "critical_wgs", "critical_basic_v2"}) {
     LegacyScreenConfig config{.panel = panel,
                               .title = "Report",
                               .sourcePanel = panel,

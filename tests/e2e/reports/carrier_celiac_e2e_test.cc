@@ -14,7 +14,7 @@
 
 #include "app/legacy_reports/panels/antibody_bar.h"
 #include "app/widgets/not_available_page.h"
-#include "tests/e2e/reports/report_hub_test.h"
+#include "tests/e2e/reports/pdf_hub_test.h"
 #include "ui/segmented_button.h"
 
 namespace ov {
@@ -25,55 +25,7 @@ using test::Role;
 constexpr const char* kChipGenome = "3f2b8c1e-7a4d-4e6b-9c2a-1d5e8f7a6b01";
 constexpr const char* kImputedGenome = "8c7d6e5f-4a3b-4c2d-8e1f-0a9b8c7d6e02";
 
-class CarrierCeliacE2e : public ReportHubTest {
- protected:
-  void SetUp() override {
-    ReportHubTest::SetUp();
-    home_ = std::filesystem::temp_directory_path() /
-            ("orvanta-carrier-celiac-e2e-" + std::to_string(getpid()));
-    downloads_ = home_ / "Downloads";
-    std::filesystem::create_directories(downloads_);
-    std::filesystem::create_directories(home_ / "config");
-    std::ofstream(home_ / "config" / "user-dirs.dirs")
-        << "XDG_DOWNLOAD_DIR=\"" << downloads_.string() << "\"\n";
-    setenv("XDG_CONFIG_HOME", (home_ / "config").c_str(), 1);
-    g_reload_user_special_dirs_cache();
-  }
-  void TearDown() override {
-    ReportHubTest::TearDown();
-    std::filesystem::remove_all(home_);
-  }
-
-  void shot(const std::string& name) {
-    ui.settle();
-    std::cout << "screenshot " << ui.screenshot("e2e_" + name + ".png") << "\n";
-  }
-
-  // "Print / PDF", then the message naming a file that starts with `stem` in Downloads.
-  void savePdf(const std::string& stem) {
-    Gtk::Widget* print = ui.findByText("Print / PDF", Role::button);
-    ASSERT_NE(print, nullptr);
-    ASSERT_TRUE(ui.click(*print));
-    const std::string prefix = "Saved to " + (downloads_ / stem).string();
-    std::string saved;
-    ASSERT_TRUE(ui.pumpUntil(
-        [&] {
-          for (const auto& text : ui.texts()) {
-            if (text.rfind(prefix, 0) == 0) {
-              // "Saved to <path>", perhaps followed by why it did not open.
-              saved = text.substr(9, text.find(".pdf") + 4 - 9);
-              return true;
-            }
-          }
-          return false;
-        },
-        60s));
-    EXPECT_TRUE(std::filesystem::is_regular_file(saved)) << saved;
-  }
-
-  std::filesystem::path home_;
-  std::filesystem::path downloads_;
-};
+using CarrierCeliacE2e = PdfReportHubTest;
 
 TEST_F(CarrierCeliacE2e, BothPanelsTheirPdfsAndThePgxPanel) {
   ASSERT_NO_FATAL_FAILURE(signIn());

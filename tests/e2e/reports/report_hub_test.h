@@ -50,8 +50,8 @@ class ReportHubTest : public ::testing::Test {
   void SetUp() override {
     AppLanguage::chosen().setValue(std::string("en"));
     // Also the process's: the report files still read their bucket there.
-    settings::InstallationSettings::setInstance(
-        std::make_unique<settings::InstallationSettings>(testing::DevCloud::installation()));
+    settings::InstallationSettings::setInstance(std::make_unique<settings::InstallationSettings>(
+        testing::DevCloud::installation(installationExtra())));
     root_ = std::make_unique<AppRoot>(settings::InstallationSettings::instance());
     cloud().configure(amplifyConfig);
     S3DataService::setTransport(std::make_unique<ReportFileTransport>(cloud()));
@@ -66,6 +66,11 @@ class ReportHubTest : public ::testing::Test {
   }
 
   cloud::CloudClient& cloud() { return root_->cloud(); }
+
+  // Installation settings of the test beyond the dev cloud's endpoints.
+  virtual nlohmann::ordered_json installationExtra() const {
+    return nlohmann::ordered_json::object();
+  }
 
   ui::Navigator& navigator() { return *navigator_; }
 
@@ -85,30 +90,31 @@ class ReportHubTest : public ::testing::Test {
     return ui.pumpUntil([&] { return ui.findByText(text) != nullptr; }, 30s);
   }
 
-  void signIn() {
+  void signIn(const std::string& login = "demo@orvanta.test",
+              const std::string& secret = "OrvantaDemo#2026") {
     auto* app = Gtk::make_managed<MyApp>(
         VersionGateResult{.blocked = false, .version = "1.0.0", .build = 1}, root_->services());
     ui.show(*app);
     Gtk::Widget* email = ui.findByName("sign-in-email");
     Gtk::Widget* password = ui.findByName("sign-in-password");
     ASSERT_TRUE(email && password);
-    ui.type(*email, "demo@orvanta.test");
-    ui.type(*password, "OrvantaDemo#2026");
+    ui.type(*email, login);
+    ui.type(*password, secret);
     ASSERT_TRUE(ui.click(*ui.findByName("sign-in-main")));
     ASSERT_TRUE(ui.pumpUntil([&] { return ui.findFirst<HomeScreen>() != nullptr; }, 30s));
     navigator_ = ui::Navigator::of(*ui.findFirst<HomeScreen>());
     ASSERT_NE(navigator_, nullptr);
   }
 
-  // Opens the genome's hub from the genome list, as Enter on its row does.
-  void openGenome(const std::string& custID) {
+  // Opens the genome's hub from the genome list of `genomes` rows, as Enter on its row does.
+  void openGenome(const std::string& custID, std::size_t genomes = 3) {
     auto* list = waitForTop<AccountsScreen>();
     ASSERT_NE(list, nullptr);
     ui::SortableTable* table = nullptr;
     ASSERT_TRUE(ui.pumpUntil(
         [&] {
           table = ui.findFirst<ui::SortableTable>();
-          return table != nullptr && table->rowCount() == 3;
+          return table != nullptr && table->rowCount() == genomes;
         },
         30s));
     for (std::size_t row = 0; row < table->rowCount(); ++row) {

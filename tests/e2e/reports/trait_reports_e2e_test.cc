@@ -20,7 +20,7 @@
 #include "app/trait_reports/trait_report_backend.h"
 #include "app/trait_reports/trait_report_screen.h"
 #include "platform/http/client.h"
-#include "tests/e2e/reports/report_hub_test.h"
+#include "tests/e2e/reports/pdf_hub_test.h"
 
 namespace ov {
 namespace {
@@ -30,29 +30,19 @@ using test::Role;
 
 constexpr const char* kImputedGenome = "8c7d6e5f-4a3b-4c2d-8e1f-0a9b8c7d6e02";
 
-class TraitReportsE2eTest : public ReportHubTest {
+class TraitReportsE2eTest : public PdfReportHubTest {
  protected:
   void SetUp() override {
-    ReportHubTest::SetUp();
+    // Saved PDFs go into a Downloads folder of the test's own.
+    PdfReportHubTest::SetUp();
     for (const char* type : kTypes)
       forget(type);
-    // Saved PDFs go into a Downloads folder of the test's own.
-    home_ =
-        std::filesystem::temp_directory_path() / ("orvanta-trait-e2e-" + std::to_string(getpid()));
-    downloads_ = home_ / "Downloads";
-    std::filesystem::create_directories(downloads_);
-    std::filesystem::create_directories(home_ / "config");
-    std::ofstream(home_ / "config" / "user-dirs.dirs")
-        << "XDG_DOWNLOAD_DIR=\"" << downloads_.string() << "\"\n";
-    setenv("XDG_CONFIG_HOME", (home_ / "config").c_str(), 1);
-    g_reload_user_special_dirs_cache();
   }
 
   void TearDown() override {
     for (const char* type : kTypes)
       forget(type);
-    std::filesystem::remove_all(home_);
-    ReportHubTest::TearDown();
+    PdfReportHubTest::TearDown();
   }
 
   static constexpr const char* kTypes[] = {"histamineV2", "skincareV2", "pinnacor"};
@@ -136,8 +126,6 @@ class TraitReportsE2eTest : public ReportHubTest {
   }
 
   http::Client http_;
-  std::filesystem::path home_;
-  std::filesystem::path downloads_;
 };
 
 TEST_F(TraitReportsE2eTest, HistamineFromCreationToResults) {
