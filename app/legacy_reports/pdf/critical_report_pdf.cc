@@ -37,9 +37,11 @@ Color colorOf(const StatusSpec& spec) {
   return Color::hex(spec.color);
 }
 
-// Tags, rules and pips print the light grey of "not read" in the darker grey.
+// Tags, rules and pips print the light grey of "not read" in this darker grey.
+constexpr Color kInkGrey = Color::hex(0x607D8B);
+
 Color inkOf(const StatusSpec& spec) {
-  return spec.color == report_colors::grey ? kGrey : colorOf(spec);
+  return spec.color == report_colors::grey ? kInkGrey : colorOf(spec);
 }
 
 std::vector<KitSeg> kitSegments(const std::vector<BarSegment>& segments) {
