@@ -130,13 +130,6 @@ Gtk::Widget& foldingCard(Gtk::Widget& head, const std::string& title, bool open,
   return *card;
 }
 
-Gtk::Widget& reportOverline(const std::string& text) {
-  const ReportTextStyle style{.size = 12, .weight = 600, .color = report_colors::slate};
-  auto& label = reportLabel(text, style);
-  ui::setWidgetCss(label, style.css() + " letter-spacing: 0.6px;");
-  return label;
-}
-
 Gtk::Widget& reportCallout(const std::string& message, const std::string& icon) {
   auto* box = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10));
   box->set_name("report-callout");

@@ -57,9 +57,6 @@ void flipOpen(std::set<std::string>& names, const std::string& name, bool open);
 Gtk::Widget& foldingCard(Gtk::Widget& head, const std::string& title, bool open,
                          std::function<void()> onToggle, const std::vector<Gtk::Widget*>& rows);
 
-// The small capitals line above a summary headline (managed).
-Gtk::Widget& reportOverline(const std::string& text);
-
 // A notice in an amber-tinted box: the icon in amber beside the message (managed).
 Gtk::Widget& reportCallout(const std::string& message, const std::string& icon);
 
