@@ -1,0 +1,210 @@
+#include "app/pgx_wizard/pgx_indexes.h"
+
+#include <algorithm>
+#include <set>
+
+#include "app/pgx_wizard/pgx_text.h"
+
+namespace ov {
+namespace {
+
+const PgxRecordList kNoRecords;
+
+PgxRecordList withAlerts(const PgxRecordList& records) {
+  PgxRecordList alerts;
+  for (const PgxRecordRef& r : records) {
+    if (r->hasAlert())
+      alerts.push_back(r);
+  }
+  return alerts;
+}
+
+template <class T, class Name>
+std::vector<T> search(const std::vector<T>& all, std::string_view query, Name name) {
+  if (query.empty())
+    return all;
+  const std::string q = pgx::lowerCase(query);
+  std::vector<T> found;
+  for (const T& item : all) {
+    if (pgx::contains(pgx::lowerCase(name(item)), q))
+      found.push_back(item);
+  }
+  return found;
+}
+
+template <class T, class Name>
+void sortByLowerName(std::vector<T>& items, Name name) {
+  std::vector<std::pair<std::string, T>> keyed;
+  keyed.reserve(items.size());
+  for (T& item : items)
+    keyed.emplace_back(pgx::lowerCase(name(item)), std::move(item));
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  items.clear();
+  for (auto& [key, item] : keyed)
+    items.push_back(std::move(item));
+}
+
+}  // namespace
+
+void PgxRecordIndex::add(const std::string& key, const PgxRecordRef& record) {
+  auto [entry, inserted] = entries_.try_emplace(key);
+  if (inserted)
+    keys_.push_back(key);
+  entry->second.push_back(record);
+}
+
+const PgxRecordList& PgxRecordIndex::at(const std::string& key) const {
+  const auto found = entries_.find(key);
+  return found == entries_.end() ? kNoRecords : found->second;
+}
+
+PgxIndexes::PgxIndexes(const PgxRecordList& records) : records_(records) {
+  for (const PgxRecordRef& r : records_) {
+    drugs_.add(pgx::lowerCase(r->drugRx), r);
+    genes_.add(pgx::lowerCase(r->geneSymbol), r);
+    if (r->disease)
+      conditions_.add(pgx::lowerCase(*r->disease), r);
+  }
+  for (const std::string& key : drugs_.keys()) {
+    const PgxRecordList& list = drugs_.at(key);
+    std::set<std::string> genes;
+    bool alerts = false;
+    for (const PgxRecordRef& r : list) {
+      genes.insert(r->geneSymbol);
+      alerts = alerts || r->hasAlert();
+    }
+    drugOptions_.push_back({list.front()->drugRx, static_cast<int>(genes.size()), alerts});
+  }
+  sortByLowerName(drugOptions_, [](const DrugOption& o) { return o.name; });
+  for (const std::string& key : conditions_.keys()) {
+    const PgxRecordList& list = conditions_.at(key);
+    std::set<std::string> drugNames;
+    for (const PgxRecordRef& r : list)
+      drugNames.insert(r->drugRx);
+    diseaseOptions_.push_back(
+        {*list.front()->disease, list.front()->diseaseId, static_cast<int>(drugNames.size())});
+  }
+  sortByLowerName(diseaseOptions_, [](const DiseaseOption& o) { return o.name; });
+  buildEnzymeSummaries();
+  buildAlertDrugSummaries();
+}
+
+void PgxIndexes::buildEnzymeSummaries() {
+  for (const std::string& key : genes_.keys()) {
+    const PgxRecordList& list = genes_.at(key);
+    const auto withActivity = std::find_if(list.begin(), list.end(), [](const PgxRecordRef& r) {
+      return r->normalActivity.has_value();
+    });
+    const PgxRecord& chosen = withActivity != list.end() ? **withActivity : *list.front();
+    std::set<std::string> drugNames;
+    for (const PgxRecordRef& r : list)
+      drugNames.insert(r->drugRx);
+    enzymeSummaries_.push_back({chosen.geneSymbol, chosen.diplotype.value_or("Unknown"),
+                                chosen.phenotype.value_or("Unknown"), chosen.normalActivity,
+                                static_cast<int>(drugNames.size())});
+  }
+  std::stable_sort(enzymeSummaries_.begin(), enzymeSummaries_.end(),
+                   [](const EnzymeSummary& a, const EnzymeSummary& b) {
+                     return sortOrder(a.functionLevel()) < sortOrder(b.functionLevel());
+                   });
+}
+
+void PgxIndexes::buildAlertDrugSummaries() {
+  for (const std::string& key : drugs_.keys()) {
+    auto alerts = std::make_shared<const PgxRecordList>(withAlerts(drugs_.at(key)));
+    if (alerts->empty())
+      continue;
+    AlertDrugSummary summary;
+    summary.drugName = alerts->front()->drugRx;
+    summary.rxRanking = alerts->front()->rxRanking;
+    summary.alertCount = static_cast<int>(alerts->size());
+    for (const PgxRecordRef& r : *alerts) {
+      summary.hasAdr = summary.hasAdr || r->hasAdrAlert();
+      summary.hasHla = summary.hasHla || r->hasHlaWarning();
+    }
+    summary.records = std::move(alerts);
+    alertDrugSummaries_.push_back(std::move(summary));
+  }
+  std::stable_sort(alertDrugSummaries_.begin(), alertDrugSummaries_.end(),
+                   [](const AlertDrugSummary& a, const AlertDrugSummary& b) {
+                     if (a.rxRanking && b.rxRanking)
+                       return *a.rxRanking < *b.rxRanking;
+                     if (a.rxRanking || b.rxRanking)
+                       return a.rxRanking.has_value();
+                     return pgx::lessIgnoringCase(a.drugName, b.drugName);
+                   });
+}
+
+std::vector<DrugOption> PgxIndexes::searchDrugs(std::string_view query) const {
+  return search(drugOptions_, query, [](const DrugOption& o) { return o.name; });
+}
+
+std::vector<DiseaseOption> PgxIndexes::searchDiseases(std::string_view query) const {
+  return search(diseaseOptions_, query, [](const DiseaseOption& o) { return o.name; });
+}
+
+std::vector<EnzymeSummary> PgxIndexes::searchEnzymes(std::string_view query) const {
+  return search(enzymeSummaries_, query, [](const EnzymeSummary& s) { return s.gene; });
+}
+
+const PgxRecordList& PgxIndexes::recordsByDrug(std::string_view drug) const {
+  return drugs_.at(pgx::lowerCase(drug));
+}
+
+const PgxRecordList& PgxIndexes::recordsByGene(std::string_view gene) const {
+  return genes_.at(pgx::lowerCase(gene));
+}
+
+const PgxRecordList& PgxIndexes::recordsByDisease(std::string_view disease) const {
+  return conditions_.at(pgx::lowerCase(disease));
+}
+
+PgxRecordList PgxIndexes::alertsForDrug(std::string_view drug) const {
+  return withAlerts(recordsByDrug(drug));
+}
+
+PgxRecordList PgxIndexes::alertsForCondition(std::string_view condition) const {
+  return withAlerts(recordsByDisease(condition));
+}
+
+PgxRecordList PgxIndexes::top250RxDrugs() const {
+  PgxRecordList ranked;
+  for (const PgxRecordRef& r : records_) {
+    if (r->rxRanking && *r->rxRanking <= 250)
+      ranked.push_back(r);
+  }
+  std::stable_sort(ranked.begin(), ranked.end(), [](const PgxRecordRef& a, const PgxRecordRef& b) {
+    return *a->rxRanking < *b->rxRanking;
+  });
+  return ranked;
+}
+
+std::vector<EnzymeSummary> PgxIndexes::workingEnzymes() const {
+  std::vector<EnzymeSummary> found;
+  for (const EnzymeSummary& s : enzymeSummaries_) {
+    if (s.functionLevel() == PgxFunctionLevel::normal && !s.isUnknown())
+      found.push_back(s);
+  }
+  return found;
+}
+
+std::vector<EnzymeSummary> PgxIndexes::nonWorkingEnzymes() const {
+  std::vector<EnzymeSummary> found;
+  for (const EnzymeSummary& s : enzymeSummaries_) {
+    if (!s.isNormal() && !s.isUnknown())
+      found.push_back(s);
+  }
+  return found;
+}
+
+std::vector<EnzymeSummary> PgxIndexes::unknownEnzymes() const {
+  std::vector<EnzymeSummary> found;
+  for (const EnzymeSummary& s : enzymeSummaries_) {
+    if (s.isUnknown())
+      found.push_back(s);
+  }
+  return found;
+}
+
+}  // namespace ov

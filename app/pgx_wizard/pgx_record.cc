@@ -1,0 +1,119 @@
+#include "app/pgx_wizard/pgx_record.h"
+
+#include <stdexcept>
+
+#include "app/pgx_wizard/pgx_csv_reader.h"
+#include "app/pgx_wizard/pgx_numbers.h"
+#include "app/pgx_wizard/pgx_text.h"
+
+namespace ov {
+namespace {
+
+std::optional<int> intValue(const std::vector<std::string>& row, int column) {
+  const auto value = csvValue(row, column);
+  return value ? pgx::parseLenientInt(*value) : std::nullopt;
+}
+
+std::optional<double> decimalValue(const std::vector<std::string>& row, int column) {
+  const auto value = csvValue(row, column);
+  if (!value)
+    return std::nullopt;
+  const auto number = pgx::parseDecimal(*value);
+  if (!number)
+    throw std::invalid_argument("Invalid number: " + *value);
+  return number;
+}
+
+}  // namespace
+
+std::optional<std::string> csvValue(const std::vector<std::string>& row, int column) {
+  if (column < 0 || static_cast<std::size_t>(column) >= row.size())
+    return std::nullopt;
+  const std::string_view value = pgx::trimField(row[static_cast<std::size_t>(column)]);
+  if (value.empty() || (value.size() == 4 && pgx::lowerCase(value) == "null"))
+    return std::nullopt;
+  return std::string(value);
+}
+
+PgxRecord::Columns::Columns(const std::vector<std::string>& header)
+    : drugRx(pgx::columnIndex(header, "drug_rx")),
+      geneSymbol(pgx::columnIndex(header, "gene_symbol")),
+      dgiRegulatoryApproval(pgx::columnIndex(header, "dgi_regulatory_approval")),
+      dgiIndication(pgx::columnIndex(header, "dgi_indication")),
+      dgiInteractionScore(pgx::columnIndex(header, "dgi_interaction_score")),
+      fdaPhenotype(pgx::columnIndex(header, "fda_phenotype")),
+      fdaCommentary(pgx::columnIndex(header, "fda_commentary")),
+      phenotypeAnnotationUrl(pgx::columnIndex(header, "phenotype_annotation_url")),
+      rxRanking(pgx::columnIndex(header, "rx_ranking")),
+      disease(pgx::columnIndex(header, "disease")),
+      dataSource(pgx::columnIndex(header, "data_source")),
+      diplotype(pgx::columnIndex(header, "diplotype")),
+      phenotype(pgx::columnIndex(header, "phenotype")),
+      normalActivity(pgx::columnIndex(header, "normal_activity")),
+      diseaseId(pgx::columnIndex(header, "disease_id")),
+      isHla(pgx::columnIndex(header, "is_hla")),
+      hlaRiskAllele(pgx::columnIndex(header, "hla_risk_allele")),
+      adr(pgx::columnIndex(header, "adr")),
+      hlaPaperLink(pgx::columnIndex(header, "hla_paper_link")),
+      researchLink(pgx::columnIndex(header, "research_link")) {}
+
+PgxRecord PgxRecord::fromCsvRow(const std::vector<std::string>& row,
+                                const std::vector<std::string>& header) {
+  return fromCsvRow(row, Columns(header));
+}
+
+PgxRecord PgxRecord::fromCsvRow(const std::vector<std::string>& row, const Columns& c) {
+  PgxRecord r;
+  r.drugRx = csvValue(row, c.drugRx).value_or("");
+  r.geneSymbol = csvValue(row, c.geneSymbol).value_or("");
+  r.dgiRegulatoryApproval = csvValue(row, c.dgiRegulatoryApproval);
+  r.dgiIndication = csvValue(row, c.dgiIndication);
+  decimalValue(row, c.dgiInteractionScore);  // checked, not kept
+  r.fdaPhenotype = csvValue(row, c.fdaPhenotype);
+  r.fdaCommentary = csvValue(row, c.fdaCommentary);
+  r.phenotypeAnnotationUrl = csvValue(row, c.phenotypeAnnotationUrl);
+  r.rxRanking = intValue(row, c.rxRanking);
+  r.disease = csvValue(row, c.disease);
+  r.dataSource = csvValue(row, c.dataSource);
+  r.diplotype = csvValue(row, c.diplotype);
+  r.phenotype = csvValue(row, c.phenotype);
+  r.normalActivity = decimalValue(row, c.normalActivity);
+  r.diseaseId = intValue(row, c.diseaseId);
+  const auto hla = csvValue(row, c.isHla);
+  r.isHla = hla && (*hla == "1" || pgx::lowerCase(*hla) == "true");
+  r.hlaRiskAllele = csvValue(row, c.hlaRiskAllele);
+  r.adr = csvValue(row, c.adr);
+  r.hlaPaperLink = csvValue(row, c.hlaPaperLink);
+  r.researchLink = csvValue(row, c.researchLink);
+  return r;
+}
+
+bool PgxRecord::hasAdrAlert() const {
+  return adr && pgx::lowerCase(*adr) != "none";
+}
+
+const std::optional<std::string>& PgxRecord::link() const {
+  if (researchLink)
+    return researchLink;
+  if (phenotypeAnnotationUrl)
+    return phenotypeAnnotationUrl;
+  return hlaPaperLink;
+}
+
+PgxRecordList parsePgxTable(std::string_view text) {
+  PgxRecordList records;
+  std::optional<PgxRecord::Columns> columns;
+  pgx::forEachCsvRow(text, [&](const std::vector<std::string>& header,
+                               const std::vector<std::string>& fields) {
+    if (!columns)
+      columns.emplace(header);
+    try {
+      records.push_back(std::make_shared<const PgxRecord>(PgxRecord::fromCsvRow(fields, *columns)));
+    } catch (const std::invalid_argument&) {
+      // A malformed row is skipped; reading goes on.
+    }
+  });
+  return records;
+}
+
+}  // namespace ov

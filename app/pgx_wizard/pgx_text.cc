@@ -1,0 +1,57 @@
+#include "app/pgx_wizard/pgx_text.h"
+
+#include "platform/text/lower_case_map.h"
+#include "platform/text/trim.h"
+
+namespace ov::pgx {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+}  // namespace
+
+std::string lowerCase(std::string_view text) {
+  bool ascii = true;
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      ascii = false;
+      break;
+    }
+  }
+  if (!ascii)
+    return text::toLowerCase(text);
+  std::string lowered(text);
+  for (char& c : lowered) {
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lowered;
+}
+
+std::string_view trimField(std::string_view text) {
+  while (true) {
+    std::string_view trimmed = text::trim(text);
+    bool changed = trimmed.size() != text.size();
+    if (trimmed.starts_with(kByteOrderMark)) {
+      trimmed.remove_prefix(kByteOrderMark.size());
+      changed = true;
+    }
+    if (trimmed.ends_with(kByteOrderMark)) {
+      trimmed.remove_suffix(kByteOrderMark.size());
+      changed = true;
+    }
+    text = trimmed;
+    if (!changed)
+      return text;
+  }
+}
+
+std::string countWith(long long count, std::string_view word) {
+  std::string text = std::to_string(count);
+  text += word;
+  if (count != 1)
+    text += 's';
+  return text;
+}
+
+}  // namespace ov::pgx
