@@ -150,6 +150,7 @@ function applyBodyFault(rule, result, names) {
 async function startApi(parts, { fresh }) {
   const { cfg } = parts;
   const store = new Store(path.join(cfg.dataDir, 'store'));
+  parts.store = store;
   if (fresh) seedStore(cfg, store, parts);
   const { sdl, description, rootFields } = generateSchema(loadIntrospection(cfg));
   const resolvers = makeResolvers({ cfg, description, store, objectStore: parts.objectStore });

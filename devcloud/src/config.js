@@ -62,6 +62,7 @@ function loadConfig(env = process.env) {
         s3: `http://${host}:${ports.s3}`,
         control: `http://${host}:${ports.control}`,
         publicReports: `http://${host}:${ports.publicReports}`,
+        reportChat: `http://${host}:${ports.rest}`,
       };
     },
     deployment() {

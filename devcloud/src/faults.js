@@ -2,7 +2,7 @@
 // Faults that tests switch on through the control API, matched by service and operation.
 const { sendJson } = require('./http_util');
 
-const SERVICES = new Set(['userpool', 'identitypool', 'graphql', 's3']);
+const SERVICES = new Set(['userpool', 'identitypool', 'graphql', 's3', 'reportchat']);
 
 class Faults {
   constructor() {
@@ -32,6 +32,10 @@ class Faults {
       body: typeof wanted.body === 'string' ? wanted.body : undefined,
       etag: wanted.etag,
       drop: !!wanted.drop,
+      // Report chat streams: the wait between lines, and the number of lines sent before the
+      // connection is closed mid-answer.
+      lineDelayMs: wanted.lineDelayMs === undefined ? undefined : Math.max(0, Number(wanted.lineDelayMs) || 0),
+      closeAfter: wanted.closeAfter === undefined ? undefined : Math.max(0, Number(wanted.closeAfter) || 0),
       times: wanted.times === undefined ? Infinity : Number(wanted.times),
     };
     if (rule.status !== undefined && !(rule.status >= 100 && rule.status <= 599)) throw new Error('status must be an HTTP status');

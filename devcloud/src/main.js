@@ -11,6 +11,7 @@ const { startIdentityPool } = require('./identitypool');
 const { startObjectStore } = require('./objectstore');
 const { startApi } = require('./api');
 const { makePublicReports } = require('./public_reports');
+const { makeReportChat } = require('./report_chat');
 const { listen, closeServer } = require('./http_util');
 const { log } = require('./log');
 
@@ -38,6 +39,9 @@ async function start(env = process.env) {
   const control = await listen(makeControl(cfg, parts), cfg.ports.control, cfg.host);
   parts.servers.push(control);
   cfg.ports.control = control.address().port;
+  const chat = await listen(makeReportChat(cfg, parts), cfg.ports.rest, cfg.host);
+  parts.servers.push(chat);
+  cfg.ports.rest = chat.address().port;
   const reports = await listen(makePublicReports(cfg), cfg.ports.publicReports, cfg.host);
   parts.servers.push(reports);
   cfg.ports.publicReports = reports.address().port;

@@ -59,6 +59,7 @@ async function startCloud(extraEnv = {}) {
     graphqlUrl: endpoints.graphql,
     realtimeUrl: `${endpoints.graphql.replace(/^http/, 'ws')}/realtime`,
     s3Url: endpoints.s3,
+    reportChatUrl: endpoints.reportChat,
     settings,
     async ctl(method, p, body) {
       const r = await fetch(control + p, {
