@@ -5,6 +5,7 @@
 #include "app/home/home_cloud.h"
 #include "app/imputation/data_request_context.h"
 #include "app/legacy_reports/in_app_web_page.h"
+#include "app/pathway_patterns/pathway_pattern_services.h"
 #include "app/services/active_reports.h"
 #include "app/services/activity_service.h"
 #include "app/services/forum_switch.h"
@@ -68,10 +69,17 @@ AppRoot::AppRoot(settings::InstallationSettings settings, async::Clock* clock)
               [](std::string url) { return desktop::Launcher::instance().openUri(std::move(url)); },
           .openInApp = openInAppWebPage})),
       genomeExplorer_(std::make_unique<GenomeExplorerServices>(cloud_, clock_, assets_)),
+      pathwayPatterns_(std::make_unique<PathwayPatternServices>(
+          assets_,
+          [this](cloud::GraphQLRequest request) { return cloud_.api().query(std::move(request)); },
+          [this]() -> cloud::AuthClient* {
+            return cloud_.isConfigured() ? &cloud_.auth() : nullptr;
+          })),
       services_{settings_,           cloud_,        clock_,          *activity_,
                 *forumAccess_,       *pendingSync_, *activeReports_, *traitReports_,
                 almanix_->context(), assets_,       pdfFonts_,       *wgsUpload_,
-                *uploads_,           timers_,       *dataRequests_,  *genomeExplorer_} {}
+                *uploads_,           timers_,       *dataRequests_,  *genomeExplorer_,
+                *pathwayPatterns_} {}
 
 AppRoot::~AppRoot() = default;
 

@@ -15,6 +15,7 @@
 namespace ov {
 
 class AlmanixServices;
+struct PathwayPatternServices;
 namespace upload {
 class CloudWgsUploadBackend;
 class GtkWgsFilePicker;
@@ -59,6 +60,7 @@ class AppRoot {
   async::MainLoopTimers timers_;
   std::unique_ptr<DataRequestContext> dataRequests_;
   std::unique_ptr<GenomeExplorerServices> genomeExplorer_;
+  std::unique_ptr<PathwayPatternServices> pathwayPatterns_;
   AppServices services_;
 };
 

@@ -438,8 +438,9 @@ void AccountDetailsScreen::buildReportScreens() {
       if (config->second.pgxAction)
         actions.onOpenPgxPanel = whileAlive([this] { push(*notAvailable("PGx Search")); });
       reportScreens_[key] = [config = config->second, custID = arguments_.custID, actions,
-                             title = tile.title, &settings = services_.settings] {
-        Gtk::Widget* screen = makeLegacyReportScreen(config, custID, settings, actions);
+                             title = tile.title, &settings = services_.settings,
+                             &patterns = services_.pathwayPatterns] {
+        Gtk::Widget* screen = makeLegacyReportScreen(config, custID, settings, actions, &patterns);
         return screen ? screen : notAvailable(title);
       };
     }

@@ -28,6 +28,7 @@
 #include "app/legacy_reports/pdf/fitness_report_pdf.h"
 #include "app/legacy_reports/pdf/nutrition_report_pdf.h"
 #include "app/legacy_reports/report_disclaimer.h"
+#include "app/pathway_patterns/pattern_pdf_section.h"
 #include "app/services/store_links.h"
 #include "app/widgets/not_available_page.h"
 #include "platform/settings/installation_settings.h"
@@ -68,6 +69,7 @@ struct PanelInputs {
   const std::string& custID;
   const settings::InstallationSettings& settings;
   const LegacyScreenActions& actions;
+  PathwayPatternServices* patterns;
 };
 
 // PubMed record addresses from the installation settings, which outlive every screen.
@@ -92,9 +94,13 @@ const std::map<std::string, PanelScreen>& panelScreens() {
        {[](const PanelInputs& in) {
           return nutritionReportViewBuilder(
               NutritionPanel::nutrition,
-              "https://" + in.settings.webSiteHost() + "/omnivex_nutrition_report_description.php");
+              "https://" + in.settings.webSiteHost() + "/omnivex_nutrition_report_description.php",
+              in.patterns, in.custID);
         },
-        [](const PanelInputs&) { return nutritionReportPdfBuilder(); },
+        [](const PanelInputs& in) {
+          return in.patterns ? nutritionPatternPdfBuilder(*in.patterns, in.custID)
+                             : nutritionReportPdfBuilder();
+        },
         nutritionPdfFileName,
         {}}},
       {"detox",
@@ -180,7 +186,8 @@ std::shared_ptr<const LegacyReportSource> withCompanions(
 
 Gtk::Widget* makeLegacyReportScreen(const LegacyScreenConfig& config, const std::string& custID,
                                     const settings::InstallationSettings& settings,
-                                    const LegacyScreenActions& actions) {
+                                    const LegacyScreenActions& actions,
+                                    PathwayPatternServices* patterns) {
   const auto row = panelScreens().find(config.panel);
   if (row == panelScreens().end()) {
     return nullptr;
@@ -202,7 +209,7 @@ Gtk::Widget* makeLegacyReportScreen(const LegacyScreenConfig& config, const std:
                              SampleLegacyReportSource::assetPathFor(sourcePanel));
                        });
   }
-  const PanelInputs inputs{config, custID, settings, actions};
+  const PanelInputs inputs{config, custID, settings, actions, patterns};
   options.viewBuilder = panel.view(inputs);
   options.searchHint = config.searchHint;
   options.disclaimer = kReportDisclaimer;

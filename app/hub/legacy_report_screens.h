@@ -14,6 +14,7 @@ namespace ov {
 namespace settings {
 class InstallationSettings;
 }
+struct PathwayPatternServices;
 
 // The page of a panel's older reports, as a new managed widget; nullptr where that page is not
 // built yet (nutrition).
@@ -31,9 +32,10 @@ struct LegacyScreenActions {
 };
 
 // The report screen the hub opens for a legacy panel tile, as a new managed widget; nullptr for
-// panels whose view is not built yet.
+// panels whose view is not built yet. `patterns` gives the nutrition panel its pathway pattern.
 Gtk::Widget* makeLegacyReportScreen(const LegacyScreenConfig& config, const std::string& custID,
                                     const settings::InstallationSettings& settings,
-                                    const LegacyScreenActions& actions = {});
+                                    const LegacyScreenActions& actions = {},
+                                    PathwayPatternServices* patterns = nullptr);
 
 }  // namespace ov

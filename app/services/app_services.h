@@ -24,6 +24,7 @@ class WgsUploadService;
 }  // namespace upload
 class ActiveReports;
 struct DataRequestContext;
+struct PathwayPatternServices;
 struct AlmanixContext;
 class ActivityTracker;
 class ForumAccess;
@@ -59,6 +60,8 @@ struct AppServices {
   const DataRequestContext& dataRequests;
   // The genome explorer's reference, positions, findings loader and recent results.
   GenomeExplorerServices& genomeExplorer;
+  // The pathway pattern's reference and each genome's variant effects, kept for the session.
+  PathwayPatternServices& pathwayPatterns;
 };
 
 }  // namespace ov

@@ -11,6 +11,7 @@ const { writeReportResults } = require('./report_results');
 const { ApiError } = require('./api_errors');
 const { makeWgsUploads } = require('./wgs_uploads');
 const { requestKeyFor, statusesOf, completeDownload, SUFFIXED_TYPES } = require('./data_requests');
+const { makePathwayEffects } = require('./pathway_effects');
 
 const UUID = /[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}/i;
 const REPORT_STATUSES = ['pending', 'restoring', 'processing', 'pending_summary', 'completed'];
@@ -271,12 +272,14 @@ function makeResolvers({ cfg, description, store, objectStore }) {
   }
 
   const wgsUploads = makeWgsUploads({ cfg, store, objectStore });
+  const getPathwayEffectsSecure = makePathwayEffects({ cfg, requireGenome });
 
   const custom = {
     'Mutation.wgsUpload': wgsUploads.wgsUpload,
     'Query.getReportFileUrlsSecure': getReportFileUrls,
     'Query.getReportRequestSecure': getReportRequestSecure,
     'Query.getGenomePositionsSecure': getGenomePositionsSecure,
+    'Query.getPathwayEffectsSecure': getPathwayEffectsSecure,
     'Mutation.createReportRequestSecure': createReportRequestSecure,
     'Mutation.recordActivity': recordActivity,
   };

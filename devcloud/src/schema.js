@@ -61,9 +61,13 @@ const EXTRA = {
   types: [
     'type RecordActivityResponse @aws_cognito_user_pools @aws_api_key @aws_iam {\n  day: String\n}',
     'type GenomePositionsResponse @aws_cognito_user_pools @aws_api_key @aws_iam {\n  build: String\n  positions: AWSJSON\n}',
+    'type PathwayEffectsResponse @aws_cognito_user_pools @aws_api_key @aws_iam {\n  version: String\n  effects: AWSJSON\n  pairs: AWSJSON\n}',
   ],
   mutations: [['recordActivity', '(platform: String, appVersion: String)', 'RecordActivityResponse']],
-  queries: [['getGenomePositionsSecure', '(custID: String!)', 'GenomePositionsResponse']],
+  queries: [
+    ['getGenomePositionsSecure', '(custID: String!)', 'GenomePositionsResponse'],
+    ['getPathwayEffectsSecure', '(custID: String!)', 'PathwayEffectsResponse'],
+  ],
 };
 
 function generateSchema(doc) {

@@ -215,6 +215,22 @@ double adviceScore(const std::vector<NutriVariant>& variants) {
   return score;
 }
 
+std::vector<std::string> distinctGenes(const std::vector<NutriVariant>& variants) {
+  std::vector<std::string> genes;
+  for (const auto& v : variants) {
+    if (std::find(genes.begin(), genes.end(), v.gene()) == genes.end())
+      genes.push_back(v.gene());
+  }
+  return genes;
+}
+
+std::string joinedTexts(const std::vector<std::string>& parts, const std::string& separator) {
+  std::string out;
+  for (std::size_t i = 0; i < parts.size(); ++i)
+    out += (i == 0 ? "" : separator) + parts[i];
+  return out;
+}
+
 bool isLifestyleAdvice(const std::string& label) {
   static const text::Regex kPattern(
       "^(be |get |limit|reduce|increase|minimi[sz]e|manage|monitor|check|keep|stay|try |do "

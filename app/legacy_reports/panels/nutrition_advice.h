@@ -67,6 +67,10 @@ AdviceSummary adviceOf(const std::vector<NutriVariant>& variants,
                        AdviceScoring scoring = AdviceScoring::ranked);
 std::vector<BalanceItem> balanceOf(const std::vector<NutriVariant>& variants);
 SignalTier tierOf(const std::vector<GeneShare>& shares);
+// The genes of the variants, each once, in first-met order.
+std::vector<std::string> distinctGenes(const std::vector<NutriVariant>& variants);
+// The texts with `separator` between them.
+std::string joinedTexts(const std::vector<std::string>& parts, const std::string& separator);
 // Habits rather than things to take or limit.
 bool isLifestyleAdvice(const std::string& label);
 

@@ -2,6 +2,7 @@
 
 #include <glibmm/main.h>
 #include <gtkmm/button.h>
+#include <gtkmm/progressbar.h>
 #include <gtkmm/separator.h>
 #include <sigc++/adaptors/track_obj.h>
 
@@ -18,6 +19,9 @@
 #include "app/legacy_reports/widgets/report_view_parts.h"
 #include "app/legacy_reports/widgets/segmented_bar.h"
 #include "app/legacy_reports/widgets/status_legend.h"
+#include "app/pathway_patterns/detox_pattern_card.h"
+#include "platform/async/errors.h"
+#include "platform/log/log.h"
 #include "ui/css.h"
 #include "ui/discard_child.h"
 #include "ui/focus.h"
@@ -55,27 +59,124 @@ std::vector<BarSegment> copySegments(std::int64_t two, std::int64_t one, std::in
 
 NutritionReportView::NutritionReportView(LegacyReport report, ReportQuery query, bool detox,
                                          std::string upgradeUrl, bool showPattern,
-                                         std::shared_ptr<NutritionViewState> state)
+                                         std::shared_ptr<NutritionViewState> state,
+                                         PathwayPatternServices* patterns, std::string genome)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12),
       report_(std::move(report)),
       query_(std::move(query)),
       detox_(detox),
       upgradeUrl_(std::move(upgradeUrl)),
       showPattern_(showPattern),
-      state_(state ? std::move(state) : std::make_shared<NutritionViewState>()) {
+      state_(state ? std::move(state) : std::make_shared<NutritionViewState>()),
+      patterns_(patterns),
+      genome_(std::move(genome)) {
   set_name("nutrition-report-view");
+  state_->patternListener = this;
+  state_->onPatternChanged = [this] { rebuildLater(); };
   build();
+}
+
+NutritionReportView::~NutritionReportView() {
+  if (state_->patternListener == this) {
+    state_->patternListener = nullptr;
+    state_->onPatternChanged = nullptr;
+  }
 }
 
 void NutritionReportView::updatePattern() {
   if (!patternOn() || state_->patternFailed)
     return;
-  if (state_->requestedCustomer != report_.custID()) {
-    state_->requestedCustomer = report_.custID();
-    // The pattern engine that computes the pattern from the pathway effects is not part of this
-    // build: the section hides as it does when its loads fail.
-    state_->patternFailed = true;
+  NutritionViewState* state = state_.get();
+  const auto changed = [state] {
+    if (state->onPatternChanged)
+      state->onPatternChanged();
+  };
+  if (patterns_ == nullptr) {
+    state->patternFailed = true;
+    return;
   }
+  if (!state->referenceRequested) {
+    state->referenceRequested = true;
+    state->patternLoads.spawn([](PathwayPatternServices& patterns, NutritionViewState& state,
+                                 std::function<void()> changed) -> async::Task<void> {
+      try {
+        auto loading = patterns.reference.loadPatternReference();
+        state.patternReference = co_await loading;
+      } catch (const async::CancelledError&) {
+        throw;
+      } catch (const std::exception& error) {
+        log::debugPrint(std::string("Pathway pattern reference failed to load: ") + error.what());
+        state.patternFailed = true;
+      }
+      changed();
+    }(*patterns_, *state, changed));
+  }
+  // The pattern is the genome's the hub opened; a sample report has none.
+  const std::string custID = report_.isSample() ? std::string() : genome_;
+  if (state->requestedCustomer != custID) {
+    state->requestedCustomer = custID;
+    state->pathwayEffects.reset();
+    if (custID.empty()) {
+      state->patternFailed = true;
+      return;
+    }
+    state->patternLoads.spawn([](PathwayPatternServices& patterns, NutritionViewState& state,
+                                 std::string custID,
+                                 std::function<void()> changed) -> async::Task<void> {
+      try {
+        auto fetching = patterns.effects.forCustomer(custID);
+        auto effects = co_await fetching;
+        if (state.requestedCustomer != custID)
+          co_return;
+        state.pathwayEffects = std::move(effects);
+      } catch (const async::CancelledError&) {
+        throw;
+      } catch (const std::exception& error) {
+        log::debugPrint(std::string("Pathway effects failed to load: ") + error.what());
+        if (state.requestedCustomer != custID)
+          co_return;
+        state.patternFailed = true;
+      }
+      changed();
+    }(*patterns_, *state, custID, changed));
+  }
+  const void* reportIdentity = &report_.sections();
+  if (state->patternReference && state->pathwayEffects && state->scoredReport != reportIdentity) {
+    state->scoredReport = reportIdentity;
+    state->patternResult = std::make_shared<const PatternResult>(
+        patternOfVariants(*state->patternReference, *state->pathwayEffects, variants_));
+    const OrderedSet keys = focusOf(*state->patternResult, variants_).keys();
+    state->focusKeys = std::set<std::string>(keys.begin(), keys.end());
+  }
+}
+
+void NutritionReportView::patternSection(Gtk::Box& column) {
+  if (!patternOn() || state_->patternFailed)
+    return;
+  column.pack_start(*Gtk::manage(new ReportSectionTitle(
+                        "Your pathway pattern",
+                        std::string("Whether your variants stack up along one route of linked "
+                                    "steps, compared with other Orvanta users, and which of your "
+                                    "suggestions that route points to."))),
+                    Gtk::PACK_SHRINK);
+  if (!state_->patternResult || !state_->patternReference) {
+    auto* progress = Gtk::manage(new Gtk::ProgressBar());
+    progress->set_name("pattern-progress");
+    progress->get_accessible()->set_name("Loading your pathway pattern");
+    Glib::signal_timeout().connect(sigc::track_obj(
+                                       [progress] {
+                                         progress->pulse();
+                                         return true;
+                                       },
+                                       *progress),
+                                   120);
+    column.pack_start(*Gtk::manage(new ReportCard(*progress)), Gtk::PACK_SHRINK);
+    return;
+  }
+  column.pack_start(
+      *Gtk::manage(new DetoxPatternCard(state_->patternReference, state_->patternResult, variants_,
+                                        [this](const std::string& gene) { openGeneSheet(gene); })),
+      Gtk::PACK_SHRINK);
 }
 
 void NutritionReportView::build() {
@@ -262,6 +363,7 @@ Gtk::Widget& NutritionReportView::suggestionSections(const std::vector<NutriCate
     NutritionAdviceCards::Options options;
     options.showAllEncouraged = state_->showAllEncouraged;
     options.showAllCareful = state_->showAllCareful;
+    options.focusKeys = state_->focusKeys;
     options.onToggle = [this](NutritionAdviceCards::Card card) {
       bool& flag = card == NutritionAdviceCards::Card::consider ? state_->showAllEncouraged
                                                                 : state_->showAllCareful;
@@ -295,8 +397,7 @@ Gtk::Widget& NutritionReportView::suggestionSections(const std::vector<NutriCate
       statuses, std::move(locked), std::move(lockedCounts),
       [this](const std::string& gene) { openGeneSheet(gene); }, onLockedTap));
   column->pack_start(*Gtk::manage(new ReportCard(*pathway)), Gtk::PACK_SHRINK);
-  // The pathway pattern section would follow here once its engine exists; until then it stays
-  // hidden (patternFailed).
+  patternSection(*column);
   return *column;
 }
 
@@ -424,12 +525,14 @@ void NutritionReportView::openUpgrade(const std::string& card) {
   scope_.spawn(openInBrowser(upgradeLink(upgradeUrl_, card)));
 }
 
-ReportViewBuilder nutritionReportViewBuilder(NutritionPanel panel, std::string upgradeUrl) {
+ReportViewBuilder nutritionReportViewBuilder(NutritionPanel panel, std::string upgradeUrl,
+                                             PathwayPatternServices* patterns, std::string genome) {
   auto state = std::make_shared<NutritionViewState>();
   const bool detox = panel == NutritionPanel::detox;
-  return [state, detox, upgradeUrl](Gtk::Widget&, const LegacyReport& report,
-                                    const ReportQuery& query) -> Gtk::Widget* {
-    return Gtk::manage(new NutritionReportView(report, query, detox, upgradeUrl, !detox, state));
+  return [state, detox, upgradeUrl, patterns, genome](Gtk::Widget&, const LegacyReport& report,
+                                                      const ReportQuery& query) -> Gtk::Widget* {
+    return Gtk::manage(
+        new NutritionReportView(report, query, detox, upgradeUrl, !detox, state, patterns, genome));
   };
 }
 

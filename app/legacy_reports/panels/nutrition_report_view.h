@@ -2,6 +2,7 @@
 
 #include <gtkmm/box.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -13,6 +14,8 @@
 #include "app/legacy_reports/panels/nutrition_view_texts.h"
 #include "app/legacy_reports/report_query.h"
 #include "app/legacy_reports/report_view_builder.h"
+#include "app/pathway_patterns/detox_pattern_logic.h"
+#include "app/pathway_patterns/pathway_pattern_services.h"
 #include "platform/async/task_scope.h"
 
 namespace ov {
@@ -29,6 +32,17 @@ struct NutritionViewState {
   std::optional<std::string> requestedCustomer;
   // The summary bars grew in once; the bars of later builds are drawn at full length.
   bool barsGrown = false;
+  // The pathway pattern's inputs and result; they outlive each rebuilt view.
+  bool referenceRequested = false;
+  std::shared_ptr<const PatternReference> patternReference;
+  std::shared_ptr<const PathwayEffects> pathwayEffects;
+  const void* scoredReport = nullptr;
+  std::shared_ptr<const PatternResult> patternResult;
+  std::set<std::string> focusKeys;
+  // The view on show, told when a load ends.
+  std::function<void()> onPatternChanged;
+  const void* patternListener = nullptr;
+  async::TaskScope patternLoads{"NutritionPattern"};
 };
 
 // The view of the nutrition and detox panels: summary, ranked suggestions (cards or balance),
@@ -36,8 +50,12 @@ struct NutritionViewState {
 // lead to the fuller report.
 class NutritionReportView : public Gtk::Box {
  public:
+  // `patterns` and `genome` (the genome the hub opened) feed the pathway pattern; without them
+  // the pattern section stays hidden.
   NutritionReportView(LegacyReport report, ReportQuery query, bool detox, std::string upgradeUrl,
-                      bool showPattern, std::shared_ptr<NutritionViewState> state);
+                      bool showPattern, std::shared_ptr<NutritionViewState> state,
+                      PathwayPatternServices* patterns = nullptr, std::string genome = {});
+  ~NutritionReportView() override;
 
  private:
   NutritionPanel panel() const {
@@ -45,6 +63,7 @@ class NutritionReportView : public Gtk::Box {
   }
   bool patternOn() const { return showPattern_ && !detox_; }
   void updatePattern();
+  void patternSection(Gtk::Box& column);
   void build();
   // Taps change the state and build again once the tap's handlers are done.
   void rebuildLater();
@@ -67,6 +86,8 @@ class NutritionReportView : public Gtk::Box {
   std::string upgradeUrl_;
   bool showPattern_;
   std::shared_ptr<NutritionViewState> state_;
+  PathwayPatternServices* patterns_;
+  std::string genome_;
   std::vector<NutriVariant> variants_;
   sigc::connection pendingBuild_;
   std::optional<std::string> scrollToArea_;
@@ -75,7 +96,9 @@ class NutritionReportView : public Gtk::Box {
 };
 
 // The panel view builder the hub hands to the report screen; the view state lives as long as
-// the builder.
-ReportViewBuilder nutritionReportViewBuilder(NutritionPanel panel, std::string upgradeUrl);
+// the builder. The nutrition panel's pattern is that of `genome`.
+ReportViewBuilder nutritionReportViewBuilder(NutritionPanel panel, std::string upgradeUrl,
+                                             PathwayPatternServices* patterns = nullptr,
+                                             std::string genome = {});
 
 }  // namespace ov

@@ -29,22 +29,6 @@ std::optional<double> parseReal(const std::string& text) {
   return value;
 }
 
-std::string joined(const std::vector<std::string>& parts, const std::string& separator) {
-  std::string out;
-  for (std::size_t i = 0; i < parts.size(); ++i)
-    out += (i == 0 ? "" : separator) + parts[i];
-  return out;
-}
-
-std::vector<std::string> distinctGenes(const std::vector<NutriVariant>& variants) {
-  std::vector<std::string> genes;
-  for (const auto& v : variants) {
-    if (std::find(genes.begin(), genes.end(), v.gene()) == genes.end())
-      genes.push_back(v.gene());
-  }
-  return genes;
-}
-
 std::string plural(std::int64_t n, const std::string& word) {
   return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
 }
@@ -136,7 +120,7 @@ std::string sourceLine(const AdviceItem& item) {
   std::string line = std::to_string(g) + " genes";
   if (g < n)
     line += " (" + std::to_string(n) + " variants)";
-  return line + ": " + joined(genes, ", ");
+  return line + ": " + joinedTexts(genes, ", ");
 }
 
 bool unusualOnly(const AdviceItem& item) {
@@ -145,8 +129,8 @@ bool unusualOnly(const AdviceItem& item) {
 }
 
 std::string mixedSourceLine(const MixedItem& item) {
-  return "Suggested by " + joined(distinctGenes(item.encourage), ", ") + " · limit per " +
-         joined(distinctGenes(item.avoid), ", ");
+  return "Suggested by " + joinedTexts(distinctGenes(item.encourage), ", ") + " · limit per " +
+         joinedTexts(distinctGenes(item.avoid), ", ");
 }
 
 double adviceBarOpacity(double score) {
@@ -184,7 +168,7 @@ std::string barSpokenLabel(const std::vector<BarSegment>& segments) {
   std::vector<std::string> parts;
   for (const auto& s : segments)
     parts.push_back(s.spec.label + " " + std::to_string(s.count));
-  return joined(parts, ", ");
+  return joinedTexts(parts, ", ");
 }
 
 std::string areaCountLine(const NutriCategory& category) {
@@ -301,7 +285,7 @@ std::string balanceRowLabel(const BalanceItem& item) {
       genes.push_back(share.gene);
   }
   return item.text + ": consider " + text::formatFixed(item.takeScore(), 1) + ", be careful " +
-         text::formatFixed(item.limitScore(), 1) + ", from " + joined(genes, ", ");
+         text::formatFixed(item.limitScore(), 1) + ", from " + joinedTexts(genes, ", ");
 }
 
 }  // namespace ov

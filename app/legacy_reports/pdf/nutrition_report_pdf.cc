@@ -46,25 +46,6 @@ std::string stageName(std::optional<int> stage) {
                : "Other genes";
 }
 
-std::string joinedWith(const std::vector<std::string>& parts, const std::string& separator) {
-  std::string out;
-  for (const auto& p : parts) {
-    if (!out.empty())
-      out += separator;
-    out += p;
-  }
-  return out;
-}
-
-std::vector<std::string> distinctGenes(const std::vector<NutriVariant>& variants) {
-  std::vector<std::string> genes;
-  for (const auto& v : variants) {
-    if (std::find(genes.begin(), genes.end(), v.gene()) == genes.end())
-      genes.push_back(v.gene());
-  }
-  return genes;
-}
-
 std::vector<std::string> shareGenes(const std::vector<GeneShare>& shares) {
   std::vector<std::string> genes;
   for (const auto& s : shares)
@@ -187,7 +168,7 @@ std::string sourceLine(const AdviceItem& item) {
     line = std::to_string(n) + " genes";
     if (m > n)
       line += " (" + std::to_string(m) + " variants)";
-    line += ": " + joinedWith(genes, ", ");
+    line += ": " + joinedTexts(genes, ", ");
   }
   return line;
 }
@@ -234,8 +215,8 @@ Blocks adviceBlocks(const NutritionData& d) {
           {12, 0, 0, 4},
           pdf::column(
               {kitReportText(m.text, kBodyBold),
-               kitReportText("Suggested by " + joinedWith(distinctGenes(m.encourage), ", ") +
-                                 " · limit per " + joinedWith(distinctGenes(m.avoid), ", "),
+               kitReportText("Suggested by " + joinedTexts(distinctGenes(m.encourage), ", ") +
+                                 " · limit per " + joinedTexts(distinctGenes(m.avoid), ", "),
                              kSecondary)})));
     }
   }
@@ -505,7 +486,7 @@ Blocks categoryBlocks(const NutritionData& d) {
     }
     if (!typical.empty()) {
       out.push_back(pdf::padded(
-          {0, 0, 0, 4}, kitReportText("Typical in: " + joinedWith(typical, ", "), kSecondary)));
+          {0, 0, 0, 4}, kitReportText("Typical in: " + joinedTexts(typical, ", "), kSecondary)));
     }
   }
   return out;
@@ -624,9 +605,9 @@ Blocks balanceBlocks(const NutritionData& d) {
     }
     std::vector<std::string> parts;
     if (!item.take.empty())
-      parts.push_back("for: " + joinedWith(shareGenes(item.take), ", "));
+      parts.push_back("for: " + joinedTexts(shareGenes(item.take), ", "));
     if (!item.limit.empty())
-      parts.push_back("against: " + joinedWith(shareGenes(item.limit), ", "));
+      parts.push_back("against: " + joinedTexts(shareGenes(item.limit), ", "));
     pdf::BoxStyle label;
     label.width = 150;
     pdf::BoxStyle centre;
@@ -637,7 +618,7 @@ Blocks balanceBlocks(const NutritionData& d) {
         {0, 0, 0, 3},
         pdf::row({pdf::fixed(pdf::box(
                       label, pdf::column({kitReportText(item.text, style(8.5, kDark, true)),
-                                          kitReportText(joinedWith(parts, " · "), kSmallPrint)}))),
+                                          kitReportText(joinedTexts(parts, " · "), kSmallPrint)}))),
                   pdf::fixed(pdf::spacer(6, 0)), pdf::flex(balanceHalf(item.limit, scale, true)),
                   pdf::fixed(pdf::box(centre)), pdf::flex(balanceHalf(item.take, scale, false))},
                  0, pdf::MainAlign::start, pdf::CrossAlign::center)));
@@ -676,6 +657,8 @@ PanelPdf nutritionReportPanel(const LegacyReport& report, const pdf::PageFormat&
       "Detox & methylation pathway",
       "Where your genes sit in the steps your body uses to clear toxins, hormones and drugs."));
   append(body, pathwayBlocks(d));
+  if (!options.detox)
+    append(body, options.patternSection);
   body.push_back(kitSectionTitle(
       "By area", "Each variant with what the gene does, what was found and what it points to."));
   append(body, categoryBlocks(d));

@@ -7,6 +7,7 @@
 #include "app/legacy_reports/legacy_report.h"
 #include "app/legacy_reports/pdf/report_pdf_builder.h"
 #include "app/legacy_reports/pdf/report_pdf_frame.h"
+#include "pdf/block.h"
 #include "pdf/page_format.h"
 #include "platform/async/task.h"
 
@@ -17,10 +18,11 @@ struct NutritionPdfOptions {
   bool detox = false;
   // Printed date; now when unset.
   std::optional<Clock::time_point> printedAt;
+  // The pathway pattern section, placed after the detox pathway in the nutrition report only.
+  pdf::Blocks patternSection;
 };
 
-// The nutrition report PDF, or with `detox` the detox and methylation panel. The pathway pattern
-// section is not part of it until the pattern engine provides its data.
+// The nutrition report PDF, or with `detox` the detox and methylation panel.
 async::Task<std::string> buildNutritionReportPdf(LegacyReport report, pdf::PageFormat format,
                                                  NutritionPdfOptions options = {});
 // The panel's title, furniture and body blocks, before layout.

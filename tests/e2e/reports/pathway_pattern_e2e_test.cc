@@ -1,0 +1,139 @@
+// The chip genome's nutrition report against the dev cloud: its pathway pattern card with the
+// diagram, switching areas, a gene tapped and its sheet, then the PDF with the pattern section.
+#include <gdk/gdkkeysyms.h>
+#include <gtest/gtest.h>
+#include <gtkmm.h>
+
+#include <fstream>
+#include <iostream>
+
+#include "app/pathway_patterns/detox_pattern_card.h"
+#include "app/pathway_patterns/pathway_pattern_diagram.h"
+#include "app/pathway_patterns/pattern_diagram_geometry.h"
+#include "tests/e2e/reports/report_hub_test.h"
+
+namespace ov {
+namespace {
+
+using test::Role;
+using test::UiHarness;
+
+constexpr const char* kChipGenome = "3f2b8c1e-7a4d-4e6b-9c2a-1d5e8f7a6b01";
+
+std::string shell(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  char buffer[4096];
+  std::size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+    out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
+
+class PathwayPatternE2e : public ReportHubTest {
+ protected:
+  void SetUp() override {
+    ReportHubTest::SetUp();
+    home_ = std::filesystem::temp_directory_path() /
+            ("orvanta-pattern-e2e-" + std::to_string(getpid()));
+    downloads_ = home_ / "Downloads";
+    std::filesystem::create_directories(downloads_);
+    std::filesystem::create_directories(home_ / "config");
+    std::ofstream(home_ / "config" / "user-dirs.dirs")
+        << "XDG_DOWNLOAD_DIR=\"" << downloads_.string() << "\"\n";
+    setenv("XDG_CONFIG_HOME", (home_ / "config").c_str(), 1);
+    g_reload_user_special_dirs_cache();
+  }
+  void TearDown() override {
+    ReportHubTest::TearDown();
+    std::filesystem::remove_all(home_);
+  }
+  void shot(const std::string& name) {
+    ui.settle();
+    std::cout << "screenshot " << ui.screenshot("e2e_" + name + ".png") << "\n";
+  }
+
+  std::filesystem::path home_;
+  std::filesystem::path downloads_;
+};
+
+TEST_F(PathwayPatternE2e, PatternCardDiagramGeneSheetAndPdfSection) {
+  ASSERT_NO_FATAL_FAILURE(signIn());
+  ASSERT_TRUE(shows("Accounts"));
+  ASSERT_TRUE(ui.click(*ui.findByText("Accounts")));
+  openGenome(kChipGenome);
+  openTile("Omnivex Nutrition Report");
+  ASSERT_TRUE(shows("YOUR NUTRITION GENETICS"));
+
+  // The card comes once the reference and the genome's effects are in.
+  ASSERT_TRUE(shows("YOUR PATHWAY PATTERN"));
+  auto* card = ui.findFirst<DetoxPatternCard>();
+  ASSERT_NE(card, nullptr);
+  auto* scroller =
+      dynamic_cast<Gtk::ScrolledWindow*>(card->get_ancestor(Gtk::ScrolledWindow::get_type()));
+  ASSERT_NE(scroller, nullptr);
+  // Bring the card into view.
+  int x = 0;
+  int y = 0;
+  card->translate_coordinates(*scroller->get_child(), 0, 0, x, y);
+  scroller->get_vadjustment()->set_value(y);
+  ui.settle();
+  EXPECT_EQ(ui.findAll({.name = "pattern-area-chip"}).size(), 4u);
+  const auto nodes = ui.accessibleNodes();
+  bool diagramNamed = false;
+  for (const auto& node : nodes)
+    diagramNamed = diagramNamed || node.name.rfind("Pathway diagram: ", 0) == 0;
+  EXPECT_TRUE(diagramNamed);
+  shot("pathway_pattern_card");
+
+  // Another area by keyboard: the chip of "Phase I -> Phase II hand-off".
+  auto& canvas = card->diagram().canvas();
+  Gtk::Widget* handoff = ui.findByText("Phase I \u2192 II", Role::toggle);
+  ASSERT_NE(handoff, nullptr);
+  handoff->grab_focus();
+  ui.settle();
+  ui.pressKey(GDK_KEY_space);
+  ASSERT_TRUE(ui.pumpUntil([&] { return canvas.area() == "Phase I -> Phase II hand-off"; }));
+  shot("pathway_pattern_handoff");
+
+  // NAT2 tapped in the diagram opens its gene sheet.
+  ui.settle();
+  const double w = canvas.get_allocated_width();
+  const double h = canvas.get_allocated_height();
+  const auto& layout = kDiagramLayout("Phase I -> Phase II hand-off");
+  const auto nat2 = std::find_if(layout.begin(), layout.end(),
+                                 [](const LayoutNode& n) { return n.gene == "NAT2"; });
+  ASSERT_NE(nat2, layout.end());
+  const DiagramPoint at = pattern_diagram::centre(*nat2, w, h);
+  ASSERT_TRUE(ui.clickAt(canvas, at.x, at.y));
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("gene-sheet") != nullptr; }));
+  shot("pathway_pattern_gene_sheet");
+  ui.pressKey(GDK_KEY_Escape);
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("gene-sheet") == nullptr; }));
+
+  // The PDF carries the pattern section.
+  Gtk::Widget* print = ui.findByText("Print / PDF", Role::button);
+  ASSERT_NE(print, nullptr);
+  ASSERT_TRUE(ui.click(*print));
+  const std::string prefix = "Saved to " + downloads_.string();
+  std::string saved;
+  ASSERT_TRUE(ui.pumpUntil(
+      [&] {
+        for (const auto& text : ui.texts()) {
+          if (text.rfind(prefix, 0) == 0) {
+            saved = text.substr(9, text.find(".pdf") + 4 - 9);
+            return true;
+          }
+        }
+        return false;
+      },
+      60s));
+  const std::string text = shell("pdftotext '" + saved + "' -");
+  EXPECT_NE(text.find("Your pathway pattern"), std::string::npos) << saved;
+  EXPECT_NE(text.find("Changed by your variants"), std::string::npos);
+  EXPECT_NE(text.find("How it works:"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ov
