@@ -9,7 +9,6 @@
 
 #include "app/pathway_patterns/detox_pattern_card.h"
 #include "app/pathway_patterns/pathway_pattern_diagram.h"
-#include "app/pathway_patterns/pattern_diagram_geometry.h"
 #include "tests/e2e/reports/report_hub_test.h"
 
 namespace ov {
@@ -97,16 +96,15 @@ TEST_F(PathwayPatternE2e, PatternCardDiagramGeneSheetAndPdfSection) {
   ASSERT_TRUE(ui.pumpUntil([&] { return canvas.area() == "Phase I -> Phase II hand-off"; }));
   shot("pathway_pattern_handoff");
 
-  // NAT2 tapped in the diagram opens its gene sheet.
+  // NAT2 chosen in the diagram by keyboard (the seventh gene of the area) opens its gene sheet.
+  canvas.translate_coordinates(*scroller->get_child(), 0, 0, x, y);
+  scroller->get_vadjustment()->set_value(std::max(0, y - 80));
+  canvas.grab_focus();
   ui.settle();
-  const double w = canvas.get_allocated_width();
-  const double h = canvas.get_allocated_height();
-  const auto& layout = kDiagramLayout("Phase I -> Phase II hand-off");
-  const auto nat2 = std::find_if(layout.begin(), layout.end(),
-                                 [](const LayoutNode& n) { return n.gene == "NAT2"; });
-  ASSERT_NE(nat2, layout.end());
-  const DiagramPoint at = pattern_diagram::centre(*nat2, w, h);
-  ASSERT_TRUE(ui.clickAt(canvas, at.x, at.y));
+  for (int i = 0; i < 7; ++i)
+    ui.pressKey(GDK_KEY_Right);
+  EXPECT_EQ(canvas.focusedGene(), "NAT2");
+  ui.pressKey(GDK_KEY_Return);
   ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("gene-sheet") != nullptr; }));
   shot("pathway_pattern_gene_sheet");
   ui.pressKey(GDK_KEY_Escape);
