@@ -63,7 +63,7 @@ bool ChromosomeScreen::Track::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   cr->set_source_rgb(1, 1, 1);
   cr->paint();
   const TrackLayout layout = owner_.model_.layout(get_allocated_width());
-  paintTrack(cr->cobj(), layout, owner_.model_.selected());
+  paintTrack(cr->cobj(), layout, owner_.model_.selected(), texts_);
   return true;
 }
 

@@ -16,6 +16,7 @@
 
 #include "app/genome_explorer/chromosome_screen_model.h"
 #include "app/genome_explorer/explorer_sheet_context.h"
+#include "app/genome_explorer/genome_text_layouts.h"
 #include "ui/app_bar.h"
 
 namespace ov {
@@ -51,6 +52,7 @@ class ChromosomeScreen : public Gtk::Box {
 
    private:
     ChromosomeScreen& owner_;
+    GenomeTextLayouts texts_;
   };
 
   void buildStackButtons();

@@ -93,9 +93,8 @@ void drawChromosome(cairo_t* cr, const GenomeRect& rect, const ChromosomeInfo& i
   cairo_restore(cr);
 }
 
-void paintText(cairo_t* cr, std::string_view text, GenomePoint anchor, const GenomeTextStyle& style,
-               TextAlign align, double maxWidth) {
-  PangoLayout* layout = pango_cairo_create_layout(cr);
+void setUpTextLayout(PangoLayout* layout, std::string_view text, const GenomeTextStyle& style,
+                     double maxWidth) {
   PangoFontDescription* font = pango_font_description_new();
   pango_font_description_set_family(font, "Open Sans");
   pango_font_description_set_absolute_size(font, style.size * PANGO_SCALE);
@@ -105,10 +104,15 @@ void paintText(cairo_t* cr, std::string_view text, GenomePoint anchor, const Gen
   if (style.italic)
     pango_font_description_set_style(font, PANGO_STYLE_ITALIC);
   pango_layout_set_font_description(layout, font);
+  pango_font_description_free(font);
   pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
   pango_layout_set_single_paragraph_mode(layout, TRUE);
   pango_layout_set_width(layout, static_cast<int>(maxWidth * PANGO_SCALE));
   pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+}
+
+void showTextLayout(cairo_t* cr, PangoLayout* layout, GenomePoint anchor, std::uint32_t argb,
+                    TextAlign align) {
   int width = 0;
   int height = 0;
   pango_layout_get_pixel_size(layout, &width, &height);
@@ -118,11 +122,17 @@ void paintText(cairo_t* cr, std::string_view text, GenomePoint anchor, const Gen
   else if (align == TextAlign::right)
     x -= width;
   cairo_save(cr);
-  setColor(cr, style.color);
+  setColor(cr, argb);
   cairo_move_to(cr, x, anchor.y);
   pango_cairo_show_layout(cr, layout);
   cairo_restore(cr);
-  pango_font_description_free(font);
+}
+
+void paintText(cairo_t* cr, std::string_view text, GenomePoint anchor, const GenomeTextStyle& style,
+               TextAlign align, double maxWidth) {
+  PangoLayout* layout = pango_cairo_create_layout(cr);
+  setUpTextLayout(layout, text, style, maxWidth);
+  showTextLayout(cr, layout, anchor, style.color, align);
   g_object_unref(layout);
 }
 

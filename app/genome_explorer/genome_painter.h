@@ -7,6 +7,8 @@
 
 #include "app/genome_explorer/genome_style.h"
 
+typedef struct _PangoLayout PangoLayout;
+
 namespace ov {
 
 enum class TextAlign { left, centre, right };
@@ -34,6 +36,12 @@ void drawChromosome(cairo_t* cr, const GenomeRect& rect, const ChromosomeInfo& i
 // One line of text, its top edge at the anchor's y, cut to `maxWidth`.
 void paintText(cairo_t* cr, std::string_view text, GenomePoint anchor, const GenomeTextStyle& style,
                TextAlign align = TextAlign::centre, double maxWidth = 200);
+// The two halves of paintText, for layouts kept between paints: a layout set up for the line,
+// and the layout shown in the colour.
+void setUpTextLayout(PangoLayout* layout, std::string_view text, const GenomeTextStyle& style,
+                     double maxWidth);
+void showTextLayout(cairo_t* cr, PangoLayout* layout, GenomePoint anchor, std::uint32_t argb,
+                    TextAlign align);
 
 }  // namespace genome_painter
 }  // namespace ov

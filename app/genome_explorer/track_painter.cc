@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/genome_explorer/genome_painter.h"
+#include "app/genome_explorer/genome_text_layouts.h"
 #include "app/genome_explorer/track_window.h"
 
 namespace ov {
@@ -90,7 +91,8 @@ void paintChromosomeSpan(cairo_t* cr, const GenomeRect& target, const Chromosome
   cairo_restore(cr);
 }
 
-void paintTrack(cairo_t* cr, const TrackLayout& layout, const GenomeFinding* selected) {
+void paintTrack(cairo_t* cr, const TrackLayout& layout, const GenomeFinding* selected,
+                GenomeTextLayouts& texts) {
   const double w = layout.width();
   const double margin = TrackWindow::kMargin;
   const ChromosomeInfo& info = layout.info();
@@ -116,7 +118,7 @@ void paintTrack(cairo_t* cr, const TrackLayout& layout, const GenomeFinding* sel
     cairo_move_to(cr, x, 52);
     cairo_line_to(cr, x, 57);
     cairo_stroke(cr);
-    genome_painter::paintText(cr, GenomeStyle::formatMb(std::llround(t)), {x, 38}, rulerText);
+    texts.paint(cr, GenomeStyle::formatMb(std::llround(t)), {x, 38}, rulerText);
   }
 
   // Zoomed body and band names.
@@ -129,7 +131,7 @@ void paintTrack(cairo_t* cr, const TrackLayout& layout, const GenomeFinding* sel
     const double c = std::max(layout.x(static_cast<double>(band.start)), margin);
     const double d = std::min(layout.x(static_cast<double>(band.end)), w - margin);
     if (d - c > 6.5 * static_cast<double>(band.name.size()) + 8)
-      genome_painter::paintText(cr, band.name, {(c + d) / 2, 69}, bandText);
+      texts.paint(cr, band.name, {(c + d) / 2, 69}, bandText);
   }
 
   // Gold spans.
@@ -150,17 +152,16 @@ void paintTrack(cairo_t* cr, const TrackLayout& layout, const GenomeFinding* sel
       const GenomeTextStyle geneText{.size = 10,
                                      .color = row.covered ? GenomeStyle::teal : GenomeStyle::text,
                                      .bold = row.covered};
-      genome_painter::paintText(cr, row.gene->symbol, {row.bar.left, row.bar.bottom + 1}, geneText,
-                                TextAlign::left, 140);
+      texts.paint(cr, row.gene->symbol, {row.bar.left, row.bar.bottom + 1}, geneText,
+                  TextAlign::left, 140);
     }
   }
   if (layout.showsZoomHint()) {
-    genome_painter::paintText(cr,
-                              "Zoom in to see every gene Orvanta panels read (only genes your "
-                              "reports cover are shown at this scale)",
-                              {w / 2, 204},
-                              {.size = 10, .color = GenomeStyle::muted, .italic = true},
-                              TextAlign::centre, w - 32);
+    texts.paint(cr,
+                "Zoom in to see every gene Orvanta panels read (only genes your "
+                "reports cover are shown at this scale)",
+                {w / 2, 204}, {.size = 10, .color = GenomeStyle::muted, .italic = true},
+                TextAlign::centre, w - 32);
   }
 
   // Pins on stems.
@@ -179,7 +180,7 @@ void paintTrack(cairo_t* cr, const TrackLayout& layout, const GenomeFinding* sel
     genome_painter::drawPin(cr, pin.centre, *pin.finding, 6, pin.finding == selected);
   const GenomeTextStyle stackText{.size = 10, .semiBold = true};
   for (const TrackLayout::StackLabel& label : layout.stackLabels())
-    genome_painter::paintText(cr, label.text, label.anchor, stackText);
+    texts.paint(cr, label.text, label.anchor, stackText);
 }
 
 }  // namespace ov

@@ -6,11 +6,13 @@
 #include <cairo.h>
 #include <pangomm/init.h>
 
+#include <memory>
 #include <random>
 
 #include "app/genome_explorer/chromosome_screen_model.h"
 #include "app/genome_explorer/genome_search.h"
 #include "app/genome_explorer/genome_share.h"
+#include "app/genome_explorer/genome_text_layouts.h"
 #include "app/genome_explorer/karyogram_layout.h"
 #include "app/genome_explorer/karyogram_painter.h"
 #include "app/genome_explorer/track_painter.h"
@@ -122,17 +124,25 @@ void BM_ChromosomePinchFrame(benchmark::State& state) {
   scales.insert(scales.end(), zoomingIn.rbegin(), zoomingIn.rend());
   std::size_t frame = 0;
   model.window().beginGesture(640, width);
+  // Argument 1: the layouts are kept from frame to frame, as the screen's track does; 0: every
+  // frame lays its texts out afresh (for comparison).
+  const bool keep = state.range(0) == 1;
+  auto texts = std::make_unique<GenomeTextLayouts>();
   for (auto _ : state) {
     model.window().updateGesture(640, width, scales[frame++ % scales.size()]);
     const TrackLayout layout = model.layout(width);
     cairo_t* cr = cairo_create(surface);
-    paintTrack(cr, layout, nullptr);
+    if (!keep)
+      texts = std::make_unique<GenomeTextLayouts>();
+    paintTrack(cr, layout, nullptr, *texts);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
   }
   cairo_surface_destroy(surface);
 }
 BENCHMARK(BM_ChromosomePinchFrame)
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true)

@@ -5,6 +5,7 @@
 #include "app/genome_explorer/chromosome_screen_model.h"
 #include "app/genome_explorer/finding_reading.h"
 #include "app/genome_explorer/gene_findings.h"
+#include "app/genome_explorer/genome_text_layouts.h"
 #include "app/genome_explorer/track_painter.h"
 #include "app/genome_explorer/track_window.h"
 
@@ -156,7 +157,8 @@ TEST_F(ChromosomeTrackTest, ANarrowTrackDrawsWithoutACrash) {
     const TrackLayout layout = screen.layout(width);
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 314);
     cairo_t* cr = cairo_create(surface);
-    paintTrack(cr, layout, nullptr);
+    GenomeTextLayouts texts;
+    paintTrack(cr, layout, nullptr, texts);
     EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS) << width;
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
