@@ -44,6 +44,7 @@ DialogLayer::DialogLayer(Gtk::Widget& content, DialogOptions options, OnClosed o
     auto* close = Gtk::manage(new Gtk::Button());
     close->set_image(*Gtk::manage(new Icon("close", 24)));
     close->set_tooltip_text(options_.closeTooltip);
+    close->get_accessible()->set_name(options_.closeTooltip);  // an icon alone says nothing
     close->set_name("dialog-close");
     addClasses(*close, {"ov-icon-button"});
     close->set_halign(Gtk::ALIGN_END);

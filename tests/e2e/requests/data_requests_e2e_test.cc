@@ -59,38 +59,6 @@ void shot(const std::string& name) {
     std::cout << "screenshot " << target << "\n";
 }
 
-const AccessibleTree::Node* buttonStartingWith(const AccessibleTree& tree,
-                                               const std::string& prefix) {
-  for (const auto& node : tree.nodes())
-    if (node.role == "push button" && node.name.rfind(prefix, 0) == 0)
-      return &node;
-  return nullptr;
-}
-
-bool pressButtonStartingWith(const Program& program, const std::string& prefix) {
-  const bool shown = program.waitFor(
-      [&](const AccessibleTree& t) { return buttonStartingWith(t, prefix) != nullptr; });
-  if (!shown)
-    return false;
-  AccessibleTree tree = program.screen();
-  const AccessibleTree::Node* button = buttonStartingWith(tree, prefix);
-  return button && AccessibleTree::press(*button);
-}
-
-// Home, Accounts, then the genome's row.
-void openGenome(const Program& program, const std::string& custID) {
-  ASSERT_TRUE(program.waitFor(shows("Orvanta Dashboard"))) << describe(program.screen());
-  ASSERT_TRUE(pressButtonStartingWith(program, "Accounts")) << describe(program.screen());
-  ASSERT_TRUE(program.waitFor(shows(custID))) << describe(program.screen());
-  AccessibleTree list = program.screen();
-  const AccessibleTree::Node* row = nullptr;
-  for (const auto& node : list.nodes())
-    if (node.name == custID && node.role == "table cell")
-      row = &node;
-  ASSERT_NE(row, nullptr) << describe(list);
-  ASSERT_TRUE(AccessibleTree::activate(*row));
-}
-
 // The requests of a genome on the dev cloud, newest first.
 Json requestsOf(http::Client& http, const std::string& custID, const std::string& type) {
   return testing::devCloudControl(http, http::Method::Get,
@@ -124,9 +92,10 @@ TEST(DataRequestsE2eTest, LockedTileLeadsToAnImputationRequestThatIsFollowed) {
   forget(http, requestsOf(http, kChipGenome, "imputation"));
   Program program;
   signIn(program, "demo@orvanta.test", "OrvantaDemo#2026");
-  ASSERT_NO_FATAL_FAILURE(openGenome(program, kChipGenome));
+  ASSERT_NO_FATAL_FAILURE(testing::openGenome(program, kChipGenome));
   // The histamine panel needs imputed data: its tile is locked and says so.
-  ASSERT_TRUE(pressButtonStartingWith(program, "Histamine Panel")) << describe(program.screen());
+  ASSERT_TRUE(testing::pressButtonStartingWith(program, "Histamine Panel"))
+      << describe(program.screen());
   ASSERT_TRUE(program.waitFor(shows("Impute Your Genome"))) << describe(program.screen());
   AccessibleTree idle = program.screen();
   EXPECT_TRUE(idle.has("Genome Imputation")) << describe(idle);
@@ -197,9 +166,9 @@ TEST(DataRequestsE2eTest, AuthenticatorLoginPreparesAndOpensItsImputedDataDownlo
     ASSERT_TRUE(AccessibleTree::setText(*fields[1], testing::oathtoolTotp(setup.sharedSecret)));
     ASSERT_TRUE(AccessibleTree::press(*codeStep.find("push button", "Verify code")));
   }
-  ASSERT_NO_FATAL_FAILURE(openGenome(program, custID));
+  ASSERT_NO_FATAL_FAILURE(testing::openGenome(program, custID));
   // Two-factor sign-in is on: the raw data downloads are open.
-  ASSERT_TRUE(pressButtonStartingWith(program, "Get My Raw Imputed Data"))
+  ASSERT_TRUE(testing::pressButtonStartingWith(program, "Get My Raw Imputed Data"))
       << describe(program.screen());
   ASSERT_TRUE(program.waitFor(shows("Start Imputed Data Download"))) << describe(program.screen());
   shot("e2e_download_idle.png");
@@ -222,7 +191,7 @@ TEST(DataRequestsE2eTest, AuthenticatorLoginPreparesAndOpensItsImputedDataDownlo
       program.screen().has("Your imputed data is ready to download. The download link "
                            "expires 7 days after it was issued."));
   shot("e2e_download_ready.png");
-  ASSERT_TRUE(pressButtonStartingWith(program, "Download Imputed Data"));
+  ASSERT_TRUE(testing::pressButtonStartingWith(program, "Download Imputed Data"));
   ASSERT_TRUE(program.waitFor([&](const AccessibleTree&) { return !program.openedUrls().empty(); }))
       << describe(program.screen());
 

@@ -230,6 +230,41 @@ std::function<bool(const AccessibleTree&)> shows(const std::string& name) {
 }
 
 // Fills in the sign-in form and presses its main button.
+namespace {
+
+const AccessibleTree::Node* buttonStartingWith(const AccessibleTree& tree,
+                                               const std::string& prefix) {
+  for (const auto& node : tree.nodes())
+    if (node.role == "push button" && node.name.rfind(prefix, 0) == 0)
+      return &node;
+  return nullptr;
+}
+
+}  // namespace
+
+bool pressButtonStartingWith(const Program& program, const std::string& prefix) {
+  const bool shown = program.waitFor(
+      [&](const AccessibleTree& t) { return buttonStartingWith(t, prefix) != nullptr; });
+  if (!shown)
+    return false;
+  AccessibleTree tree = program.screen();
+  const AccessibleTree::Node* button = buttonStartingWith(tree, prefix);
+  return button && AccessibleTree::press(*button);
+}
+
+void openGenome(const Program& program, const std::string& custID) {
+  ASSERT_TRUE(program.waitFor(shows("Orvanta Dashboard"))) << describe(program.screen());
+  ASSERT_TRUE(pressButtonStartingWith(program, "Accounts")) << describe(program.screen());
+  ASSERT_TRUE(program.waitFor(shows(custID))) << describe(program.screen());
+  AccessibleTree list = program.screen();
+  const AccessibleTree::Node* row = nullptr;
+  for (const auto& node : list.nodes())
+    if (node.name == custID && node.role == "table cell")
+      row = &node;
+  ASSERT_NE(row, nullptr) << describe(list);
+  ASSERT_TRUE(AccessibleTree::activate(*row));
+}
+
 void signIn(const Program& program, const std::string& email, const std::string& password) {
   ASSERT_TRUE(program.waitFor([](const AccessibleTree& t) {
     return t.find("push button", "Sign In") != nullptr;
