@@ -9,36 +9,24 @@
 
 #include "app/authenticator/authenticator.h"
 #include "app/authenticator/busy_button.h"
-#include "platform/async/task_scope.h"
+#include "app/authenticator/sign_in_form_model.h"
 #include "ui/icon.h"
 
 namespace ov {
 
-// The application's form for the sign-in step: e-mail and password, then an authenticator-app
-// code when the account asks for one.
+// The application's form for the sign-in step, drawn from its model.
 class CustomSignInForm : public Gtk::Box {
  public:
   explicit CustomSignInForm(Authenticator& flow);
 
-  // The last e-mail typed or taken over from the flow, for the life of the process.
-  static std::string& rememberedEmail();
-
-  bool needsCode() const { return needsCode_; }
-  bool busy() const { return busy_; }
+  bool needsCode() const { return model_.state().needsCode; }
+  bool busy() const { return model_.state().busy; }
 
  private:
   void render();
-  void attemptSignIn();
-  void confirmSignInWithCode();
-  async::Task<void> signIn(std::string email, std::string password);
-  async::Task<void> confirmCode(std::string code);
-  void setBusy(bool busy);
-  void showMessage(const std::string& text);
+  void submit();
+  void showNotice(const SignInNotice& notice);
 
-  Authenticator& flow_;
-  bool needsCode_ = false;
-  bool busy_ = false;
-  bool showPassword_ = false;
   Gtk::Label emailLabel_;
   Gtk::Entry email_;
   Gtk::Label passwordLabel_;
@@ -51,7 +39,8 @@ class CustomSignInForm : public Gtk::Box {
   Gtk::Entry code_;
   BusyButton main_;
   Gtk::Button forgot_;
-  async::TaskScope scope_{"CustomSignInForm"};
+  // Last: its running sign-in ends before the widgets go.
+  SignInFormModel model_;
 };
 
 }  // namespace ov
