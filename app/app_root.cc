@@ -5,12 +5,14 @@
 #include "app/home/home_cloud.h"
 #include "app/imputation/data_request_context.h"
 #include "app/legacy_reports/in_app_web_page.h"
+#include "app/models/amplify_config.h"
 #include "app/pathway_patterns/pathway_pattern_services.h"
 #include "app/services/active_reports.h"
 #include "app/services/activity_service.h"
 #include "app/services/forum_switch.h"
 #include "app/services/pending_account_sync.h"
 #include "app/trait_reports/trait_report_backend.h"
+#include "app/twin_chat/report_chat_setup.h"
 #include "app/upload/upload_launcher.h"
 #include "app/upload/wgs_upload_backend.h"
 #include "app/upload/wgs_upload_service.h"
@@ -75,11 +77,14 @@ AppRoot::AppRoot(settings::InstallationSettings settings, async::Clock* clock)
           [this]() -> cloud::AuthClient* {
             return cloud_.isConfigured() ? &cloud_.auth() : nullptr;
           })),
+      reportChat_(std::make_unique<ReportChatSetup>(ReportChatSetup::Dependencies{
+          amplifyConfig, cloud_, clock_, timers_, preferences_, almanix_->context(), settings_,
+          almanix_->context().openExternal})),
       services_{settings_,           cloud_,        clock_,          *activity_,
                 *forumAccess_,       *pendingSync_, *activeReports_, *traitReports_,
                 almanix_->context(), assets_,       pdfFonts_,       *wgsUpload_,
                 *uploads_,           timers_,       *dataRequests_,  *genomeExplorer_,
-                *pathwayPatterns_} {}
+                *pathwayPatterns_,   *reportChat_} {}
 
 AppRoot::~AppRoot() = default;
 

@@ -16,6 +16,7 @@ namespace ov {
 
 class AlmanixServices;
 struct PathwayPatternServices;
+class ReportChatSetup;
 namespace upload {
 class CloudWgsUploadBackend;
 class GtkWgsFilePicker;
@@ -61,6 +62,7 @@ class AppRoot {
   std::unique_ptr<DataRequestContext> dataRequests_;
   std::unique_ptr<GenomeExplorerServices> genomeExplorer_;
   std::unique_ptr<PathwayPatternServices> pathwayPatterns_;
+  std::unique_ptr<ReportChatSetup> reportChat_;
   AppServices services_;
 };
 

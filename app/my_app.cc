@@ -19,6 +19,7 @@
 #include "app/genome_list/accounts_screen.h"
 #include "app/home/home_cloud.h"
 #include "app/home/home_screen.h"
+#include "app/hub/account_details_routes.h"
 #include "app/hub/account_details_screen.h"
 #include "app/hub/genome_explorer_route.h"
 #include "app/l10n/language_menu_button.h"
@@ -26,6 +27,8 @@
 #include "app/services/app_services.h"
 #include "app/startup/force_update_screen.h"
 #include "app/startup/version_display.h"
+#include "app/twin_chat/report_chat_setup.h"
+#include "app/twin_chat/rura_riva_screen.h"
 #include "app/upload/upload_launcher.h"
 #include "app/widgets/status_banner.h"
 #include "cloud/api/cloud_client.h"
@@ -65,8 +68,7 @@ Gtk::Widget* homeScreen(AppServices& services) {
         return Gtk::make_managed<AccountDetailsScreen>(
             HubArguments{custID, accountType, gender, created, openPathway, openChat}, services);
       },
-      // The report chat is not built yet.
-      [] { return false; },
+      [&chat = services.reportChat] { return chat.configured(); },
       [&services]() -> Gtk::Widget* { return Gtk::make_managed<AlmanixScreen>(services.almanix); },
       &services.uploads};
   return Gtk::make_managed<HomeScreen>(cloudHomeDependencies(services), std::move(routes));
@@ -117,6 +119,25 @@ MyApp::MyApp(VersionGateResult versionGate, AppServices& services)
   authenticator_ = Gtk::make_managed<Authenticator>(
       auth, std::move(policy), [this](Authenticator& flow) { return signInScreen(flow); },
       [&services] { return homeScreen(services); });
+  // The hub's report chat entries: the tile, the jump and each report's ask action.
+  ReportChatSetup& chat = services.reportChat;
+  setHubRoutes(HubRoutes{
+      .reportChatConfigured = [&chat] { return chat.configured(); },
+      .loadReportChatStatus = [&chat]() -> async::Task<void> {
+        auto loading = chat.beta().load();
+        co_await loading;
+      },
+      .reportChat = [&chat](const std::string& custID, const ReportScreens& reportScreens,
+                            const std::optional<std::string>& panel) -> Gtk::Widget* {
+        return Gtk::make_managed<RuraRivaScreen>(chat.context(), custID, reportScreens, panel);
+      },
+      .genomeExplorer = {}});
+  // The chat status of one user is never shown to the next.
+  if (auth)
+    signOutListener_ = auth->listen([&chat](cloud::AuthEvent event) {
+      if (event == cloud::AuthEvent::signedOut)
+        chat.beta().clear();
+    });
   // Genome links of every report open the explorer on the application's services.
   GenomeLinks::setOpener([&services](Gtk::Widget& context, const GenomeLinkTarget& target,
                                      const GenomeLinkFocus& focus) {
@@ -129,8 +150,12 @@ MyApp::MyApp(VersionGateResult versionGate, AppServices& services)
 }
 
 MyApp::~MyApp() {
-  if (!versionGate_.blocked)
+  if (!versionGate_.blocked) {
     GenomeLinks::setOpener({});
+    setHubRoutes({});
+    if (signOutListener_ != 0)
+      services_.cloud.auth().unlisten(signOutListener_);
+  }
   followFormBox(nullptr);
 }
 

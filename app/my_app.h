@@ -45,6 +45,7 @@ class MyApp : public Gtk::Box {
   Authenticator* authenticator_ = nullptr;
   FormWidthBox* formBox_ = nullptr;  // the step area on screen now; cleared when it goes
   int formWidth_ = 400;
+  int signOutListener_ = 0;
   async::TaskScope legacyScope_{"MyApp"};
 };
 

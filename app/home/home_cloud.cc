@@ -11,6 +11,7 @@
 #include "app/services/app_services.h"
 #include "app/services/forum_switch.h"
 #include "app/services/pending_account_sync.h"
+#include "app/twin_chat/report_chat_setup.h"
 #include "cloud/api/cloud_client.h"
 #include "cloud/api/model_requests.h"
 #include "cloud/auth/auth_exception.h"
@@ -168,6 +169,10 @@ HomeDependencies cloudHomeDependencies(AppServices& services) {
     return settings.watchLinkTesters().contains(email);
   };
   deps.signInAgain = [&client] { backgroundScope().spawn(client.auth().signOut()); };
+  deps.loadReportChatStatus = [&beta = services.reportChat.beta()]() -> async::Task<void> {
+    auto loading = beta.load();
+    co_await loading;
+  };
   deps.countAlmanix = [] {
     return almanixEntryCount(assets::AssetBundle::instance().readJson(kAlmanixListAsset));
   };

@@ -31,6 +31,7 @@ class ForumAccess;
 class GenomeExplorerServices;
 class PendingAccountSync;
 class TraitReportBackend;
+class ReportChatSetup;
 
 // The services that screens and services of the application share. The composition root
 // (app/app_root.h) makes each once and hands this down through constructors; tests make their own.
@@ -62,6 +63,8 @@ struct AppServices {
   GenomeExplorerServices& genomeExplorer;
   // The pathway pattern's reference and each genome's variant effects, kept for the session.
   PathwayPatternServices& pathwayPatterns;
+  // The report chat's base address, its status cache and what its screens share.
+  ReportChatSetup& reportChat;
 };
 
 }  // namespace ov

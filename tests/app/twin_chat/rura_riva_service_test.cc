@@ -8,6 +8,7 @@
 #include "platform/async/run_until_complete.h"
 #include "platform/http/http_error.h"
 #include "platform/json/type_error.h"
+#include "tests/app/twin_chat/chat_test_answers.h"
 #include "tests/support/soup_test_server.h"
 
 namespace ov {
@@ -15,13 +16,8 @@ namespace {
 
 using async::runUntilComplete;
 using json::Json;
+using testing::respond;
 using namespace std::chrono_literals;
-
-void respond(SoupServerMessage* m, int status, std::string_view body,
-             const char* type = "application/json") {
-  soup_server_message_set_status(m, status, nullptr);
-  soup_server_message_set_response(m, type, SOUP_MEMORY_COPY, body.data(), body.size());
-}
 
 // Sends the lines as a chunked body and then, unless `finish`, keeps the answer open.
 void streamOpen(SoupServerMessage* m, const std::string& lines) {

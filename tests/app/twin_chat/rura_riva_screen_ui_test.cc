@@ -1,0 +1,224 @@
+// The report chat screen under Xvfb against a local stand-in of the chat service: the consent
+// page by keyboard, a streamed answer with citation chips and its sheet, the report it opens,
+// the drawer of narrow windows, what a screen reader reads, and the dark theme.
+#include <gtest/gtest.h>
+#include <gtkmm.h>
+#include <libsoup/soup.h>
+
+#include <iostream>
+
+#include "app/l10n/localization_scope.h"
+#include "app/twin_chat/chat_composer.h"
+#include "app/twin_chat/chat_session_list.h"
+#include "app/twin_chat/rura_riva_screen.h"
+#include "platform/async/fake_clock.h"
+#include "platform/async/fake_timers.h"
+#include "platform/prefs/async_preferences.h"
+#include "platform/prefs/test_preferences.h"
+#include "tests/app/almanix/almanix_ui_context.h"
+#include "tests/app/twin_chat/chat_test_answers.h"
+#include "tests/support/soup_test_server.h"
+#include "tests/support/ui_harness.h"
+#include "ui/shell.h"
+#include "ui/toolkit.h"
+
+namespace ov {
+namespace {
+
+using test::Role;
+using testing::respond;
+using namespace std::chrono_literals;
+
+const char* const kConsent =
+    R"({"version": "v1", "title": "Before you chat", "intro": "Only your reports.",
+        "checkbox": "I accept these terms", "points": [{"heading": "Education", "body": "Not advice."}]})";
+
+class RuraRivaScreenTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ui::initToolkit(); }
+
+  void SetUp() override {
+    server_.handle("/status", [this](SoupServerMessage* m) {
+      std::string consent = kConsent;
+      if (accepted_)
+        consent.insert(consent.size() - 1, R"(, "accepted": true)");
+      respond(m, 200,
+              R"({"consent": )" + consent + R"(, "usage": {"deep": {"used": 1, "limit": 3}}})");
+    });
+    server_.handle("/consent", [this](SoupServerMessage* m) {
+      accepted_ = true;
+      respond(m, 200, "{}");
+    });
+    server_.handle("/sessions", [](SoupServerMessage* m) {
+      respond(m, 200,
+              R"({"sessions": [{"sessionId": "s1", "title": "Sertraline and me",
+                  "updatedAt": "2026-12-15T09:00:00Z", "turns": 1, "snippet": "Two results"}]})");
+    });
+    server_.handle("/chat", [this](SoupServerMessage* m) {
+      const std::string lines =
+          "{\"type\":\"start\",\"sessionId\":\"s1\"}\n"
+          "{\"type\":\"tool\",\"name\":\"get_rows\"}\n"
+          "{\"type\":\"text\",\"text\":\"You carry one copy of a CYP2C19 variant\"}\n"
+          "{\"type\":\"text\",\"text\":\" that slows some SSRIs.[[cite:c1]]\"}\n"
+          "{\"type\":\"done\",\"turnId\":\"t1\",\"citations\":[{\"id\":\"c1\","
+          "\"panel\":\"depression_side_effects\",\"panelTitle\":\"Depression side effects\","
+          "\"gene\":\"CYP2C19\",\"rsid\":\"rs4244285\"}]}\n";
+      soup_message_headers_set_encoding(soup_server_message_get_response_headers(m),
+                                        SOUP_ENCODING_CHUNKED);
+      soup_server_message_set_status(m, 200, nullptr);
+      std::vector<std::string> chunks;
+      std::size_t start = 0;
+      while (start < lines.size()) {
+        std::size_t end = lines.find('\n', start) + 1;
+        chunks.push_back(lines.substr(start, end - start));
+        start = end;
+      }
+      server_.streamChunks(m, chunks, 60ms);
+    });
+    server_.start();
+    context_ = std::make_unique<ReportChatContext>(ReportChatContext{
+        RuraRivaService::Dependencies{
+            .baseUrl = server_.url(""),
+            .idToken = []() -> async::Task<std::string> { co_return "token"; },
+            .clock = &clock_},
+        beta_, timers_, preferences_, almanix_.context(), settings_,
+        [this](Gtk::Widget&, const std::string& url) { opened_.push_back(url); }});
+  }
+
+  void TearDown() override {
+    if (auto settings = Gtk::Settings::get_default())
+      settings->property_gtk_application_prefer_dark_theme() = false;
+  }
+
+  RuraRivaScreen* open(int width) {
+    ui_.resize(width, 720);
+    root_ = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
+    scope_ = std::make_unique<LocalizationScope>(*root_, std::vector<std::string>{"en"});
+    shell_ = Gtk::make_managed<ui::Shell>(*root_);
+    ui_.show(*shell_);
+    ReportScreens screens;
+    screens["depression"] = [] {
+      auto* page = Gtk::make_managed<Gtk::Label>("Depression report");
+      page->set_name("depression-report");
+      return page;
+    };
+    auto* screen = Gtk::make_managed<RuraRivaScreen>(*context_, "g1", screens, "depression");
+    shell_->navigator().push(*screen);
+    ui_.settle();
+    return screen;
+  }
+
+  bool hasNode(std::string_view role, std::string_view name) {
+    return test::UiHarness::hasAccessible(ui_.accessibleNodes(), role, name);
+  }
+
+  testing::SoupTestServer server_;
+  bool accepted_ = false;
+  async::FakeClock clock_;
+  async::FakeTimers timers_;
+  prefs::TestPreferences testPrefs_;
+  prefs::AsyncPreferences preferences_{testPrefs_.store()};
+  RuraRivaBeta beta_{{.available = true,
+                      .fetchStatus = []() -> async::Task<ChatStatus> { co_return ChatStatus{}; },
+                      .clock = &clock_}};
+  testing::AlmanixUiContext almanix_;
+  settings::InstallationSettings settings_ =
+      settings::InstallationSettings::fromJson({{"webSiteHost", "www.orvanta.example"}});
+  std::vector<std::string> opened_;
+  std::unique_ptr<ReportChatContext> context_;
+  test::UiHarness ui_;
+  Gtk::Box* root_ = nullptr;
+  std::unique_ptr<LocalizationScope> scope_;
+  ui::Shell* shell_ = nullptr;
+};
+
+TEST_F(RuraRivaScreenTest, ConsentThenAStreamedAnswerWithACitationThatOpensItsReport) {
+  RuraRivaScreen* screen = open(1280);
+  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("chat-consent-agree") != nullptr; }));
+  ui_.settle();
+  auto* agree = dynamic_cast<Gtk::Button*>(ui_.findByName("chat-consent-agree"));
+  EXPECT_FALSE(agree->get_sensitive());
+  std::cout << "screenshot " << ui_.screenshot("chat_consent.png") << "\n";
+  // By keyboard: focus the tick box and press space.
+  ui_.findByName("chat-consent-tick")->grab_focus();
+  ui_.pressKey(GDK_KEY_space);
+  ui_.settle();
+  EXPECT_TRUE(agree->get_sensitive());
+  ui_.click(*agree);
+  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("chat-empty") != nullptr; }));
+  EXPECT_TRUE(accepted_);
+  EXPECT_NE(ui_.findByText("Ask anything about your reports"), nullptr);
+
+  // Typing and Enter sends the question.
+  ui_.type(screen->composer()->input(), "What about sertraline?");
+  ui_.pressKey(GDK_KEY_Return);
+  ASSERT_TRUE(ui_.pumpUntil([&] { return screen->model()->state().busy; }));
+  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("Looking up your results…") != nullptr; }));
+  std::cout << "screenshot " << ui_.screenshot("chat_tool_status.png") << "\n";
+  ASSERT_TRUE(ui_.pumpUntil([&] { return !screen->model()->state().busy; }, 5s));
+  ui_.settle();
+  EXPECT_EQ(screen->composer()->text(), "");
+  Gtk::Widget* chip = ui_.findByText("1 · Depression side effects · CYP2C19", Role::button);
+  ASSERT_NE(chip, nullptr);
+  std::cout << "screenshot " << ui_.screenshot("chat_answer_chips.png") << "\n";
+  std::string chatBody;
+  for (const auto& request : server_.received()) {
+    if (request.path == "/chat")
+      chatBody = request.body;
+  }
+  EXPECT_NE(chatBody.find(R"("panel":"depression")"), std::string::npos) << chatBody;
+
+  ui_.click(*chip);
+  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("chat-citation-sheet") != nullptr; }));
+  EXPECT_NE(ui_.findByText("From your Depression side effects"), nullptr);
+  EXPECT_NE(ui_.findByText("Variant: rs4244285"), nullptr);
+  Gtk::Widget* openReport = ui_.findByName("chat-citation-open");
+  ASSERT_NE(openReport, nullptr);
+  ui_.click(*openReport);
+  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("depression-report") != nullptr; }));
+  shell_->navigator().pop();
+  ui_.settle();
+
+  // A screen reader finds the named controls of the conversation.
+  EXPECT_TRUE(hasNode("push button", "Send"));
+  EXPECT_TRUE(hasNode("push button", "New conversation"));
+  EXPECT_TRUE(hasNode("push button", "Helpful"));
+  EXPECT_TRUE(hasNode("push button", "Not helpful or wrong"));
+  EXPECT_TRUE(hasNode("push button", "Collapse sidebar"));
+}
+
+TEST_F(RuraRivaScreenTest, NarrowWindowsKeepConversationsInADrawer) {
+  accepted_ = true;
+  RuraRivaScreen* screen = open(700);
+  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("chat-empty") != nullptr; }));
+  ui_.settle();
+  EXPECT_FALSE(screen->wide());
+  Gtk::Widget* history = ui_.findByName("chat-history");
+  ASSERT_NE(history, nullptr);
+  ui_.click(*history);
+  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("Sertraline and me") != nullptr; }));
+  ui_.settle();
+  EXPECT_TRUE(screen->drawerOpen());
+  std::cout << "screenshot " << ui_.screenshot("chat_session_drawer.png") << "\n";
+  ui_.pressKey(GDK_KEY_Escape);
+  ASSERT_TRUE(ui_.pumpUntil([&] { return !screen->drawerOpen(); }));
+}
+
+TEST_F(RuraRivaScreenTest, DarkThemeShowsTheConversationReadably) {
+  Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = true;
+  accepted_ = true;
+  RuraRivaScreen* screen = open(1280);
+  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("chat-empty") != nullptr; }));
+  screen->model()->send("What about sertraline?");
+  ASSERT_TRUE(ui_.pumpUntil([&] { return !screen->model()->state().busy; }, 5s));
+  ui_.settle();
+  std::cout << "screenshot " << ui_.screenshot("chat_answer_dark.png") << "\n";
+  auto* disclaimer = dynamic_cast<Gtk::Label*>(ui_.findByName("chat-disclaimer"));
+  ASSERT_NE(disclaimer, nullptr);
+  const Gdk::RGBA text = disclaimer->get_style_context()->get_color();
+  // The palette's dark variant draws light text.
+  EXPECT_GT(text.get_red() + text.get_green() + text.get_blue(), 1.5);
+}
+
+}  // namespace
+}  // namespace ov
