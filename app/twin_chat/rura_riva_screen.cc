@@ -153,6 +153,8 @@ void RuraRivaScreen::buildChatPage() {
   // Exactly the side's width, whatever its content would like.
   sideFrame_.set_policy(Gtk::POLICY_EXTERNAL, Gtk::POLICY_NEVER);
   sideFrame_.set_propagate_natural_width(true);
+  // Labels below that fill their width must not make the side take the window's spare width.
+  sideFrame_.set_hexpand(false);
   sideFrame_.add(side_);
   row_.pack_start(sideFrame_, Gtk::PACK_SHRINK);
   row_.pack_start(*Gtk::make_managed<Gtk::Separator>(Gtk::ORIENTATION_VERTICAL), Gtk::PACK_SHRINK);

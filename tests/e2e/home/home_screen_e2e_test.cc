@@ -141,7 +141,8 @@ TEST_F(HomeScreenE2eTest, LinkingNoticeTurnsIntoTheGenomeListOnceLinked) {
   ASSERT_TRUE(ui.pumpUntil([&] { return ui.findFirst<AccountSyncNotice>() == nullptr; }, 30s));
   EXPECT_FALSE(home.model().linkPoll().timerRunning());
   ASSERT_EQ(home.model().state().genomes.size(), 1u);
-  EXPECT_NE(ui.findByText("See my pathway pattern", Role::button), nullptr);
+  // The dev cloud configures the report chat, whose card takes the pathway card's place.
+  EXPECT_NE(ui.findByText("Ask a question", Role::button), nullptr);
 
   Gtk::Widget* accounts = ui.findByText("Accounts");
   ASSERT_NE(accounts, nullptr);

@@ -79,7 +79,7 @@ TEST(RealProgramHomeE2eTest, LinkingNoticeTurnsIntoTheGenomeListOnceLinked) {
   ASSERT_NE(checkAgain, nullptr) << describe(notice);
   ASSERT_TRUE(AccessibleTree::press(*checkAgain));
   ASSERT_TRUE(program.waitFor([&](const AccessibleTree& t) {
-    return !t.has(linking) && t.has("See my pathway pattern");
+    return !t.has(linking) && t.has("Ask a question");
   })) << describe(program.screen());
 
   AccessibleTree home = program.screen();
