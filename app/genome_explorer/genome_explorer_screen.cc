@@ -88,6 +88,7 @@ GenomeExplorerScreen::GenomeExplorerScreen(GenomeExplorerArguments arguments,
 
 GenomeExplorerScreen::~GenomeExplorerScreen() {
   pendingRender_.disconnect();
+  restoreScroll_.disconnect();
 }
 
 // Model changes come from handlers of the widgets that a render replaces: render once, later.
@@ -115,7 +116,18 @@ void GenomeExplorerScreen::render() {
   body_ = buildBody();
   scroller_.add(*body_);
   body_->show_all();
-  scroller_.get_vadjustment()->set_value(scrolled);
+  // The new body is measured later: until then the old place may lie past the page's end.
+  restoreScroll_.disconnect();
+  const Glib::RefPtr<Gtk::Adjustment> adjustment = scroller_.get_vadjustment();
+  adjustment->set_value(scrolled);
+  if (adjustment->get_value() < scrolled) {
+    restoreScroll_ = adjustment->signal_changed().connect([this, scrolled] {
+      const Glib::RefPtr<Gtk::Adjustment> measured = scroller_.get_vadjustment();
+      measured->set_value(scrolled);
+      if (measured->get_value() >= scrolled)
+        restoreScroll_.disconnect();
+    });
+  }
   // Keyboard users keep their place when a chip or a choice rebuilds the page.
   if (!focusedName.empty() && focusedName.rfind("Gtk", 0) != 0) {
     if (Gtk::Widget* again = findNamed(*body_, focusedName))

@@ -69,6 +69,7 @@ class GenomeExplorerScreen : public Gtk::Box {
   Gtk::ScrolledWindow scroller_;
   Gtk::Widget* body_ = nullptr;
   sigc::connection pendingRender_;
+  sigc::connection restoreScroll_;
   GenomeExplorerModel model_;
   async::TaskScope scope_{"GenomeExplorerScreen"};
 };

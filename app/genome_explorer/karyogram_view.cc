@@ -14,16 +14,19 @@ KaryogramView::KaryogramView(std::shared_ptr<const GenomeReference> reference,
       ghosts_(std::move(ghosts)),
       handlers_(std::move(handlers)),
       coloring_(coloring),
-      canvas_(*this) {
+      surface_(*this) {
   set_name("karyogram");
-  canvas_.add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK);
-  canvas_.signal_button_release_event().connect([this](GdkEventButton* event) {
+  // Taps land on the map; the chromosome buttons' own input windows stay above it.
+  set_visible_window(false);
+  set_above_child(false);
+  add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK);
+  signal_button_release_event().connect([this](GdkEventButton* event) {
     if (event->button == 1)
       tapAt(event->x, event->y);
     return true;
   });
-  canvas_.get_accessible()->set_name("Genome map");
-  add(canvas_);
+  surface_.get_accessible()->set_name("Genome map");
+  add(surface_);
 
   std::map<std::string, int> counts;
   for (const GenomeFinding& finding : findings_)
@@ -43,15 +46,14 @@ KaryogramView::KaryogramView(std::shared_ptr<const GenomeReference> reference,
       if (handlers_.onChromosome)
         handlers_.onChromosome(chrom);
     });
-    add_overlay(*button);
+    surface_.put(*button, 0, 0);
     chromosomeButtons_.emplace_back(chrom, button);
   }
-  signal_get_child_position().connect(sigc::mem_fun(*this, &KaryogramView::childPosition), false);
   show_all();
 }
 
 const KaryogramLayout& KaryogramView::layout() {
-  const double width = std::max(1, canvas_.get_allocated_width());
+  const double width = std::max(1, surface_.get_allocated_width());
   if (!layout_ || layout_->width() != width)
     layout_ = std::make_unique<KaryogramLayout>(width, *reference_, findings_, ghosts_);
   return *layout_;
@@ -75,49 +77,55 @@ void KaryogramView::tapAt(double x, double y) {
     handlers_.onChromosome(*chrom);
 }
 
-// Each chromosome's button lies under its drawing, where its name is painted: never over a pin
-// or a gold mark.
-bool KaryogramView::childPosition(Gtk::Widget* child, Gdk::Rectangle& position) {
-  for (const auto& [chrom, button] : chromosomeButtons_) {
-    if (button != child)
-      continue;
-    const KaryogramLayout& map = layout();
-    const auto body = map.rects().find(chrom);
-    const auto cell = map.cells().find(chrom);
-    if (body == map.rects().end() || cell == map.cells().end())
-      return false;
-    const int top = static_cast<int>(body->second.bottom + 4);
-    position = Gdk::Rectangle(static_cast<int>(cell->second.left), top,
-                              std::max(1, static_cast<int>(cell->second.width())), 18);
-    return true;
-  }
-  return false;
-}
-
-Gtk::SizeRequestMode KaryogramView::Canvas::get_request_mode_vfunc() const {
+Gtk::SizeRequestMode KaryogramView::Surface::get_request_mode_vfunc() const {
   return Gtk::SIZE_REQUEST_HEIGHT_FOR_WIDTH;
 }
 
-void KaryogramView::Canvas::get_preferred_width_vfunc(int& minimum, int& natural) const {
+void KaryogramView::Surface::get_preferred_width_vfunc(int& minimum, int& natural) const {
   minimum = 240;
   natural = 1000;
 }
 
-void KaryogramView::Canvas::get_preferred_height_vfunc(int& minimum, int& natural) const {
+void KaryogramView::Surface::get_preferred_height_vfunc(int& minimum, int& natural) const {
   minimum = natural = static_cast<int>(KaryogramLayout::heightFor(1000));
 }
 
-void KaryogramView::Canvas::get_preferred_height_for_width_vfunc(int width, int& minimum,
-                                                                 int& natural) const {
+void KaryogramView::Surface::get_preferred_height_for_width_vfunc(int width, int& minimum,
+                                                                  int& natural) const {
   minimum = natural = static_cast<int>(KaryogramLayout::heightFor(width));
 }
 
-bool KaryogramView::Canvas::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+// Each chromosome's button lies under its drawing, where its name is painted: never over a pin
+// or a gold mark.
+void KaryogramView::Surface::on_size_allocate(Gtk::Allocation& allocation) {
+  set_allocation(allocation);
+  const KaryogramLayout& map = owner_.layout();
+  for (const auto& [chrom, button] : owner_.chromosomeButtons_) {
+    int minimum = 0;
+    int natural = 0;
+    button->get_preferred_width(minimum, natural);
+    button->get_preferred_height(minimum, natural);
+    const auto body = map.rects().find(chrom);
+    const auto cell = map.cells().find(chrom);
+    Gtk::Allocation place(allocation.get_x(), allocation.get_y(), 1, 1);
+    if (body != map.rects().end() && cell != map.cells().end()) {
+      place = Gtk::Allocation(allocation.get_x() + static_cast<int>(cell->second.left),
+                              allocation.get_y() + static_cast<int>(body->second.bottom + 4),
+                              std::max(1, static_cast<int>(cell->second.width())), 18);
+    }
+    button->size_allocate(place);
+  }
+}
+
+bool KaryogramView::Surface::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   // The map is a figure on white, in the dark theme too, so its colours keep their meaning.
+  cr->save();
   cr->set_source_rgb(1, 1, 1);
-  cr->paint();
+  cr->rectangle(0, 0, get_allocated_width(), get_allocated_height());
+  cr->fill();
   paintKaryogram(cr->cobj(), owner_.layout(), *owner_.reference_, owner_.coloring_);
-  return true;
+  cr->restore();
+  return Gtk::Fixed::on_draw(cr);
 }
 
 }  // namespace ov

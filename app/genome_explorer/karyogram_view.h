@@ -1,8 +1,8 @@
 #pragma once
 
 #include <gtkmm/button.h>
-#include <gtkmm/drawingarea.h>
-#include <gtkmm/overlay.h>
+#include <gtkmm/eventbox.h>
+#include <gtkmm/fixed.h>
 
 #include <functional>
 #include <memory>
@@ -16,7 +16,7 @@ namespace ov {
 // The whole genome at a glance, as wide as offered: taps open a pin's finding, a gold mark's band
 // or a chromosome. Each chromosome is also a named button under its drawing, for the keyboard and
 // screen readers.
-class KaryogramView : public Gtk::Overlay {
+class KaryogramView : public Gtk::EventBox {
  public:
   struct Handlers {
     std::function<void(const std::string& chrom)> onChromosome;
@@ -35,22 +35,24 @@ class KaryogramView : public Gtk::Overlay {
   void tapAt(double x, double y);
 
  private:
-  class Canvas : public Gtk::DrawingArea {
+  // Draws the map and places the chromosome buttons on it. Without windows of their own the
+  // buttons are placed in the scrolled page's coordinates, which screen readers' "showing" state
+  // relies on: in an overlay's child windows they counted as scrolled away once the page moved.
+  class Surface : public Gtk::Fixed {
    public:
-    explicit Canvas(KaryogramView& owner) : owner_(owner) {}
+    explicit Surface(KaryogramView& owner) : owner_(owner) {}
 
    protected:
     Gtk::SizeRequestMode get_request_mode_vfunc() const override;
     void get_preferred_width_vfunc(int& minimum, int& natural) const override;
     void get_preferred_height_vfunc(int& minimum, int& natural) const override;
     void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override;
+    void on_size_allocate(Gtk::Allocation& allocation) override;
     bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
 
    private:
     KaryogramView& owner_;
   };
-
-  bool childPosition(Gtk::Widget* child, Gdk::Rectangle& position);
 
   std::shared_ptr<const GenomeReference> reference_;
   std::vector<GenomeFinding> findings_;
@@ -58,7 +60,7 @@ class KaryogramView : public Gtk::Overlay {
   Handlers handlers_;
   PinColoring coloring_;
   std::unique_ptr<KaryogramLayout> layout_;
-  Canvas canvas_;
+  Surface surface_;
   std::vector<std::pair<std::string, Gtk::Button*>> chromosomeButtons_;
 };
 

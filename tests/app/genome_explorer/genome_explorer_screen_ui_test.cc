@@ -355,5 +355,81 @@ TEST_F(GenomeExplorerScreenTest, SupplementsInWhatTendsToHelpOpenTheirCardsByKey
       << "Enter on the first mention opens its card";
 }
 
+// ATK's "showing", which screen readers and the accessibility bus go by.
+bool atkShowing(Gtk::Widget& widget) {
+  AtkStateSet* states = atk_object_ref_state_set(gtk_widget_get_accessible(widget.gobj()));
+  const bool showing = atk_state_set_contains_state(states, ATK_STATE_SHOWING);
+  g_object_unref(states);
+  return showing;
+}
+
+// Whether any of the widget lies inside the scrolled window's visible area.
+bool inView(Gtk::Widget& widget, Gtk::ScrolledWindow& scroller) {
+  int x = 0;
+  int y = 0;
+  if (!widget.translate_coordinates(scroller, 0, 0, x, y))
+    return false;
+  return y + widget.get_allocated_height() > 0 && y < scroller.get_allocated_height() &&
+         x + widget.get_allocated_width() > 0 && x < scroller.get_allocated_width();
+}
+
+TEST_F(GenomeExplorerScreenTest, ChromosomeButtonsStayReachableAfterAChipRebuildsTheScrolledMap) {
+  open();
+  // Short enough that the page scrolls.
+  ASSERT_TRUE(ui.resize(1000, 520));
+  std::vector<Gtk::Widget*> chromosomes;
+  const auto findChromosomes = [&] {
+    chromosomes.clear();
+    for (Gtk::Widget* w : ui.findAll({.role = Role::button})) {
+      if (w->get_accessible()->get_name().rfind("Chromosome ", 0) == 0)
+        chromosomes.push_back(w);
+    }
+  };
+  findChromosomes();
+  ASSERT_EQ(chromosomes.size(), 24u);
+  auto* scroller = dynamic_cast<Gtk::ScrolledWindow*>(
+      chromosomes.front()->get_ancestor(Gtk::ScrolledWindow::get_type()));
+  ASSERT_NE(scroller, nullptr);
+
+  // The page scrolled down a little, then a chip toggled by keyboard rebuilds it.
+  int x = 0;
+  int firstRow = 0;
+  ASSERT_TRUE(chromosomes.front()->translate_coordinates(*scroller, 0, 0, x, firstRow));
+  scroller->get_vadjustment()->set_value(firstRow - 100);
+  ui.settle();
+  ASSERT_GT(scroller->get_vadjustment()->get_value(), 60) << "the page scrolls";
+  ui.findByName("source-chip-carrier")->grab_focus();
+  ui.pressKey(GDK_KEY_space);
+  ASSERT_TRUE(ui.pumpUntil([&] { return headline() == "3 of your report SNPs on 1 chromosomes"; }))
+      << headline();
+  ASSERT_GT(scroller->get_vadjustment()->get_value(), 60) << "the rebuild keeps the place";
+  ui.settle();
+
+  // A chromosome button is shown to screen readers exactly when it is in view.
+  findChromosomes();
+  ASSERT_EQ(chromosomes.size(), 24u);
+  for (Gtk::Widget* button : chromosomes) {
+    const bool visible = inView(*button, *scroller);
+    EXPECT_EQ(atkShowing(*button), visible) << button->get_accessible()->get_name();
+  }
+
+  // Tab from the chip reaches a chromosome, which screen readers see as focused and showing.
+  Gtk::Widget* focused = nullptr;
+  for (int presses = 0; presses < 40; ++presses) {
+    ui.pressKey(GDK_KEY_Tab);
+    focused = ui.window().get_focus();
+    if (focused != nullptr && focused->get_accessible()->get_name().rfind("Chromosome ", 0) == 0)
+      break;
+  }
+  ASSERT_NE(focused, nullptr);
+  ASSERT_EQ(focused->get_accessible()->get_name().rfind("Chromosome ", 0), 0u)
+      << focused->get_accessible()->get_name();
+  ui.settle();
+  EXPECT_TRUE(inView(*focused, *scroller)) << "the focused chromosome is scrolled into view";
+  EXPECT_TRUE(atkShowing(*focused));
+  EXPECT_TRUE(test::UiHarness::hasAccessible(ui.accessibleNodes(), "push button",
+                                             std::string(focused->get_accessible()->get_name())));
+}
+
 }  // namespace
 }  // namespace ov
