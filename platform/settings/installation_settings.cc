@@ -39,16 +39,16 @@ class Reader {
     }
   }
 
-  // An absolute https address with the "{pmid}" place of the record id.
-  void recordAddress(const char* key, std::string& out) const {
+  // An absolute https address with the `place` of the record id ("{pmid}").
+  void recordAddress(const char* key, const std::string& place, std::string& out) const {
     std::string address;
     text(key, address);
     if (address.empty()) {
       return;
     }
-    if (!address.starts_with("https://") || address.find("{pmid}") == std::string::npos ||
+    if (!address.starts_with("https://") || address.find(place) == std::string::npos ||
         address.find_first_of(" \t\r\n") != std::string::npos) {
-      fail(key, "must be an https address holding {pmid}");
+      fail(key, "must be an https address holding " + place);
     }
     out = address;
   }
@@ -155,7 +155,10 @@ InstallationSettings InstallationSettings::fromJson(const Json& json, const std:
   reader.host("ncbiHost", settings.ncbiHost_);
   reader.text("supportAddress", settings.supportAddress_);
   reader.text("reportsBucket", settings.reportsBucket_);
-  reader.recordAddress("pubmedRecordAddress", settings.pubmedRecordAddress_);
+  reader.recordAddress("pubmedRecordAddress", "{pmid}", settings.pubmedRecordAddress_);
+  reader.recordAddress("pubmedCentralArticleAddress", "{pmcid}",
+                       settings.pubmedCentralArticleAddress_);
+  reader.host("journalPublisherHost", settings.journalPublisherHost_);
   reader.text("celiacTagStudyCitation", settings.celiacTagStudyCitation_);
   reader.text("traitPdfSiteLabel", settings.traitPdfSiteLabel_);
   reader.text("traitPdfContactLabel", settings.traitPdfContactLabel_);
@@ -187,6 +190,12 @@ std::string InstallationSettings::pubmedRecordUrl(const std::string& pmid) const
   std::string url = pubmedRecordAddress_;
   const std::size_t at = url.find("{pmid}");
   return url.replace(at, 6, pmid);
+}
+
+std::string InstallationSettings::pubmedCentralArticleUrl(const std::string& pmcid) const {
+  std::string url = pubmedCentralArticleAddress_;
+  const std::size_t at = url.find("{pmcid}");
+  return url.replace(at, 7, pmcid);
 }
 
 std::filesystem::path InstallationSettings::programFile() {

@@ -48,6 +48,11 @@ class InstallationSettings {
 
   // The web address of a PubMed record: the address form with "{pmid}" replaced by the id.
   std::string pubmedRecordUrl(const std::string& pmid) const;
+  // The web address of a PubMed Central article: the address form with "{pmcid}" replaced by the
+  // id ("PMC6137148").
+  std::string pubmedCentralArticleUrl(const std::string& pmcid) const;
+  // Host of the journal publisher whose article pages the reports cite by path.
+  const std::string& journalPublisherHost() const { return journalPublisherHost_; }
   // How the reports cite the published study of the celiac tag SNPs ("Monsuur et al., 2008").
   const std::string& celiacTagStudyCitation() const { return celiacTagStudyCitation_; }
 
@@ -77,6 +82,8 @@ class InstallationSettings {
   std::string supportAddress_ = "support@orvanta.example";
   std::string reportsBucket_ = "orvanta-reports-dev";
   std::string pubmedRecordAddress_ = "https://pubmed.ncbi.nlm.nih.gov/{pmid}/";
+  std::string pubmedCentralArticleAddress_ = "https://pmc.ncbi.nlm.nih.gov/articles/{pmcid}/";
+  std::string journalPublisherHost_ = "academic.oup.com";
   std::string celiacTagStudyCitation_ = "Monsuur et al., 2008";
   std::string traitPdfSiteLabel_ = "www.orvanta.example";
   std::string traitPdfContactLabel_ = "support@orvanta.example";

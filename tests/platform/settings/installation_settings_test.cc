@@ -31,6 +31,9 @@ TEST(InstallationSettings, AbsentKeysTakeTheirDefaults) {
   EXPECT_FALSE(settings.endpoints().s3);
   EXPECT_EQ(settings.authFlow(), "USER_SRP_AUTH");
   EXPECT_EQ(settings.pubmedRecordUrl("18509540"), "https://pubmed.ncbi.nlm.nih.gov/18509540/");
+  EXPECT_EQ(settings.pubmedCentralArticleUrl("PMC6137148"),
+            "https://pmc.ncbi.nlm.nih.gov/articles/PMC6137148/");
+  EXPECT_EQ(settings.journalPublisherHost(), "academic.oup.com");
   EXPECT_EQ(settings.celiacTagStudyCitation(), "Monsuur et al., 2008");
 }
 
@@ -46,6 +49,8 @@ TEST(InstallationSettings, ReadsEveryValue) {
                   "graphql": "http://127.0.0.1:40123/graphql"},
     "authFlow": "USER_PASSWORD_AUTH", "someFutureSetting": 3,
     "pubmedRecordAddress": "https://papers.example.org/record?id={pmid}",
+    "pubmedCentralArticleAddress": "https://articles.example.org/{pmcid}",
+    "journalPublisherHost": "journals.example.org",
     "celiacTagStudyCitation": "Smith et al., 2020"
   })"));
   EXPECT_EQ(settings.webSiteHost(), "shop.example.org");
@@ -67,6 +72,8 @@ TEST(InstallationSettings, ReadsEveryValue) {
   EXPECT_EQ(settings.endpoints().graphql, "http://127.0.0.1:40123/graphql");
   EXPECT_EQ(settings.authFlow(), "USER_PASSWORD_AUTH");
   EXPECT_EQ(settings.pubmedRecordUrl("42"), "https://papers.example.org/record?id=42");
+  EXPECT_EQ(settings.pubmedCentralArticleUrl("PMC1"), "https://articles.example.org/PMC1");
+  EXPECT_EQ(settings.journalPublisherHost(), "journals.example.org");
   EXPECT_EQ(settings.celiacTagStudyCitation(), "Smith et al., 2020");
 }
 
@@ -100,6 +107,10 @@ TEST(InstallationSettings, ValuesOfTheWrongFormNameTheirKey) {
        R"(test.json: "pubmedRecordAddress" must be an https address holding {pmid})"},
       {R"({"pubmedRecordAddress": "https://pubmed.example.org/"})",
        R"(test.json: "pubmedRecordAddress" must be an https address holding {pmid})"},
+      {R"({"pubmedCentralArticleAddress": "https://articles.example.org/{pmid}"})",
+       R"(test.json: "pubmedCentralArticleAddress" must be an https address holding {pmcid})"},
+      {R"({"journalPublisherHost": "https://academic.example.org"})",
+       R"(test.json: "journalPublisherHost" must be a host name without scheme or path)"},
       {R"({"celiacTagStudyCitation": ""})",
        R"(test.json: "celiacTagStudyCitation" must be a non-empty text)"},
       {R"({"endpoints": {"cognitoIdentity": true}})",
