@@ -75,7 +75,7 @@ test('report file addresses only for the caller\'s genomes; existence check; the
   const otherKey = files[1].url.replace('nutrition_microarray', 'celiac_microarray').replace('/nutrition/', '/celiac/');
   assert.equal((await fetch(otherKey)).status, 403);
 
-  const missing = await c.graphql(FILE_URLS, { custID: G_MICRO, keys: [legacyKey('lactation', 'microarray', G_MICRO)] }, as(demo));
+  const missing = await c.graphql(FILE_URLS, { custID: G_MICRO, keys: [legacyKey('fitness', 'microarray', G_MICRO)] }, as(demo));
   const gone = await fetch(JSON.parse(missing.body.data.getReportFileUrlsSecure.files)[0].url);
   assert.equal(gone.status, 404);
   assert.equal(gone.statusText, 'Not Found');
