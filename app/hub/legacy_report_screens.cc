@@ -19,6 +19,7 @@
 #include "app/legacy_reports/panels/dentistry_report_view.h"
 #include "app/legacy_reports/panels/depression_report_view.h"
 #include "app/legacy_reports/panels/fitness_report_view.h"
+#include "app/legacy_reports/panels/lactation_report_view.h"
 #include "app/legacy_reports/panels/nutrition_report_view.h"
 #include "app/legacy_reports/pdf/carrier_report_pdf.h"
 #include "app/legacy_reports/pdf/celiac_report_pdf.h"
@@ -26,6 +27,7 @@
 #include "app/legacy_reports/pdf/dentistry_report_pdf.h"
 #include "app/legacy_reports/pdf/depression_report_pdf.h"
 #include "app/legacy_reports/pdf/fitness_report_pdf.h"
+#include "app/legacy_reports/pdf/lactation_report_pdf.h"
 #include "app/legacy_reports/pdf/nutrition_report_pdf.h"
 #include "app/legacy_reports/report_disclaimer.h"
 #include "app/pathway_patterns/pattern_pdf_section.h"
@@ -88,6 +90,13 @@ struct PanelScreen {
   std::vector<std::pair<std::string, std::string>> companions;
 };
 
+// The settings belong to the composition root, which outlives every screen.
+lactation::StudyLinkOf studyLinksOf(const settings::InstallationSettings& settings) {
+  return [&settings](const lactation::StudyNote& note) {
+    return lactation::studyLink(note, settings);
+  };
+}
+
 const std::map<std::string, PanelScreen>& panelScreens() {
   static const std::map<std::string, PanelScreen> kPanels{
       {"nutrition",
@@ -145,6 +154,11 @@ const std::map<std::string, PanelScreen>& panelScreens() {
        {[](const PanelInputs&) { return fitnessReportViewBuilder(); },
         [](const PanelInputs&) { return fitnessReportPdfBuilder(); },
         ReportPdfFileNamer(fitnessPdfFileName),
+        {}}},
+      {"lactation",
+       {[](const PanelInputs& in) { return lactationReportViewBuilder(studyLinksOf(in.settings)); },
+        [](const PanelInputs& in) { return lactationReportPdfBuilder(studyLinksOf(in.settings)); },
+        ReportPdfFileNamer(lactationPdfFileName),
         {}}},
       {"critical_basic",
        {[](const PanelInputs&) { return criticalBasicReportViewBuilder(); },

@@ -1,5 +1,5 @@
-// Time (and peak memory) to build the nutrition PDF of the sample report, the time of the
-// carrier and celiac samples' PDFs, and pages per second and peak memory for 100- and 800-page
+// Time (and peak memory) to build the nutrition PDF of the sample report, the time of every other
+// legacy panel sample's PDF, and pages per second and peak memory for 100- and 800-page
 // table documents. Peak memory is the process's: run the first benchmark alone
 // (--benchmark_filter=Nutrition) for its own figure. Run from the build tree: ORVANTA_ASSETS_DIR is
 // set here when missing so that Open Sans comes from share/orvanta/assets.
@@ -15,6 +15,11 @@
 
 #include "app/legacy_reports/pdf/carrier_report_pdf.h"
 #include "app/legacy_reports/pdf/celiac_report_pdf.h"
+#include "app/legacy_reports/pdf/critical_report_pdf.h"
+#include "app/legacy_reports/pdf/dentistry_report_pdf.h"
+#include "app/legacy_reports/pdf/depression_report_pdf.h"
+#include "app/legacy_reports/pdf/fitness_report_pdf.h"
+#include "app/legacy_reports/pdf/lactation_report_pdf.h"
 #include "app/legacy_reports/pdf/nutrition_report_pdf.h"
 #include "app/legacy_reports/pdf/report_pdf_fonts.h"
 #include "pdf/document.h"
@@ -55,10 +60,13 @@ void BM_NutritionSamplePdf(benchmark::State& state) {
 }
 BENCHMARK(BM_NutritionSamplePdf)->Unit(benchmark::kMillisecond);
 
-// The carrier and celiac samples' PDFs, built as the hub's builders build them.
+// A sample's PDF, built as the hub's builder builds it; the depression sample with its
+// side-effects companion.
 void BM_PanelSamplePdf(benchmark::State& state, const std::string& panel,
                        const ov::ReportPdfBuilder& build) {
-  const auto report = sampleReport(panel);
+  auto report = sampleReport(panel);
+  if (panel == "depression")
+    report = report.withCompanions({{"side_effects", sampleReport("depression_side_effects")}});
   std::size_t bytes = 0;
   for (auto _ : state) {
     auto pdf = ov::async::runUntilComplete(build(report, ov::pdf::PageFormat::letter()),
@@ -74,6 +82,27 @@ BENCHMARK_CAPTURE(BM_PanelSamplePdf, Carrier, "carrier",
 BENCHMARK_CAPTURE(
     BM_PanelSamplePdf, Celiac, "celiac",
     ov::celiacReportPdfBuilder(ov::CeliacCitations::of(ov::settings::InstallationSettings())))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PanelSamplePdf, Detox, "detox", ov::detoxReportPdfBuilder())
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PanelSamplePdf, Depression, "depression", ov::depressionReportPdfBuilder())
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PanelSamplePdf, Dentistry, "dentistry", ov::dentistryReportPdfBuilder())
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PanelSamplePdf, Fitness, "fitness", ov::fitnessReportPdfBuilder())
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PanelSamplePdf, CriticalBasic, "critical_basic",
+                  ov::criticalBasicReportPdfBuilder())
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PanelSamplePdf, CriticalWgs, "critical_wgs",
+                  ov::criticalWgsReportPdfBuilder([](const std::string& pmid) {
+                    return ov::settings::InstallationSettings().pubmedRecordUrl(pmid);
+                  }))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PanelSamplePdf, Lactation, "lactation",
+                  ov::lactationReportPdfBuilder([](const ov::lactation::StudyNote& note) {
+                    return ov::lactation::studyLink(note, ov::settings::InstallationSettings());
+                  }))
     ->Unit(benchmark::kMillisecond);
 
 // Discards what is written and counts it.

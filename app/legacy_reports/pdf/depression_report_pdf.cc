@@ -33,7 +33,6 @@ namespace {
 
 constexpr const char* kTitle = "Depression Panel";
 constexpr Color kHeaderShade = Color::hex(0xF5F8F9);
-constexpr Color kEmptyPip = Color::hex(0x90A4AE);
 const pdf::TextStyle kGlanceLine = style(9.5, kDark);
 
 struct Verdict {
@@ -156,32 +155,6 @@ BlockPtr groupHeader(const std::string& subtitle, const std::vector<KitSeg>& seg
                                pdf::vspace(6), kitBar(segs), pdf::vspace(4), kitLegend(segs)}));
 }
 
-BlockPtr pips(std::optional<std::int64_t> copies, Color color) {
-  if (!copies)
-    return pdf::text("–", kSecondary);
-  Blocks dots;
-  for (int i = 0; i < 2; ++i) {
-    const bool filled = *copies > i;
-    pdf::BoxStyle dot;
-    dot.shape = pdf::BoxShape::circle;
-    dot.width = 6;
-    dot.height = 6;
-    dot.margin.right = 2;
-    dot.background = filled ? color : kWhite;
-    dot.borders = pdf::Borders::all(0.7, filled ? color : kEmptyPip);
-    dots.push_back(pdf::box(dot));
-  }
-  return pdf::row({pdf::fixed(dots[0]), pdf::fixed(dots[1])});
-}
-
-BlockPtr citation(const std::string& text) {
-  const std::string shown = cleanC1(text);
-  pdf::TextStyle s = style(7, kTeal);
-  // Only a whole web address is a link; any other citation is printed as text.
-  const auto url = citationLinkUrl(std::string(text::trim(shown)));
-  return pdf::richText({{shown, s, url.value_or("")}});
-}
-
 struct StudyCard {
   std::optional<std::int64_t> copies;
   Color pipColor;
@@ -196,7 +169,7 @@ BlockPtr study(const LegacyFinding& row, const StudyCard& card) {
   if (row.isImputed())
     rsid += " · imputed";
   Blocks first{pdf::text(row.gene.empty() ? "–" : row.gene, kBodyBold), pdf::text(rsid, kSecondary),
-               pips(card.copies, card.pipColor),
+               kitCopyPips(card.copies, card.pipColor),
                pdf::text("Your genotype: " + genotypeOf(row) + card.alleleNote, kBody)};
   Blocks tags{kitTag(card.tagLabel, card.tagColor == kLightGrey ? kMidGrey : card.tagColor)};
   for (const auto& t : card.tags)
@@ -213,7 +186,7 @@ BlockPtr study(const LegacyFinding& row, const StudyCard& card) {
   const std::string cite(text::trim(row.field("citation")));
   if (!cite.empty()) {
     lines.push_back(pdf::vspace(3));
-    lines.push_back(citation(cite));
+    lines.push_back(kitCitation(cite));
   }
   pdf::BoxStyle frame;
   frame.borders.top = {0.6, kHairline};

@@ -34,7 +34,6 @@ constexpr const char* kProfileKey =
 
 const Color kChipGrey = Color::hex(0x90A4AE);
 const Color kEmptyColumn = Color::hex(0xCFD8DC);
-const Color kLightPanel = Color::hex(0xF5F8F9);
 
 Color colorOf(PepBenefit benefit) {
   return Color::hex(pepBenefitSpec(benefit).color);
@@ -142,13 +141,7 @@ BlockPtr profile(const std::vector<TraitResult>& results) {
 BlockPtr spotlightCard(const SpotlightMatch& match) {
   const Spotlight& spotlight = *match.spotlight;
   const PepBenefit benefit = benefitOf(match.row);
-  pdf::BoxStyle card;
-  card.background = kLightPanel;
-  card.borders = pdf::Borders::all(0.6, kHairline);
-  card.radius = 5;
-  card.padding = pdf::Edges::all(8);
-  return pdf::box(
-      card,
+  return kitLightPanel(
       pdf::column(
           {pdf::row({pdf::flex(pdf::text(spotlight.gene + " · " + spotlight.rsid, kBodyBold)),
                      pdf::fixed(pdf::text(evidenceLabel(spotlight.evidence), style(7, kGrey)))},
@@ -157,7 +150,8 @@ BlockPtr spotlightCard(const SpotlightMatch& match) {
            pdf::row(
                {pdf::fixed(kitTag(spotlightBadgeText(match.row),
                                   benefit == PepBenefit::notRead ? kChipGrey : colorOf(benefit)))}),
-           pdf::vspace(4), pdf::text(spotlight.text, style(8.5, kDark))}));
+           pdf::vspace(4), pdf::text(spotlight.text, style(8.5, kDark))}),
+      pdf::Edges::all(8));
 }
 
 void addSpotlights(Blocks& body, const LegacyReport& report) {

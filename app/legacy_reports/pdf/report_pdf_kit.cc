@@ -3,11 +3,13 @@
 #include "app/legacy_reports/pdf/c1_clean.h"
 #include "app/legacy_reports/pdf/kit_text.h"
 #include "app/legacy_reports/pdf/report_pdf_style.h"
+#include "app/legacy_reports/widgets/report_texts.h"
 #include "pdf/box.h"
 #include "pdf/flex.h"
 #include "pdf/table.h"
 #include "pdf/text_block.h"
 #include "pdf/wrap.h"
+#include "platform/text/trim.h"
 
 namespace ov {
 
@@ -54,6 +56,15 @@ pdf::BlockPtr kitCard(pdf::BlockPtr content) {
   card.radius = 6;
   card.padding = pdf::Edges::all(12);
   return pdf::box(card, std::move(content));
+}
+
+pdf::BlockPtr kitLightPanel(pdf::BlockPtr content, pdf::Edges padding) {
+  pdf::BoxStyle panel;
+  panel.background = kLightPanel;
+  panel.borders = pdf::Borders::all(0.6, kHairline);
+  panel.radius = 5;
+  panel.padding = padding;
+  return pdf::box(panel, std::move(content));
 }
 
 pdf::BlockPtr kitTag(const std::string& text, pdf::Color color, bool filled) {
@@ -143,6 +154,30 @@ pdf::BlockPtr kitRailCard(pdf::Color rail, pdf::BlockPtr head, pdf::Blocks rows)
   frame.margin.bottom = 7;
   return pdf::wholeWhenItFits(
       pdf::box(frame, pdf::table({pdf::TableColumn::ratio(1)}, std::move(cells), layout)));
+}
+
+pdf::BlockPtr kitCopyPips(std::optional<std::int64_t> copies, pdf::Color color) {
+  if (!copies)
+    return pdf::text("\u2013", kSecondary);
+  pdf::Blocks dots;
+  for (int i = 0; i < 2; ++i) {
+    const bool filled = *copies > i;
+    pdf::BoxStyle dot;
+    dot.shape = pdf::BoxShape::circle;
+    dot.width = 6;
+    dot.height = 6;
+    dot.margin.right = 2;
+    dot.background = filled ? color : kWhite;
+    dot.borders = pdf::Borders::all(0.7, filled ? color : kEmptyPip);
+    dots.push_back(pdf::box(dot));
+  }
+  return pdf::row({pdf::fixed(dots[0]), pdf::fixed(dots[1])});
+}
+
+pdf::BlockPtr kitCitation(const std::string& text) {
+  const std::string shown = cleanC1(text);
+  const auto url = citationLinkUrl(std::string(text::trim(shown)));
+  return pdf::richText({{shown, style(7, kTeal), url.value_or("")}});
 }
 
 pdf::Blocks kitReferences(const std::vector<LegacyReference>& references) {

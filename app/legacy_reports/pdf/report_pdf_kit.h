@@ -38,6 +38,8 @@ pdf::BlockPtr kitSectionTitle(const std::string& title,
                               const std::optional<std::string>& subtitle = std::nullopt);
 pdf::BlockPtr kitSubTitle(const std::string& title, const std::string& note, pdf::Color color);
 pdf::BlockPtr kitCard(pdf::BlockPtr content);
+// A light grey panel with a hairline and corners of 5.
+pdf::BlockPtr kitLightPanel(pdf::BlockPtr content, pdf::Edges padding);
 pdf::BlockPtr kitTag(const std::string& text, pdf::Color color, bool filled = false);
 pdf::Color kitShade(pdf::Color color, double strength);
 pdf::BlockPtr kitRich(const std::string& lead, const std::string& text);
@@ -47,6 +49,11 @@ pdf::BlockPtr kitLegend(const std::vector<KitSeg>& segments, bool counts = true)
 // white, outlined in `color`; all light grey when the copies are unknown.
 pdf::BlockPtr kitPips(std::optional<std::int64_t> copies, pdf::Color color, double diameter,
                       double outline, int count = 2);
+// Variant copies as two circles 6 across, the first `copies` filled with `color`, the rest white
+// with a grey outline; a dash when the copies are unknown.
+pdf::BlockPtr kitCopyPips(std::optional<std::int64_t> copies, pdf::Color color);
+// A citation in 7 pt teal; only a whole web address is a link.
+pdf::BlockPtr kitCitation(const std::string& text);
 pdf::Blocks kitReferences(const std::vector<LegacyReference>& references);
 
 // A white card with a rail in `rail` on its left and hairlines around. It moves whole to the next

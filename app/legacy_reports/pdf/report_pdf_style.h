@@ -21,6 +21,9 @@ inline constexpr pdf::Color kDeepTeal = pdf::Color::hex(0x00606A);
 inline constexpr pdf::Color kPanel = pdf::Color::hex(0xEFF6F6);
 inline constexpr pdf::Color kAmberTint = pdf::Color::hex(0xFDF5E2);
 inline constexpr pdf::Color kMidGrey = pdf::Color::hex(0x9AA5AB);
+inline constexpr pdf::Color kLightPanel = pdf::Color::hex(0xF5F8F9);
+// Outline of an empty allele pip; also the colour of a call that cannot be matched.
+inline constexpr pdf::Color kEmptyPip = pdf::Color::hex(0x90A4AE);
 
 inline pdf::TextStyle style(double size, pdf::Color color, bool bold = false) {
   pdf::TextStyle s;

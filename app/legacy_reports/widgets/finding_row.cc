@@ -13,11 +13,12 @@ FindingRow::FindingRow(const LegacyFinding& row, const ReportQuery& query,
     : ui::WrapBox(options.spacing, options.runSpacing, ui::WrapAlignment::start,
                   ui::WrapCrossAlignment::center) {
   set_name("finding-row");
+  const std::string gene = options.gene.value_or(row.gene);
   if (options.showGene)
-    add(*Gtk::manage(new HighlightedText(row.gene + " ", query, options.geneStyle)));
+    add(*Gtk::manage(new HighlightedText(gene + " ", query, options.geneStyle)));
   add(*Gtk::manage(new HighlightedText(options.rsidText.value_or(findingRsidText(row)), query,
                                        options.rsidStyle)));
-  add(*Gtk::manage(new GenomeLinkButton(row.rsid, row.gene, GenomeLinkForm::compact)));
+  add(*Gtk::manage(new GenomeLinkButton(row.rsid, gene, GenomeLinkForm::compact)));
   if (!options.alleleName.empty())
     add(*Gtk::manage(
         new AllelePips(options.copies, options.total, options.pipColor, options.alleleName)));

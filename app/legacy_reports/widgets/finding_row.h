@@ -22,6 +22,8 @@ struct FindingRowOptions {
   // Follows the genotype, e.g. " · risk allele C".
   std::string genotypeSuffix;
   bool showGene = true;
+  // In place of the row's gene, shown and handed to the genome link.
+  std::optional<std::string> gene;
   // In place of the rsid with " · imputed", and of "Your genotype: …" with its suffix.
   std::optional<std::string> rsidText;
   std::optional<std::string> genotypeText;

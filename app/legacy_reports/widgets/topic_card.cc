@@ -34,13 +34,16 @@ Gtk::Widget& takeHomeBox(const std::vector<TakeHomeBlock>& blocks) {
 }  // namespace
 
 Gtk::Widget& topicCard(const TopicCardContent& content, std::function<void()> onToggle) {
-  const std::string title = content.title + " (" + std::to_string(content.itemCount) + ")";
+  const std::string title = content.itemCount
+                                ? content.title + " (" + std::to_string(*content.itemCount) + ")"
+                                : content.title;
   auto& titles = reportColumn(6);
   auto* top = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
   top->pack_start(reportLabel(title, {.size = 16, .weight = 600}), Gtk::PACK_EXPAND_WIDGET);
   top->pack_end(foldArrow(content.open), Gtk::PACK_SHRINK);
   titles.pack_start(*top, Gtk::PACK_SHRINK);
-  titles.pack_start(reportLabel(content.summary, kSlate13), Gtk::PACK_SHRINK);
+  if (!content.summary.empty())
+    titles.pack_start(reportLabel(content.summary, kSlate13), Gtk::PACK_SHRINK);
   for (Gtk::Widget* part : content.headParts)
     titles.pack_start(*part, Gtk::PACK_SHRINK);
   titles.set_margin_start(16);
@@ -48,7 +51,9 @@ Gtk::Widget& topicCard(const TopicCardContent& content, std::function<void()> on
   titles.set_margin_top(16);
   titles.set_margin_bottom(16);
 
-  std::vector<Gtk::Widget*> rows{&takeHomeBox(content.takeHome)};
+  std::vector<Gtk::Widget*> rows;
+  if (!content.takeHome.empty())
+    rows.push_back(&takeHomeBox(content.takeHome));
   if (content.items.empty()) {
     auto& none = reportLabel("None of these were in your data.", kSlate13);
     none.set_margin_start(16);

@@ -3,6 +3,7 @@
 #include <gtkmm/widget.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,12 +17,14 @@ struct TakeHomeBlock {
 
 // What an expandable topic card (an area, trait or topic of a panel) shows.
 struct TopicCardContent {
-  // The head reads title + " (" + itemCount + ")".
+  // The head reads title + " (" + itemCount + ")", or the title alone without a count.
   std::string title;
-  std::size_t itemCount = 0;
+  std::optional<std::size_t> itemCount;
+  // Left out when empty.
   std::string summary;
   // Drawn under the summary in the head (counts, bars, legends); managed, may be empty.
   std::vector<Gtk::Widget*> headParts;
+  // No take-home box when empty.
   std::vector<TakeHomeBlock> takeHome;
   // The rows left to list after the search and the filter (managed); none shows
   // "None of these were in your data.".

@@ -574,8 +574,9 @@ TEST_F(AccountDetailsScreenTest, ChatStatusLoadStartsOnceTheEmailIsKnown) {
 }
 
 TEST_F(AccountDetailsScreenTest, PanelTableBuildsTheReportScreens) {
-  for (const char* panel : {"nutrition", "detox", "depression", "carrier", "celiac",
-                            "critical_basic", "critical_wgs", "critical_basic_v2"}) {
+  for (const char* panel :
+       {"nutrition", "detox", "depression", "carrier", "celiac", "critical_basic", "critical_wgs",
+        "critical_basic_v2", "dentistry", "fitness", "lactation"}) {
     LegacyScreenConfig config{.panel = panel,
                               .title = "Report",
                               .sourcePanel = panel,

@@ -58,6 +58,22 @@ class PanelPdfTest : public ::testing::Test {
     }
   }
 
+  // A sample's document: its title, author and creator, and the sample footer on every page;
+  // returns its page count.
+  int expectSampleDocument(const std::filesystem::path& file, const std::string& title) {
+    const std::string meta = run("pdfinfo '" + file.string() + "'");
+    EXPECT_THAT(meta, ::testing::HasSubstr("Title:           " + title));
+    EXPECT_THAT(meta, ::testing::HasSubstr("Author:          Orvanta"));
+    EXPECT_THAT(meta, ::testing::HasSubstr("Creator:         Orvanta app"));
+    const int pages = pageCount(meta);
+    for (int page = 1; page <= pages; ++page) {
+      EXPECT_THAT(pageLines(file, page).back(),
+                  ::testing::StartsWith("www.orvanta.example · Sample report · For education"))
+          << page;
+    }
+    return pages;
+  }
+
   std::string text(const std::filesystem::path& file) {
     return run("pdftotext '" + file.string() + "' -");
   }
