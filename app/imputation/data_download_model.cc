@@ -229,7 +229,7 @@ async::Task<void> DataDownloadModel::initiateReportGeneration() {
     }
     note("Sending createReportRequestSecure mutation for report_custID: " + key);
     cloud::GraphQLRequest creation{
-        .document = kCreateDownloadDocument,
+        .document = kCreateReportRequestDocument,
         .variables = createRequestVariables(arguments_.reportType, arguments_.custID, key)};
     auto sending = send_(std::move(creation));
     const cloud::GraphQLResponse response = co_await sending;

@@ -25,19 +25,6 @@ const char* const kCreateImputationDocument =
     "        }\n"
     "      }";
 
-const char* const kCreateDownloadDocument =
-    "mutation CreateReportRequest($reportType: String!, $custID: String!, $report_custID: String) "
-    "{\n"
-    "        createReportRequestSecure(reportType: $reportType, custID: $custID, report_custID: "
-    "$report_custID) {\n"
-    "          report_custID\n"
-    "          reportType\n"
-    "          custID\n"
-    "          status\n"
-    "          request_createdAt\n"
-    "        }\n"
-    "      }";
-
 json::Json requestsByGenomeVariables(const std::string& custID, const std::string& reportType) {
   return json::Json{{"mode", "byCustIDAndType"}, {"custID", custID}, {"reportType", reportType}};
 }

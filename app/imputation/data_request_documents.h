@@ -4,15 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "app/services/report_request_creation.h"
 #include "platform/json/json.h"
 
 namespace ov {
 
 // The GraphQL documents of the imputation and data-download requests, as the back end expects
-// them, and the reading of their answers.
+// them, and the reading of their answers. A download is created with the shared
+// kCreateReportRequestDocument.
 extern const char* const kRequestsByGenomeDocument;
 extern const char* const kCreateImputationDocument;
-extern const char* const kCreateDownloadDocument;
 
 // Variables of the look-up of every request of one type for one genome.
 json::Json requestsByGenomeVariables(const std::string& custID, const std::string& reportType);

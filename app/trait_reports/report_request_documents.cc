@@ -12,19 +12,6 @@ const char* const kGetReportRequestDocument =
     "        }\n"
     "      }";
 
-const char* const kCreateReportRequestDocument =
-    "mutation CreateReportRequest($reportType: String!, $custID: String!, $report_custID: String) "
-    "{\n"
-    "        createReportRequestSecure(reportType: $reportType, custID: $custID, report_custID: "
-    "$report_custID) {\n"
-    "          report_custID\n"
-    "          reportType\n"
-    "          custID\n"
-    "          status\n"
-    "          request_createdAt\n"
-    "        }\n"
-    "      }";
-
 json::Json getReportRequestVariables(const std::string& reportCustID) {
   return json::Json{{"mode", "byReportCustID"}, {"report_custID", reportCustID}};
 }

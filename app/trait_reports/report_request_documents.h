@@ -3,13 +3,13 @@
 #include <optional>
 #include <string>
 
+#include "app/services/report_request_creation.h"
 #include "platform/json/json.h"
 
 namespace ov {
 
-// The GraphQL documents of report requests, as the back end expects them.
+// The GraphQL look-up of a report request, as the back end expects it; the creation is shared.
 extern const char* const kGetReportRequestDocument;
-extern const char* const kCreateReportRequestDocument;
 
 // The variables of each: a look-up by report key, and a creation that sends only the type and
 // the genome (the server forms the key).

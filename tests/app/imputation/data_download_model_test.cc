@@ -261,7 +261,7 @@ TEST_F(DataDownloadModelTest, InitiatingCreatesAKeyedRequestAndFollowsIt) {
   press();
   ASSERT_EQ(api_.creations(), 1);
   const cloud::GraphQLRequest& creation = api_.sent.back();
-  EXPECT_EQ(creation.document, kCreateDownloadDocument);
+  EXPECT_EQ(creation.document, kCreateReportRequestDocument);
   const std::string key = creation.variables["report_custID"].get<std::string>();
   EXPECT_TRUE(key.starts_with(std::string("normal_data_download_") + kGenome + "_")) << key;
   EXPECT_EQ(key.size(), std::string("normal_data_download_").size() + 36 + 1 + 36);

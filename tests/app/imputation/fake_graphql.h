@@ -36,7 +36,7 @@ class FakeGraphQL {
 
   int lookUps() const { return count(kRequestsByGenomeDocument); }
   int creations() const {
-    return count(kCreateImputationDocument) + count(kCreateDownloadDocument);
+    return count(kCreateImputationDocument) + count(kCreateReportRequestDocument);
   }
 
   static cloud::GraphQLResponse withErrors(const std::string& message) {
