@@ -5,23 +5,13 @@
 
 #include "app/genome_explorer/explorer_text.h"
 #include "app/genome_explorer/genome_reference.h"
+#include "cloud/api/graphql_error_text.h"
 #include "cloud/auth/auth_client.h"
 #include "platform/async/errors.h"
 #include "platform/log/log.h"
 
 namespace ov {
 namespace {
-
-std::string errorsText(const std::vector<cloud::GraphQLResponseError>& errors) {
-  json::Json list = json::Json::array();
-  for (const auto& error : errors) {
-    json::Json entry = {{"message", error.message}};
-    if (!error.errorType.empty())
-      entry["errorType"] = error.errorType;
-    list.push_back(std::move(entry));
-  }
-  return json::textOf(list);
-}
 
 // The text form of a value of either JSON flavour.
 template <class JsonValue>
@@ -77,7 +67,7 @@ async::Task<GenomePositionMap> GenomePositions::fetch(std::string custID) {
   auto asking = query_(std::move(request));
   const cloud::GraphQLResponse response = co_await asking;
   if (response.hasErrors() || response.data.is_null())
-    throw std::runtime_error(errorsText(response.errors));
+    throw std::runtime_error(cloud::errorListText(response.errors));
   const json::Json data = json::decodeJsonText(response.data);
   const json::Json* answer = data.is_object() && data.contains("getGenomePositionsSecure")
                                  ? &data["getGenomePositionsSecure"]

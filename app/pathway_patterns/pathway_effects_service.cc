@@ -2,24 +2,11 @@
 
 #include <stdexcept>
 
+#include "cloud/api/graphql_error_text.h"
 #include "cloud/auth/auth_client.h"
 #include "platform/json/json.h"
 
 namespace ov {
-namespace {
-
-std::string errorsText(const std::vector<cloud::GraphQLResponseError>& errors) {
-  json::Json list = json::Json::array();
-  for (const auto& error : errors) {
-    json::Json entry = {{"message", error.message}};
-    if (!error.errorType.empty())
-      entry["errorType"] = error.errorType;
-    list.push_back(std::move(entry));
-  }
-  return json::textOf(list);
-}
-
-}  // namespace
 
 PathwayEffectsService::PathwayEffectsService(Query query, AuthSource auth)
     : query_(std::move(query)), authSource_(std::move(auth)) {}
@@ -78,7 +65,8 @@ async::Task<PathwayEffectsService::Effects> PathwayEffectsService::fetch(Query q
   auto asking = query(std::move(request));
   const cloud::GraphQLResponse response = co_await asking;
   if (response.hasErrors() || response.data.is_null())
-    throw std::runtime_error("Could not get pathway effects: " + errorsText(response.errors));
+    throw std::runtime_error("Could not get pathway effects: " +
+                             cloud::errorListText(response.errors));
   const json::Json data = json::decodeJsonText(response.data);
   const auto answer = data.is_object() ? data.find("getPathwayEffectsSecure") : data.end();
   if (!data.is_object() || answer == data.end() || answer->is_null())

@@ -1,0 +1,16 @@
+#include "cloud/api/graphql_error_text.h"
+
+namespace ov::cloud {
+
+std::string errorListText(const std::vector<GraphQLResponseError>& errors) {
+  json::Json list = json::Json::array();
+  for (const auto& error : errors) {
+    json::Json entry = {{"message", error.message}};
+    if (!error.errorType.empty())
+      entry["errorType"] = error.errorType;
+    list.push_back(std::move(entry));
+  }
+  return json::textOf(list);
+}
+
+}  // namespace ov::cloud

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cloud/api/graphql_response.h"
+
+namespace ov::cloud {
+
+// The errors as one JSON list of their messages and types, for diagnostics and error texts.
+std::string errorListText(const std::vector<GraphQLResponseError>& errors);
+
+}  // namespace ov::cloud
