@@ -60,7 +60,7 @@ const SeededGenome kGenomes[] = {
        "Critical Genetics Basic v2 [BETA]", "Histamine Panel [locked]", "Skincare Panel [locked]",
        "Hormone Panel [locked]"},
       {"Pinnacor Panel [FREE] [locked]"},
-      {"Explore Your Genome", "Get Your VitaminLab Formula"},
+      {"Ask About Your Reports", "Explore Your Genome", "Get Your VitaminLab Formula"},
       {"Request Imputation of Your Genome", "Raw Data Downloads [locked]"}}},
     {"imputed",
      "8c7d6e5f-4a3b-4c2d-8e1f-0a9b8c7d6e02",
@@ -69,7 +69,7 @@ const SeededGenome kGenomes[] = {
        "Critical Genetics Basic v2 [BETA]", "WGS True Detox & Dosevia (PGx) Panel",
        "Histamine Panel", "Skincare Panel", "Hormone Panel [BETA]"},
       {"Detoxification & Methylation Panel [FREE]", "Pinnacor Panel [FREE]"},
-      {"Explore Your Genome", "Get Your VitaminLab Formula"},
+      {"Ask About Your Reports", "Explore Your Genome", "Get Your VitaminLab Formula"},
       {"Raw Data Downloads [locked]"}}},
     {"wgs",
      "b1a2c3d4-e5f6-4a7b-8c9d-0e1f2a3b4c03",
@@ -77,7 +77,7 @@ const SeededGenome kGenomes[] = {
      {{"Carrier Status Panel", "Celiac Panel", "Depression Panel", "Lactation Panel",
        "WGS Critical Genetics Panel", "WGS True Detox & Dosevia (PGx) Panel", "Hormone Panel"},
       {},
-      {"Explore Your Genome", "Get Your VitaminLab Formula"},
+      {"Ask About Your Reports", "Explore Your Genome", "Get Your VitaminLab Formula"},
       {}}},
 };
 
