@@ -47,8 +47,8 @@ ImputedDataDownloadScreen::ImputedDataDownloadScreen(DataDownloadArguments argum
   note_.set_max_width_chars(1);
   note_.set_hexpand(true);
   note_.set_name("download-note");
-  ui::setWidgetCss(note_, "font-size: 12px; font-style: italic; color: " +
-                              ui::palette::kTextGrey.css() + ";");
+  ui::setWidgetCss(
+      note_, "font-size: 12px; font-style: italic; color: " + ui::palette::kTextGrey.css() + ";");
   page().pack_start(note_, false, false);
   note_.show();
   model_->signal_changed().connect([this] { render(); });
