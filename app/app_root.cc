@@ -7,6 +7,9 @@
 #include "app/legacy_reports/in_app_web_page.h"
 #include "app/models/amplify_config.h"
 #include "app/pathway_patterns/pathway_pattern_services.h"
+#include "app/pgx_wizard/common_pgx_alerts_service.h"
+#include "app/pgx_wizard/pgx_file_source.h"
+#include "app/pgx_wizard/pgx_wizard_context.h"
 #include "app/services/active_reports.h"
 #include "app/services/activity_service.h"
 #include "app/services/forum_switch.h"
@@ -80,11 +83,40 @@ AppRoot::AppRoot(settings::InstallationSettings settings, async::Clock* clock)
       reportChat_(std::make_unique<ReportChatSetup>(ReportChatSetup::Dependencies{
           amplifyConfig, cloud_, clock_, timers_, preferences_, almanix_->context(), settings_,
           almanix_->context().openExternal})),
-      services_{settings_,           cloud_,        clock_,          *activity_,
-                *forumAccess_,       *pendingSync_, *activeReports_, *traitReports_,
-                almanix_->context(), assets_,       pdfFonts_,       *wgsUpload_,
-                *uploads_,           timers_,       *dataRequests_,  *genomeExplorer_,
-                *pathwayPatterns_,   *reportChat_} {}
+      pgxFiles_(std::make_unique<ReportFilePgxSource>()),
+      commonPgxAlerts_(std::make_unique<CommonPgxAlertsService>(*pgxFiles_, clock_)),
+      pgx_(std::make_unique<PgxWizardContext>(
+          PgxWizardContext{.files = *pgxFiles_,
+                           .commonAlerts = *commonPgxAlerts_,
+                           .supportAddress = settings_.supportAddress(),
+                           .legacyReportsOrigin = "https://" + settings_.publicReportsHost(),
+                           .canOpenUrl =
+                               [](std::string url) {
+                                 return desktop::Launcher::instance().canOpenUri(std::move(url));
+                               },
+                           .openUrl =
+                               [](std::string url) {
+                                 return desktop::Launcher::instance().openUri(std::move(url));
+                               }})),
+      services_{settings_,
+                cloud_,
+                clock_,
+                *activity_,
+                *forumAccess_,
+                *pendingSync_,
+                *activeReports_,
+                *traitReports_,
+                almanix_->context(),
+                assets_,
+                pdfFonts_,
+                *wgsUpload_,
+                *uploads_,
+                timers_,
+                *dataRequests_,
+                *genomeExplorer_,
+                *pathwayPatterns_,
+                *reportChat_,
+                *pgx_} {}
 
 AppRoot::~AppRoot() = default;
 

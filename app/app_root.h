@@ -24,6 +24,9 @@ class UploadLauncher;
 class WgsUploadService;
 }  // namespace upload
 struct DataRequestContext;
+class PgxFileSource;
+class CommonPgxAlertsService;
+struct PgxWizardContext;
 
 // The composition root: owns the one instance of each shared service and hands them out as
 // AppServices. main builds one for the process; tests build their own.
@@ -63,6 +66,9 @@ class AppRoot {
   std::unique_ptr<GenomeExplorerServices> genomeExplorer_;
   std::unique_ptr<PathwayPatternServices> pathwayPatterns_;
   std::unique_ptr<ReportChatSetup> reportChat_;
+  std::unique_ptr<PgxFileSource> pgxFiles_;
+  std::unique_ptr<CommonPgxAlertsService> commonPgxAlerts_;
+  std::unique_ptr<PgxWizardContext> pgx_;
   AppServices services_;
 };
 

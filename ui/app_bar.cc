@@ -21,7 +21,7 @@ AppBar::AppBar(std::string title)
   addClasses(back_, {"ov-icon-button"});
   back_.signal_clicked().connect([this] {
     if (Navigator* navigator = Navigator::of(*this))
-      navigator->pop();
+      navigator->back();
   });
   back_.set_no_show_all(true);
   back_.hide();

@@ -81,6 +81,23 @@ bool Navigator::pop(std::any result) {
   return true;
 }
 
+void Navigator::setBackHandler(Gtk::Widget& page, BackHandler handler) {
+  for (Page& p : pages_) {
+    if (p.widget == &page)
+      p.backHandler = std::move(handler);
+  }
+}
+
+bool Navigator::back() {
+  if (!canPop())
+    return false;
+  // Copied: the handler may change the page list.
+  const BackHandler handler = pages_.back().backHandler;
+  if (handler && handler())
+    return true;
+  return pop();
+}
+
 void Navigator::popToRoot() {
   while (pop()) {
   }

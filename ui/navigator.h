@@ -27,6 +27,13 @@ class Navigator : public Gtk::Stack {
   // Pops every page above the first.
   void popToRoot();
 
+  // A page that goes back inside itself first (a wizard's earlier step) answers true when it
+  // took that step, false to let itself close.
+  using BackHandler = std::function<bool()>;
+  void setBackHandler(Gtk::Widget& page, BackHandler handler);
+  // What the back button and the back key do: the top page's handler first, else pop().
+  bool back();
+
   bool canPop() const { return pages_.size() > 1; }
   std::size_t depth() const { return pages_.size(); }
   Gtk::Widget* top() const { return pages_.back().widget; }
@@ -43,6 +50,7 @@ class Navigator : public Gtk::Stack {
     Gtk::Widget* widget;
     OnReturn onReturn;
     FocusReturn opener;  // the control that had the focus when the page opened
+    BackHandler backHandler = {};
   };
   std::vector<Page> pages_;
   sigc::signal<void()> changed_;

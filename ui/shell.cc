@@ -55,7 +55,7 @@ bool Shell::onKeyPress(GdkEventKey* event) {
       top->dismiss();
     return true;  // no page changes under a modal layer
   }
-  return navigator_.pop();
+  return navigator_.back();
 }
 
 void Shell::showModal(ModalLayer& layer) {

@@ -18,6 +18,7 @@
 #include "app/l10n/app_localizations.h"
 #include "app/legacy_reports/legacy_reports_beta.h"
 #include "app/legacy_reports/pdf/deliver_report_pdf.h"
+#include "app/pgx_wizard/pgx_wizard_screen.h"
 #include "app/pinnacor/pinnacor_report_screen.h"
 #include "app/services/app_services.h"
 #include "app/services/store_links.h"
@@ -401,6 +402,12 @@ void AccountDetailsScreen::buildReportScreens() {
         };
         continue;
       }
+      if (tile.target.kind == HubTarget::Kind::pgxWizard) {
+        reportScreens_[key] = [custID = arguments_.custID, &pgx = services_.pgx] {
+          return Gtk::make_managed<PgxWizardScreen>(custID, "PGx Search", false, pgx);
+        };
+        continue;
+      }
       const bool trait = tile.target.kind == HubTarget::Kind::histamineReport ||
                          tile.target.kind == HubTarget::Kind::skincareReport;
       if (trait) {
@@ -434,9 +441,12 @@ void AccountDetailsScreen::buildReportScreens() {
           return Gtk::make_managed<NutritionAccessPage>(almanix, custID, record);
         };
       }
-      // The pharmacogenomics wizard is not built yet: its title on the page that says so.
-      if (config->second.pgxAction)
-        actions.onOpenPgxPanel = whileAlive([this] { push(*notAvailable("PGx Search")); });
+      if (config->second.pgxAction) {
+        actions.onOpenPgxPanel = whileAlive([this] {
+          push(*Gtk::make_managed<PgxWizardScreen>(arguments_.custID, "PGx Search", false,
+                                                   services_.pgx));
+        });
+      }
       reportScreens_[key] = [config = config->second, custID = arguments_.custID, actions,
                              title = tile.title, &settings = services_.settings,
                              &patterns = services_.pathwayPatterns] {

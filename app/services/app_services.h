@@ -25,6 +25,7 @@ class WgsUploadService;
 class ActiveReports;
 struct DataRequestContext;
 struct PathwayPatternServices;
+struct PgxWizardContext;
 struct AlmanixContext;
 class ActivityTracker;
 class ForumAccess;
@@ -65,6 +66,8 @@ struct AppServices {
   PathwayPatternServices& pathwayPatterns;
   // The report chat's base address, its status cache and what its screens share.
   ReportChatSetup& reportChat;
+  // What the pharmacogenomics wizard uses, with the one cache of common alert definitions.
+  const PgxWizardContext& pgx;
 };
 
 }  // namespace ov

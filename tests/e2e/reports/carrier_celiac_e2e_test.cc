@@ -13,6 +13,7 @@
 #include <iostream>
 
 #include "app/legacy_reports/panels/antibody_bar.h"
+#include "app/pgx_wizard/pgx_wizard_screen.h"
 #include "app/widgets/not_available_page.h"
 #include "tests/e2e/reports/pdf_hub_test.h"
 #include "ui/segmented_button.h"
@@ -143,8 +144,9 @@ TEST_F(CarrierCeliacE2e, BothPanelsTheirPdfsAndThePgxPanel) {
   auto* open = dynamic_cast<Gtk::Button*>(ui.findByText("Open your PGx panel", Role::button));
   ASSERT_NE(open, nullptr);
   open->clicked();
-  ASSERT_NE(waitForTop<NotAvailablePage>(), nullptr);
+  ASSERT_NE(waitForTop<PgxWizardScreen>(), nullptr);
   EXPECT_TRUE(shows("PGx Search"));
+  EXPECT_TRUE(shows("What would you like to explore?"));
 }
 
 }  // namespace

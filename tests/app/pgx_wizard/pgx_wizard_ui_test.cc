@@ -1,0 +1,278 @@
+// The pharmacogenomics wizard in a real window: a walk by keyboard from the first question to a
+// drug's records, the crumbs, the start-over control's two forms, the result views, the error
+// views, what a screen reader reads, and the dark theme.
+#include <gtest/gtest.h>
+#include <gtkmm.h>
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/pgx_wizard/common_pgx_alerts_service.h"
+#include "app/pgx_wizard/pgx_wizard_context.h"
+#include "app/pgx_wizard/pgx_wizard_screen.h"
+#include "app/pgx_wizard/widgets/pgx_hla_allergy_table.h"
+#include "app/pgx_wizard/widgets/pgx_results_table.h"
+#include "platform/async/fake_clock.h"
+#include "tests/app/pgx_wizard/fake_pgx_files.h"
+#include "tests/support/ui_harness.h"
+#include "ui/shell.h"
+#include "ui/toolkit.h"
+
+namespace ov {
+namespace {
+
+using namespace std::chrono_literals;
+using test::Role;
+using test::UiHarness;
+using testing::hlaKey;
+using testing::pgxFixture;
+using testing::pgxKey;
+
+constexpr const char* kGenome = "b1a2c3d4-e5f6-4a7b-8c9d-0e1f2a3b4c03";
+
+std::string seed(const std::string& key) {
+  std::ifstream in(::ov::testing::sourceDir() / "devcloud" / "seed" / key, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class PgxWizardUiTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ui::initToolkit(); }
+
+  void SetUp() override {
+    files_.put(pgxKey(kGenome), seed(pgxKey(kGenome)));
+    files_.put(hlaKey(kGenome), seed(hlaKey(kGenome)));
+    files_.put(CommonPgxAlertsService::kKey, seed(CommonPgxAlertsService::kKey));
+  }
+  void TearDown() override {
+    if (auto settings = Gtk::Settings::get_default())
+      settings->property_gtk_application_prefer_dark_theme() = false;
+  }
+
+  // The wizard pushed above a first page, as the hub opens it.
+  PgxWizardScreen* open() {
+    auto* home = Gtk::make_managed<Gtk::Label>("home");
+    shell_ = Gtk::make_managed<ui::Shell>(*home);
+    ui.show(*shell_);
+    auto* screen = Gtk::make_managed<PgxWizardScreen>(kGenome, "PGx Search", false, context_);
+    shell_->navigator().push(*screen);
+    EXPECT_TRUE(ui.pumpUntil([&] { return !screen->model().state().isLoading; }));
+    ui.settle();
+    return screen;
+  }
+
+  void expectNamedButtons() {
+    const auto nodes = ui.accessibleNodes();
+    std::string all;
+    for (const auto& n : nodes)
+      all += n.role + " '" + n.name + "'\n";
+    for (const auto& node : nodes) {
+      if (node.role == "push button") {
+        EXPECT_FALSE(node.name.empty()) << all;
+      }
+    }
+  }
+
+  bool shown(std::string_view text, Role role = Role::any) {
+    return ui.findByText(text, role) != nullptr;
+  }
+
+  static async::Task<bool> answer(bool yes) { co_return yes; }
+
+  testing::FakePgxFiles files_;
+  async::FakeClock clock_;
+  CommonPgxAlertsService alerts_{files_, clock_};
+  std::vector<std::string> opened_;
+  PgxWizardContext context_{files_,
+                            alerts_,
+                            "help@orvanta.test",
+                            "https://reports.orvanta.test",
+                            [](std::string) { return answer(true); },
+                            [this](std::string url) {
+                              opened_.push_back(url);
+                              return answer(true);
+                            }};
+  UiHarness ui{1000, 760};
+  ui::Shell* shell_ = nullptr;
+};
+
+TEST_F(PgxWizardUiTest, AWalkByKeyboardToADrugsRecordsAndBackByCrumbs) {
+  auto* screen = open();
+  EXPECT_TRUE(shown("What would you like to explore?"));
+  EXPECT_TRUE(shown("13 pharmacogenomic records available"));
+  EXPECT_FALSE(screen->breadcrumbs().get_visible());  // one crumb: no bar
+  EXPECT_FALSE(shown("Start Over"));
+  expectNamedButtons();
+  std::cout << "screenshot " << ui.screenshot("pgx_first_question.png") << "\n";
+
+  // The first card has the focus: Tab twice to "Alerts", Enter.
+  ui.pressKey(GDK_KEY_Tab);
+  ui.pressKey(GDK_KEY_Tab);
+  ui.pressKey(GDK_KEY_Return);
+  ASSERT_TRUE(ui.pumpUntil([&] { return shown("What are you concerned about?"); }));
+  EXPECT_TRUE(screen->breadcrumbs().get_visible());
+  EXPECT_TRUE(shown("8 drugs with ADR/HLA warnings"));
+  Gtk::Widget* specific = ui.findByName("pgx-question-card");
+  ASSERT_NE(specific, nullptr);
+  ASSERT_TRUE(ui.click(*ui.findAll({.name = "pgx-question-card"})[2]));  // Check a Specific Drug
+  ASSERT_TRUE(ui.pumpUntil([&] { return shown("Search for a drug to check alerts:"); }));
+
+  Gtk::Widget* field = ui.findByName("pgx-drug-field");
+  ASSERT_NE(field, nullptr);
+  ui.type(*field, "clopi");
+  ASSERT_TRUE(ui.pumpUntil([&] { return shown("Clopidogrel"); }, 3s));
+  std::cout << "screenshot " << ui.screenshot("pgx_type_ahead.png") << "\n";
+  ui.pressKey(GDK_KEY_Return);  // the first suggestion
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("pgx-results") != nullptr; }));
+  ui.settle();
+  auto* table = dynamic_cast<PgxResultsTable*>(ui.findByName("pgx-results"));
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->table().rowCount(), 1u);
+  EXPECT_EQ(table->table().shownText(0, 2), "ADR");
+  EXPECT_TRUE(shown("1 result"));
+  EXPECT_EQ(screen->model().state().wizard.breadcrumbs(),
+            (std::vector<std::string>{"PGx Search", "Alerts", "By Drug", "Clopidogrel"}));
+  std::cout << "screenshot " << ui.screenshot("pgx_results_table.png") << "\n";
+
+  Gtk::Widget* toggle = ui.findByName("pgx-view-toggle");
+  ASSERT_NE(toggle, nullptr);
+  ASSERT_TRUE(ui.click(*toggle));
+  ASSERT_TRUE(ui.pumpUntil([&] { return table->showsCards(); }));
+  ui.settle();
+  EXPECT_EQ(table->cards().entryCount(), 1u);
+  std::cout << "screenshot " << ui.screenshot("pgx_results_cards.png") << "\n";
+
+  // Escape goes back one step inside the wizard, not out of it.
+  ui.pressKey(GDK_KEY_Escape);
+  ASSERT_TRUE(ui.pumpUntil([&] { return shown("Search for a drug to check alerts:"); }));
+  EXPECT_EQ(shell_->navigator().depth(), 2u);
+
+  // Crumb "Alerts" returns to the alert question.
+  auto crumbs = ui.findAll({.name = "pgx-crumb"});
+  ASSERT_EQ(crumbs.size(), 2u);
+  ASSERT_TRUE(ui.click(*crumbs[1]));
+  ASSERT_TRUE(ui.pumpUntil([&] { return shown("What are you concerned about?"); }));
+}
+
+TEST_F(PgxWizardUiTest, StartOverIsAnIconBelow560AndALabelledButtonFrom560) {
+  auto* screen = open();
+  screen->model().navigateToPath(PgxExplorationPath::drugs);
+  ui.settle();
+  for (const auto& [width, labelled] : {std::pair{559, false}, std::pair{560, true}}) {
+    ASSERT_TRUE(ui.resize(width, 700));
+    ui.pump(50ms);
+    ui.settle();
+    EXPECT_EQ(screen->breadcrumbs().get_allocated_width(), width);
+    EXPECT_EQ(screen->breadcrumbs().startOverShowsLabel(), labelled) << width;
+    EXPECT_EQ(shown("Start over"), labelled) << width;
+  }
+  EXPECT_TRUE(PgxBreadcrumbs::startOverIsIcon(559));
+  EXPECT_FALSE(PgxBreadcrumbs::startOverIsIcon(560));
+}
+
+TEST_F(PgxWizardUiTest, ResultViewsAndTheirToggle) {
+  auto* screen = open();
+  PgxWizardModel& model = screen->model();
+  model.navigateToPath(PgxExplorationPath::alerts);
+  model.selectHlaAllergyAssociations();
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("pgx-hla-table") != nullptr; }));
+  ui.settle();
+  EXPECT_EQ(ui.findByName("pgx-view-toggle"), nullptr);
+  auto* hla = dynamic_cast<PgxHlaAllergyTable*>(ui.findByName("pgx-hla-table"));
+  ASSERT_NE(hla, nullptr);
+  ASSERT_NE(hla->table(), nullptr);
+  // HLA-B carries both a susceptibility and a protection: a red and a green box.
+  bool both = false;
+  for (std::size_t row = 0; row < hla->table()->rowCount(); ++row) {
+    if (hla->table()->shownText(row, 0) != "HLA-B")
+      continue;
+    EXPECT_EQ(hla->table()->shownFill(row, 3), PgxHlaAllergyTable::kSusceptibilityFill);
+    EXPECT_EQ(hla->table()->shownFill(row, 4), PgxHlaAllergyTable::kProtectiveFill);
+    both = true;
+  }
+  EXPECT_TRUE(both);
+  EXPECT_TRUE(shown("4 associations"));
+  std::cout << "screenshot " << ui.screenshot("pgx_hla_table.png") << "\n";
+
+  model.restart();
+  model.navigateToPath(PgxExplorationPath::alerts);
+  model.selectCommonPgxAlerts();
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("pgx-common-alerts") != nullptr; }));
+  ui.settle();
+  EXPECT_TRUE(shown("5 alerts based on your genetic profile"));
+  EXPECT_TRUE(shown("CRITICAL (1)"));
+  EXPECT_EQ(ui.findByName("pgx-view-toggle"), nullptr);
+  expectNamedButtons();
+  std::cout << "screenshot " << ui.screenshot("pgx_common_alerts.png") << "\n";
+
+  model.restart();
+  model.navigateToPath(PgxExplorationPath::alerts);
+  model.selectViewAllAlerts();
+  ui.settle();
+  EXPECT_TRUE(shown("Top 250 Rx with Alerts"));
+  EXPECT_EQ(ui.findByName("pgx-view-toggle"), nullptr);
+  std::cout << "screenshot " << ui.screenshot("pgx_all_drug_alerts.png") << "\n";
+
+  model.restart();
+  model.navigateToPath(PgxExplorationPath::enzymes);
+  model.selectEnzymePath(PgxEnzymePath::viewAllEnzymes);
+  ui.settle();
+  EXPECT_TRUE(shown("Reduced/Poor Function"));
+  EXPECT_TRUE(shown("Normal Function"));
+  EXPECT_EQ(ui.findByName("pgx-view-toggle"), nullptr);
+  std::cout << "screenshot " << ui.screenshot("pgx_enzymes.png") << "\n";
+
+  model.restart();
+  model.navigateToPath(PgxExplorationPath::drugs);
+  model.selectTop250Rx();
+  ui.settle();
+  EXPECT_NE(ui.findByName("pgx-view-toggle"), nullptr);
+}
+
+TEST_F(PgxWizardUiTest, AGenomeWithoutATableIsBeingPreparedAndAFailureOffersRetry) {
+  files_.files.erase(pgxKey(kGenome));
+  open();
+  EXPECT_TRUE(shown("Data Being Prepared"));
+  EXPECT_TRUE(shown("Contact Support", Role::button));
+  EXPECT_FALSE(shown("Retry", Role::button));
+  EXPECT_TRUE(shown("Dynamic Search (Legacy)"));
+  expectNamedButtons();
+  std::cout << "screenshot " << ui.screenshot("pgx_being_prepared.png") << "\n";
+  ui.pressKey(GDK_KEY_Return);  // "Contact Support" has the focus
+  ASSERT_TRUE(ui.pumpUntil([&] { return !opened_.empty(); }));
+  EXPECT_EQ(opened_.back(),
+            std::string("mailto:help@orvanta.test?subject=PGx%20Data%20Request%20-%20") + kGenome);
+
+  files_.putStatus(pgxKey(kGenome), 403, "Forbidden");
+  auto* screen = open();
+  EXPECT_TRUE(shown("Error Loading Data"));
+  EXPECT_TRUE(shown("Failed to load PGx data: Exception: HTTP 403 - Forbidden"));
+  files_.put(pgxKey(kGenome), seed(pgxKey(kGenome)));
+  Gtk::Widget* retry = ui.findByText("Retry", Role::button);
+  ASSERT_NE(retry, nullptr);
+  ASSERT_TRUE(ui.click(*retry));
+  ASSERT_TRUE(ui.pumpUntil([&] { return shown("What would you like to explore?"); }));
+  EXPECT_EQ(screen->model().state().dataError, PgxDataError::none);
+}
+
+TEST_F(PgxWizardUiTest, DarkThemeDrawsTheQuestionsOnADarkPage) {
+  Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = true;
+  auto* screen = open();
+  EXPECT_TRUE(shown("What would you like to explore?"));
+  GdkRGBA* background = nullptr;
+  gtk_style_context_get(screen->get_style_context()->gobj(), GTK_STATE_FLAG_NORMAL,
+                        "background-color", &background, nullptr);
+  Gdk::RGBA page(background, true);
+  EXPECT_LT(page.get_red() + page.get_green() + page.get_blue(), 1.5);
+  auto* heading = ui.findByName("pgx-question-heading");
+  ASSERT_NE(heading, nullptr);
+  const Gdk::RGBA text = heading->get_style_context()->get_color();
+  EXPECT_GT(text.get_red() + text.get_green() + text.get_blue(), 1.5);
+  std::cout << "screenshot " << ui.screenshot("pgx_first_question_dark.png") << "\n";
+}
+
+}  // namespace
+}  // namespace ov
