@@ -10,6 +10,7 @@
 #include "ui/css.h"
 #include "ui/dialog.h"
 #include "ui/modal_layer.h"
+#include "ui/palette.h"
 
 namespace ov {
 namespace {
@@ -53,7 +54,8 @@ bool shown(const std::string& value) {
 
 void showGeneDetailsDialog(Gtk::Widget& anchor, const json::Json& row,
                            const ColumnDisplayNames& names,
-                           const std::map<std::string, std::string>& explanations) {
+                           const std::map<std::string, std::string>& explanations,
+                           const GeneDetailsExtras& extras) {
   const GeneDetails details = geneDetailsOf(row, names, explanations);
   auto* content = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 12);
   content->set_name("gene-details-dialog");
@@ -77,12 +79,44 @@ void showGeneDetailsDialog(Gtk::Widget& anchor, const json::Json& row,
     columns->attach(*cell, column++, 0);
   }
   content->pack_start(*Gtk::make_managed<ui::Card>(*columns, boxStyle()), false, false);
+  if (extras.placeAndAvoid && (!details.pathway.empty() || !details.category.empty())) {
+    auto* place = Gtk::make_managed<Gtk::Grid>();
+    place->set_column_homogeneous(true);
+    place->set_column_spacing(12);
+    const std::pair<const char*, const std::string*> placeCells[] = {
+        {"Pathway", &details.pathway},
+        {"Position", &details.position},
+        {"Category", &details.category}};
+    int at = 0;
+    for (const auto& [label, value] : placeCells) {
+      if (value->empty())
+        continue;
+      auto* cell = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 4);
+      cell->pack_start(*text(label, true), false, false);
+      cell->pack_start(*text(*value), false, false);
+      place->attach(*cell, at++, 0);
+    }
+    content->pack_start(*Gtk::make_managed<ui::Card>(*place, boxStyle()), false, false);
+  }
   if (shown(details.nonPharma))
     content->pack_start(*block("Non-pharma interventions", details.nonPharma), false, false);
   if (shown(details.pharma))
     content->pack_start(*block("Pharma interventions", details.pharma), false, false);
+  if (extras.placeAndAvoid && shown(details.avoid)) {
+    ui::CardStyle orange = boxStyle();
+    orange.background = ui::palette::kOrangePale;
+    orange.border = ui::palette::kOrange;
+    auto* column = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 4);
+    column->pack_start(*text("Things to Avoid", true), false, false);
+    column->pack_start(*text(details.avoid), false, false);
+    content->pack_start(*Gtk::make_managed<ui::Card>(*column, orange), false, false);
+  }
   if (!details.explanation.empty())
     content->pack_start(*block("Gene Explanation", details.explanation), false, false);
+  if (extras.footer) {
+    if (Gtk::Widget* footer = extras.footer())
+      content->pack_start(*footer, false, false);
+  }
 
   auto* actions = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
   actions->set_halign(Gtk::ALIGN_END);

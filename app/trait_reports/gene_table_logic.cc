@@ -198,6 +198,16 @@ GeneDetails geneDetailsOf(const json::Json& row, const ColumnDisplayNames& names
   details.pharma = formatValue(pharma, memberValue(row, pharma));
   if (const auto found = explanations.find(details.gene); found != explanations.end())
     details.explanation = std::string(text::trim(found->second));
+  const auto trimmed = [&row](const char* key) {
+    const json::Json* value = memberValue(row, key);
+    return value != nullptr ? std::string(text::trim(json::textOf(*value))) : std::string();
+  };
+  details.pathway = trimmed("Pathway");
+  details.position = trimmed("Position");
+  details.category = trimmed("Category");
+  const json::Json* avoid = memberValue(row, "Things to Avoid");
+  details.avoid =
+      formatValue("Things to Avoid", avoid != nullptr ? avoid : memberValue(row, "Avoid"));
   for (const char* key : {"rsid", "rsID", "RSID"}) {
     if (const json::Json* rsid = memberValue(row, key)) {
       details.rsid = json::textOf(*rsid);

@@ -54,6 +54,11 @@ struct GeneDetails {
   std::string pharma;
   std::string explanation;
   std::optional<std::string> rsid;
+  // The row's place and what to avoid (the hormone dialog shows them).
+  std::string pathway;
+  std::string position;
+  std::string category;
+  std::string avoid;
 };
 GeneDetails geneDetailsOf(const json::Json& row, const ColumnDisplayNames& names,
                           const std::map<std::string, std::string>& explanations);

@@ -39,17 +39,18 @@ ui::CardStyle reportCardStyle(ui::Rgba background, ui::Rgba border) {
 }
 
 ReportRequestCard::ReportRequestCard(ReportRequestController& controller,
-                                     const std::string& accountType)
+                                     const std::string& accountType, const std::string& title)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12),
       controller_(controller),
       card_(reportCardStyle(ui::palette::kWhite, ui::Rgba::fromArgb(0xFF009688))) {
   const std::string& word = controller_.policy().panelWord;
   auto* inside = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 8);
-  title_.set_text(word + " Panel");
+  title_.set_text(title.empty() ? word + " Panel" : title);
   title_.set_xalign(0);
   ui::setWidgetCss(title_, "font-size: 18px; font-weight: bold; color: #000000;");
   note_.set_text(std::string(accountType == "WGS" ? "WGS" : "Microarray") +
-                 " report processing may take 12–48 hours due to Deep Archive retrieval.");
+                 " report processing may take " + controller_.policy().hours +
+                 " hours due to Deep Archive retrieval.");
   note_.set_xalign(0);
   note_.set_line_wrap(true);
   note_.set_max_width_chars(1);
@@ -102,7 +103,8 @@ void showReportMessage(Gtk::Widget& screen, const ReportMessage& message) {
   host->show(std::move(snackbar));
 }
 
-async::Task<std::optional<bool>> askToOverwrite(Gtk::Widget& screen, std::string text) {
+async::Task<std::optional<bool>> askToOverwrite(Gtk::Widget& screen, std::string text,
+                                                std::string confirmLabel) {
   async::Completer<std::optional<bool>> answer;
   auto* content = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 16);
   content->set_name("overwrite-dialog");
@@ -112,7 +114,7 @@ async::Task<std::optional<bool>> askToOverwrite(Gtk::Widget& screen, std::string
   auto* buttons = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
   buttons->set_halign(Gtk::ALIGN_END);
   auto* cancel = Gtk::make_managed<Gtk::Button>("Cancel");
-  auto* overwrite = Gtk::make_managed<Gtk::Button>("Overwrite");
+  auto* overwrite = Gtk::make_managed<Gtk::Button>(confirmLabel);
   ui::addClasses(*cancel, {"ov-text-button"});
   ui::addClasses(*overwrite, {"ov-text-button"});
   cancel->signal_clicked().connect([cancel] { ui::ModalLayer::closeFrom(*cancel, false); });
@@ -130,11 +132,13 @@ async::Task<std::optional<bool>> askToOverwrite(Gtk::Widget& screen, std::string
   co_return co_await waiting;
 }
 
-void attachToScreen(ReportRequestController& controller, Gtk::Widget& screen) {
+void attachToScreen(ReportRequestController& controller, Gtk::Widget& screen,
+                    const std::string& confirmLabel) {
   controller.signal_message().connect(
       [&screen](const ReportMessage& message) { showReportMessage(screen, message); });
-  controller.setOverwriteQuestion(
-      [&screen](std::string text) { return askToOverwrite(screen, std::move(text)); });
+  controller.setOverwriteQuestion([&screen, confirmLabel](std::string text) {
+    return askToOverwrite(screen, std::move(text), confirmLabel);
+  });
 }
 
 }  // namespace ov

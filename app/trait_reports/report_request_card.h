@@ -18,7 +18,9 @@ namespace ov {
 // processing note, the status while the request runs) and the create and refresh buttons.
 class ReportRequestCard : public Gtk::Box {
  public:
-  ReportRequestCard(ReportRequestController& controller, const std::string& accountType);
+  // `title` empty: the panel word and " Panel".
+  ReportRequestCard(ReportRequestController& controller, const std::string& accountType,
+                    const std::string& title = {});
 
   // A widget shown between the card and the buttons; a managed widget whose visibility stays
   // with the caller.
@@ -43,9 +45,11 @@ ui::CardStyle reportCardStyle(ui::Rgba background, ui::Rgba border);
 void showReportMessage(Gtk::Widget& screen, const ReportMessage& message);
 
 // "Overwrite Existing Report?": true overwrite, false or none (dismissed) keep the report.
-async::Task<std::optional<bool>> askToOverwrite(Gtk::Widget& screen, std::string text);
+async::Task<std::optional<bool>> askToOverwrite(Gtk::Widget& screen, std::string text,
+                                                std::string confirmLabel = "Overwrite");
 
 // The controller's messages and its overwrite question go to `screen`; both must live as long.
-void attachToScreen(ReportRequestController& controller, Gtk::Widget& screen);
+void attachToScreen(ReportRequestController& controller, Gtk::Widget& screen,
+                    const std::string& confirmLabel = "Overwrite");
 
 }  // namespace ov

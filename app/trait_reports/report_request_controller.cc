@@ -4,7 +4,9 @@
 
 #include "app/trait_reports/report_request_documents.h"
 #include "app/trait_reports/trait_text.h"
+#include "platform/async/clock.h"
 #include "platform/async/errors.h"
+#include "platform/text/iso_date_time.h"
 
 namespace ov {
 namespace {
@@ -47,11 +49,21 @@ bool isRunning(const std::string& status) {
   return status == "pending" || status == "restoring" || status == "processing";
 }
 
-// The table the completed steps download: the record's recommendations key, else its base key.
-std::optional<std::string> dataKeyOf(const json::Json& record) {
-  if (auto key = textForm(record, kRecommendationsKey))
-    return key;
+// The table the completed steps download: the record's recommendations key, else its base key
+// (only the base key when the panel derives its tables from it).
+std::optional<std::string> dataKeyOf(const json::Json& record,
+                                     ReportRequestPolicy::KeyReading how) {
+  if (how != ReportRequestPolicy::KeyReading::textOnlyWithPathwayData) {
+    if (auto key = textForm(record, kRecommendationsKey))
+      return key;
+  }
   return textForm(record, kBaseTableKey);
+}
+
+// "2026-12-15T16:07:09.120" in local time.
+std::string localTimestamp(std::chrono::system_clock::time_point now) {
+  const auto micros = std::chrono::time_point_cast<std::chrono::microseconds>(now);
+  return text::formatIsoDateTime(text::DateTime{text::Instant(micros.time_since_epoch()), false});
 }
 
 std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
@@ -186,6 +198,14 @@ ReportResultKeys ReportRequestController::keysOf(const json::Json& record,
       }
       return keys;
     }
+    case ReportRequestPolicy::KeyReading::textOnlyWithPathwayData: {
+      keys.explanation = textOnly(record, "explanationS3Key");
+      keys.baseTable = textOnly(record, kBaseTableKey);
+      keys.holisticSummary = textOnly(record, "holisticSummaryS3Key");
+      keys.categoryBreakdown = textOnly(record, "categoryBreakdownS3Key");
+      keys.pathwayData = textOnly(record, "pathwayDataS3Key");
+      return keys;
+    }
     case ReportRequestPolicy::KeyReading::textFormWithDerivedBase: {
       keys.explanation = textForm(record, "explanationS3Key");
       keys.holisticSummary = textForm(record, "holisticSummaryS3Key");
@@ -210,6 +230,8 @@ ReportResultKeys ReportRequestController::keysOf(const json::Json& record,
 }
 
 async::Task<void> ReportRequestController::fetchReportStatus(std::string key) {
+  const bool wasBusy = state_.busy;
+  const bool quiet = policy_.quietStatusRead;
   state_.busy = true;
   changed();
   print("Fetching ReportRequest for report_custID: " + key);
@@ -217,8 +239,10 @@ async::Task<void> ReportRequestController::fetchReportStatus(std::string key) {
     auto asking = backend_.getReportRequest(key);
     const TraitReportBackend::Answer answer = co_await asking;
     if (answer.hasErrors()) {
-      sayFor4s(panel(" report status").insert(0, "Error fetching "));
-      state_.busy = false;
+      print("Errors fetching ReportRequest: " + answer.errors.dump());
+      if (!quiet)
+        sayFor4s(panel(" report status").insert(0, "Error fetching "));
+      state_.busy = quiet && wasBusy;
       changed();
       co_return;
     }
@@ -241,20 +265,16 @@ async::Task<void> ReportRequestController::fetchReportStatus(std::string key) {
     print("Fetched ReportRequest status: " + status);
     print("Resolved categoryBreakdown key: " + keys.categoryBreakdown.value_or("NULL"));
     changed();
-    if (status == "pending") {
-      sayFor4s(panel(" report is pending. Please wait 12–48 hours for Deep Archive retrieval."));
-      state_.busy = true;
-    } else if (status == "restoring") {
-      sayFor4s(panel(" report is being restored from Deep Archive. This may take 12–48 hours."));
-      state_.busy = true;
-    } else if (status == "processing") {
-      sayFor4s(panel(" report is being processed. Please check again later."));
+    if (isRunning(status)) {
+      if (!quiet)
+        sayFor4s(statusText(status));
       state_.busy = true;
     } else if (status == kCompleted) {
       auto completing = completedSteps(*record, key, derivedBase, previousStatus);
       co_await completing;
     } else if (status == "failed") {
-      sayFor4s(panel(" report generation failed"));
+      if (!quiet)
+        sayFor4s(panel(" report generation failed"));
       state_.busy = false;
       state_.activeReportCustID.reset();
       changed();
@@ -267,9 +287,14 @@ async::Task<void> ReportRequestController::fetchReportStatus(std::string key) {
   } catch (const async::CancelledError&) {
     throw;
   } catch (const std::exception& e) {
-    print("Error fetching " + policy_.panelWord + " report status: " + e.what());
-    sayFor4s("Error fetching " + policy_.panelWord + " report status");
-    state_.busy = false;
+    if (quiet) {
+      print(std::string("Error fetching report status: ") + e.what());
+      state_.busy = wasBusy;
+    } else {
+      print("Error fetching " + policy_.panelWord + " report status: " + e.what());
+      sayFor4s("Error fetching " + policy_.panelWord + " report status");
+      state_.busy = false;
+    }
     changed();
   }
 }
@@ -313,7 +338,7 @@ void ReportRequestController::tellUnreadable(std::optional<std::string> previous
 }
 
 async::Task<void> ReportRequestController::loadTable(const json::Json& record) {
-  const std::optional<std::string> dataKey = dataKeyOf(record);
+  const std::optional<std::string> dataKey = dataKeyOf(record, policy_.keyReading);
   if (!dataKey || results_ == nullptr)
     co_return;
   state_.busy = true;
@@ -358,12 +383,14 @@ async::Task<void> ReportRequestController::completedSteps(const json::Json& reco
   } else {
     print("Report completed, fetching data for report_custID: " + key);
   }
-  if (!dataKeyOf(record)) {
-    sayFor4s(panel(" report completed but no report URL available"));
+  if (!dataKeyOf(record, policy_.keyReading)) {
+    if (!policy_.quietStatusRead)
+      sayFor4s(panel(" report completed but no report URL available"));
   } else {
     auto loading = loadTable(record);
     co_await loading;
-    sayFor4s(panel(" report is completed and ready to view."));
+    if (!policy_.quietStatusRead)
+      sayFor4s(panel(" report is completed and ready to view."));
   }
   if (policy_.loadsExtras && results_ != nullptr) {
     auto extras = results_->fetchExtras();
@@ -389,17 +416,20 @@ async::Task<void> ReportRequestController::initiateReportGeneration() {
     auto asking = backend_.getReportRequest(key);
     const TraitReportBackend::Answer answer = co_await asking;
     if (answer.hasErrors()) {
+      print("Errors checking existing ReportRequest: " + answer.errors.dump());
       sayFor4s("Error checking existing report request");
       state_.busy = false;
       changed();
       co_return;
     }
     const std::optional<json::Json> record = readReportRequest(answer.data);
+    if (!record)
+      print("No existing ReportRequest found for report_custID: " + key);
     if (record) {
       const std::string status = statusOf(*record).value_or("");
       if (isRunning(status)) {
-        say(ReportMessage::withDefaultDuration(
-            panel(" report is already in progress (status: " + status + ")")));
+        print("Report already in progress for report_custID: " + key + ", status: " + status);
+        sayByDefault(panel(" report is already in progress (status: " + status + ")"));
         state_.reportStatus = status;
         state_.busy = true;
         state_.activeReportCustID = key;
@@ -410,12 +440,25 @@ async::Task<void> ReportRequestController::initiateReportGeneration() {
       }
       if (status == kCompleted) {
         std::optional<std::string> derivedBase;
-        if (policy_.existingCompleted == ReportRequestPolicy::ExistingCompleted::askToOverwrite) {
+        if (policy_.existingCompleted ==
+            ReportRequestPolicy::ExistingCompleted::askToOverwriteElseIdle) {
           std::optional<bool> overwrite;
           if (askOverwrite_) {
-            std::string text = "A completed " + policy_.panelWord +
-                               " report already exists. Do you want to generate a new one?";
-            auto question = askOverwrite_(std::move(text));
+            auto question = askOverwrite_(overwriteText());
+            overwrite = co_await question;
+          }
+          if (overwrite != true) {
+            state_.reportStatus = previousStatus;
+            state_.busy = false;
+            changed();
+            co_return;
+          }
+          print("User chose to overwrite existing report for report_custID: " + key);
+        } else if (policy_.existingCompleted ==
+                   ReportRequestPolicy::ExistingCompleted::askToOverwrite) {
+          std::optional<bool> overwrite;
+          if (askOverwrite_) {
+            auto question = askOverwrite_(overwriteText());
             overwrite = co_await question;
           }
           if (overwrite != true) {
@@ -457,8 +500,13 @@ async::Task<void> ReportRequestController::initiateReportGeneration() {
   } catch (const async::CancelledError&) {
     throw;
   } catch (const std::exception& e) {
-    print("Unexpected error initiating " + policy_.panelWord + " report generation: " + e.what());
-    sayFor4s("Unexpected error during " + policy_.panelWord + " report generation");
+    if (policy_.creationErrorText.empty()) {
+      print("Unexpected error initiating " + policy_.panelWord + " report generation: " + e.what());
+      sayFor4s("Unexpected error during " + policy_.panelWord + " report generation");
+    } else {
+      print(std::string("Error initiating report generation: ") + e.what());
+      sayFor4s(policy_.creationErrorText);
+    }
     state_.busy = false;
     changed();
   }
@@ -471,22 +519,21 @@ async::Task<void> ReportRequestController::createRequest(std::string key) {
   const TraitReportBackend::Answer answer = co_await sending;
   if (answer.hasErrors()) {
     print("Errors creating ReportRequest: " + answer.errors.dump());
-    say(ReportMessage::withDefaultDuration(
-        panel(" report generation: ").insert(0, "Failed to initiate ") +
-        errorListText(answer.errors)));
+    sayByDefault(panel(" report generation: ").insert(0, "Failed to initiate ") +
+                 errorListText(answer.errors));
     state_.busy = false;
     changed();
     co_return;
   }
   if (!answer.data) {
+    print("Mutation succeeded but no data returned for report_custID: " + key);
     sayFor4s(panel(" report creation failed: No data returned"));
     state_.busy = false;
     changed();
     co_return;
   }
   print("Successfully created ReportRequest for report_custID: " + key);
-  sayFor4s(panel(
-      " report generation initiated. This may take 12–48 hours due to Deep Archive retrieval."));
+  sayFor4s(panel(policy_.createdText));
   state_.reportStatus = "pending";
   state_.activeReportCustID = key;
   changed();
@@ -498,8 +545,13 @@ async::Task<void> ReportRequestController::createRequest(std::string key) {
 // such, not as a failed creation.
 async::Task<void> ReportRequestController::saveEntry(std::string key) {
   try {
-    auto saving =
-        activeReports_.save(json::Json{{"report_custID", key}, {"reportType", policy_.reportType}});
+    json::Json entry{{"report_custID", key}};
+    if (policy_.entryForm == ReportRequestPolicy::EntryForm::timestamp)
+      entry["timestamp"] =
+          localTimestamp(clock_ != nullptr ? clock_->now() : std::chrono::system_clock::now());
+    else
+      entry["reportType"] = policy_.reportType;
+    auto saving = activeReports_.save(std::move(entry));
     co_await saving;
   } catch (const async::CancelledError&) {
     throw;
@@ -515,19 +567,35 @@ async::Task<void> ReportRequestController::refreshReport() {
   co_await fetching;
   const std::string status = state_.reportStatus.value_or("");
   std::string text;
-  if (status == "pending")
-    text = panel(" report is pending. Please wait 12–48 hours for Deep Archive retrieval.");
-  else if (status == "restoring")
-    text = panel(" report is being restored from Deep Archive. This may take 12–48 hours.");
-  else if (status == "processing")
-    text = panel(" report is being processed. Please check again later.");
+  if (isRunning(status))
+    text = statusText(status);
   else if (status == kCompleted)
     text = panel(" report is completed and ready to view.");
   else if (status == "failed")
     text = panel(" report generation failed. Please try again.");
   else
     text = "Unknown " + policy_.panelWord + " report status.";
-  say(ReportMessage::withDefaultDuration(text));
+  sayByDefault(text);
+}
+
+std::string ReportRequestController::statusText(const std::string& status) const {
+  if (status == "pending")
+    return panel(" report is pending. Please wait " + policy_.hours +
+                 " hours for Deep Archive retrieval.");
+  if (status == "restoring")
+    return panel(" report is being restored from Deep Archive. This may take " + policy_.hours +
+                 " hours.");
+  return panel(" report is being processed. Please check again later.");
+}
+
+std::string ReportRequestController::overwriteText() const {
+  return "A completed " + policy_.panelWord +
+         " report already exists. Do you want to generate a new one?";
+}
+
+void ReportRequestController::sayByDefault(const std::string& text) {
+  say(policy_.messagesFor4s ? ReportMessage::forSeconds(text, 4)
+                            : ReportMessage::withDefaultDuration(text));
 }
 
 }  // namespace ov

@@ -17,6 +17,10 @@
 
 namespace ov {
 
+namespace async {
+class Clock;
+}
+
 // What a report screen shows of its request.
 struct ReportRequestState {
   // The start-up look-up of "active_reports" has not ended: only the loading picture.
@@ -66,6 +70,8 @@ class ReportRequestController {
   sigc::signal<void()>& signal_changed() { return changed_; }
   sigc::signal<void(const ReportMessage&)>& signal_message() { return message_; }
   void setOverwriteQuestion(OverwriteQuestion question) { askOverwrite_ = std::move(question); }
+  // The clock of the entries' time stamps (the system clock when none is set).
+  void setClock(const async::Clock& clock) { clock_ = &clock; }
 
   // Commands of the screen; each runs in the controller's own scope.
   void start();
@@ -86,6 +92,10 @@ class ReportRequestController {
   void changed() { changed_.emit(); }
   void say(ReportMessage message) { message_.emit(message); }
   void sayFor4s(const std::string& text) { say(ReportMessage::forSeconds(text, 4)); }
+  // The toolkit's default duration, or 4 seconds when the panel keeps every message that long.
+  void sayByDefault(const std::string& text);
+  std::string statusText(const std::string& runningStatus) const;
+  std::string overwriteText() const;
   std::string panel(const std::string& rest) const { return policy_.panelWord + rest; }
   ReportResultKeys keysOf(const json::Json& record, std::optional<std::string>& derivedBase) const;
   // The base table of the record (or the derived key when the record names none).
@@ -106,6 +116,7 @@ class ReportRequestController {
   ActiveReports& activeReports_;
   ReportResultLoader* results_;
   OverwriteQuestion askOverwrite_;
+  const async::Clock* clock_ = nullptr;
   ReportRequestState state_;
   log::Logger log_;
   sigc::signal<void()> changed_;

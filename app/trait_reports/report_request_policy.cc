@@ -29,4 +29,19 @@ ReportRequestPolicy ReportRequestPolicy::pinnacor() {
           .loadsExtras = false};
 }
 
+ReportRequestPolicy ReportRequestPolicy::hormone() {
+  return {.reportType = "hormone",
+          .panelWord = "Hormone",
+          .existingCompleted = ExistingCompleted::askToOverwriteElseIdle,
+          .keyReading = KeyReading::textOnlyWithPathwayData,
+          .earlierGenerationType = std::nullopt,
+          .loadsExtras = true,
+          .entryForm = EntryForm::timestamp,
+          .quietStatusRead = true,
+          .hours = "12-48",
+          .createdText = " report generation initiated. Processing may take 12-48 hours.",
+          .creationErrorText = "Error initiating report generation",
+          .messagesFor4s = true};
+}
+
 }  // namespace ov

@@ -13,6 +13,7 @@ struct ReportResultKeys {
   std::optional<std::string> baseTable;
   std::optional<std::string> holisticSummary;
   std::optional<std::string> categoryBreakdown;
+  std::optional<std::string> pathwayData;
 };
 
 // The downloads a report screen runs when its request is completed; the life cycle calls them

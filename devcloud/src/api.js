@@ -11,7 +11,7 @@ const { AmplifyAppSyncSimulator } = require('@aws-amplify/amplify-appsync-simula
 const { withFilter } = require('graphql-subscriptions');
 const { generateSchema } = require('./schema');
 const { makeResolvers, Store, genomeIds, GENOME_OWNERS } = require('./api_resolvers');
-const { startAdvanceTimer } = require('./report_results');
+const { startAdvanceTimer, writeReportResults } = require('./report_results');
 const sigv4 = require('./sigv4');
 const { readBody, refuse, sendJson, createServer, listen, LIMITS } = require('./http_util');
 const { log } = require('./log');
@@ -151,7 +151,10 @@ async function startApi(parts, { fresh }) {
   const { cfg } = parts;
   const store = new Store(path.join(cfg.dataDir, 'store'));
   parts.store = store;
-  if (fresh) seedStore(cfg, store, parts);
+  if (fresh) {
+    seedStore(cfg, store, parts);
+    await writeSeededResults(cfg, store, parts.objectStore);
+  }
   const { sdl, description, rootFields } = generateSchema(loadIntrospection(cfg));
   const resolvers = makeResolvers({ cfg, description, store, objectStore: parts.objectStore });
   const sim = new AmplifyAppSyncSimulator({ port: 1 });
@@ -377,6 +380,17 @@ function seedStore(cfg, store, parts) {
   }
   for (const c of seed.AppConfig) store.put('AppConfig', ['id'], { ...c, createdAt: t, updatedAt: t });
   for (const r of seed.ReportRequest || []) store.put('ReportRequest', ['report_custID'], { ...r, createdAt: t, updatedAt: t });
+}
+
+// Seeded completed requests that name no result files get their type's fixtures, as a request
+// completed here would.
+async function writeSeededResults(cfg, store, objectStore) {
+  for (const rec of store.all('ReportRequest')) {
+    if (rec.status !== 'completed' || rec.baseTableS3Key) continue;
+    const details = store.get('AccountDetails', ['custID'], { custID: rec.custID });
+    const fields = await writeReportResults(cfg, objectStore, rec, { wgs: !!details && details.account_type === 'WGS' });
+    if (fields) store.put('ReportRequest', ['report_custID'], { ...rec, ...fields });
+  }
 }
 
 function readSeed(cfg) {

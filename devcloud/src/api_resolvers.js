@@ -349,7 +349,8 @@ function makeResolvers({ cfg, description, store, objectStore }) {
     if (download) {
       Object.assign(next, download);
     } else if (status === 'completed' && !body.fields && !SUFFIXED_TYPES.has(rec.reportType)) {
-      const fixtures = await writeReportResults(cfg, objectStore, rec);
+      const details = store.get('AccountDetails', ['custID'], { custID: rec.custID });
+      const fixtures = await writeReportResults(cfg, objectStore, rec, { wgs: !!details && details.account_type === 'WGS' });
       if (fixtures) {
         Object.assign(next, fixtures);
       } else {

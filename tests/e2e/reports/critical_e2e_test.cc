@@ -73,7 +73,7 @@ TEST_F(CriticalTesterE2e, SeesTheSecondVersionWithoutAPdf) {
   ASSERT_NO_FATAL_FAILURE(signIn("tester@orvanta.example", "OrvantaTester#2026"));
   ASSERT_TRUE(shows("Accounts"));
   ASSERT_TRUE(ui.click(*ui.findByText("Accounts")));
-  openGenome(kTesterGenome, 1);
+  openGenome(kTesterGenome, 2);
 
   openTile("Critical Genetics Basic v2");
   ASSERT_TRUE(shows("CRITICAL GENETICS · VERSION 2 (BETA)"));
