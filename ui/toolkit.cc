@@ -3,6 +3,7 @@
 #include <gtkmm/main.h>
 
 #include "platform/assets/asset_bundle.h"
+#include "ui/scrolled_showing.h"
 #include "ui/theme.h"
 
 namespace ov::ui {
@@ -15,6 +16,7 @@ void initToolkit() {
     return;
   Gtk::Main::init_gtkmm_internals();
   installTheme();
+  installScrolledShowingState();
   done = true;
 }
 

@@ -7,8 +7,10 @@
 #include <gtkmm/entry.h>
 #include <gtkmm/label.h>
 #include <gtkmm/scrolledwindow.h>
+#include <gtkmm/stack.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/support/ui_harness.h"
 #include "ui/accessible.h"
@@ -85,35 +87,55 @@ TEST_F(FocusFixture, EscapeClearsTheFieldBeforeItClosesThePage) {
   EXPECT_EQ(returns, 1);
 }
 
-TEST_F(FocusFixture, TabBringsAControlBelowTheFoldIntoView) {
+// What screen readers count as on screen.
+bool showing(Gtk::Widget& widget) {
+  AtkStateSet* states = atk_object_ref_state_set(widget.get_accessible()->gobj());
+  const bool shown = atk_state_set_contains_state(states, ATK_STATE_SHOWING);
+  g_object_unref(states);
+  return shown;
+}
+
+TEST_F(FocusFixture, TabBringsAControlBelowTheFoldIntoViewAndOntoTheScreenReadersScreen) {
   auto* page = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
   auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
+  // A stack has a window of its own: its cards' allocations are relative to it.
+  auto* stack = Gtk::make_managed<Gtk::Stack>();
   auto* column = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 0);
-  Gtk::Button* last = nullptr;
+  std::vector<Gtk::Button*> cards;
   for (int i = 0; i < 30; ++i) {
-    last = Gtk::make_managed<Gtk::Button>("Card " + std::to_string(i));
-    last->set_size_request(-1, 80);
-    column->pack_start(*last, Gtk::PACK_SHRINK);
+    cards.push_back(Gtk::make_managed<Gtk::Button>("Card " + std::to_string(i)));
+    cards.back()->set_size_request(-1, 80);
+    column->pack_start(*cards.back(), Gtk::PACK_SHRINK);
   }
-  scroller->add(*column);
+  stack->add(*column, "cards");
+  scroller->add(*stack);
   page->pack_start(*scroller, Gtk::PACK_EXPAND_WIDGET);
   nav.push(*page);
   ui.settle();
   auto adjustment = scroller->get_vadjustment();
   ASSERT_GT(adjustment->get_upper(), adjustment->get_page_size() * 2);
   EXPECT_EQ(adjustment->get_value(), 0);
+  EXPECT_TRUE(showing(*cards.front()));
+  EXPECT_FALSE(showing(*cards.back())) << "below the fold";
 
-  // Shift+Tab from the first card wraps round to the last one, at the bottom.
+  // Shift+Tab from the first card wraps round to the last one, at the bottom, where screen
+  // readers see it and the page around it, and no longer the first card.
   ui.pressKey(GDK_KEY_ISO_Left_Tab, GDK_SHIFT_MASK);
   ui.settle();
-  ASSERT_EQ(focused(), last);
+  ASSERT_EQ(focused(), cards.back());
   EXPECT_DOUBLE_EQ(adjustment->get_value(), adjustment->get_upper() - adjustment->get_page_size());
+  EXPECT_TRUE(showing(*cards.back()));
+  EXPECT_TRUE(showing(*scroller->get_child())) << "the scrolled page itself";
+  EXPECT_TRUE(showing(*stack));
+  EXPECT_FALSE(showing(*cards.front()));
 
   // Tab goes on from there, back to the top.
   ui.pressKey(GDK_KEY_Tab);
   ui.settle();
   ASSERT_NE(focused(), nullptr);
   EXPECT_EQ(adjustment->get_value(), 0) << UiHarness::textOf(*focused());
+  EXPECT_TRUE(showing(*cards.front()));
+  EXPECT_FALSE(showing(*cards.back()));
 }
 
 TEST_F(FocusFixture, ClosedDialogGivesTheFocusBackToItsOpener) {

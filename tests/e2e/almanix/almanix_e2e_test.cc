@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/cloud/support/devcloud_session.h"
 #include "tests/e2e/support/program.h"
@@ -69,41 +70,47 @@ TEST(AlmanixE2eTest, HomeToTheIndexLetterJumpAndTypeAheadByKeyboard) {
 TEST(AlmanixE2eTest, HubToTheNutritionLinkPageAndTheRawTable) {
   Program program;
   signIn(program, "demo@orvanta.test", "OrvantaDemo#2026");
-  ASSERT_TRUE(program.waitFor(shows("Orvanta Dashboard"))) << describe(program.screen());
-  ASSERT_TRUE(program.waitFor([](const AccessibleTree& t) {
-    return t.find("push button", "Accounts") != nullptr;
-  })) << describe(program.screen());
-  ASSERT_TRUE(pressButton(program, "Accounts"));
-  const std::string genome = "3f2b8c1e-7a4d-4e6b-9c2a-1d5e8f7a6b01";
-  ASSERT_TRUE(program.waitFor(shows(genome))) << describe(program.screen());
+  ASSERT_NO_FATAL_FAILURE(testing::openGenome(program, "3f2b8c1e-7a4d-4e6b-9c2a-1d5e8f7a6b01"));
+  ASSERT_TRUE(testing::pressButtonStartingWith(program, "Omnivex Nutrition Report"))
+      << describe(program.screen());
+  ASSERT_TRUE(program.waitFor(shows("Methylation & folate"))) << describe(program.screen());
+
+  // The "Original report" card is the report's last control, below the fold: Shift+Tab from the
+  // top wraps round to it and brings it into view; Return opens the link page.
+  ASSERT_TRUE(testing::tabTo(
+      program, [](const AccessibleTree::Node& node) { return node.name == "Open"; },
+      testing::TabDirection::backwards))
+      << describe(program.screen());
+  EXPECT_TRUE(program.screen().has("Original report: PDFs and dynamic tables, unchanged."));
+  ASSERT_TRUE(AccessibleTree::pressKey(kReturnKey));
+  ASSERT_TRUE(program.waitFor(shows("Raw Supplement List"))) << describe(program.screen());
   {
-    AccessibleTree list = program.screen();
-    const AccessibleTree::Node* row = nullptr;
-    for (const auto& node : list.nodes()) {
-      if (node.name == genome && node.role == "table cell")
-        row = &node;
-    }
-    ASSERT_NE(row, nullptr) << describe(list);
-    ASSERT_TRUE(AccessibleTree::activate(*row));
+    AccessibleTree page = program.screen();
+    EXPECT_EQ(page.unnamedControls(), std::vector<std::string>{}) << describe(page);
+    EXPECT_NE(page.find("push button", "Dynamic Table"), nullptr) << describe(page);
   }
-  ASSERT_TRUE(program.waitFor([](const AccessibleTree& t) {
-    for (const auto& node : t.nodes())
-      if (node.role == "push button" && node.name.find("Omnivex Nutrition Report") == 0)
-        return true;
-    return false;
-  })) << describe(program.screen());
+  EXPECT_TRUE(testing::screenshot(program, "almanix_program_nutrition_links.png"));
+
+  // The raw table from the dev cloud's public reports store: encourage and avoid names with
+  // their counts; the homozygous filter by keyboard.
+  ASSERT_TRUE(testing::pressButtonStartingWith(program, "Raw Supplement List"));
+  ASSERT_TRUE(program.waitFor(shows("Encourage (counts)"))) << describe(program.screen());
   {
-    AccessibleTree hub = program.screen();
-    for (const auto& node : hub.nodes()) {
-      if (node.role == "push button" && node.name.find("Omnivex Nutrition Report") == 0) {
-        ASSERT_TRUE(AccessibleTree::press(node));
-        break;
-      }
-    }
+    AccessibleTree table = program.screen();
+    EXPECT_TRUE(table.has("Avoid (counts)"));
+    std::size_t cells = 0;
+    for (const AccessibleTree::Node* button : table.all("push button"))
+      cells += button->name.ends_with(")") ? 1 : 0;
+    EXPECT_GE(cells, 2u) << "names with their counts" << describe(table);
+    EXPECT_EQ(table.unnamedControls(), std::vector<std::string>{}) << describe(table);
+    ASSERT_NE(table.find("push button", "All, selected"), nullptr) << describe(table);
   }
-  // The nutrition report of the hub is open; its link page and raw table are driven in
-  // almanix_views_ui_test (the "Original report" card sits below the fold here).
-  EXPECT_TRUE(program.waitFor(shows("Methylation & folate"))) << describe(program.screen());
+  EXPECT_TRUE(testing::screenshot(program, "almanix_program_raw_table.png"));
+  ASSERT_TRUE(testing::tabTo(program, testing::named("Homozygous Mutations")))
+      << describe(program.screen());
+  ASSERT_TRUE(AccessibleTree::pressKey(kReturnKey));
+  EXPECT_TRUE(program.waitFor(shows("Homozygous Mutations, selected")))
+      << describe(program.screen());
 }
 
 }  // namespace

@@ -3,14 +3,13 @@
 // detail card and studies sheet, and the PDF saved into the Downloads folder.
 #include <gtest/gtest.h>
 #include <gtkmm.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 
 #include "app/legacy_reports/panels/treatment_map.h"
 #include "tests/e2e/reports/report_hub_test.h"
+#include "tests/e2e/support/downloads_folder.h"
 
 namespace ov {
 namespace {
@@ -24,15 +23,8 @@ constexpr const char* kWgsGenome = "b1a2c3d4-e5f6-4a7b-8c9d-0e1f2a3b4c03";
 
 TEST_F(ReportHubTest, BothGenomesThreeTabsMapAndPdf) {
   // Saved PDFs go into a Downloads folder of the test's own.
-  const std::filesystem::path home = std::filesystem::temp_directory_path() /
-                                     ("orvanta-depression-e2e-" + std::to_string(getpid()));
-  const std::filesystem::path downloads = home / "Downloads";
-  std::filesystem::create_directories(downloads);
-  std::filesystem::create_directories(home / "config");
-  std::ofstream(home / "config" / "user-dirs.dirs")
-      << "XDG_DOWNLOAD_DIR=\"" << downloads.string() << "\"\n";
-  setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-  g_reload_user_special_dirs_cache();
+  const testing::OwnDownloadsFolder folder;
+  const std::filesystem::path downloads = folder.path();
 
   ASSERT_NO_FATAL_FAILURE(signIn());
   ASSERT_TRUE(shows("Accounts"));
@@ -98,7 +90,6 @@ TEST_F(ReportHubTest, BothGenomesThreeTabsMapAndPdf) {
     ASSERT_NE(waitForTop<AccountDetailsScreen>(), nullptr);
     navigator().pop();
   }
-  std::filesystem::remove_all(home);
 }
 
 }  // namespace

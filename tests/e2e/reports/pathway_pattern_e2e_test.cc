@@ -4,12 +4,11 @@
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
-#include <fstream>
 #include <iostream>
 
 #include "app/pathway_patterns/detox_pattern_card.h"
 #include "app/pathway_patterns/pathway_pattern_diagram.h"
-#include "tests/e2e/reports/report_hub_test.h"
+#include "tests/e2e/reports/pdf_hub_test.h"
 
 namespace ov {
 namespace {
@@ -30,32 +29,8 @@ std::string shell(const std::string& command) {
   return out;
 }
 
-class PathwayPatternE2e : public ReportHubTest {
- protected:
-  void SetUp() override {
-    ReportHubTest::SetUp();
-    home_ = std::filesystem::temp_directory_path() /
-            ("orvanta-pattern-e2e-" + std::to_string(getpid()));
-    downloads_ = home_ / "Downloads";
-    std::filesystem::create_directories(downloads_);
-    std::filesystem::create_directories(home_ / "config");
-    std::ofstream(home_ / "config" / "user-dirs.dirs")
-        << "XDG_DOWNLOAD_DIR=\"" << downloads_.string() << "\"\n";
-    setenv("XDG_CONFIG_HOME", (home_ / "config").c_str(), 1);
-    g_reload_user_special_dirs_cache();
-  }
-  void TearDown() override {
-    ReportHubTest::TearDown();
-    std::filesystem::remove_all(home_);
-  }
-  void shot(const std::string& name) {
-    ui.settle();
-    std::cout << "screenshot " << ui.screenshot("e2e_" + name + ".png") << "\n";
-  }
-
-  std::filesystem::path home_;
-  std::filesystem::path downloads_;
-};
+// Its PDF goes into a Downloads folder of the test's own.
+class PathwayPatternE2e : public PdfReportHubTest {};
 
 TEST_F(PathwayPatternE2e, PatternCardDiagramGeneSheetAndPdfSection) {
   ASSERT_NO_FATAL_FAILURE(signIn());

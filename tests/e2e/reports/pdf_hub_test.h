@@ -1,13 +1,12 @@
 #pragma once
 // A report hub test whose PDFs go to a Downloads folder of its own.
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "tests/e2e/reports/report_hub_test.h"
+#include "tests/e2e/support/downloads_folder.h"
 
 namespace ov {
 
@@ -15,21 +14,12 @@ class PdfReportHubTest : public ReportHubTest {
  protected:
   void SetUp() override {
     ReportHubTest::SetUp();
-    home_ =
-        std::filesystem::temp_directory_path() /
-        ("orvanta-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-         "-" + std::to_string(getpid()));
-    downloads_ = home_ / "Downloads";
-    std::filesystem::create_directories(downloads_);
-    std::filesystem::create_directories(home_ / "config");
-    std::ofstream(home_ / "config" / "user-dirs.dirs")
-        << "XDG_DOWNLOAD_DIR=\"" << downloads_.string() << "\"\n";
-    setenv("XDG_CONFIG_HOME", (home_ / "config").c_str(), 1);
-    g_reload_user_special_dirs_cache();
+    folder_ = std::make_unique<testing::OwnDownloadsFolder>();
+    downloads_ = folder_->path();
   }
   void TearDown() override {
     ReportHubTest::TearDown();
-    std::filesystem::remove_all(home_);
+    folder_.reset();
   }
 
   void shot(const std::string& name) {
@@ -59,7 +49,7 @@ class PdfReportHubTest : public ReportHubTest {
     EXPECT_TRUE(std::filesystem::is_regular_file(saved)) << saved;
   }
 
-  std::filesystem::path home_;
+  std::unique_ptr<testing::OwnDownloadsFolder> folder_;
   std::filesystem::path downloads_;
 };
 

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "tests/cloud/support/devcloud_session.h"
+#include "tests/e2e/support/downloads_folder.h"
 
 namespace ov::testing {
 
@@ -76,6 +77,7 @@ Program::Program(Environment environment)
     return;
   }
   settings_ = config_.write("installation.json", DevCloud::installationJson(buildDir).dump(2));
+  nameDownloadsFolder(config_.path(), downloads());
   // The stub browser: the only application for web addresses.
   const std::filesystem::path browser =
       config_.write("data/stub-browser.sh", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" +
@@ -182,6 +184,8 @@ bool screenshot(const Program& program, const std::string& fileName) {
   const std::filesystem::path folder =
       std::filesystem::path(buildDir ? buildDir : ".") / "test-artifacts";
   std::filesystem::create_directories(folder);
+  // A page sliding in or a dialog fading in has ended.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (std::chrono::steady_clock::now() < until) {
     int x = 0, y = 0, width = 0, height = 0;
@@ -204,13 +208,15 @@ bool screenshot(const Program& program, const std::string& fileName) {
   return false;
 }
 
-bool tabTo(const Program& program, const std::function<bool(const AccessibleTree::Node&)>& wanted) {
+bool tabTo(const Program& program, const std::function<bool(const AccessibleTree::Node&)>& wanted,
+           TabDirection direction) {
   constexpr unsigned kTab = 0xff09;
+  constexpr unsigned kShiftTab = 0xfe20;  // ISO_Left_Tab, as Shift+Tab sends it
   for (int presses = 0; presses < 60; ++presses) {
     AccessibleTree tree = program.screen();
     if (const AccessibleTree::Node* focused = tree.focused(); focused && wanted(*focused))
       return true;
-    AccessibleTree::pressKey(kTab);
+    AccessibleTree::pressKey(direction == TabDirection::forwards ? kTab : kShiftTab);
     program.waitFor([](const AccessibleTree& t) { return t.focused() != nullptr; },
                     std::chrono::seconds(2));
   }

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -55,6 +56,9 @@ class Program {
   void start();
   AccessibleTree screen() const { return AccessibleTree::of(pid()); }
 
+  // The program's Downloads folder (saved PDFs go there), empty when it starts.
+  std::filesystem::path downloads() const { return config_ / "Downloads"; }
+
   // The addresses the program handed to its default browser, in order.
   std::vector<std::string> openedUrls() const;
 
@@ -76,8 +80,11 @@ bool isOneFlatColour(GdkPixbuf* picture);
 std::string describe(const AccessibleTree& tree);
 // A condition for waitFor: the focused node's name starts with the text.
 std::function<bool(const AccessibleTree&)> focusOn(const std::string& namePrefix);
-// Presses Tab until the focused node is the wanted one; false after 60 presses.
-bool tabTo(const Program& program, const std::function<bool(const AccessibleTree::Node&)>& wanted);
+// Presses Tab (Shift+Tab when backwards) until the focused node is the wanted one; false after
+// 60 presses.
+enum class TabDirection { forwards, backwards };
+bool tabTo(const Program& program, const std::function<bool(const AccessibleTree::Node&)>& wanted,
+           TabDirection direction = TabDirection::forwards);
 // Conditions for tabTo: the node's name starts with the text; the node has the role.
 std::function<bool(const AccessibleTree::Node&)> named(const std::string& prefix);
 std::function<bool(const AccessibleTree::Node&)> role(const std::string& wanted);
