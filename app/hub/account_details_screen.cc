@@ -402,6 +402,14 @@ void AccountDetailsScreen::buildReportScreens() {
         };
         continue;
       }
+      if (tile.target.kind == HubTarget::Kind::hormoneReport) {
+        reportScreens_[key] = [custID = arguments_.custID, accountType = arguments_.accountType,
+                               email = email_, &services = services_] {
+          return Gtk::make_managed<HormoneReportScreen>(custID, accountType, email,
+                                                        hormoneReportContext(services));
+        };
+        continue;
+      }
       if (tile.target.kind == HubTarget::Kind::pgxWizard) {
         reportScreens_[key] = [custID = arguments_.custID, &pgx = services_.pgx] {
           return Gtk::make_managed<PgxWizardScreen>(custID, "PGx Search", false, pgx);

@@ -20,6 +20,17 @@ TraitReportContext traitReportContext(AppServices& services) {
                   [](std::filesystem::path file) { return openInDefaultApp(file); }}};
 }
 
+HormoneReportContext hormoneReportContext(AppServices& services) {
+  return HormoneReportContext{
+      services.traitReports,
+      services.activeReports,
+      services.settings,
+      services.clock,
+      [](Gtk::Widget& context, std::string url) { return openUrl(context, std::move(url)); },
+      PdfDelivery{desktop::UserFolders::ofUser(),
+                  [](std::filesystem::path file) { return openInDefaultApp(file); }}};
+}
+
 Gtk::Widget* makeTraitReportScreen(TraitKind kind, const std::string& custID,
                                    const std::string& accountType, AppServices& services) {
   return Gtk::make_managed<TraitReportScreen>(kind, custID, accountType,
@@ -38,8 +49,10 @@ Gtk::Widget* makeGenomeExplorer(AppServices& services, const GenomeLinkTarget& t
     if (id == "pinnacor")
       return Gtk::make_managed<PinnacorReportScreen>(custID, accountType,
                                                      traitReportContext(services));
-    // The hormone screen is not part of the application yet.
-    return Gtk::make_managed<NotAvailablePage>("Hormone");
+    if (id == "hormone")
+      return Gtk::make_managed<HormoneReportScreen>(custID, accountType, std::nullopt,
+                                                    hormoneReportContext(services));
+    return Gtk::make_managed<NotAvailablePage>(std::string(id));
   };
   GenomeExplorerArguments arguments{
       target.custID, target.accountType, target.details, target.reportScreens,

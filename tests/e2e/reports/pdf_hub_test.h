@@ -32,9 +32,16 @@ class PdfReportHubTest : public ReportHubTest {
     Gtk::Widget* print = ui.findByText("Print / PDF", test::Role::button);
     ASSERT_NE(print, nullptr);
     ASSERT_TRUE(ui.click(*print));
+    const std::string saved = savedPdf(stem);
+    EXPECT_TRUE(std::filesystem::is_regular_file(saved)) << saved;
+  }
+
+  // The file the "Saved to <path>" message names once it shows, a file in Downloads that starts
+  // with `stem` (empty when no such message came).
+  std::string savedPdf(const std::string& stem) {
     const std::string prefix = "Saved to " + (downloads_ / stem).string();
     std::string saved;
-    ASSERT_TRUE(ui.pumpUntil(
+    ui.pumpUntil(
         [&] {
           for (const auto& text : ui.texts()) {
             if (text.rfind(prefix, 0) == 0) {
@@ -45,8 +52,8 @@ class PdfReportHubTest : public ReportHubTest {
           }
           return false;
         },
-        60s));
-    EXPECT_TRUE(std::filesystem::is_regular_file(saved)) << saved;
+        60s);
+    return saved;
   }
 
   std::unique_ptr<testing::OwnDownloadsFolder> folder_;

@@ -1,0 +1,302 @@
+// The hormone report screen in a real window: the request panel and creation by keyboard, the
+// three tabs with their cards, table, combinations and summary, the flow page and diagram for a
+// beta tester, the gene details, the SNP report, the PDF, the dark theme; each screen read through
+// its accessible tree.
+#include <gtest/gtest.h>
+#include <gtkmm.h>
+
+#include "app/hormone/gene_interaction_card.h"
+#include "app/hormone/hormone_gene_cards_view.h"
+#include "app/hormone/hormone_report_screen.h"
+#include "app/hormone/hormone_snp_report_screen.h"
+#include "app/hormone/hormone_snp_views.h"
+#include "app/pathway_patterns/hormone_pathway_diagram.h"
+#include "platform/async/fake_clock.h"
+#include "platform/prefs/test_preferences.h"
+#include "platform/settings/installation_settings.h"
+#include "tests/app/hormone/hormone_test_files.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/ui_harness.h"
+#include "ui/navigator.h"
+#include "ui/shell.h"
+#include "ui/theme.h"
+#include "ui/toolkit.h"
+
+namespace ov {
+namespace {
+
+using json::Json;
+using namespace std::chrono_literals;
+using test::Role;
+using test::UiHarness;
+using AccessibleNode = UiHarness::AccessibleNode;
+
+constexpr const char* kTester = "tester@orvanta.example";
+
+void expectNamedButtons(const std::vector<AccessibleNode>& nodes) {
+  for (const AccessibleNode& node : nodes) {
+    if (node.role == "push button" || node.role == "toggle button") {
+      EXPECT_FALSE(node.name.empty()) << "a button without a name";
+    }
+  }
+}
+
+class HormoneViewsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ui::initToolkit(); }
+  // The PDF's footers read the installation's web address.
+  void SetUp() override {
+    settings::InstallationSettings::setInstance(std::make_unique<settings::InstallationSettings>());
+  }
+  void TearDown() override { settings::InstallationSettings::setInstance(nullptr); }
+
+  HormoneReportScreen* open(std::optional<std::string> email,
+                            const std::string& accountType = "WGS") {
+    HormoneReportContext context{
+        backend_,
+        reports_,
+        settings_,
+        clock_,
+        {},
+        PdfDelivery{{.downloads = downloads_.path(), .documents = {}, .appData = downloads_.path()},
+                    [this](std::filesystem::path file) -> async::Task<void> {
+                      opened_.push_back(file);
+                      co_return;
+                    }}};
+    screen_ = Gtk::make_managed<HormoneReportScreen>(test::kHormoneGenome, accountType,
+                                                     std::move(email), std::move(context));
+    ui.show(*Gtk::make_managed<ui::Shell>(*screen_));
+    EXPECT_TRUE(ui.pumpUntil([&] { return !screen_->controller().state().openingFetch; }));
+    ui.settle();
+    return screen_;
+  }
+
+  bool shows(const std::string& text) { return ui.findByText(text) != nullptr; }
+  // Some shown text holds `part` (a gene beside its rsid, say).
+  bool showsPart(const std::string& part) {
+    for (const std::string& text : ui.texts()) {
+      if (text.find(part) != std::string::npos)
+        return true;
+    }
+    return false;
+  }
+
+  void entry() {
+    prefs_.store().set("active_reports",
+                       Json(Json::array({{{"report_custID", test::hormoneKey()},
+                                          {"timestamp", "2026-12-01T10:00:00.000"}}})
+                                .dump()));
+  }
+
+  settings::InstallationSettings settings_ =
+      settings::InstallationSettings::fromJson({{"reportBetaTesters", {kTester}}});
+  async::FakeClock clock_;
+  testing::TempDir downloads_;
+  std::vector<std::filesystem::path> opened_;
+  prefs::TestPreferences prefs_;
+  prefs::AsyncPreferences async_{prefs_.store()};
+  ActiveReports reports_{async_};
+  test::FakeTraitBackend backend_;
+  UiHarness ui{1000, 900};
+  HormoneReportScreen* screen_ = nullptr;
+};
+
+TEST_F(HormoneViewsTest, NewReportIsCreatedByKeyboard) {
+  open(std::nullopt, "Microarray");
+  EXPECT_TRUE(shows("Hormone Panel V2"));
+  EXPECT_TRUE(
+      shows("Microarray report processing may take 12-48 hours due to Deep Archive "
+            "retrieval."));
+  auto* create = ui.findByText("Create my Hormone Panel", Role::button);
+  ASSERT_NE(create, nullptr);
+  EXPECT_EQ(ui.findByName("report-status"), nullptr);
+  create->grab_focus();
+  ui.pressKey(GDK_KEY_Return);
+  ASSERT_TRUE(ui.pumpUntil([&] { return screen_->controller().inProgressHere(); }));
+  ui.settle();
+  EXPECT_TRUE(shows("Report Status: pending"));
+  EXPECT_EQ(ui.findByText("Create my Hormone Panel", Role::button), nullptr);
+  ASSERT_EQ(backend_.creates.size(), 1u);
+  auto nodes = ui.accessibleNodes();
+  EXPECT_TRUE(UiHarness::hasAccessible(nodes, "push button", "Refresh Report"));
+  EXPECT_TRUE(UiHarness::hasAccessible(nodes, "push button", "More"));
+  expectNamedButtons(nodes);
+}
+
+TEST_F(HormoneViewsTest, CompletedReportTabsCardsTableAndDetailsForATester) {
+  entry();
+  test::completedHormone(backend_);
+  open(std::string(kTester));
+  ASSERT_TRUE(ui.pumpUntil([&] { return !screen_->data().results().interactions.empty(); }));
+  ui.settle();
+  // Summary: takeaway with the therapy note, whole-genome card, combinations, summary sections.
+  EXPECT_TRUE(shows("YOUR HORMONE PATHWAYS AT A GLANCE"));
+  EXPECT_TRUE(shows("If you use testosterone therapy"));
+  EXPECT_TRUE(shows("Whole-genome findings"));
+  EXPECT_TRUE(shows("Gene Combinations That Stand Out"));
+  EXPECT_TRUE(shows("Holistic Summary"));
+  EXPECT_FALSE(shows("Genetic Hormone Profile Summary"));
+  auto* card = ui.findFirst<GeneInteractionCard>();
+  ASSERT_NE(card, nullptr);
+  card->header().grab_focus();
+  ui.pressKey(GDK_KEY_space);
+  EXPECT_TRUE(card->expanded());
+  EXPECT_TRUE(shows("High Risk"));
+  EXPECT_TRUE(shows("Talk to a doctor"));
+  std::cout << "screenshot " << ui.screenshot("hormone_summary.png") << "\n";
+
+  // "See every branch" opens the Pathways tab with the flow page and the diagram.
+  auto* branches = ui.findByName("hormone-see-branches");
+  ASSERT_NE(branches, nullptr);
+  branches->grab_focus();
+  ui.pressKey(GDK_KEY_Return);
+  ui.settle();
+  EXPECT_EQ(screen_->selectedTab(), 1);
+  EXPECT_TRUE(shows("Pathway map"));
+  EXPECT_TRUE(shows("Branch points"));
+  EXPECT_TRUE(shows("much faster"));
+  EXPECT_TRUE(shows("much slower"));
+  auto* diagram = ui.findFirst<HormonePathwayDiagram>();
+  ASSERT_NE(diagram, nullptr);
+  EXPECT_EQ(diagram->area(), "Estrogen clean-up");
+  EXPECT_TRUE(shows("STEPS YOUR VARIANTS CHANGE HERE"));
+  std::cout << "screenshot " << ui.screenshot("hormone_pathways.png") << "\n";
+  auto nodes = ui.accessibleNodes();
+  EXPECT_TRUE(UiHarness::hasAccessible(nodes, "drawing area",
+                                       "Hormone pathway diagram: Estrogen clean-up"));
+  expectNamedButtons(nodes);
+
+  // Gene Table: cards with a "no variants" card for SRD5A2, then the table, then the details.
+  screen_->selectTab(2);
+  ui.settle();
+  // SRD5A2 and ESR1 are named only by the SNP rows: two "no variants" cards.
+  EXPECT_TRUE(shows("1 of 4 genes show a change from your variants."));
+  EXPECT_TRUE(shows("Changed (1)"));
+  EXPECT_TRUE(shows("All genes (4)"));
+  EXPECT_TRUE(shows("SRD5A2"));
+  Gtk::Widget* toTable = nullptr;
+  for (Gtk::Widget* w : ui.findAll({.role = Role::button}))
+    if (w->get_tooltip_text() == "Table view")
+      toTable = w;
+  ASSERT_NE(toTable, nullptr);
+  ASSERT_TRUE(ui.click(*toTable));
+  ui.settle();
+  EXPECT_TRUE(screen_->showsTable());
+  EXPECT_NE(ui.findByName("hormone-gene-table"), nullptr);
+  EXPECT_TRUE(shows("Ask about inhibitors"));
+  EXPECT_TRUE(UiHarness::hasAccessible(ui.accessibleNodes(), "push button", "Card view"));
+  screen_->openGeneDetails(screen_->data().results().geneRows.front());
+  ASSERT_TRUE(ui.pumpUntil([&] { return shows("Details for CYP19A1"); }));
+  EXPECT_TRUE(shows("Things to Avoid"));
+  EXPECT_TRUE(shows("Makes estrogen from testosterone."));
+  EXPECT_TRUE(shows("estrogen_synthesis"));
+  EXPECT_TRUE(shows("chr15"));
+  std::cout << "screenshot " << ui.screenshot("hormone_gene_details.png") << "\n";
+  expectNamedButtons(ui.accessibleNodes());
+}
+
+TEST_F(HormoneViewsTest, WithoutAnEmailThePathwaysAreInBetaButTheWgsCardShows) {
+  test::completedHormone(backend_);
+  open(std::nullopt);
+  ASSERT_TRUE(ui.pumpUntil([&] { return screen_->data().results().pathwayAnalysis.has_value(); }));
+  ui.settle();
+  EXPECT_FALSE(shows("YOUR HORMONE PATHWAYS AT A GLANCE"));
+  EXPECT_TRUE(shows("Whole-genome findings"));
+  screen_->selectTab(1);
+  ui.settle();
+  EXPECT_TRUE(shows("The hormone pathway view is in beta."));
+}
+
+TEST_F(HormoneViewsTest, NoAnalysisNoBaseTableAndOneSaveAtATime) {
+  test::completedHormone(backend_, false);
+  backend_.requests[test::hormoneKey()].erase("baseTableS3Key");
+  open(std::string(kTester));
+  ui.settle();
+  EXPECT_FALSE(screen_->snpReportButton().get_sensitive());
+  screen_->selectTab(1);
+  ui.settle();
+  EXPECT_TRUE(
+      shows("This report was made before the pathway analysis. Regenerate it to see your "
+            "hormone flow."));
+  screen_->selectTab(2);
+  ui.settle();
+  EXPECT_TRUE(shows("No gene data available"));
+  // The toggle shows only with gene rows.
+  EXPECT_FALSE(UiHarness::hasAccessible(ui.accessibleNodes(), "push button", "Table view"));
+
+  screen_->downloadPdf();
+  EXPECT_TRUE(screen_->generatingPdf());
+  screen_->downloadPdf();  // ignored while the first builds
+  ASSERT_TRUE(ui.pumpUntil([&] { return !screen_->generatingPdf(); }, 30s));
+  ASSERT_EQ(opened_.size(), 1u);
+  EXPECT_EQ(opened_[0].filename(), "Orvanta_hormone_panel.pdf");
+}
+
+TEST_F(HormoneViewsTest, SnpReportFiltersSearchesSortsAndRetries) {
+  test::completedHormone(backend_);
+  const std::string key = test::hormoneFolder() + "hormone_x.json";
+  backend_.statuses[key] = 500;
+  auto* snpScreen = Gtk::make_managed<HormoneOriginalReportScreen>(key, backend_);
+  ui.show(*Gtk::make_managed<ui::Shell>(*snpScreen));
+  ASSERT_TRUE(ui.pumpUntil([&] { return !snpScreen->loading(); }));
+  ui.settle();
+  EXPECT_TRUE(shows("Could not load the SNP report (HTTP 500)."));
+  backend_.statuses.clear();
+  auto* again = ui.findByText("Try again", Role::button);
+  ASSERT_NE(again, nullptr);
+  again->grab_focus();
+  ui.pressKey(GDK_KEY_Return);
+  ASSERT_TRUE(ui.pumpUntil([&] { return !snpScreen->loading() && !snpScreen->error(); }));
+  ui.settle();
+  EXPECT_TRUE(shows("You carry 3 of the 4 variants in this panel."));
+  EXPECT_TRUE(shows("Variants with no established effect"));
+  EXPECT_TRUE(showsPart("SRD5A2"));
+  EXPECT_FALSE(showsPart("COMT"));  // not carried: hidden by the default filter
+  auto* list = ui.findFirst<HormoneSnpList>();
+  ASSERT_NE(list, nullptr);
+  list->search().grab_focus();
+  ui.type(list->search(), "estrogen");
+  ui.settle();
+  EXPECT_TRUE(showsPart("CYP19A1"));
+  EXPECT_FALSE(showsPart("SRD5A2"));
+  list->setCarriedOnly(false);
+  ui.settle();
+  EXPECT_TRUE(showsPart("COMT"));
+  EXPECT_TRUE(shows("—"));
+  std::cout << "screenshot " << ui.screenshot("hormone_snp_list.png") << "\n";
+  expectNamedButtons(ui.accessibleNodes());
+  snpScreen->setTableView(true);
+  ui.settle();
+  auto* table = ui.findFirst<HormoneSnpTable>();
+  ASSERT_NE(table, nullptr);
+  table->table().setSort({4, true});
+  EXPECT_EQ(table->table().shownText(0, 4), "not read");
+  EXPECT_EQ(table->table().shownText(3, 4), "2 copies");
+  EXPECT_NE(table->table().shownFill(3, 0), "");
+  for (std::size_t row = 0; row < table->table().rowCount(); ++row) {
+    if (table->table().shownText(row, 1) == "ESR1") {  // no established effect: no actions
+      EXPECT_EQ(table->table().shownText(row, 6), "—");
+    }
+  }
+}
+
+TEST_F(HormoneViewsTest, DarkThemeKeepsTheSummaryReadable) {
+  auto settings = Gtk::Settings::get_default();
+  settings->property_gtk_application_prefer_dark_theme() = true;
+  test::completedHormone(backend_);
+  open(std::string(kTester));
+  ASSERT_TRUE(ui.pumpUntil([&] { return !screen_->data().results().interactions.empty(); }));
+  ui.settle();
+  EXPECT_EQ(ui::currentThemeVariant(), ui::ThemeVariant::dark);
+  auto* heading = ui.findByText("Gene Combinations That Stand Out");
+  ASSERT_NE(heading, nullptr);
+  const Gdk::RGBA color = heading->get_style_context()->get_color();
+  EXPECT_GT(color.get_red() + color.get_green() + color.get_blue(), 1.8);
+  screen_->selectTab(1);
+  ui.settle();
+  std::cout << "screenshot " << ui.screenshot("hormone_pathways_dark.png") << "\n";
+  settings->property_gtk_application_prefer_dark_theme() = false;
+}
+
+}  // namespace
+}  // namespace ov
