@@ -2,18 +2,20 @@
 
 #include <gtkmm/bin.h>
 
+#include "ui/child_width.h"
+
 namespace ov::ui {
 
 // Gives its child a share of the width it gets, at most `maxWidth` (0: no limit), centred. It
 // asks for no more than the child's own minimum, so the window can always be made as narrow as
 // the child allows.
-class BoundedWidth : public Gtk::Bin {
+class BoundedWidth : public Gtk::Bin, public ChildWidth {
  public:
   explicit BoundedWidth(double fraction = 1.0, int maxWidth = 0);
 
   void setFraction(double fraction);
   // The child's width for an offered width.
-  int childWidthFor(int offered) const;
+  int childWidthFor(int offered) const override;
 
  protected:
   Gtk::SizeRequestMode get_request_mode_vfunc() const override;

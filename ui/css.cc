@@ -3,13 +3,34 @@
 #include <gtkmm/cssprovider.h>
 #include <gtkmm/stylecontext.h>
 
+#include <string>
+#include <unordered_map>
+
 #include "ui/theme.h"
 
 namespace ov::ui {
 
 namespace {
+
 const char* const kProviderKey = "ov-widget-css";
+
+// Report views give the same few rules to hundreds of labels: each set is parsed once per theme
+// variant and its provider shared.
+Glib::RefPtr<Gtk::CssProvider> providerFor(const std::string& declarations) {
+  static std::unordered_map<std::string, Glib::RefPtr<Gtk::CssProvider>> providers;
+  const ThemeVariant variant = currentThemeVariant();
+  std::string key = (variant == ThemeVariant::dark ? "d" : "l") + declarations;
+  if (auto found = providers.find(key); found != providers.end())
+    return found->second;
+  if (providers.size() >= 4096)
+    providers.clear();  // rules made from changing values must not pile up
+  auto provider = Gtk::CssProvider::create();
+  provider->load_from_data("* {" + cssForVariant(declarations, variant) + "}");
+  providers.emplace(std::move(key), provider);
+  return provider;
 }
+
+}  // namespace
 
 void setWidgetCss(Gtk::Widget& widget, const std::string& declarations) {
   auto context = widget.get_style_context();
@@ -17,8 +38,7 @@ void setWidgetCss(Gtk::Widget& widget, const std::string& declarations) {
   if (auto* old = static_cast<GtkCssProvider*>(g_object_get_data(object, kProviderKey))) {
     gtk_style_context_remove_provider(context->gobj(), GTK_STYLE_PROVIDER(old));
   }
-  auto provider = Gtk::CssProvider::create();
-  provider->load_from_data("* {" + cssForVariant(declarations, currentThemeVariant()) + "}");
+  auto provider = providerFor(declarations);
   context->add_provider(provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
   g_object_set_data_full(object, kProviderKey, provider->gobj_copy(), g_object_unref);
 }

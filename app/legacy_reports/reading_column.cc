@@ -9,6 +9,10 @@ ReadingColumn::ReadingColumn(int maxWidth, int spacing)
   set_halign(Gtk::ALIGN_CENTER);
 }
 
+int ReadingColumn::childWidthFor(int allocated) const {
+  return std::min(allocated, maxWidth_);
+}
+
 void ReadingColumn::get_preferred_width_vfunc(int& minimum, int& natural) const {
   Gtk::Box::get_preferred_width_vfunc(minimum, natural);
   natural = std::max(minimum, maxWidth_);

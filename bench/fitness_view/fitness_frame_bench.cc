@@ -1,11 +1,14 @@
 // The fitness panel from the sample's bytes to the first frame of its view at the report
 // screen's width: parse (JSON), build (rules and widgets), layout (until the first allocation
-// settles) and paint. The goal is 150 ms for the whole.
+// settles) and paint, the view put into a window already shown as the report screen does. The
+// goal is 150 ms for the whole; `layout_passes` counts the view's allocations.
 #include <benchmark/benchmark.h>
 #include <cairomm/context.h>
 #include <cairomm/surface.h>
+#include <gtkmm/box.h>
 #include <gtkmm/main.h>
 #include <gtkmm/offscreenwindow.h>
+#include <gtkmm/scrolledwindow.h>
 
 #include <chrono>
 #include <fstream>
@@ -38,18 +41,29 @@ double ms(Clock::time_point from, Clock::time_point to) {
 void BytesToFirstFrame(benchmark::State& state) {
   const std::string bytes = sampleBytes();
   auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 1100, 4000);
-  double parse = 0, build = 0, layout = 0, paint = 0;
+  // The report screen's window is up (showing its spinner) before the report arrives; the view
+  // scrolls in it.
+  Gtk::OffscreenWindow window;
+  window.set_default_size(1100, 800);
+  Gtk::ScrolledWindow scroller;
+  scroller.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  Gtk::Box slot(Gtk::ORIENTATION_VERTICAL);
+  scroller.add(slot);
+  window.add(scroller);
+  window.show_all();
+  settle();
+  double parse = 0, build = 0, layout = 0, paint = 0, passes = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
     const auto report = ov::LegacyReport::fromJson(ov::json::Json::parse(bytes));
     const auto parsed = Clock::now();
-    Gtk::OffscreenWindow window;
-    window.set_default_size(1100, -1);
     auto* view = Gtk::manage(new ov::FitnessReportView(report, ov::ReportQuery(),
                                                        std::make_shared<ov::FitnessViewState>()));
-    window.add(*view);
+    int allocations = 0;
+    view->signal_size_allocate().connect([&](Gtk::Allocation&) { ++allocations; });
+    slot.pack_start(*view, Gtk::PACK_SHRINK);
     const auto built = Clock::now();
-    window.show_all();
+    view->show_all();
     settle();
     const auto laidOut = Clock::now();
     auto cr = Cairo::Context::create(surface);
@@ -60,12 +74,18 @@ void BytesToFirstFrame(benchmark::State& state) {
     build += ms(parsed, built);
     layout += ms(built, laidOut);
     paint += ms(laidOut, painted);
+    passes += allocations;
+    state.PauseTiming();
+    delete view;
+    settle();
+    state.ResumeTiming();
   }
   const auto n = static_cast<double>(state.iterations());
   state.counters["parse_ms"] = parse / n;
   state.counters["build_ms"] = build / n;
   state.counters["layout_ms"] = layout / n;
   state.counters["paint_ms"] = paint / n;
+  state.counters["layout_passes"] = passes / n;
 }
 BENCHMARK(BytesToFirstFrame)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly();
 

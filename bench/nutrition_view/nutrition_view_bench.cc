@@ -1,11 +1,14 @@
 // From the bytes of a sample report to the first frame of its view at the report screen's width,
 // by phase: parse (JSON and rules), build (widgets), layout (up to the first allocation settling)
-// and paint. `layout_passes` counts the view's allocations: one is the goal.
+// and paint. The view is put into a window already shown, as the report screen does.
+// `layout_passes` counts the view's allocations: one is the goal.
 #include <benchmark/benchmark.h>
 #include <cairomm/context.h>
 #include <cairomm/surface.h>
+#include <gtkmm/box.h>
 #include <gtkmm/main.h>
 #include <gtkmm/offscreenwindow.h>
+#include <gtkmm/scrolledwindow.h>
 
 #include <chrono>
 #include <fstream>
@@ -37,21 +40,30 @@ double ms(Clock::time_point from, Clock::time_point to) {
 void bytesToFirstFrame(benchmark::State& state, const std::string& file, bool detox) {
   const std::string bytes = sampleBytes(file);
   auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 1100, 4000);
+  // The report screen's window is up (showing its spinner) before the report arrives; the view
+  // scrolls in it.
+  Gtk::OffscreenWindow window;
+  window.set_default_size(1100, 800);
+  Gtk::ScrolledWindow scroller;
+  scroller.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  Gtk::Box slot(Gtk::ORIENTATION_VERTICAL);
+  scroller.add(slot);
+  window.add(scroller);
+  window.show_all();
+  settle();
   double parse = 0, build = 0, layout = 0, paint = 0, passes = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
     const auto report = ov::LegacyReport::fromJson(ov::json::Json::parse(bytes));
     const auto parsed = Clock::now();
-    Gtk::OffscreenWindow window;
-    window.set_default_size(1100, -1);
     auto* view = Gtk::manage(
         new ov::NutritionReportView(report, ov::ReportQuery(), detox, "https://example.org/",
                                     !detox, std::make_shared<ov::NutritionViewState>()));
     int allocations = 0;
     view->signal_size_allocate().connect([&](Gtk::Allocation&) { ++allocations; });
-    window.add(*view);
+    slot.pack_start(*view, Gtk::PACK_SHRINK);
     const auto built = Clock::now();
-    window.show_all();
+    view->show_all();
     settle();
     const auto laidOut = Clock::now();
     auto cr = Cairo::Context::create(surface);
@@ -63,6 +75,10 @@ void bytesToFirstFrame(benchmark::State& state, const std::string& file, bool de
     layout += ms(built, laidOut);
     paint += ms(laidOut, painted);
     passes += allocations;
+    state.PauseTiming();
+    delete view;
+    settle();
+    state.ResumeTiming();
   }
   const auto n = static_cast<double>(state.iterations());
   state.counters["parse_ms"] = parse / n;

@@ -18,14 +18,9 @@ namespace {
                           "Could not write " + file.string() + " (" + step + ")");
 }
 
-// GCC 12 at -O3 sees an overlapping memcpy in the inlined "literal" + std::string (a false
-// positive, GCC bug 105651).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wrestrict"
 std::string temporaryPrefix(const std::filesystem::path& file) {
   return "." + file.filename().string() + ".tmp-";
 }
-#pragma GCC diagnostic pop
 
 // Opens a new, unused temporary file beside `file`, locked for as long as it stays open: a lock
 // that can be taken means its writer is gone.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/ui_harness.h"
+#include "ui/bounded_width.h"
 
 namespace ov::ui {
 namespace {
@@ -51,6 +52,53 @@ TEST(WidthBuilder, RebuildsExactlyAtTheBreakpoint) {
     EXPECT_EQ(built.calls.front(), std::make_pair(c.classBelow, c.below));
     EXPECT_EQ(built.calls.back().first, c.classAbove);
     EXPECT_NE(ui.findByText(c.classAbove ? "wide" : "narrow"), nullptr);
+  }
+}
+
+TEST(WidthBuilder, FirstFrameIsOneLayoutPassAndABreakpointOneRebuild) {
+  struct Case {
+    const char* name;
+    int maxWidth;      // of a bounded column around the builder; 0: a padded box instead
+    int narrow, wide;  // the builder's width in a window 800 and 1000 wide
+  } cases[] = {{"padded box", 0, 800 - 30 - 10 - 20, 1000 - 30 - 10 - 20},
+               {"bounded column", 850, 800 - 20, 850 - 20}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    UiHarness ui(800, 300);
+    Gtk::Box page(Gtk::ORIENTATION_VERTICAL);
+    ui.show(page);
+    // Content put into a window already shown, as a screen's content is.
+    Built built;
+    auto* builder = Gtk::manage(new WidthBuilder({900}, Boundary::atLeast, built.builder()));
+    builder->set_margin_end(20);
+    Gtk::Container* root = nullptr;
+    if (c.maxWidth > 0) {
+      root = Gtk::manage(new BoundedWidth(1.0, c.maxWidth));
+      root->add(*builder);
+    } else {
+      auto* box = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL));
+      box->set_margin_start(30);
+      box->set_border_width(5);
+      box->pack_start(*builder, Gtk::PACK_SHRINK);
+      root = box;
+    }
+    int allocations = 0;
+    root->signal_size_allocate().connect([&](Gtk::Allocation&) { ++allocations; });
+    page.pack_start(*root, Gtk::PACK_SHRINK);
+    root->show_all();
+    ui.settle();
+    EXPECT_EQ(allocations, 1);
+    ASSERT_EQ(built.calls.size(), 1u);
+    EXPECT_EQ(built.calls.front(), std::make_pair(0, c.narrow));
+    EXPECT_EQ(builder->get_allocated_width(), c.narrow);
+    EXPECT_GT(builder->get_allocated_height(), 1);
+
+    // Across the breakpoint: built again once, after the allocation that crossed it.
+    ASSERT_TRUE(ui.resize(1000, 300));
+    EXPECT_EQ(builder->currentClass(), c.wide >= 900 ? 1 : 0);
+    ASSERT_EQ(built.calls.size(), c.wide >= 900 ? 2u : 1u);
+    EXPECT_EQ(builder->get_allocated_width(), c.wide);
+    EXPECT_NE(ui.findByText(c.wide >= 900 ? "wide" : "narrow"), nullptr);
   }
 }
 

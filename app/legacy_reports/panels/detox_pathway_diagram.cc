@@ -42,10 +42,10 @@ Gtk::Widget& chipWidget(const PathwayChip& chip, const DetoxPathway::GeneTap& on
                                                                      : report_colors::ink}),
       Gtk::PACK_SHRINK);
   if (chip.moreVariants > 0) {
-// GCC 12 at -O3 sees an overlapping memcpy in the inlined "literal" + std::string (a false
+// GCC 12 at -O3 sees an out-of-range copy in the inlined "literal" + std::string (a false
 // positive, GCC bug 105651).
 #pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wrestrict"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
     Gtk::Label& more = badge("+" + std::to_string(chip.moreVariants));
 #pragma GCC diagnostic pop
     more.get_accessible()->set_name("");

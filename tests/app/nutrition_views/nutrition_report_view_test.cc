@@ -335,6 +335,30 @@ TEST(NutritionReportViewTest, GeneSheetListsTheGenesVariants) {
 }
 
 // Takes the pictures of the sample views at a wide and a narrow width.
+TEST(NutritionReportViewTest, FirstFrameIsOneLayoutPass) {
+  struct Case {
+    const char* file;
+    bool detox;
+    int width;
+  } cases[] = {{"nutrition_sample.json", false, 1100},
+               {"nutrition_sample.json", false, 600},
+               {"detox_sample.json", true, 1100}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.width));
+    ViewFixture f(c.width, 800);
+    auto* view = Gtk::manage(new NutritionReportView(sample(c.file), ReportQuery(""), c.detox,
+                                                     "https://store.example/", !c.detox, f.state_));
+    int allocations = 0;
+    view->signal_size_allocate().connect([&](Gtk::Allocation&) { ++allocations; });
+    f.place(*view);
+    f.ui_.settle();
+    EXPECT_EQ(allocations, 1);
+    auto* pathway = dynamic_cast<ui::WidthBuilder*>(f.ui_.findByName("detox-pathway"));
+    ASSERT_NE(pathway, nullptr);
+    EXPECT_EQ(pathway->builds(), 1);
+  }
+}
+
 TEST(NutritionReportViewTest, SampleViewsWideAndNarrow) {
   {
     ViewFixture f(1100, 2600);
