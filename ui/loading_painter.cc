@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "ui/loading_timing.h"
+#include "ui/paint_colour.h"
 #include "ui/palette.h"
 #include "ui/toolkit.h"
 
@@ -107,8 +108,7 @@ void paintLoadingPicture(const Cairo::RefPtr<Cairo::Context>& cr,
     cairo_pattern_set_filter(cairo_get_source(cr->cobj()), CAIRO_FILTER_GOOD);
     cr->paint_with_alpha(opacity);
   } else {
-    const Rgba pale = palette::kTealPale;
-    cr->set_source_rgba(pale.red, pale.green, pale.blue, opacity);
+    setSourceColour(cr, palette::kTealPale, opacity);
     cr->paint();
   }
   cr->restore();

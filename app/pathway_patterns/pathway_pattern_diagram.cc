@@ -15,6 +15,7 @@
 #include "app/pathway_patterns/pattern_diagram_painter.h"
 #include "ui/css.h"
 #include "ui/discard_child.h"
+#include "ui/paint_colour.h"
 #include "ui/wrap_box.h"
 
 namespace ov {
@@ -36,9 +37,9 @@ class Swatch : public Gtk::DrawingArea {
 
  protected:
   bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override {
+    ui::paintInThemeVariant(cr);
     const auto colour = [&](std::uint32_t rgb, double a) {
-      cr->set_source_rgba(((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
-                          (rgb & 0xFF) / 255.0, a);
+      ui::setSourceColour(cr, ui::Rgba::fromArgb(0xFF000000 | rgb), a);
     };
     if (kind_ == Kind::line) {
       colour(rgb_, 1);
@@ -56,7 +57,7 @@ class Swatch : public Gtk::DrawingArea {
     if (kind_ == Kind::changedNode)
       colour(pd::kRed, 0.22);
     else
-      cr->set_source_rgb(1, 1, 1);
+      ui::setSourceColour(cr, ui::palette::kWhite);
     cr->fill_preserve();
     colour(kind_ == Kind::changedNode ? pd::kRed : pd::kBlueGrey, 1);
     cr->set_line_width(1);
@@ -119,6 +120,7 @@ void PatternDiagramCanvas::get_preferred_height_vfunc(int& minimum, int& natural
 }
 
 bool PatternDiagramCanvas::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  ui::paintInThemeVariant(cr);
   const std::string family = get_style_context()->get_font().get_family();
   paintPatternDiagram(cr, *reference_, *result_, area_, get_allocated_width(),
                       get_allocated_height(), family.empty() ? "Sans" : family,

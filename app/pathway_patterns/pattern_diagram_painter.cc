@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/pathway_patterns/pattern_diagram_geometry.h"
+#include "ui/paint_colour.h"
 
 namespace ov {
 namespace {
@@ -12,8 +13,7 @@ namespace {
 namespace pd = pattern_diagram;
 
 void setColour(const Cairo::RefPtr<Cairo::Context>& cr, std::uint32_t rgb, double alpha = 1) {
-  cr->set_source_rgba(((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
-                      (rgb & 0xFF) / 255.0, alpha);
+  ui::setSourceColour(cr, ui::Rgba::fromArgb(0xFF000000 | rgb), alpha);
 }
 
 // `rgb` at `share` over white, opaque.
@@ -21,7 +21,7 @@ void setShade(const Cairo::RefPtr<Cairo::Context>& cr, std::uint32_t rgb, double
   const auto mix = [&](int shift) {
     return (((rgb >> shift) & 0xFF) / 255.0) * share + (1 - share);
   };
-  cr->set_source_rgb(mix(16), mix(8), mix(0));
+  ui::setSourceColour(cr, {mix(16), mix(8), mix(0)});
 }
 
 void roundedBox(const Cairo::RefPtr<Cairo::Context>& cr, double x, double y, double w, double h,
@@ -81,7 +81,7 @@ void paintPatternDiagram(const Cairo::RefPtr<Cairo::Context>& cr, const PatternR
     if (load > 0)
       setShade(cr, pd::kRed, pd::fillOpacity(load));
     else
-      cr->set_source_rgb(1, 1, 1);
+      ui::setSourceColour(cr, ui::palette::kWhite);
     cr->fill_preserve();
     if (load > 0)
       setColour(cr, pd::kRed);
@@ -91,7 +91,7 @@ void paintPatternDiagram(const Cairo::RefPtr<Cairo::Context>& cr, const PatternR
     cr->stroke();
     if (gene == focusedGene) {
       roundedBox(cr, c.x - bw / 2 - 4, c.y - 15, bw + 8, 30, 7);
-      cr->set_source_rgb(0, 0.5, 0.5);
+      ui::setSourceColour(cr, ui::palette::kTeal);
       cr->set_line_width(2);
       cr->stroke();
     }

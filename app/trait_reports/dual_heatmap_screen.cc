@@ -8,6 +8,7 @@
 #include "app/trait_reports/report_disclaimer.h"
 #include "platform/log/log.h"
 #include "ui/css.h"
+#include "ui/paint_colour.h"
 
 namespace ov {
 namespace {
@@ -86,9 +87,12 @@ Gtk::Widget* DualHeatmapScreen::buildHeatmap(const HeatmapData& data, const std:
   bar->set_size_request(-1, 8);
   bar->set_valign(Gtk::ALIGN_CENTER);
   bar->signal_draw().connect([bar](const Cairo::RefPtr<Cairo::Context>& cr) {
+    ui::paintInThemeVariant(cr);
+    const ui::Rgba low = ui::paintColour(cr, ui::palette::kWhite);
+    const ui::Rgba high = ui::paintColour(cr, ui::Rgba::fromArgb(0xFF009688));
     auto gradient = Cairo::LinearGradient::create(0, 0, bar->get_allocated_width(), 0);
-    gradient->add_color_stop_rgb(0, 1, 1, 1);
-    gradient->add_color_stop_rgb(1, 0, 0x96 / 255.0, 0x88 / 255.0);
+    gradient->add_color_stop_rgb(0, low.red, low.green, low.blue);
+    gradient->add_color_stop_rgb(1, high.red, high.green, high.blue);
     cr->set_source(gradient);
     cr->paint();
     return true;

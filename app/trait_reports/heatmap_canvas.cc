@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "ui/paint_colour.h"
+
 namespace ov {
 
 HeatmapCanvas::HeatmapCanvas(const HeatmapData& data)
@@ -43,10 +45,11 @@ void HeatmapCanvas::showTip(heatmap::CellIndex cell) {
 
 bool HeatmapCanvas::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  ui::paintInThemeVariant(cr);
   cr->get_clip_extents(x1, y1, x2, y2);
   heatmap::paint(cr, data_, x1, y1, x2 - x1, y2 - y1);
   if (focus_ && has_focus()) {
-    cr->set_source_rgb(0, 0, 0);
+    ui::setSourceColour(cr, ui::palette::kBlack);
     cr->set_line_width(1.5);
     cr->rectangle(focus_->intervention * heatmap::kCell + 0.75,
                   focus_->gene * heatmap::kCell + 0.75, heatmap::kCell - 1.5, heatmap::kCell - 1.5);

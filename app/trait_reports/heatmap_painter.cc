@@ -4,8 +4,13 @@
 #include <cmath>
 
 #include "platform/text/number_format.h"
+#include "ui/paint_colour.h"
 
 namespace ov::heatmap {
+
+namespace {
+constexpr ui::Rgba kLineColour = ui::Rgba::fromArgb(0xFF009688);
+}  // namespace
 
 double gridWidth(const HeatmapData& data) {
   return static_cast<double>(data.interventions.size()) * kCell;
@@ -50,7 +55,7 @@ void paint(const Cairo::RefPtr<Cairo::Context>& cr, const HeatmapData& data, dou
   if (col0 >= col1 || row0 >= row1)
     return;
   // Cells of one colour are filled together: far fewer fills than cells in a sparse map.
-  cr->set_source_rgb(1, 1, 1);
+  ui::setSourceColour(cr, ui::palette::kWhite);
   cr->rectangle(col0 * kCell, row0 * kCell, (col1 - col0) * kCell, (row1 - row0) * kCell);
   cr->fill();
   for (std::size_t g = row0; g < row1; ++g) {
@@ -59,13 +64,12 @@ void paint(const Cairo::RefPtr<Cairo::Context>& cr, const HeatmapData& data, dou
       if (value <= 0)
         continue;
       const std::uint32_t rgb = colourOf(value, data.max);
-      cr->set_source_rgb(((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
-                         (rgb & 0xFF) / 255.0);
+      ui::setSourceColour(cr, ui::Rgba::fromArgb(0xFF000000 | rgb));
       cr->rectangle(i * kCell, g * kCell, kCell, kCell);
       cr->fill();
     }
   }
-  cr->set_source_rgb(0x00 / 255.0, 0x96 / 255.0, 0x88 / 255.0);
+  ui::setSourceColour(cr, kLineColour);
   cr->set_line_width(kLine);
   for (std::size_t g = row0; g <= row1; ++g) {
     cr->move_to(col0 * kCell, g * kCell);

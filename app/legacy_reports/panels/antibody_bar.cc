@@ -6,6 +6,7 @@
 
 #include "app/legacy_reports/panels/celiac_texts.h"
 #include "app/legacy_reports/widgets/report_palette.h"
+#include "ui/paint_colour.h"
 
 namespace ov {
 
@@ -25,8 +26,7 @@ void roundedRect(const Cairo::RefPtr<Cairo::Context>& cr, double width) {
 }
 
 void fill(const Cairo::RefPtr<Cairo::Context>& cr, std::uint32_t argb) {
-  const ui::Rgba c = ui::Rgba::fromArgb(argb);
-  cr->set_source_rgba(c.red, c.green, c.blue, c.alpha);
+  ui::setSourceColour(cr, ui::Rgba::fromArgb(argb));
   cr->fill();
 }
 
@@ -49,6 +49,7 @@ bool AntibodyBar::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   const double width = get_allocated_width();
   if (width <= 0)
     return true;
+  ui::paintInThemeVariant(cr);
   cr->translate(0, std::max((get_allocated_height() - kHeight) / 2, 0.0));
   roundedRect(cr, width);
   fill(cr, report_colors::border);

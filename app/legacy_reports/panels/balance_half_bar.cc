@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "ui/palette.h"
+#include "ui/paint_colour.h"
 
 namespace ov {
 
@@ -33,8 +33,7 @@ void paintHalfBar(const Cairo::RefPtr<Cairo::Context>& cr,
     if (left > 0)
       cr->arc(x0 + left, y0 + left, left, M_PI, 3 * M_PI / 2);
     cr->close_path();
-    const ui::Rgba c = ui::Rgba::fromArgb(s.color);
-    cr->set_source_rgba(c.red, c.green, c.blue, c.alpha);
+    ui::setSourceColour(cr, ui::Rgba::fromArgb(s.color));
     cr->fill();
   }
   cr->restore();
@@ -53,6 +52,7 @@ std::vector<HalfBarSegment> BalanceHalfBar::segments() const {
 }
 
 bool BalanceHalfBar::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  ui::paintInThemeVariant(cr);
   paintHalfBar(cr, segments(), side_, get_allocated_width(), get_allocated_height());
   return true;
 }

@@ -9,14 +9,14 @@
 #include "app/legacy_reports/widgets/report_palette.h"
 #include "app/legacy_reports/widgets/report_view_parts.h"
 #include "ui/icon.h"
+#include "ui/paint_colour.h"
 
 namespace ov {
 
 namespace {
 
 void setColor(const Cairo::RefPtr<Cairo::Context>& cr, std::uint32_t argb) {
-  cr->set_source_rgb(((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0,
-                     (argb & 0xFF) / 255.0);
+  ui::setSourceColour(cr, ui::Rgba::fromArgb(argb));
 }
 
 // A rectangle with rounded corners on one side.
@@ -64,6 +64,7 @@ DivergingBar::DivergingBar(std::int64_t reduced, std::int64_t better, std::int64
 }
 
 bool DivergingBar::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  ui::paintInThemeVariant(cr);
   const double w = get_allocated_width();
   const double h = get_allocated_height();
   const double c = w / 2;

@@ -4,6 +4,7 @@
 
 #include "app/legacy_reports/panels/fitness_texts.h"
 #include "app/legacy_reports/widgets/report_palette.h"
+#include "ui/paint_colour.h"
 
 namespace ov {
 
@@ -19,8 +20,7 @@ void fillRect(const Cairo::RefPtr<Cairo::Context>& cr, double x, double y, doubl
               double height, std::uint32_t argb) {
   if (width <= 0 || height <= 0)
     return;
-  const ui::Rgba c = ui::Rgba::fromArgb(argb);
-  cr->set_source_rgba(c.red, c.green, c.blue, c.alpha);
+  ui::setSourceColour(cr, ui::Rgba::fromArgb(argb));
   cr->rectangle(x, y, width, height);
   cr->fill();
 }
@@ -35,6 +35,7 @@ FitnessMeterBar::FitnessMeterBar(std::optional<int> percent,
 }
 
 bool FitnessMeterBar::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  ui::paintInThemeVariant(cr);
   const double width = get_allocated_width();
   fillRect(cr, 0, 0, width, kMeterHeight, kFitnessTrackColor);
   fillRect(cr, 0, 0, meterFillWidth(percent_, width) * progress(), kMeterHeight,
@@ -56,6 +57,7 @@ DistributionChart::DistributionChart(TraitComparison comparison)
 }
 
 bool DistributionChart::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  ui::paintInThemeVariant(cr);
   const auto& shares = comparison_.distribution;
   if (shares.empty())
     return true;

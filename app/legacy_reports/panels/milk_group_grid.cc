@@ -8,8 +8,8 @@
 #include "ui/accessible.h"
 #include "ui/css.h"
 #include "ui/icon.h"
+#include "ui/paint_colour.h"
 #include "ui/palette.h"
-#include "ui/theme.h"
 
 namespace ov {
 
@@ -18,10 +18,6 @@ namespace {
 constexpr double kRadius = 10;
 constexpr double kInset = 8;
 constexpr double kPinSize = 16;
-
-ui::Rgba shown(std::uint32_t argb) {
-  return ui::forVariant(ui::Rgba::fromArgb(argb), ui::currentThemeVariant());
-}
 
 void setSource(const Cairo::RefPtr<Cairo::Context>& cr, ui::Rgba c) {
   cr->set_source_rgba(c.red, c.green, c.blue, c.alpha);
@@ -78,8 +74,11 @@ void paintMilkGroupCell(const Cairo::RefPtr<Cairo::Context>& cr, const MilkGroup
   cr->save();
   const double half = look.borderWidth / 2;
   roundedRect(cr, half, half, width - look.borderWidth, height - look.borderWidth, kRadius);
+  const auto shown = [&cr](std::uint32_t argb) {
+    return ui::paintColour(cr, ui::Rgba::fromArgb(argb));
+  };
   if (look.fill) {
-    setSource(cr, ui::Rgba::fromArgb(*look.fill));
+    setSource(cr, shown(*look.fill));
     cr->fill_preserve();
   }
   setSource(cr, shown(look.border));
@@ -115,6 +114,7 @@ MilkGroupCell::MilkGroupCell(MilkGroupCellLook look, std::function<void()> onTap
 }
 
 bool MilkGroupCell::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  ui::paintInThemeVariant(cr);
   paintMilkGroupCell(cr, look_, get_allocated_width(), get_allocated_height());
   if (has_visible_focus()) {
     get_style_context()->render_focus(cr, 2, 2, get_allocated_width() - 4,

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "app/legacy_reports/widgets/report_palette.h"
+#include "ui/paint_colour.h"
 
 namespace ov {
 
@@ -16,8 +17,7 @@ namespace {
 constexpr std::uint32_t kMidGrey = 0xFFBDBDBD;
 
 void setColor(const Cairo::RefPtr<Cairo::Context>& cr, std::uint32_t argb, double alpha = 1) {
-  cr->set_source_rgba(((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0,
-                      (argb & 0xFF) / 255.0, alpha);
+  ui::setSourceColour(cr, ui::Rgba::fromArgb(argb), alpha);
 }
 
 Glib::RefPtr<Pango::Layout> textLayout(Gtk::Widget& widget, const std::string& text, int weight,
@@ -109,6 +109,7 @@ void TreatmentMap::get_preferred_height_vfunc(int& minimum, int& natural) const 
 }
 
 bool TreatmentMap::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  ui::paintInThemeVariant(cr);
   const double width = get_allocated_width();
   const auto geometry = TreatmentMapGeometry::screen(width);
   const MapRect& plot = geometry.plot;
@@ -182,7 +183,7 @@ bool TreatmentMap::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
     setColor(cr, report_colors::teal, selected ? 0.95 : 0.75);
     cr->arc(dot.centre.x, dot.centre.y, dot.radius, 0, 2 * M_PI);
     cr->fill();
-    cr->set_source_rgb(1, 1, 1);
+    ui::setSourceColour(cr, ui::palette::kWhite);
     cr->set_line_width(2);
     cr->arc(dot.centre.x, dot.centre.y, dot.radius, 0, 2 * M_PI);
     cr->stroke();

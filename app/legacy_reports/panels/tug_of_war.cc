@@ -8,6 +8,7 @@
 #include "app/legacy_reports/panels/dentistry_texts.h"
 #include "app/legacy_reports/panels/tug_of_war_layout.h"
 #include "app/legacy_reports/widgets/report_palette.h"
+#include "ui/paint_colour.h"
 
 namespace ov {
 
@@ -38,8 +39,7 @@ void rect(const Cairo::RefPtr<Cairo::Context>& cr, double x, double width, doubl
 }
 
 void fill(const Cairo::RefPtr<Cairo::Context>& cr, std::uint32_t argb) {
-  const ui::Rgba c = ui::Rgba::fromArgb(argb);
-  cr->set_source_rgba(c.red, c.green, c.blue, c.alpha);
+  ui::setSourceColour(cr, ui::Rgba::fromArgb(argb));
   cr->fill();
 }
 
@@ -58,6 +58,7 @@ bool TugOfWar::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   const double width = get_allocated_width();
   if (width <= 0)
     return true;
+  ui::paintInThemeVariant(cr);
   const TugOfWarLayout layout = tugOfWarLayout(width, protective_, risk_, progress());
   rect(cr, 0, width, height_, true, true);
   fill(cr, kTugTrackColor);

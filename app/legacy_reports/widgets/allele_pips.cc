@@ -5,6 +5,7 @@
 
 #include "app/legacy_reports/widgets/report_palette.h"
 #include "app/legacy_reports/widgets/report_texts.h"
+#include "ui/paint_colour.h"
 #include "ui/palette.h"
 
 namespace ov {
@@ -29,6 +30,7 @@ AllelePips::AllelePips(std::optional<std::int64_t> copies, std::int64_t total, s
 }
 
 bool AllelePips::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  ui::paintInThemeVariant(cr);
   const ui::Rgba outline =
       ui::Rgba::fromArgb(copies_ ? color_ : static_cast<std::uint32_t>(report_colors::grey));
   const ui::Rgba fill = ui::Rgba::fromArgb(color_);
@@ -37,14 +39,10 @@ bool AllelePips::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
     const double cx = static_cast<double>(i) * (kPip + kGap) + kPip / 2;
     cr->begin_new_sub_path();
     cr->arc(cx, top + kPip / 2, (kPip - kOutline) / 2, 0, 2 * M_PI);
-    if (copies_ && i < *copies_) {
-      cr->set_source_rgba(fill.red, fill.green, fill.blue, fill.alpha);
-    } else {
-      cr->set_source_rgb(1, 1, 1);
-    }
+    ui::setSourceColour(cr, copies_ && i < *copies_ ? fill : ui::palette::kWhite);
     cr->fill_preserve();
     cr->set_line_width(kOutline);
-    cr->set_source_rgba(outline.red, outline.green, outline.blue, outline.alpha);
+    ui::setSourceColour(cr, outline);
     cr->stroke();
   }
   return true;

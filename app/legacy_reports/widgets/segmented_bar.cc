@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "app/legacy_reports/widgets/segmented_bar_layout.h"
-#include "ui/palette.h"
+#include "ui/paint_colour.h"
 
 namespace ov {
 
@@ -18,8 +18,7 @@ void roundedBar(const Cairo::RefPtr<Cairo::Context>& cr, double width, double he
 }
 
 void setColor(const Cairo::RefPtr<Cairo::Context>& cr, std::uint32_t argb) {
-  const ui::Rgba c = ui::Rgba::fromArgb(argb);
-  cr->set_source_rgba(c.red, c.green, c.blue, c.alpha);
+  ui::setSourceColour(cr, ui::Rgba::fromArgb(argb));
 }
 
 }  // namespace
@@ -57,6 +56,7 @@ void SegmentedBar::setSegments(std::vector<BarSegment> segments) {
 }
 
 bool SegmentedBar::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  ui::paintInThemeVariant(cr);
   const double top = (get_allocated_height() - height_) / 2;
   cr->translate(0, std::max(top, 0.0));
   paintSegmentedBar(cr, segments_, get_allocated_width(), height_, progress());
