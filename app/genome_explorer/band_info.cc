@@ -12,6 +12,7 @@
 #include "app/genome_explorer/genome_style.h"
 #include "app/genome_explorer/genome_term_chip.h"
 #include "ui/css.h"
+#include "ui/paint_colour.h"
 #include "ui/wrap_box.h"
 
 namespace ov {
@@ -58,7 +59,8 @@ class AnatomyDiagram : public Gtk::DrawingArea {
     cairo_t* cr = context->cobj();
     const double w = get_allocated_width();
     const AnatomyLayout layout = anatomyLayout(w, info_);
-    cairo_set_source_rgb(cr, 1, 1, 1);
+    ui::paintInThemeVariant(context);
+    genome_painter::setColor(cr, GenomeStyle::white);
     cairo_paint(cr);
     genome_painter::drawChromosome(cr, layout.body, info_, false);
     const GenomeTextStyle labelStyle{.size = 12, .color = GenomeStyle::teal, .bold = true};

@@ -18,6 +18,7 @@
 #include "ui/css.h"
 #include "ui/icon.h"
 #include "ui/modal_layer.h"
+#include "ui/paint_colour.h"
 
 namespace ov {
 
@@ -59,8 +60,8 @@ ChromosomeScreen::Track::Track(ChromosomeScreen& owner) : owner_(owner) {
 }
 
 bool ChromosomeScreen::Track::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
-  // A figure on white, in the dark theme too, so its colours keep their meaning.
-  cr->set_source_rgb(1, 1, 1);
+  ui::paintInThemeVariant(cr);
+  genome_painter::setColor(cr->cobj(), GenomeStyle::white);
   cr->paint();
   const TrackLayout layout = owner_.model_.layout(get_allocated_width());
   paintTrack(cr->cobj(), layout, owner_.model_.selected(), texts_);
@@ -266,7 +267,7 @@ void ChromosomeScreen::buildList() {
     const GenomeFinding finding = *row.finding;
     auto* pin =
         explorer_widgets::canvas(18, 18, [finding](const Cairo::RefPtr<Cairo::Context>& cr) {
-          cr->set_source_rgb(1, 1, 1);
+          genome_painter::setColor(cr->cobj(), GenomeStyle::white);
           cr->arc(9, 9, 8, 0, 2 * M_PI);
           cr->fill();
           genome_painter::drawPin(cr->cobj(), {9, 9}, finding, 6);

@@ -5,6 +5,7 @@
 #include "app/genome_explorer/genome_painter.h"
 #include "ui/css.h"
 #include "ui/icon.h"
+#include "ui/paint_colour.h"
 #include "ui/palette.h"
 
 namespace ov::explorer_widgets {
@@ -64,6 +65,7 @@ Gtk::DrawingArea* canvas(int width, int height,
   area->set_valign(Gtk::ALIGN_CENTER);
   area->set_halign(Gtk::ALIGN_START);
   area->signal_draw().connect([paint = std::move(paint)](const Cairo::RefPtr<Cairo::Context>& cr) {
+    ui::paintInThemeVariant(cr);
     paint(cr);
     return true;
   });

@@ -6,6 +6,7 @@
 #include "app/genome_explorer/genome_painter.h"
 #include "app/genome_explorer/genome_term_chip.h"
 #include "ui/css.h"
+#include "ui/paint_colour.h"
 #include "ui/wrap_box.h"
 
 namespace ov {
@@ -104,6 +105,7 @@ GenomeCoverageView::GenomeCoverageView(const std::vector<GenomeFinding>& finding
     bar->set_size_request(60, 20);
     bar->signal_draw().connect(
         [bar, counts = counts, scale](const Cairo::RefPtr<Cairo::Context>& cr) {
+          ui::paintInThemeVariant(cr);
           const double width = bar->get_allocated_width();
           const auto segments = coverageBar(counts, scale, width);
           paintBar(cr, segments, (bar->get_allocated_height() - kBarHeight) / 2.0);

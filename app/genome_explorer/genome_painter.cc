@@ -6,6 +6,8 @@
 #include <cmath>
 #include <string>
 
+#include "ui/paint_colour.h"
+
 namespace ov::genome_painter {
 void roundedRect(cairo_t* cr, const GenomeRect& r, double radius) {
   radius = std::min({radius, r.width() / 2, r.height() / 2});
@@ -22,9 +24,7 @@ void roundedRect(cairo_t* cr, const GenomeRect& r, double radius) {
 }
 
 void setColor(cairo_t* cr, std::uint32_t argb, double opacity) {
-  const double alpha = ((argb >> 24) & 0xFF) / 255.0 * opacity;
-  cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0,
-                        (argb & 0xFF) / 255.0, alpha);
+  ui::setSourceColour(cr, ui::Rgba::fromArgb(argb), opacity);
 }
 
 void drawPin(cairo_t* cr, GenomePoint centre, const GenomeFinding& finding, double radius,

@@ -33,8 +33,7 @@ GenomePinLegend::GenomePinLegend(bool showGhosts) : ui::WrapBox(14, 6) {
     sample.alleles = Alleles{"C", "T"};
     sample.altCount = altCount;
     auto* pin = explorer_widgets::canvas(16, 16, [sample](const Cairo::RefPtr<Cairo::Context>& cr) {
-      // Light behind the pin, so its colours read the same in the dark theme.
-      cr->set_source_rgb(1, 1, 1);
+      genome_painter::setColor(cr->cobj(), GenomeStyle::white);
       cr->arc(8, 8, 7.5, 0, 2 * M_PI);
       cr->fill();
       genome_painter::drawPin(cr->cobj(), {8, 8}, sample, 6);

@@ -6,6 +6,7 @@
 #include <gtkmm/label.h>
 
 #include "app/genome_explorer/explorer_widgets.h"
+#include "app/genome_explorer/genome_painter.h"
 #include "app/genome_explorer/genome_term_chip.h"
 #include "platform/text/ascii_case.h"
 #include "ui/css.h"
@@ -60,11 +61,7 @@ void fill(Gtk::Box& card, const std::shared_ptr<Tour>& tour) {
     const std::uint32_t color = i <= tour->index ? 0xFF008080 : 0xFFD5E3E1;
     progress->pack_start(*explorer_widgets::canvas(current ? 22 : 10, 4,
                                                    [color](const auto& cr) {
-                                                     const double r =
-                                                         ((color >> 16) & 0xFF) / 255.0;
-                                                     const double g = ((color >> 8) & 0xFF) / 255.0;
-                                                     const double b = (color & 0xFF) / 255.0;
-                                                     cr->set_source_rgb(r, g, b);
+                                                     genome_painter::setColor(cr->cobj(), color);
                                                      cr->paint();
                                                    }),
                          Gtk::PACK_SHRINK);

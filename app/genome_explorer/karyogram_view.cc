@@ -2,7 +2,9 @@
 
 #include <map>
 
+#include "app/genome_explorer/genome_painter.h"
 #include "ui/css.h"
+#include "ui/paint_colour.h"
 
 namespace ov {
 
@@ -118,9 +120,9 @@ void KaryogramView::Surface::on_size_allocate(Gtk::Allocation& allocation) {
 }
 
 bool KaryogramView::Surface::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
-  // The map is a figure on white, in the dark theme too, so its colours keep their meaning.
   cr->save();
-  cr->set_source_rgb(1, 1, 1);
+  ui::paintInThemeVariant(cr);
+  genome_painter::setColor(cr->cobj(), GenomeStyle::white);
   cr->rectangle(0, 0, get_allocated_width(), get_allocated_height());
   cr->fill();
   paintKaryogram(cr->cobj(), owner_.layout(), *owner_.reference_, owner_.coloring_);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/paint_colour.h"
+
 namespace ov {
 
 namespace {
@@ -58,6 +60,7 @@ void MarkStamps::paint(std::uint64_t kind, GenomePoint centre, const Draw& draw)
   if (pattern == nullptr) {
     cairo_surface_t* stamp = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
     cairo_t* s = cairo_create(stamp);
+    ui::markPaintVariant(s, ui::paintVariantOf(cr_));
     // Curves are flattened as finely as on the target, whose tolerance is in its device units.
     cairo_set_tolerance(s, cairo_get_tolerance(cr_) * std::max(deviceScaleX_, deviceScaleY_));
     cairo_scale(s, pixelsX, pixelsY);
