@@ -6,6 +6,7 @@
 #include "ui/discard_child.h"
 #include "ui/focus.h"
 #include "ui/modal_layer.h"
+#include "ui/pane_cycle.h"
 
 namespace ov::ui {
 
@@ -34,18 +35,26 @@ void Shell::on_hierarchy_changed(Gtk::Widget* previousToplevel) {
         window->signal_key_press_event().connect(sigc::mem_fun(*this, &Shell::onKeyPress), false);
     focusFollower_ = window->signal_set_focus().connect(
         [](Gtk::Widget* focused) {
-          if (focused)
-            scrollIntoView(*focused);
+          if (!focused)
+            return;
+          scrollIntoView(*focused);
+          rememberInPane(*focused);
         },
         true);
   }
 }
 
 bool Shell::onKeyPress(GdkEventKey* event) {
-  if (!isBackKey(event->keyval, GdkModifierType(event->state)))
-    return false;
   auto* window = dynamic_cast<Gtk::Window*>(get_toplevel());
   Gtk::Widget* focused = window ? window->get_focus() : nullptr;
+  const guint modifiers = event->state & gtk_accelerator_get_default_mod_mask();
+  if (event->keyval == GDK_KEY_F6 && (modifiers & ~GDK_SHIFT_MASK) == 0) {
+    // Between the panes of the layer in front: the top modal layer, else the page.
+    Gtk::Widget& front = topModal() ? static_cast<Gtk::Widget&>(*topModal()) : navigator_;
+    return cyclePanes(front, focused, (modifiers & GDK_SHIFT_MASK) != 0);
+  }
+  if (!isBackKey(event->keyval, GdkModifierType(event->state)))
+    return false;
   // Under a modal layer only a field of that layer counts (one on the page below has no say).
   const bool fieldInFront = !topModal() || (focused && focused->is_ancestor(*topModal()));
   if (fieldInFront && keyStaysInTextField(focused, event->keyval, GdkModifierType(event->state)))

@@ -15,8 +15,8 @@ namespace ov::ui {
 
 // The window's content: the page stack, the transient messages at the bottom and the modal
 // layers (dialogs, sheets) above both. It also takes the back keys for the whole window (Escape
-// clears a text field with text first), scrolls the focused control into view and gives the
-// focus back to the opener of a closed layer. It hands
+// clears a text field with text first) and F6 (from pane to pane), scrolls the focused control
+// into view and gives the focus back to the opener of a closed layer. It hands
 // its parts to the widgets inside it through the shell lookup.
 class Shell : public Gtk::Overlay, public ModalHost {
  public:

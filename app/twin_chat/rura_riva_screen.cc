@@ -29,6 +29,7 @@
 #include "ui/icon.h"
 #include "ui/navigator.h"
 #include "ui/palette.h"
+#include "ui/pane_cycle.h"
 #include "ui/snackbar_host.h"
 
 namespace ov {
@@ -196,6 +197,11 @@ void RuraRivaScreen::buildChatPage() {
   row_.pack_start(column_, Gtk::PACK_EXPAND_WIDGET);
   chatPage_.pack_start(row_, Gtk::PACK_EXPAND_WIDGET);
   chatOverlay_.add(chatPage_);
+  // F6 moves between the app bar, the saved conversations (side or drawer) and the conversation.
+  ui::markPane(appBar_);
+  ui::markPane(sideFrame_);
+  ui::markPane(column_);
+  ui::markPane(drawerBox_);
 
   drawer_.set_name("chat-drawer");
   drawer_.set_transition_type(Gtk::REVEALER_TRANSITION_TYPE_SLIDE_LEFT);

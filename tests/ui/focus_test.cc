@@ -16,6 +16,7 @@
 #include "ui/accessible.h"
 #include "ui/app_bar.h"
 #include "ui/dialog.h"
+#include "ui/pane_cycle.h"
 #include "ui/shell.h"
 #include "ui/snackbar_host.h"
 
@@ -184,6 +185,67 @@ TEST(AccessibleTest, IconControlsLabelsAndNotifications) {
   for (const auto& node : ui.accessibleNodes())
     announced = announced || (node.role == "notification" && node.name == "Saved");
   EXPECT_TRUE(announced);
+}
+
+// A page of three panes (an app bar, a sidebar, a conversation) and a control outside them.
+struct PanedPage : Gtk::Box {
+  PanedPage() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
+    pack_start(bar, Gtk::PACK_SHRINK);
+    pack_start(row, Gtk::PACK_EXPAND_WIDGET);
+    row.pack_start(side, Gtk::PACK_SHRINK);
+    row.pack_start(conversation, Gtk::PACK_EXPAND_WIDGET);
+    side.pack_start(first, Gtk::PACK_SHRINK);
+    side.pack_start(second, Gtk::PACK_SHRINK);
+    conversation.pack_start(composer, Gtk::PACK_SHRINK);
+    markPane(bar);
+    markPane(side);
+    markPane(conversation);
+  }
+  AppBar bar{"Chat"};
+  Gtk::Box row{Gtk::ORIENTATION_HORIZONTAL};
+  Gtk::Box side{Gtk::ORIENTATION_VERTICAL};
+  Gtk::Box conversation{Gtk::ORIENTATION_VERTICAL};
+  Gtk::Button first{"First conversation"};
+  Gtk::Button second{"Second conversation"};
+  Gtk::Entry composer;
+};
+
+TEST_F(FocusFixture, F6MovesBetweenPanesAndBackToTheControlEachHadLast) {
+  auto* page = Gtk::make_managed<PanedPage>();
+  nav.push(*page);
+  ui.settle();
+  ASSERT_EQ(focused(), &page->composer);
+  const auto in = [&](Gtk::Widget& pane) { return focused() && focused()->is_ancestor(pane); };
+
+  ui.pressKey(GDK_KEY_F6);
+  EXPECT_TRUE(in(page->bar)) << "from the last pane round to the first";
+  ui.pressKey(GDK_KEY_F6);
+  EXPECT_EQ(focused(), &page->first);
+  ui.pressKey(GDK_KEY_Tab);
+  ASSERT_EQ(focused(), &page->second);
+  ui.pressKey(GDK_KEY_F6);
+  EXPECT_EQ(focused(), &page->composer);
+  ui.pressKey(GDK_KEY_F6, GDK_SHIFT_MASK);
+  EXPECT_EQ(focused(), &page->second) << "back on the control the sidebar had last";
+
+  // A hidden pane is passed over.
+  page->side.hide();
+  ui.settle();
+  page->composer.grab_focus();
+  ui.pressKey(GDK_KEY_F6);
+  EXPECT_TRUE(in(page->bar));
+  ui.pressKey(GDK_KEY_F6);
+  EXPECT_EQ(focused(), &page->composer);
+}
+
+TEST_F(FocusFixture, F6LeavesTheFocusOnAPageWithoutPanes) {
+  auto* form = Gtk::make_managed<Page>(true);
+  nav.push(*form);
+  ui.settle();
+  ASSERT_EQ(focused(), &form->field);
+  ui.pressKey(GDK_KEY_F6);
+  EXPECT_EQ(focused(), &form->field);
+  EXPECT_EQ(nav.depth(), 2u);
 }
 
 }  // namespace
