@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "ui/paint_colour.h"
+#include "ui/paint_variant.h"
 
 namespace ov::genome_painter {
 void roundedRect(cairo_t* cr, const GenomeRect& r, double radius) {

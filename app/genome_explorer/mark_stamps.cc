@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/paint_colour.h"
+#include "ui/paint_variant.h"
 
 namespace ov {
 

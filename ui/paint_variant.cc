@@ -1,0 +1,35 @@
+#include "ui/paint_variant.h"
+
+#include <cstdint>
+
+namespace ov::ui {
+
+namespace {
+
+// The key's address tells cairo which user data is ours.
+const cairo_user_data_key_t kVariantKey{};
+
+}  // namespace
+
+void markPaintVariant(cairo_t* cr, ThemeVariant variant) {
+  // The variant is kept as the pointer's value; no memory to free.
+  cairo_set_user_data(
+      cr, &kVariantKey,
+      reinterpret_cast<void*>(static_cast<std::uintptr_t>(variant == ThemeVariant::dark)), nullptr);
+}
+
+ThemeVariant paintVariantOf(cairo_t* cr) {
+  return cairo_get_user_data(cr, &kVariantKey) != nullptr ? ThemeVariant::dark
+                                                          : ThemeVariant::light;
+}
+
+Rgba paintColour(cairo_t* cr, Rgba light) {
+  return forVariant(light, paintVariantOf(cr));
+}
+
+void setSourceColour(cairo_t* cr, Rgba light, double opacity) {
+  const Rgba c = paintColour(cr, light);
+  cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha * opacity);
+}
+
+}  // namespace ov::ui
