@@ -3,6 +3,7 @@
 #include "ui/css.h"
 #include "ui/discard_child.h"
 #include "ui/navigator.h"
+#include "ui/toolkit_texts.h"
 
 namespace ov::ui {
 
@@ -13,9 +14,11 @@ AppBar::AppBar(std::string title)
   addClasses(*this, {"ov-appbar"});
   set_name("app-bar");
   back_.set_image(*Gtk::manage(new Icon("arrow_back", 24)));
-  back_.set_tooltip_text("Back");
   // Icon-only buttons are named for screen readers by what their tooltip says.
-  back_.get_accessible()->set_name("Back");
+  watchToolkitTexts(back_, [this](const ToolkitTexts& texts) {
+    back_.set_tooltip_text(texts.back);
+    back_.get_accessible()->set_name(texts.back);
+  });
   back_.set_name("back");
   back_.set_valign(Gtk::ALIGN_CENTER);
   addClasses(back_, {"ov-icon-button"});

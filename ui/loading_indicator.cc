@@ -5,6 +5,8 @@
 
 #include "ui/loading_painter.h"
 #include "ui/loading_timing.h"
+#include "ui/paint_colour.h"
+#include "ui/toolkit_texts.h"
 
 namespace ov::ui {
 
@@ -13,10 +15,12 @@ LoadingIndicator::LoadingIndicator(Motion motion) : motion_(motion) {
   set_vexpand(true);
   set_name("loading-indicator");
   // Read as what it stands for, not as an unnamed drawing.
-  if (AtkObject* accessible = gtk_widget_get_accessible(GTK_WIDGET(gobj()))) {
+  if (AtkObject* accessible = gtk_widget_get_accessible(GTK_WIDGET(gobj())))
     atk_object_set_role(accessible, ATK_ROLE_ANIMATION);
-    atk_object_set_name(accessible, "Loading");
-  }
+  watchToolkitTexts(*this, [this](const ToolkitTexts& texts) {
+    if (AtkObject* accessible = gtk_widget_get_accessible(GTK_WIDGET(gobj())))
+      atk_object_set_name(accessible, texts.loading.c_str());
+  });
 }
 
 LoadingIndicator::~LoadingIndicator() {
@@ -55,6 +59,7 @@ double LoadingIndicator::windowWidth() const {
 }
 
 bool LoadingIndicator::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  paintInThemeVariant(cr);
   const double elapsed = elapsedMs();
   const LoadingFrames& frames = LoadingFrames::shared();
   Cairo::RefPtr<Cairo::ImageSurface> frame;

@@ -3,9 +3,7 @@
 namespace ov::ui {
 
 LoadingIndicator* buildLoadingIndicator() {
-  auto* picture = Gtk::make_managed<LoadingIndicator>(LoadingIndicator::Motion::still);
-  picture->get_accessible()->set_name("Loading");
-  return picture;
+  return Gtk::make_managed<LoadingIndicator>(LoadingIndicator::Motion::still);
 }
 
 }  // namespace ov::ui

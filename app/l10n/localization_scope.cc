@@ -8,6 +8,8 @@
 #include "app/l10n/app_language.h"
 #include "app/l10n/language_in_effect.h"
 #include "app/l10n/lookup_app_localizations.h"
+#include "ui/logical_parent.h"
+#include "ui/toolkit_texts.h"
 
 namespace ov {
 namespace {
@@ -17,29 +19,6 @@ constexpr const char* kScopeKey = "ov-localization-scope";
 std::vector<LocalizationScope*>& liveScopes() {
   static std::vector<LocalizationScope*> scopes;
   return scopes;
-}
-
-const GtkWidget* above(const GtkWidget* widget) {
-  if (GTK_IS_POPOVER(widget)) {
-    if (GtkWidget* anchor =
-            gtk_popover_get_relative_to(GTK_POPOVER(const_cast<GtkWidget*>(widget))))
-      return anchor;
-  }
-  if (GTK_IS_MENU(widget)) {
-    if (GtkWidget* attached =
-            gtk_menu_get_attach_widget(GTK_MENU(const_cast<GtkWidget*>(widget)))) {
-      return attached;
-    }
-  }
-  if (GtkWidget* parent = gtk_widget_get_parent(const_cast<GtkWidget*>(widget)))
-    return parent;
-  if (GTK_IS_WINDOW(widget)) {
-    GtkWindow* window = GTK_WINDOW(const_cast<GtkWidget*>(widget));
-    if (GtkWidget* attached = gtk_window_get_attached_to(window))
-      return attached;
-    return GTK_WIDGET(gtk_window_get_transient_for(window));
-  }
-  return nullptr;
 }
 
 // What a watched widget keeps: its render function and its link to the scope it is under.
@@ -97,10 +76,16 @@ void LocalizationScope::follow() {
 
 void LocalizationScope::load(const std::string& language) {
   catalogue_ = &sharedAppLocalizations(language);
+  if (root_) {
+    const AppLocalizations& l = *catalogue_;
+    ui::provideToolkitTexts(
+        *Glib::wrap(root_),
+        {.back = l.a11yBack(), .close = l.a11yClose(), .loading = l.a11yLoading()});
+  }
 }
 
 LocalizationScope* LocalizationScope::find(const Gtk::Widget& context) {
-  for (const GtkWidget* w = context.gobj(); w; w = above(w)) {
+  for (const GtkWidget* w = context.gobj(); w; w = ui::logicalParent(w)) {
     if (void* scope = g_object_get_data(G_OBJECT(w), kScopeKey))
       return static_cast<LocalizationScope*>(scope);
     // A window reached from a dialog or a widget outside the scope's root: the scope whose root

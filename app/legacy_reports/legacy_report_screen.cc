@@ -117,6 +117,7 @@ LegacyReportScreen::LegacyReportScreen(LegacyReportScreenOptions options)
   model_->signal_message().connect(sigc::mem_fun(*this, &LegacyReportScreen::showMessage));
   LocalizationScope::watch(appBar_, [this](const AppLocalizations& catalogue) {
     askLabel_ = catalogue.askAboutThisReport();
+    savingPdfLabel_ = catalogue.a11ySavingPdf();
     renderAppBar();
   });
   show_all();
@@ -147,7 +148,7 @@ void LegacyReportScreen::renderAppBar() {
   if (state.saving) {
     auto* spinner = Gtk::manage(new Gtk::Spinner());
     spinner->set_name("pdf-saving");
-    ui::setAccessibleName(*spinner, "Saving PDF");
+    ui::setAccessibleName(*spinner, savingPdfLabel_);
     spinner->set_size_request(20, 20);
     spinner->set_valign(Gtk::ALIGN_CENTER);
     spinner->start();

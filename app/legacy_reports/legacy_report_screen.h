@@ -61,6 +61,7 @@ class LegacyReportScreen : public Gtk::Box {
   ReportSearchField search_;
   Gtk::Box viewSlot_;
   std::string askLabel_ = "Ask about this report";
+  std::string savingPdfLabel_ = "Saving PDF";
   const LegacyReport* shownReport_ = nullptr;
   bool started_ = false;
   std::unique_ptr<LegacyReportScreenModel> model_;

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "app/l10n/localization_scope.h"
 #include "platform/async/errors.h"
 #include "platform/log/log.h"
 #include "platform/text/trim.h"
@@ -49,6 +50,9 @@ StatusBanner::StatusBanner(Margin margin)
   ui::setWidgetCss(label_, "color: " + kText.css() + "; font-size: 14px;");
   close_.set_relief(Gtk::RELIEF_NONE);
   ui::nameIconControl(close_, "Dismiss");
+  LocalizationScope::watch(close_, [this](const AppLocalizations& texts) {
+    ui::nameIconControl(close_, texts.a11yDismiss());
+  });
   close_.add(closeIcon_);
   close_.set_valign(Gtk::ALIGN_CENTER);
   close_.signal_clicked().connect(sigc::track_obj(

@@ -14,6 +14,9 @@
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/test_preferences.h"
 #include "tests/support/ui_harness.h"
+#include "ui/accessible.h"
+#include "ui/app_bar.h"
+#include "ui/loading_indicator.h"
 #include "ui/toolkit.h"
 
 namespace ov {
@@ -213,6 +216,29 @@ TEST_F(LanguageSwitchTest, DialogsAndMenusFindTheScopeOfTheirParent) {
   Gtk::Label inPopover;
   popover.add(inPopover);
   EXPECT_EQ(AppLanguage::codeOf(inPopover), "en");
+}
+
+TEST_F(LanguageSwitchTest, ToolkitControlsSpeakTheLanguageOfTheirScope) {
+  test::UiHarness ui(480, 240);
+  Gtk::Box root(Gtk::ORIENTATION_VERTICAL);
+  LocalizationScope scope(root, {"de_DE"});
+  ui::AppBar bar("Bericht");
+  ui::LoadingIndicator loading;
+  root.pack_start(bar, Gtk::PACK_SHRINK);
+  root.pack_start(loading);
+  ui.show(root);
+  Gtk::Button* back = &bar.backButton();
+  EXPECT_EQ(back->get_tooltip_text(), "Zurück");
+  EXPECT_EQ(ui::accessibleName(*back), "Zurück");
+  EXPECT_EQ(ui::accessibleName(loading), "Wird geladen");
+
+  AppLanguage::apply("fr");
+  EXPECT_EQ(ui::accessibleName(*back), "Retour");
+  EXPECT_EQ(ui::accessibleName(loading), "Chargement");
+
+  // Outside every scope the toolkit's words are English.
+  root.remove(loading);
+  EXPECT_EQ(ui::accessibleName(loading), "Loading");
 }
 
 TEST_F(LanguageSwitchTest, TheRootWidgetMayGoBeforeItsScope) {
