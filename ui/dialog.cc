@@ -10,6 +10,7 @@
 #include "ui/css.h"
 #include "ui/icon.h"
 #include "ui/shell_lookup.h"
+#include "ui/toolkit_texts.h"
 
 namespace ov::ui {
 
@@ -27,7 +28,7 @@ DialogLayer::DialogLayer(Gtk::Widget& content, DialogOptions options, OnClosed o
   auto* padded = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL));
   padded->pack_start(content, Gtk::PACK_EXPAND_WIDGET);
   padded->set_margin_start(options_.padding);
-  padded->set_margin_end(options_.padding + (options_.closeTooltip.empty() ? 0 : 28));
+  padded->set_margin_end(options_.padding + (options_.closeButton ? 28 : 0));
   padded->set_margin_top(options_.padding);
   padded->set_margin_bottom(options_.padding);
   content_ = padded;
@@ -40,11 +41,13 @@ DialogLayer::DialogLayer(Gtk::Widget& content, DialogOptions options, OnClosed o
     body = scroller;
   }
   frame->add(*body);
-  if (!options_.closeTooltip.empty()) {
+  if (options_.closeButton) {
     auto* close = Gtk::manage(new Gtk::Button());
     close->set_image(*Gtk::manage(new Icon("close", 24)));
-    close->set_tooltip_text(options_.closeTooltip);
-    close->get_accessible()->set_name(options_.closeTooltip);  // an icon alone says nothing
+    watchToolkitTexts(*close, [close](const ToolkitTexts& texts) {
+      close->set_tooltip_text(texts.close);
+      close->get_accessible()->set_name(texts.close);  // an icon alone says nothing
+    });
     close->set_name("dialog-close");
     addClasses(*close, {"ov-icon-button"});
     close->set_halign(Gtk::ALIGN_END);

@@ -12,8 +12,8 @@ struct DialogOptions {
   int maxWidth = 560;
   // Closed by a click outside it and by Escape; some screens ask for neither.
   bool dismissible = true;
-  // A close button pinned to the top right corner, with this tooltip; empty: none.
-  std::string closeTooltip;
+  // A close button pinned to the top right corner.
+  bool closeButton = false;
   // The content scrolls when it is taller than the dialog may be.
   bool scrollable = true;
   int padding = 24;

@@ -16,7 +16,7 @@ ModalLayer& showPopup(Gtk::Widget& anchor, Gtk::Widget& content, PopupOptions op
   if (popupKindFor(windowWidth) == PopupKind::dialog) {
     DialogOptions dialog;
     dialog.maxWidth = options.maxWidth;
-    dialog.closeTooltip = options.closeTooltip;
+    dialog.closeButton = options.closeButton;
     // The content brings its own padding; only the close button's lane is kept clear.
     dialog.padding = 0;
     return showDialog(anchor, content, dialog, std::move(onClosed));

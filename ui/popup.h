@@ -15,7 +15,7 @@ PopupKind popupKindFor(int windowWidth);
 
 struct PopupOptions {
   int maxWidth = 640;
-  std::string closeTooltip = "Close";
+  bool closeButton = true;
 };
 
 // An information popup: on a wide window a dismissible dialog with a close button pinned to its

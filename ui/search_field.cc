@@ -4,6 +4,7 @@
 #include "ui/css.h"
 #include "ui/icon.h"
 #include "ui/theme.h"
+#include "ui/toolkit_texts.h"
 
 namespace ov::ui {
 
@@ -29,6 +30,11 @@ SearchField::SearchField(const std::string& hint) {
     }
   });
   updateClearIcon();
+  watchToolkitTexts(*this, [this](const ToolkitTexts& texts) {
+    clearText_ = texts.clear;
+    if (showsClearButton())
+      set_icon_tooltip_text(clearText_, Gtk::ENTRY_ICON_SECONDARY);
+  });
 }
 
 bool SearchField::showsClearButton() const {
@@ -44,7 +50,7 @@ void SearchField::updateClearIcon() {
     set_icon_from_pixbuf(
         iconPixbuf("close", 20, forVariant(palette::kTextGrey, currentThemeVariant())),
         Gtk::ENTRY_ICON_SECONDARY);
-    set_icon_tooltip_text("Clear", Gtk::ENTRY_ICON_SECONDARY);
+    set_icon_tooltip_text(clearText_, Gtk::ENTRY_ICON_SECONDARY);
     set_icon_activatable(true, Gtk::ENTRY_ICON_SECONDARY);
   }
 }

@@ -21,6 +21,7 @@ class SearchField : public Gtk::Entry {
   void updateClearIcon();
 
   sigc::signal<void(const std::string&)> queryChanged_;
+  std::string clearText_ = "Clear";
 };
 
 }  // namespace ov::ui

@@ -10,6 +10,7 @@ namespace ov::ui {
 // The words the toolkit's own controls say in tooltips and to screen readers.
 struct ToolkitTexts {
   std::string back = "Back";
+  std::string clear = "Clear";
   std::string close = "Close";
   std::string loading = "Loading";
   bool operator==(const ToolkitTexts&) const = default;

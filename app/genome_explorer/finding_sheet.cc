@@ -207,7 +207,7 @@ void showFindingSheet(Gtk::Widget& anchor, const ExplorerSheetContext& context,
   if (GenomeStyle::popupIsDialog(windowWidth)) {
     ui::DialogOptions options;
     options.maxWidth = 760;
-    options.closeTooltip = "Close";
+    options.closeButton = true;
     options.padding = 0;
     ui::showDialog(anchor, *content, options);
     return;

@@ -241,7 +241,7 @@ void showGenomeShareDialog(Gtk::Widget& anchor, std::shared_ptr<const GenomeRefe
 
   ui::DialogOptions options;
   options.maxWidth = 600;
-  options.closeTooltip = "Close";
+  options.closeButton = true;
   options.padding = 0;
   ui::showDialog(anchor, *content, options, [dialog](const std::any&) {
     dialog->open = false;

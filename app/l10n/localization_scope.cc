@@ -78,9 +78,10 @@ void LocalizationScope::load(const std::string& language) {
   catalogue_ = &sharedAppLocalizations(language);
   if (root_) {
     const AppLocalizations& l = *catalogue_;
-    ui::provideToolkitTexts(
-        *Glib::wrap(root_),
-        {.back = l.a11yBack(), .close = l.a11yClose(), .loading = l.a11yLoading()});
+    ui::provideToolkitTexts(*Glib::wrap(root_), {.back = l.a11yBack(),
+                                                 .clear = l.a11yClear(),
+                                                 .close = l.a11yClose(),
+                                                 .loading = l.a11yLoading()});
   }
 }
 

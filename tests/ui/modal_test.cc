@@ -85,7 +85,7 @@ TEST_F(ModalFixture, DialogWidthLimitsAndOutsideClicks) {
   ASSERT_TRUE(ui.resize(1280, 720));
   auto& dialog =
       showDialog(shell, tallContent(200),
-                 {.maxWidth = 640, .dismissible = false, .closeTooltip = "Close"}, recordClose());
+                 {.maxWidth = 640, .dismissible = false, .closeButton = true}, recordClose());
   ui.settle();
   Gtk::Widget* box = ui.findByName("dialog");
   ASSERT_NE(box, nullptr);

@@ -17,6 +17,7 @@
 #include "ui/accessible.h"
 #include "ui/app_bar.h"
 #include "ui/loading_indicator.h"
+#include "ui/search_field.h"
 #include "ui/toolkit.h"
 
 namespace ov {
@@ -224,17 +225,22 @@ TEST_F(LanguageSwitchTest, ToolkitControlsSpeakTheLanguageOfTheirScope) {
   LocalizationScope scope(root, {"de_DE"});
   ui::AppBar bar("Bericht");
   ui::LoadingIndicator loading;
+  ui::SearchField search("Suchen");
   root.pack_start(bar, Gtk::PACK_SHRINK);
+  root.pack_start(search, Gtk::PACK_SHRINK);
   root.pack_start(loading);
   ui.show(root);
   Gtk::Button* back = &bar.backButton();
   EXPECT_EQ(back->get_tooltip_text(), "Zurück");
   EXPECT_EQ(ui::accessibleName(*back), "Zurück");
   EXPECT_EQ(ui::accessibleName(loading), "Wird geladen");
+  search.set_text("Zink");
+  EXPECT_EQ(search.get_icon_tooltip_text(Gtk::ENTRY_ICON_SECONDARY), "Leeren");
 
   AppLanguage::apply("fr");
   EXPECT_EQ(ui::accessibleName(*back), "Retour");
   EXPECT_EQ(ui::accessibleName(loading), "Chargement");
+  EXPECT_EQ(search.get_icon_tooltip_text(Gtk::ENTRY_ICON_SECONDARY), "Effacer");
 
   // Outside every scope the toolkit's words are English.
   root.remove(loading);
