@@ -25,4 +25,10 @@ const GtkWidget* logicalParent(const GtkWidget* widget) {
   return nullptr;
 }
 
+void followPlacement(Gtk::Widget& widget, std::function<void()> placed) {
+  widget.signal_hierarchy_changed().connect([placed](Gtk::Widget*) { placed(); });
+  widget.signal_map().connect(placed);
+  placed();
+}
+
 }  // namespace ov::ui

@@ -65,11 +65,7 @@ void provideToolkitTexts(Gtk::Widget& root, ToolkitTexts texts) {
 void watchToolkitTexts(Gtk::Widget& widget, std::function<void(const ToolkitTexts&)> render) {
   auto watch = std::make_shared<Watch>();
   watch->render = std::move(render);
-  // The watch lives as long as the widget's handlers; they go when the widget is destroyed.
-  widget.signal_hierarchy_changed().connect(
-      [watch, &widget](Gtk::Widget*) { watch->attach(widget); });
-  widget.signal_map().connect([watch, &widget] { watch->attach(widget); });
-  watch->attach(widget);
+  followPlacement(widget, [watch, &widget] { watch->attach(widget); });
 }
 
 }  // namespace ov::ui

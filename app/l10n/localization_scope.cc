@@ -112,12 +112,7 @@ void LocalizationScope::watch(Gtk::Widget& widget,
                               std::function<void(const AppLocalizations&)> render) {
   auto watch = std::make_shared<Watch>();
   watch->render = std::move(render);
-  // The watch lives as long as the widget's handlers; they go when the widget is destroyed.
-  // Mapping checks again for what moves no widget: a dialog given its parent window late.
-  widget.signal_hierarchy_changed().connect(
-      [watch, &widget](Gtk::Widget*) { watch->attach(widget); });
-  widget.signal_map().connect([watch, &widget] { watch->attach(widget); });
-  watch->attach(widget);
+  ui::followPlacement(widget, [watch, &widget] { watch->attach(widget); });
 }
 
 const AppLocalizations& AppLocalizations::of(const Gtk::Widget& context) {

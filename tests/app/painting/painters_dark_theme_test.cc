@@ -16,10 +16,12 @@
 #include "app/legacy_reports/panels/treatment_map.h"
 #include "app/legacy_reports/panels/tug_of_war.h"
 #include "app/legacy_reports/widgets/allele_pips.h"
+#include "app/legacy_reports/widgets/report_palette.h"
 #include "app/legacy_reports/widgets/segmented_bar.h"
 #include "app/pathway_patterns/pattern_diagram_painter.h"
 #include "app/trait_reports/heatmap_canvas.h"
 #include "app/trait_reports/heatmap_painter.h"
+#include "tests/app/genome_explorer/reference_fixture.h"
 #include "tests/support/ui_harness.h"
 #include "ui/loading_painter.h"
 #include "ui/paint_colour.h"
@@ -27,8 +29,6 @@
 
 namespace ov {
 namespace {
-
-using json::Json;
 
 constexpr int kWidth = 320;
 constexpr int kHeight = 160;
@@ -41,23 +41,11 @@ struct PainterCase {
   std::function<Gtk::Widget*()> widget;
 };
 
-GenomeReference twoBandReference() {
-  Json chromosomes = Json::array();
-  for (const std::string& chrom : drawnChromosomes()) {
-    chromosomes.push_back(
-        {{"chrom", chrom},
-         {"length", 50'000'000},
-         {"bands", {{0, 25'000'000, "p1", "gneg"}, {25'000'000, 50'000'000, "q1", "gpos25"}}}});
-  }
-  return GenomeReference::fromJson({{"chromosomes", chromosomes}}, {{"genes", Json::object()}},
-                                   {{"reports", Json::object()}});
-}
-
 GenomeFinding referencePin() {
   GenomeFinding finding;
   finding.rsid = "rs1";
-  finding.chrom = "3";
-  finding.pos = 10'000'000;
+  finding.chrom = "7";
+  finding.pos = 2'000'000;
   finding.alleles = Alleles{"C", "C"};
   finding.altCount = 0;
   return finding;
@@ -108,7 +96,7 @@ std::vector<PainterCase> painterCases() {
                         kHeight, "Sans");
   });
   painter("karyogram", [](const auto& cr) {
-    static const GenomeReference reference = twoBandReference();
+    static const GenomeReference reference = testing::smallReference();
     static const std::vector<GenomeFinding> findings = {referencePin()};
     static const KaryogramLayout::Ghosts ghosts;
     const KaryogramLayout layout(kWidth, reference, findings, ghosts);
