@@ -138,7 +138,7 @@ class PaintersDarkTheme : public ::testing::Test {
     auto cr = Cairo::Context::create(surface);
     ui::markPaintVariant(cr->cobj(), variant);
     if (shown)
-      shown->draw(cr);
+      gtk_widget_draw(shown->gobj(), cr->cobj());
     else
       painterCase.paint(cr);
     surface->flush();
