@@ -51,12 +51,12 @@ GenomeFinding referencePin() {
   return finding;
 }
 
-HeatmapData heatmapData() {
-  HeatmapData data;
-  data.genes = {"AOC1", "MTHFR", "NAT2"};
-  data.interventions = {"Vitamin C", "Zinc", "Folate", "Iron"};
-  data.cells = {0, 0.2, 0, 1, 0.5, 0, 0.1, 0, 0, 0, 0.8, 0};
-  data.max = 1;
+// Kept for the whole run: the canvas paints the data it was given, not a copy.
+const HeatmapData& heatmapData() {
+  static const HeatmapData data{.genes = {"AOC1", "MTHFR", "NAT2"},
+                                .interventions = {"Vitamin C", "Zinc", "Folate", "Iron"},
+                                .cells = {0, 0.2, 0, 1, 0.5, 0, 0.1, 0, 0, 0, 0.8, 0},
+                                .max = 1};
   return data;
 }
 
@@ -88,7 +88,7 @@ std::vector<PainterCase> painterCases() {
   widget("heatmap", [] { return new HeatmapCanvas(heatmapData()); });
   widget("pin legend", [] { return new GenomePinLegend(true); });
   painter("heatmap painter", [](const auto& cr) {
-    const HeatmapData data = heatmapData();
+    const HeatmapData& data = heatmapData();
     heatmap::paint(cr, data, 0, 0, heatmap::gridWidth(data), heatmap::gridHeight(data));
   });
   painter("pattern diagram", [](const auto& cr) {
