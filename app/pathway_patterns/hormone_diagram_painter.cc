@@ -4,12 +4,13 @@
 
 #include <cmath>
 
+#include "ui/paint_variant.h"
+
 namespace ov {
 namespace {
 
 void setRgb(cairo_t* cr, std::uint32_t rgb, double alpha = 1.0) {
-  cairo_set_source_rgba(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
-                        (rgb & 0xFF) / 255.0, alpha);
+  ui::setSourceColour(cr, ui::Rgba::fromArgb(0xFF000000u | rgb), alpha);
 }
 
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
@@ -82,7 +83,7 @@ void HormoneDiagramPainter::paint(cairo_t* cr, const HormoneDiagramScene& scene)
   for (const HormoneStepArrow& arrow : scene.arrows) {
     if (arrow.label.empty())
       continue;
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.92);
+    ui::setSourceColour(cr, ui::palette::kWhite, 0.92);
     roundedRect(cr, arrow.pillOrigin.x, arrow.pillOrigin.y, arrow.pillSize.width,
                 arrow.pillSize.height, 3);
     cairo_fill(cr);

@@ -8,6 +8,7 @@
 #include "ui/accessible.h"
 #include "ui/css.h"
 #include "ui/discard_child.h"
+#include "ui/paint_colour.h"
 #include "ui/palette.h"
 #include "ui/wrap_box.h"
 
@@ -40,8 +41,8 @@ Gtk::Widget& legendEntry(std::uint32_t rgb, double thickness, double opacity,
   bar->set_valign(Gtk::ALIGN_CENTER);
   bar->signal_draw().connect(
       [rgb, thickness, opacity](const Cairo::RefPtr<Cairo::Context>& cr) {
-        cr->set_source_rgba(((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
-                            (rgb & 0xFF) / 255.0, opacity);
+        ui::paintInThemeVariant(cr);
+        ui::setSourceColour(cr, ui::Rgba::fromArgb(0xFF000000u | rgb), opacity);
         cr->set_line_width(thickness);
         cr->set_line_cap(Cairo::LINE_CAP_ROUND);
         cr->move_to(thickness / 2, thickness / 2);
@@ -89,6 +90,7 @@ void HormoneDiagramCanvas::get_preferred_height_vfunc(int& minimum, int& natural
 }
 
 bool HormoneDiagramCanvas::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  ui::paintInThemeVariant(cr);
   const HormoneDiagramFrame drawn = frame(get_allocated_width());
   const auto steps = hormoneStepsIn(steps_, area_);
   const HormoneDiagramScene scene = painter_.layout(cr->cobj(), drawn, steps);
