@@ -4,6 +4,7 @@
 
 #include "app/genome_explorer/genome_link_suppress.h"
 #include "app/genome_explorer/genome_links.h"
+#include "ui/accessible.h"
 #include "ui/css.h"
 #include "ui/icon.h"
 
@@ -20,7 +21,7 @@ GenomeLinkButton::GenomeLinkButton(std::optional<std::string> rsid, std::optiona
   auto* icon = Gtk::manage(new ui::Icon("explore", 18, ui::palette::kTeal));
   if (form == GenomeLinkForm::compact) {
     button_.add(*icon);
-    button_.set_tooltip_text(kLabel);
+    ui::nameIconControl(button_, kLabel);
     button_.set_size_request(32, 32);
     button_.set_relief(Gtk::RELIEF_NONE);
     ui::addClasses(button_, {"ov-icon-button"});

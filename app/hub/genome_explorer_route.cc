@@ -61,7 +61,8 @@ Gtk::Widget* makeGenomeExplorer(AppServices& services, const GenomeLinkTarget& t
       std::move(arguments),
       GenomeExplorerContext{
           std::move(backend), services.settings, services.almanix,
-          [](Gtk::Widget& context, std::string url) { return openUrl(context, std::move(url)); }});
+          [](Gtk::Widget& context, std::string url) { return openUrl(context, std::move(url)); },
+          fileChooserSavePath("Save image")});
 }
 
 }  // namespace ov

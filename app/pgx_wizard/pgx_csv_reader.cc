@@ -8,20 +8,22 @@ std::vector<std::string> parseCsvLine(std::string_view line) {
   std::vector<std::string> fields;
   std::string buffer;
   bool inQuotes = false;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (c == '"') {
-      if (inQuotes && i + 1 < line.size() && line[i + 1] == '"') {
-        buffer += '"';
-        ++i;
-      } else {
-        inQuotes = !inQuotes;
-      }
-    } else if (c == ',' && !inQuotes) {
+  std::size_t i = 0;
+  while (i < line.size()) {
+    // The run up to the next quote (or, outside quotes, comma) is copied as it is.
+    const std::size_t next = inQuotes ? line.find('"', i) : line.find_first_of(",\"", i);
+    buffer.append(line.substr(i, next == std::string_view::npos ? line.npos : next - i));
+    if (next == std::string_view::npos)
+      break;
+    i = next + 1;
+    if (line[next] == ',') {
       fields.emplace_back(trimField(buffer));
       buffer.clear();
+    } else if (inQuotes && i < line.size() && line[i] == '"') {
+      buffer += '"';
+      ++i;
     } else {
-      buffer += c;
+      inQuotes = !inQuotes;
     }
   }
   fields.emplace_back(trimField(buffer));

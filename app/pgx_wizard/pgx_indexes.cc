@@ -1,7 +1,6 @@
 #include "app/pgx_wizard/pgx_indexes.h"
 
 #include <algorithm>
-#include <set>
 
 #include "app/pgx_wizard/pgx_text.h"
 
@@ -30,6 +29,17 @@ std::vector<T> search(const std::vector<T>& all, std::string_view query, Name na
       found.push_back(item);
   }
   return found;
+}
+
+// How many different values the field has over the list (compared by character codes).
+template <class Field>
+int distinctCount(const PgxRecordList& list, Field field) {
+  std::vector<std::string_view> values;
+  values.reserve(list.size());
+  for (const PgxRecordRef& r : list)
+    values.emplace_back(field(*r));
+  std::sort(values.begin(), values.end());
+  return static_cast<int>(std::unique(values.begin(), values.end()) - values.begin());
 }
 
 template <class T, class Name>
@@ -68,22 +78,19 @@ PgxIndexes::PgxIndexes(const PgxRecordList& records) : records_(records) {
   }
   for (const std::string& key : drugs_.keys()) {
     const PgxRecordList& list = drugs_.at(key);
-    std::set<std::string> genes;
-    bool alerts = false;
-    for (const PgxRecordRef& r : list) {
-      genes.insert(r->geneSymbol);
-      alerts = alerts || r->hasAlert();
-    }
-    drugOptions_.push_back({list.front()->drugRx, static_cast<int>(genes.size()), alerts});
+    const bool alerts =
+        std::any_of(list.begin(), list.end(), [](const PgxRecordRef& r) { return r->hasAlert(); });
+    drugOptions_.push_back(
+        {list.front()->drugRx,
+         distinctCount(list, [](const PgxRecord& r) -> const std::string& { return r.geneSymbol; }),
+         alerts});
   }
   sortByLowerName(drugOptions_, [](const DrugOption& o) { return o.name; });
   for (const std::string& key : conditions_.keys()) {
     const PgxRecordList& list = conditions_.at(key);
-    std::set<std::string> drugNames;
-    for (const PgxRecordRef& r : list)
-      drugNames.insert(r->drugRx);
     diseaseOptions_.push_back(
-        {*list.front()->disease, list.front()->diseaseId, static_cast<int>(drugNames.size())});
+        {*list.front()->disease, list.front()->diseaseId,
+         distinctCount(list, [](const PgxRecord& r) -> const std::string& { return r.drugRx; })});
   }
   sortByLowerName(diseaseOptions_, [](const DiseaseOption& o) { return o.name; });
   buildEnzymeSummaries();
@@ -97,12 +104,10 @@ void PgxIndexes::buildEnzymeSummaries() {
       return r->normalActivity.has_value();
     });
     const PgxRecord& chosen = withActivity != list.end() ? **withActivity : *list.front();
-    std::set<std::string> drugNames;
-    for (const PgxRecordRef& r : list)
-      drugNames.insert(r->drugRx);
-    enzymeSummaries_.push_back({chosen.geneSymbol, chosen.diplotype.value_or("Unknown"),
-                                chosen.phenotype.value_or("Unknown"), chosen.normalActivity,
-                                static_cast<int>(drugNames.size())});
+    enzymeSummaries_.push_back(
+        {chosen.geneSymbol, chosen.diplotype.value_or("Unknown"),
+         chosen.phenotype.value_or("Unknown"), chosen.normalActivity,
+         distinctCount(list, [](const PgxRecord& r) -> const std::string& { return r.drugRx; })});
   }
   std::stable_sort(enzymeSummaries_.begin(), enzymeSummaries_.end(),
                    [](const EnzymeSummary& a, const EnzymeSummary& b) {

@@ -30,7 +30,7 @@ std::optional<std::string> csvValue(const std::vector<std::string>& row, int col
   if (column < 0 || static_cast<std::size_t>(column) >= row.size())
     return std::nullopt;
   const std::string_view value = pgx::trimField(row[static_cast<std::size_t>(column)]);
-  if (value.empty() || (value.size() == 4 && pgx::lowerCase(value) == "null"))
+  if (value.empty() || pgx::lowerCaseEquals(value, "null"))
     return std::nullopt;
   return std::string(value);
 }
@@ -80,7 +80,7 @@ PgxRecord PgxRecord::fromCsvRow(const std::vector<std::string>& row, const Colum
   r.normalActivity = decimalValue(row, c.normalActivity);
   r.diseaseId = intValue(row, c.diseaseId);
   const auto hla = csvValue(row, c.isHla);
-  r.isHla = hla && (*hla == "1" || pgx::lowerCase(*hla) == "true");
+  r.isHla = hla && (*hla == "1" || pgx::lowerCaseEquals(*hla, "true"));
   r.hlaRiskAllele = csvValue(row, c.hlaRiskAllele);
   r.adr = csvValue(row, c.adr);
   r.hlaPaperLink = csvValue(row, c.hlaPaperLink);
@@ -89,7 +89,7 @@ PgxRecord PgxRecord::fromCsvRow(const std::vector<std::string>& row, const Colum
 }
 
 bool PgxRecord::hasAdrAlert() const {
-  return adr && pgx::lowerCase(*adr) != "none";
+  return adr && !pgx::lowerCaseEquals(*adr, "none");
 }
 
 const std::optional<std::string>& PgxRecord::link() const {

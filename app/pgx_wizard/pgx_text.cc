@@ -28,7 +28,34 @@ std::string lowerCase(std::string_view text) {
   return lowered;
 }
 
+namespace {
+
+bool plainEnd(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x80 && byte != ' ' && (byte < '\t' || byte > '\r');
+}
+
+}  // namespace
+
+bool lowerCaseEquals(std::string_view text, std::string_view lower) {
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80)
+      return lowerCase(text) == lower;
+  }
+  if (text.size() != lower.size())
+    return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != lower[i])
+      return false;
+  }
+  return true;
+}
+
 std::string_view trimField(std::string_view text) {
+  // Nothing to trim: both ends are ASCII and not white space (nor a byte-order mark's first byte).
+  if (text.empty() || (plainEnd(text.front()) && plainEnd(text.back())))
+    return text;
   while (true) {
     std::string_view trimmed = text::trim(text);
     bool changed = trimmed.size() != text.size();

@@ -8,6 +8,8 @@ namespace ov::pgx {
 // The lower-case form used by every index, filter and case-insensitive order of the wizard: full
 // Unicode case mapping without a locale, with a fast path for ASCII.
 std::string lowerCase(std::string_view text);
+// Whether lowerCase(text) == lower, for an ASCII lower-case word, without a copy for ASCII text.
+bool lowerCaseEquals(std::string_view text, std::string_view lower);
 
 // Whether `text` contains `part` (both as given; callers lower-case first).
 inline bool contains(std::string_view text, std::string_view part) {

@@ -3,6 +3,7 @@
 #include "app/pgx_wizard/widgets/pgx_controls.h"
 #include "app/pgx_wizard/widgets/pgx_result_frame.h"
 #include "app/pgx_wizard/widgets/pgx_style.h"
+#include "ui/accessible.h"
 #include "ui/css.h"
 #include "ui/discard_child.h"
 #include "ui/icon.h"
@@ -63,6 +64,7 @@ PgxHlaAllergyTable::PgxHlaAllergyTable(std::shared_ptr<const HlaAllergyList> ass
                                    {"Disease Susceptibility", 0.0f, false, false},
                                    {"Disease Protective", 0.0f, false, false}});
   table_->set_name("pgx-hla-data-table");
+  ui::setAccessibleName(table_->view(), "HLA allergy associations");
   table_->signal_sorted().connect([this](ui::TableSort sort) {
     // The table has sorted itself the same way; the model keeps the order for the next filter.
     model_.sort(sort.column);

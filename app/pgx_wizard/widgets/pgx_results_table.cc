@@ -6,6 +6,7 @@
 
 #include "app/pgx_wizard/pgx_links.h"
 #include "app/pgx_wizard/widgets/pgx_style.h"
+#include "ui/accessible.h"
 #include "ui/css.h"
 #include "ui/discard_child.h"
 #include "ui/icon.h"
@@ -128,6 +129,7 @@ void PgxResultsTable::rebuildTable() {
     columns.push_back({c.title, 0.0f, false, c.sortable});
   table_ = Gtk::make_managed<ui::SortableTable>(std::move(columns));
   table_->set_name("pgx-results-data-table");
+  ui::setAccessibleName(table_->view(), "PGx results");
   table_->signal_sorted().connect([this](ui::TableSort sort) {
     model_.sort(sort.column, sort.ascending);
     renderRows();

@@ -74,22 +74,26 @@ unsigned pngWidth(const std::filesystem::path& file) {
   return head[16] << 24 | head[17] << 16 | head[18] << 8 | head[19];
 }
 
-TEST(GenomeExplorerProgramE2eTest, FromTheHubThroughTheMapToASavedCardAndFromAReportLink) {
-  Program program;
+// The demo login's imputed genome with its explorer open.
+void openExplorer(const Program& program) {
   testing::signIn(program, "demo@orvanta.test", "OrvantaDemo#2026");
   ASSERT_NO_FATAL_FAILURE(testing::openGenome(program, kImputedGenome));
   ASSERT_TRUE(testing::pressButtonStartingWith(program, "Explore Your Genome"))
       << describe(program.screen());
+}
 
-  // The map of several panels: one toggle chip per panel and a named button per chromosome.
-  ASSERT_TRUE(program.waitFor(showsPart("push button", "Chromosome 1, "), std::chrono::seconds(60)))
+TEST(GenomeExplorerProgramE2eTest, FromTheHubThroughTheMapAChromosomeAFindingAndTheSearch) {
+  Program program;
+  ASSERT_NO_FATAL_FAILURE(openExplorer(program));
+
+  // The map of several panels: one toggle chip per panel, and its headline.
+  ASSERT_TRUE(program.waitFor([](const AccessibleTree& t) { return !headline(t).empty(); },
+                              std::chrono::seconds(60)))
       << describe(program.screen());
   AccessibleTree map = program.screen();
   const std::vector<const AccessibleTree::Node*> chips = map.all("toggle button");
   ASSERT_GE(chips.size(), 2u) << describe(map);
   const std::string whole = headline(map);
-  ASSERT_FALSE(whole.empty()) << describe(map);
-  EXPECT_TRUE(testing::screenshot(program, "genome_explorer_program_map.png"));
 
   // A panel chip by keyboard hides that panel's pins, and brings them back.
   const std::string chip = chips.front()->name;
@@ -106,22 +110,15 @@ TEST(GenomeExplorerProgramE2eTest, FromTheHubThroughTheMapToASavedCardAndFromARe
   ASSERT_TRUE(program.waitFor([&](const AccessibleTree& t) { return headline(t) == whole; }))
       << describe(program.screen());
 
-  // A chromosome with SNPs, then one of its pin stacks.
-  ASSERT_TRUE(program.waitFor(showsPart("push button", "Chromosome 1, ")))
-      << describe(program.screen());
-  {
-    AccessibleTree tree = program.screen();
-    const AccessibleTree::Node* chromosome = nullptr;
-    for (const auto* node : tree.all("push button")) {
-      if (node->name.starts_with("Chromosome ") && node->name.ends_with(" SNPs") &&
-          node->name.find(", 0 SNPs") == std::string::npos) {
-        chromosome = node;
-        break;
-      }
-    }
-    ASSERT_NE(chromosome, nullptr) << describe(tree);
-    ASSERT_TRUE(AccessibleTree::press(*chromosome));
-  }
+  // The map lies below the fold: Tab from the chip brings a chromosome with SNPs into view (a
+  // named button per chromosome), Return opens it.
+  ASSERT_TRUE(testing::tabTo(program, [](const AccessibleTree::Node& node) {
+    return node.role == "push button" && node.name.starts_with("Chromosome ") &&
+           node.name.ends_with(" SNPs") && node.name.find(", 0 SNPs") == std::string::npos;
+  })) << describe(program.screen());
+  EXPECT_GE(program.screen().all("push button").size(), 2u);
+  EXPECT_TRUE(testing::screenshot(program, "genome_explorer_program_map.png"));
+  ASSERT_TRUE(AccessibleTree::pressKey(kReturnKey));
   ASSERT_TRUE(program.waitFor(showsPart("push button", " at "))) << describe(program.screen());
   EXPECT_TRUE(program.screen().find("push button", "Zoom in"));
   EXPECT_TRUE(testing::screenshot(program, "genome_explorer_program_chromosome.png"));
@@ -140,31 +137,51 @@ TEST(GenomeExplorerProgramE2eTest, FromTheHubThroughTheMapToASavedCardAndFromARe
     return !t.has("Found in your reports");
   })) << describe(program.screen());
   ASSERT_TRUE(pressWhenShown(program, "push button", "Back")) << describe(program.screen());
-  ASSERT_TRUE(program.waitFor([&](const AccessibleTree& t) { return headline(t) == whole; }))
-      << describe(program.screen());
+  ASSERT_TRUE(program.waitFor(shows("Genome map"))) << describe(program.screen());
 
   // The search, typed: MTHFR opens its gene view.
-  ASSERT_TRUE(pressWhenShown(program, "push button", "Search a gene, SNP ID or word"))
-      << describe(program.screen());
+  ASSERT_TRUE(pressWhenShown(program, "push button", "Search")) << describe(program.screen());
   ASSERT_TRUE(program.waitFor(testing::focusOn("Search a gene, SNP ID or word")))
       << describe(program.screen());
   ASSERT_TRUE(AccessibleTree::typeText("MTHFR"));
   ASSERT_TRUE(program.waitFor(showsPart("", "MTHFR"))) << describe(program.screen());
   ASSERT_TRUE(AccessibleTree::pressKey(kReturnKey));
   ASSERT_TRUE(program.waitFor(showsPart("label", " in MTHFR"))) << describe(program.screen());
-  for (int i = 0; i < 3 && headline(program.screen()).empty(); ++i) {
+  // Escape closes the gene view, then the search.
+  const auto onMap = [](const AccessibleTree& t) {
+    return t.has("Genome map") && !t.has("Read about this gene at NCBI");
+  };
+  for (int i = 0; i < 3 && !onMap(program.screen()); ++i) {
     AccessibleTree::pressKey(kEscapeKey);
-    program.waitFor([](const AccessibleTree& t) { return !headline(t).empty(); },
-                    std::chrono::seconds(3));
+    program.waitFor(onMap, std::chrono::seconds(3));
   }
-  ASSERT_EQ(headline(program.screen()), whole) << describe(program.screen());
+  ASSERT_TRUE(onMap(program.screen())) << describe(program.screen());
 
-  // The coverage view, then the map again.
-  ASSERT_TRUE(pressWhenShown(program, "", "Coverage")) << describe(program.screen());
-  ASSERT_TRUE(program.waitFor(
-      [](const AccessibleTree& t) { return !nodeWith(t, "push button", "Chromosome 1, "); }));
+  // The coverage view by keyboard (above the map: Shift+Tab), then the map again.
+  const auto toggle = [](const std::string& name) {
+    return [name](const AccessibleTree::Node& node) {
+      return node.role == "toggle button" && node.name == name;
+    };
+  };
+  ASSERT_TRUE(testing::tabTo(program, toggle("Coverage"), testing::TabDirection::backwards))
+      << describe(program.screen());
+  ASSERT_TRUE(AccessibleTree::pressKey(kSpaceKey));
+  // One row per chromosome, read out with its counts.
+  ASSERT_TRUE(program.waitFor(showsPart("push button", " not unlocked")))
+      << describe(program.screen());
   EXPECT_TRUE(testing::screenshot(program, "genome_explorer_program_coverage.png"));
-  ASSERT_TRUE(pressWhenShown(program, "", "Map")) << describe(program.screen());
+  ASSERT_TRUE(testing::tabTo(program, toggle("Map"), testing::TabDirection::backwards))
+      << describe(program.screen());
+  ASSERT_TRUE(AccessibleTree::pressKey(kSpaceKey));
+  ASSERT_TRUE(program.waitFor(shows("Genome map"))) << describe(program.screen());
+}
+
+TEST(GenomeExplorerProgramE2eTest, TheShareCardThroughTheFileChooserAndAReportsGenomeLink) {
+  Program program;
+  ASSERT_NO_FATAL_FAILURE(openExplorer(program));
+  ASSERT_TRUE(program.waitFor([](const AccessibleTree& t) { return !headline(t).empty(); },
+                              std::chrono::seconds(60)))
+      << describe(program.screen());
 
   // The share card through the file chooser's save dialog, into this test's folder.
   testing::TempDir folder;
@@ -198,16 +215,21 @@ TEST(GenomeExplorerProgramE2eTest, FromTheHubThroughTheMapToASavedCardAndFromARe
       std::filesystem::copy_options::overwrite_existing);
 
   // From the chip genome's nutrition report, a genome link opens the explorer on its SNP.
-  for (int i = 0; i < 4 && !program.screen().find("push button", "Accounts"); ++i) {
+  for (int i = 0; i < 6 && !program.screen().has("Orvanta Dashboard"); ++i) {
     AccessibleTree::pressKey(kEscapeKey);
-    if (!pressWhenShown(program, "push button", "Back"))
-      break;
+    program.waitFor(shows("Orvanta Dashboard"), std::chrono::seconds(3));
   }
   ASSERT_NO_FATAL_FAILURE(testing::openGenome(program, kChipGenome));
   ASSERT_TRUE(testing::pressButtonStartingWith(program, "Omnivex Nutrition Report"))
       << describe(program.screen());
-  ASSERT_TRUE(pressWhenShown(program, "push button", "See it on your genome"))
+  // An area of the report opened by keyboard; Tab reaches its first genome link.
+  ASSERT_TRUE(program.waitFor(shows("Methylation & folate"))) << describe(program.screen());
+  ASSERT_TRUE(testing::tabTo(program, testing::named("Methylation & folate")))
       << describe(program.screen());
+  ASSERT_TRUE(AccessibleTree::pressKey(kReturnKey));
+  ASSERT_TRUE(testing::tabTo(program, testing::named("See it on your genome")))
+      << describe(program.screen());
+  ASSERT_TRUE(AccessibleTree::pressKey(kReturnKey));
   ASSERT_TRUE(program.waitFor(showsPart("push button", " at "), std::chrono::seconds(60)))
       << "the chromosome of the linked SNP" << describe(program.screen());
   EXPECT_TRUE(program.screen().find("push button", "Zoom in"));
