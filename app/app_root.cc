@@ -10,6 +10,7 @@
 #include "app/pgx_wizard/common_pgx_alerts_service.h"
 #include "app/pgx_wizard/pgx_file_source.h"
 #include "app/pgx_wizard/pgx_wizard_context.h"
+#include "app/profile/profile_context.h"
 #include "app/services/active_reports.h"
 #include "app/services/activity_service.h"
 #include "app/services/forum_switch.h"
@@ -19,6 +20,7 @@
 #include "app/upload/upload_launcher.h"
 #include "app/upload/wgs_upload_backend.h"
 #include "app/upload/wgs_upload_service.h"
+#include "app/watch_link/garmin_service.h"
 #include "platform/assets/asset_bundle.h"
 #include "platform/assets/install_paths.h"
 #include "platform/desktop/launcher.h"
@@ -26,6 +28,34 @@
 #include "platform/prefs/preferences.h"
 
 namespace ov {
+
+namespace {
+
+// The chat profile service on the cloud client: attributes and tokens of the signed-in user,
+// GraphQL, and the avatar bucket.
+ChatUserProfileService::Dependencies chatProfileDependencies(cloud::CloudClient& cloud,
+                                                             async::Clock& clock) {
+  ChatUserProfileService::Dependencies deps;
+  deps.send = [&cloud](cloud::GraphQLRequest request) {
+    return cloud.api().query(std::move(request));
+  };
+  deps.userAttributes = [&cloud] { return cloud.auth().fetchUserAttributes(); };
+  deps.userSub = [&cloud]() -> async::Task<std::string> {
+    auto claims = cloud.auth().idTokenClaims();
+    co_return (co_await claims).sub;
+  };
+  deps.upload = [&cloud](std::function<std::string(const std::string&)> keyOf, std::string bytes,
+                         std::map<std::string, std::string> metadata) -> async::Task<std::string> {
+    auto uploading = cloud.storage().uploadData({cloud::StoragePath::forIdentity(std::move(keyOf)),
+                                                 std::move(bytes), "", std::move(metadata)});
+    co_return (co_await uploading).path;
+  };
+  deps.signUrl = [&cloud](std::string key) { return cloud.storage().getUrl(std::move(key)); };
+  deps.clock = &clock;
+  return deps;
+}
+
+}  // namespace
 
 AppRoot::AppRoot(settings::InstallationSettings settings, async::Clock* clock)
     : settings_(std::move(settings)),
@@ -98,25 +128,23 @@ AppRoot::AppRoot(settings::InstallationSettings settings, async::Clock* clock)
                                [](std::string url) {
                                  return desktop::Launcher::instance().openUri(std::move(url));
                                }})),
-      services_{settings_,
-                cloud_,
-                clock_,
-                *activity_,
-                *forumAccess_,
-                *pendingSync_,
-                *activeReports_,
-                *traitReports_,
-                almanix_->context(),
-                assets_,
-                pdfFonts_,
-                *wgsUpload_,
-                *uploads_,
-                timers_,
-                *dataRequests_,
-                *genomeExplorer_,
-                *pathwayPatterns_,
-                *reportChat_,
-                *pgx_} {}
+      chatProfiles_(
+          std::make_unique<ChatUserProfileService>(chatProfileDependencies(cloud_, clock_))),
+      notifications_(std::make_unique<NotificationService>([this](cloud::GraphQLRequest request) {
+        return cloud_.api().query(std::move(request));
+      })),
+      profile_(std::make_unique<ProfileContext>(
+          ProfileContext{*chatProfiles_, *notifications_, settings_,
+                         GarminService::baseUrlFor(settings_.watchLinkHost()), profileHttp_,
+                         [this]() -> async::Task<std::string> {
+                           auto token = cloud_.auth().idToken();
+                           co_return co_await token;
+                         }})),
+      services_{settings_,           cloud_,        clock_,          *activity_,
+                *forumAccess_,       *pendingSync_, *activeReports_, *traitReports_,
+                almanix_->context(), assets_,       pdfFonts_,       *wgsUpload_,
+                *uploads_,           timers_,       *dataRequests_,  *genomeExplorer_,
+                *pathwayPatterns_,   *reportChat_,  *pgx_,           *profile_} {}
 
 AppRoot::~AppRoot() = default;
 

@@ -9,6 +9,7 @@
 #include "platform/async/clock.h"
 #include "platform/async/task_scope.h"
 #include "platform/async/timer_source.h"
+#include "platform/http/client.h"
 #include "platform/prefs/async_preferences.h"
 #include "platform/settings/installation_settings.h"
 
@@ -27,6 +28,9 @@ struct DataRequestContext;
 class PgxFileSource;
 class CommonPgxAlertsService;
 struct PgxWizardContext;
+class ChatUserProfileService;
+class NotificationService;
+struct ProfileContext;
 
 // The composition root: owns the one instance of each shared service and hands them out as
 // AppServices. main builds one for the process; tests build their own.
@@ -69,6 +73,10 @@ class AppRoot {
   std::unique_ptr<PgxFileSource> pgxFiles_;
   std::unique_ptr<CommonPgxAlertsService> commonPgxAlerts_;
   std::unique_ptr<PgxWizardContext> pgx_;
+  http::Client profileHttp_;
+  std::unique_ptr<ChatUserProfileService> chatProfiles_;
+  std::unique_ptr<NotificationService> notifications_;
+  std::unique_ptr<ProfileContext> profile_;
   AppServices services_;
 };
 

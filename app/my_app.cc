@@ -24,6 +24,7 @@
 #include "app/hub/genome_explorer_route.h"
 #include "app/l10n/language_menu_button.h"
 #include "app/l10n/localization_scope.h"
+#include "app/profile/profile_context.h"
 #include "app/services/app_services.h"
 #include "app/startup/force_update_screen.h"
 #include "app/startup/version_display.h"
@@ -132,11 +133,14 @@ MyApp::MyApp(VersionGateResult versionGate, AppServices& services)
         return Gtk::make_managed<RuraRivaScreen>(chat.context(), custID, reportScreens, panel);
       },
       .genomeExplorer = {}});
-  // The chat status of one user is never shown to the next.
+  // The chat status, chat profiles and notification user of one user are never kept for the next.
   if (auth)
-    signOutListener_ = auth->listen([&chat](cloud::AuthEvent event) {
-      if (event == cloud::AuthEvent::signedOut)
+    signOutListener_ = auth->listen([&chat, &profile = services.profile](cloud::AuthEvent event) {
+      if (event == cloud::AuthEvent::signedOut) {
         chat.beta().clear();
+        profile.chatProfiles.clear();
+        profile.notifications.unregisterDevice();
+      }
     });
   // Genome links of every report open the explorer on the application's services.
   GenomeLinks::setOpener([&services](Gtk::Widget& context, const GenomeLinkTarget& target,

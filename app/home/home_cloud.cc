@@ -7,11 +7,13 @@
 #include "app/home/home_banner.h"
 #include "app/home/home_genome_rows.h"
 #include "app/models/account.h"
+#include "app/profile/profile_context.h"
 #include "app/services/activity_service.h"
 #include "app/services/app_services.h"
 #include "app/services/forum_switch.h"
 #include "app/services/pending_account_sync.h"
 #include "app/twin_chat/report_chat_setup.h"
+#include "app/watch_link/garmin_service.h"
 #include "cloud/api/cloud_client.h"
 #include "cloud/api/model_requests.h"
 #include "cloud/auth/auth_exception.h"
@@ -166,7 +168,14 @@ HomeDependencies cloudHomeDependencies(AppServices& services) {
   deps.readAccount = [&client](std::string email) { return readAccount(client, std::move(email)); };
   deps.isCurrentUserAdmin = [&client] { return isCurrentUserAdmin(client); };
   deps.watchEnabledFor = [&settings = services.settings](const std::string& email) {
-    return settings.watchLinkTesters().contains(email);
+    return GarminService::isEnabledFor(email, settings.watchLinkTesters());
+  };
+  deps.registerUser = [&notifications = services.profile.notifications](const std::string& email) {
+    backgroundScope().spawn(
+        [](NotificationService& service, std::string email) -> async::Task<void> {
+          auto registering = service.registerForPushNotifications(std::move(email));
+          co_await registering;
+        }(notifications, email));
   };
   deps.signInAgain = [&client] { backgroundScope().spawn(client.auth().signOut()); };
   deps.loadReportChatStatus = [&beta = services.reportChat.beta()]() -> async::Task<void> {

@@ -62,6 +62,8 @@ async::Task<void> HomeViewModel::loadHome() {
     try {
       state_.watchEnabled = deps_.watchEnabledFor(*email);
       state_.email = email;
+      if (deps_.registerUser)
+        deps_.registerUser(*email);
       scope_.spawn([](HomeViewModel* self) -> async::Task<void> {
         auto load = self->deps_.forumAccess->load();
         co_await load;

@@ -53,6 +53,8 @@ struct HomeDependencies {
   // The number of entries of the supplement reference; throws when it cannot be read.
   std::function<std::size_t()> countAlmanix;
   std::function<void()> startActivityRecord;  // may be empty
+  // Tells the notification preferences who is signed in; may be empty.
+  std::function<void(const std::string& email)> registerUser;
   // The tracker behind startActivityRecord; the screen hands it its window's foreground returns.
   ActivityTracker* activity = nullptr;
   PendingAccountSync* pendingSync = nullptr;

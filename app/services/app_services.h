@@ -33,6 +33,7 @@ class GenomeExplorerServices;
 class PendingAccountSync;
 class TraitReportBackend;
 class ReportChatSetup;
+struct ProfileContext;
 
 // The services that screens and services of the application share. The composition root
 // (app/app_root.h) makes each once and hands this down through constructors; tests make their own.
@@ -68,6 +69,8 @@ struct AppServices {
   ReportChatSetup& reportChat;
   // What the pharmacogenomics wizard uses, with the one cache of common alert definitions.
   const PgxWizardContext& pgx;
+  // The chat profiles, notification preferences and the watch link's client settings.
+  ProfileContext& profile;
 };
 
 }  // namespace ov

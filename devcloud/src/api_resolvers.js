@@ -12,6 +12,7 @@ const { ApiError } = require('./api_errors');
 const { makeWgsUploads } = require('./wgs_uploads');
 const { requestKeyFor, statusesOf, completeDownload, SUFFIXED_TYPES } = require('./data_requests');
 const { makePathwayEffects } = require('./pathway_effects');
+const { makeChatProfiles } = require('./chat_profiles');
 
 const UUID = /[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}/i;
 const REPORT_STATUSES = ['pending', 'restoring', 'processing', 'pending_summary', 'completed'];
@@ -273,6 +274,7 @@ function makeResolvers({ cfg, description, store, objectStore }) {
 
   const wgsUploads = makeWgsUploads({ cfg, store, objectStore });
   const getPathwayEffectsSecure = makePathwayEffects({ cfg, requireGenome });
+  const chatProfiles = makeChatProfiles({ store, now });
 
   const custom = {
     'Mutation.wgsUpload': wgsUploads.wgsUpload,
@@ -282,6 +284,7 @@ function makeResolvers({ cfg, description, store, objectStore }) {
     'Query.getPathwayEffectsSecure': getPathwayEffectsSecure,
     'Mutation.createReportRequestSecure': createReportRequestSecure,
     'Mutation.recordActivity': recordActivity,
+    ...chatProfiles.resolvers,
   };
 
   async function invoke(payload) {
@@ -289,6 +292,8 @@ function makeResolvers({ cfg, description, store, objectStore }) {
     const args = payload.arguments || {};
     const caller = callerOf(payload.identity);
     try {
+      const guard = chatProfiles.guards[`${typeName}.${fieldName}`];
+      if (guard) guard(caller, args, fieldName);
       const fn = custom[`${typeName}.${fieldName}`];
       if (fn) return { value: await fn(caller, args, fieldName) };
       const op = ops.get(`${typeName}.${fieldName}`);

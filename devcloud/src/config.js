@@ -20,6 +20,7 @@ function loadConfig(env = process.env) {
     rest: at(40),
     control: at(50),
     publicReports: at(60),
+    watchLink: at(70),
   };
   const dataDir = path.resolve(env.ORVANTA_DEVCLOUD_DATA || path.join(ROOT, '.data'));
   const seedDir = path.join(ROOT, 'seed');
@@ -63,6 +64,7 @@ function loadConfig(env = process.env) {
         control: `http://${host}:${ports.control}`,
         publicReports: `http://${host}:${ports.publicReports}`,
         reportChat: `http://${host}:${ports.rest}`,
+        watchLink: `http://${host}:${ports.watchLink}`,
       };
     },
     deployment() {

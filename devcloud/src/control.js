@@ -28,6 +28,10 @@ function makeControl(cfg, parts) {
     'DELETE /app-config': async (q) => parts.api.restoreAppConfig(q.get('id') || ''),
     'POST /realtime/drop': async () => parts.realtime.drop(),
     'GET /realtime': async () => parts.realtime.state(),
+    'POST /watch/link-code': async (q, body) => parts.watchLink.showLinkCode(body),
+    'POST /watch/enter-code': async (q, body) => parts.watchLink.enterPairingCode(body),
+    'POST /watch/reports': async (q, body) => parts.watchLink.setReports(body),
+    'GET /watch/devices': async (q) => parts.watchLink.devices(q.get('custID') || ''),
   };
   return createServer(async (req, res) => {
     const url = new URL(req.url, 'http://x');

@@ -2,7 +2,7 @@
 // Faults that tests switch on through the control API, matched by service and operation.
 const { sendJson } = require('./http_util');
 
-const SERVICES = new Set(['userpool', 'identitypool', 'graphql', 's3', 'reportchat']);
+const SERVICES = new Set(['userpool', 'identitypool', 'graphql', 's3', 'reportchat', 'watchlink']);
 
 class Faults {
   constructor() {

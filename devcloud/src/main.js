@@ -12,6 +12,7 @@ const { startObjectStore } = require('./objectstore');
 const { startApi } = require('./api');
 const { makePublicReports } = require('./public_reports');
 const { makeReportChat } = require('./report_chat');
+const { makeWatchLink } = require('./watch_link');
 const { listen, closeServer } = require('./http_util');
 const { log } = require('./log');
 
@@ -42,6 +43,11 @@ async function start(env = process.env) {
   const chat = await listen(makeReportChat(cfg, parts), cfg.ports.rest, cfg.host);
   parts.servers.push(chat);
   cfg.ports.rest = chat.address().port;
+  const watchLink = makeWatchLink(cfg, parts);
+  parts.watchLink = watchLink.control;
+  const watch = await listen(watchLink.server, cfg.ports.watchLink, cfg.host);
+  parts.servers.push(watch);
+  cfg.ports.watchLink = watch.address().port;
   const reports = await listen(makePublicReports(cfg), cfg.ports.publicReports, cfg.host);
   parts.servers.push(reports);
   cfg.ports.publicReports = reports.address().port;

@@ -60,6 +60,7 @@ async function startCloud(extraEnv = {}) {
     realtimeUrl: `${endpoints.graphql.replace(/^http/, 'ws')}/realtime`,
     s3Url: endpoints.s3,
     reportChatUrl: endpoints.reportChat,
+    watchLinkUrl: endpoints.watchLink,
     settings,
     async ctl(method, p, body) {
       const r = await fetch(control + p, {

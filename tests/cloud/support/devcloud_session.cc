@@ -19,7 +19,8 @@ DevCloudAddresses readAddresses() {
   const char* file = std::getenv("ORVANTA_DEVCLOUD_ENDPOINTS");
   if (file == nullptr || *file == '\0') {
     return {"http://127.0.0.1:47310",         "http://127.0.0.1:47320", "http://127.0.0.1:47340",
-            "http://127.0.0.1:47330/graphql", "http://127.0.0.1:47360", "http://127.0.0.1:47370"};
+            "http://127.0.0.1:47330/graphql", "http://127.0.0.1:47360", "http://127.0.0.1:47370",
+            "http://127.0.0.1:47380"};
   }
   std::ifstream in(file);
   if (!in.is_open()) {
@@ -33,7 +34,8 @@ DevCloudAddresses readAddresses() {
                                                        {"s3", &out.s3},
                                                        {"graphql", &out.graphql},
                                                        {"control", &out.control},
-                                                       {"publicReports", &out.publicReports}};
+                                                       {"publicReports", &out.publicReports},
+                                                       {"watchLink", &out.watchLink}};
   for (const auto& [key, value] : keys) {
     if (!json.is_object() || !json.contains(key) || !json[key].is_string()) {
       throw std::runtime_error(std::string(file) + ": no \"" + key + "\" address");
@@ -81,6 +83,10 @@ const cloud::ServiceEndpoints& DevCloud::endpoints() {
 
 settings::InstallationSettings DevCloud::installation(nlohmann::ordered_json extra) {
   extra["endpoints"] = endpointsJson();
+  if (!extra.contains("watchLinkHost")) {
+    const std::string& watch = addresses().watchLink;
+    extra["watchLinkHost"] = watch.substr(watch.find("://") + 3);
+  }
   return settings::InstallationSettings::fromJson(extra);
 }
 
@@ -91,6 +97,8 @@ nlohmann::ordered_json DevCloud::installationJson(const std::filesystem::path& b
   // The setting names a host (and port); the program speaks plain HTTP to a loopback host.
   const std::string& reports = addresses().publicReports;
   json["publicReportsHost"] = reports.substr(reports.find("://") + 3);
+  const std::string& watch = addresses().watchLink;
+  json["watchLinkHost"] = watch.substr(watch.find("://") + 3);
   return json;
 }
 

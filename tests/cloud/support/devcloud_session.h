@@ -26,6 +26,7 @@ struct DevCloudAddresses {
   std::string graphql;
   std::string control;
   std::string publicReports;
+  std::string watchLink;
 };
 
 // The dev cloud as the tests reach it: the embedded document, the loopback endpoints, and the
@@ -40,8 +41,8 @@ struct DevCloud {
   // The installation settings of a build on the dev cloud: its endpoints, plus `extra` keys.
   static settings::InstallationSettings installation(
       nlohmann::ordered_json extra = nlohmann::ordered_json::object());
-  // The same settings as a file's JSON: the shipped file of `build` with this run's endpoints and
-  // public reports host.
+  // The same settings as a file's JSON: the shipped file of `build` with this run's endpoints,
+  // public reports host and watch-link host.
   static nlohmann::ordered_json installationJson(const std::filesystem::path& build);
 
   // A new AuthClient on the dev cloud with the process's keyring.
