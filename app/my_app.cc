@@ -25,12 +25,14 @@
 #include "app/l10n/language_menu_button.h"
 #include "app/l10n/localization_scope.h"
 #include "app/profile/profile_context.h"
+#include "app/profile/profile_routes.h"
 #include "app/services/app_services.h"
 #include "app/startup/force_update_screen.h"
 #include "app/startup/version_display.h"
 #include "app/twin_chat/report_chat_setup.h"
 #include "app/twin_chat/rura_riva_screen.h"
 #include "app/upload/upload_launcher.h"
+#include "app/watch_link/watch_link_route.h"
 #include "app/widgets/status_banner.h"
 #include "cloud/api/cloud_client.h"
 #include "platform/async/task_scope.h"
@@ -71,7 +73,9 @@ Gtk::Widget* homeScreen(AppServices& services) {
       },
       [&chat = services.reportChat] { return chat.configured(); },
       [&services]() -> Gtk::Widget* { return Gtk::make_managed<AlmanixScreen>(services.almanix); },
-      &services.uploads};
+      &services.uploads,
+      [&services] { return makeProfileScreen(services); },
+      [&services] { return makeGarminWatchScreen(services, std::nullopt); }};
   return Gtk::make_managed<HomeScreen>(cloudHomeDependencies(services), std::move(routes));
 }
 

@@ -128,7 +128,13 @@ HomeScreen::HomeScreen(HomeDependencies dependencies, HomeRoutes routes)
     texts_ = &texts;
     appBar_.clearActions();
     appBar_.addAction(
-        "person", texts.homeProfile(), [this] { pushNotAvailable(texts_->homeProfile()); },
+        "person", texts.homeProfile(),
+        [this] {
+          if (routes_.profileScreen)
+            push(routes_.profileScreen());
+          else
+            pushNotAvailable(texts_->homeProfile());
+        },
         ui::palette::kTeal);
     render();
     if (first) {
@@ -321,7 +327,12 @@ Gtk::Widget* HomeScreen::buildMenuGrid() {
   if (model_->forumsTileShown())
     tile("forum", texts_->homeTileForums(), [this] { scope_.spawn(openForums()); });
   if (state.watchEnabled)
-    tile("watch", texts_->homeTileGarmin(), [this] { pushNotAvailable(texts_->homeTileGarmin()); });
+    tile("watch", texts_->homeTileGarmin(), [this] {
+      if (routes_.watchScreen)
+        push(routes_.watchScreen());
+      else
+        pushNotAvailable(texts_->homeTileGarmin());
+    });
   if (state.isAdmin)
     tile(
         "admin_panel_settings", texts_->homeTileModeration(),

@@ -42,6 +42,9 @@ struct HomeRoutes {
   // The whole-genome upload: the upload tile's screens and progress, and the offer to resume a
   // kept upload. None: the tile opens the page that says the area is not available yet.
   const upload::UploadLauncher* uploads = nullptr;
+  // The own profile (the person button) and the watch link (its tile, without a genome).
+  std::function<Gtk::Widget*()> profileScreen;
+  std::function<Gtk::Widget*()> watchScreen;
 };
 
 // The dashboard shown once signed in: status banner, sync notice, product picture, one

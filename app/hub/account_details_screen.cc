@@ -20,10 +20,12 @@
 #include "app/legacy_reports/pdf/deliver_report_pdf.h"
 #include "app/pgx_wizard/pgx_wizard_screen.h"
 #include "app/pinnacor/pinnacor_report_screen.h"
+#include "app/profile/profile_routes.h"
 #include "app/services/app_services.h"
 #include "app/services/store_links.h"
 #include "app/trait_reports/pdf/trait_pdf_kit.h"
 #include "app/trait_reports/trait_report_screen.h"
+#include "app/watch_link/watch_link_route.h"
 #include "app/widgets/hub_tile_card.h"
 #include "app/widgets/not_available_page.h"
 #include "platform/async/errors.h"
@@ -314,7 +316,6 @@ Gtk::Widget* AccountDetailsScreen::reportChat(const std::optional<std::string>& 
 }
 
 void AccountDetailsScreen::open(const HubTile& tile) {
-  const AppLocalizations& texts = AppLocalizations::of(*this);
   const HubTarget& target = tile.target;
   if (!tile.locked) {
     const auto filed = reportScreens_.find(target.panel);
@@ -355,7 +356,10 @@ void AccountDetailsScreen::open(const HubTile& tile) {
                                       "/custom/" + arguments_.custID));
       return;
     case HubTarget::Kind::profile:
-      push(*notAvailable(texts.homeProfile()), target.onReturn);
+      push(*makeProfileScreen(services_), target.onReturn);
+      return;
+    case HubTarget::Kind::garminWatch:
+      push(*makeGarminWatchScreen(services_, arguments_.custID), target.onReturn);
       return;
     default:
       push(*notAvailable(tile.title), target.onReturn);

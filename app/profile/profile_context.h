@@ -5,6 +5,7 @@
 
 #include "app/profile/chat_user_profile_service.h"
 #include "app/profile/notification_service.h"
+#include "app/profile/profile_model.h"
 
 namespace ov {
 
@@ -27,6 +28,8 @@ struct ProfileContext {
   http::Client& http;
   // The signed-in user's ID token; throws when there is none.
   std::function<async::Task<std::string>()> idToken;
+  // The two-factor set-up started and not finished, kept across profile screens.
+  PendingTotpSetup pendingTotp{};
 };
 
 }  // namespace ov

@@ -1,0 +1,290 @@
+// The profile's screens under Xvfb against fakes: the profile with two-factor set-up by
+// keyboard, its QR code and what a screen reader reads; notification settings saved and read
+// again; the chat profile editor; the dark theme.
+#include <gtest/gtest.h>
+#include <gtkmm.h>
+
+#include <iostream>
+
+#include "app/l10n/localization_scope.h"
+#include "app/profile/edit_profile_screen.h"
+#include "app/profile/notification_settings_screen.h"
+#include "app/profile/profile_screen.h"
+#include "app/profile/view_profile_screen.h"
+#include "platform/async/fake_timers.h"
+#include "platform/async/run_until_complete.h"
+#include "platform/http/client.h"
+#include "tests/app/profile/profile_fake_backend.h"
+#include "tests/support/ui_harness.h"
+#include "ui/accessible.h"
+#include "ui/qr_code.h"
+#include "ui/shell.h"
+#include "ui/toolkit.h"
+
+namespace ov {
+namespace {
+
+using json::Json;
+using test::Role;
+using testing::ProfileFakeBackend;
+using namespace std::chrono_literals;
+
+class ProfileScreensTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ui::initToolkit(); }
+  void TearDown() override {
+    if (auto settings = Gtk::Settings::get_default())
+      settings->property_gtk_application_prefer_dark_theme() = false;
+  }
+
+  void open(Gtk::Widget& screen) {
+    root_ = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
+    scope_ = std::make_unique<LocalizationScope>(*root_, std::vector<std::string>{"en"});
+    shell_ = Gtk::make_managed<ui::Shell>(*root_);
+    ui_.show(*shell_);
+    shell_->navigator().push(screen);
+    ui_.settle();
+  }
+
+  // A shown control by the name a screen reader reads for it.
+  Gtk::Widget* named(const std::string& name) {
+    for (Gtk::Widget* widget : ui_.findAll({})) {
+      if (widget->get_can_focus() && ui::accessibleName(*widget) == name)
+        return widget;
+    }
+    return nullptr;
+  }
+
+  bool hasNode(std::string_view role, std::string_view name) {
+    return test::UiHarness::hasAccessible(ui_.accessibleNodes(), role, name);
+  }
+
+  ProfileModel::Dependencies profileDependencies() {
+    ProfileModel::Dependencies deps;
+    deps.userAttributes = []() -> async::Task<cloud::UserAttributes> {
+      co_return cloud::UserAttributes{{"email", "tester@orvanta.example"}};
+    };
+    deps.mfaPreference = [this]() -> async::Task<cloud::MfaPreference> {
+      cloud::MfaPreference preference;
+      if (enabled_)
+        preference.enabled.insert(cloud::MfaType::totp);
+      co_return preference;
+    };
+    deps.setUpTotp = [this]() -> async::Task<cloud::TotpSetupDetails> {
+      ++setups_;
+      co_return cloud::TotpSetupDetails{"JBSWY3DPEHPK3PXP", "tester"};
+    };
+    deps.verifyTotpSetup = [this](std::string code) -> async::Task<void> {
+      verified_.push_back(code);
+      co_return;
+    };
+    deps.updateMfaPreference = [this](auto, auto totp) -> async::Task<void> {
+      enabled_ = totp == cloud::MfaPreferenceChange::preferred;
+      co_return;
+    };
+    deps.signOut = [this]() -> async::Task<void> {
+      signedOut_ = true;
+      co_return;
+    };
+    deps.copyToClipboard = [this](const std::string& text) { copied_.push_back(text); };
+    deps.openExternal = [](std::string) -> async::Task<bool> { co_return false; };
+    deps.isTester = [](const std::optional<std::string>&) { return true; };
+    deps.versionName = "1.4.0";
+    deps.buildNumber = "77";
+    deps.pending = &pending_;
+    return deps;
+  }
+
+  test::UiHarness ui_;
+  Gtk::Box* root_ = nullptr;
+  std::unique_ptr<LocalizationScope> scope_;
+  ui::Shell* shell_ = nullptr;
+  PendingTotpSetup pending_;
+  bool enabled_ = false;
+  int setups_ = 0;
+  bool signedOut_ = false;
+  std::vector<std::string> verified_;
+  std::vector<std::string> copied_;
+  int chatProfileOpened_ = 0;
+};
+
+TEST_F(ProfileScreensTest, TwoFactorSetUpByKeyboardWithItsQrCode) {
+  auto* screen = Gtk::make_managed<ProfileScreen>(
+      profileDependencies(), ProfileRoutes{.chatProfile = [this]() -> Gtk::Widget* {
+                                             ++chatProfileOpened_;
+                                             return nullptr;
+                                           },
+                                           .notifications = {}});
+  open(*screen);
+  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("tester@orvanta.example") != nullptr; }));
+  ui_.settle();
+  EXPECT_NE(ui_.findByText("Two-factor authentication is currently disabled."), nullptr);
+  EXPECT_NE(ui_.findByText("Version 1.4.0", Role::button), nullptr);
+  std::cout << "screenshot " << ui_.screenshot("profile_screen.png") << "\n";
+
+  // A screen reader finds every control by name.
+  EXPECT_TRUE(hasNode("push button", "Copy email"));
+  EXPECT_TRUE(hasNode("push button", "Enable multi-factor authentication"));
+  EXPECT_TRUE(hasNode("push button", "Chat Profile"));
+  EXPECT_TRUE(hasNode("push button", "Notification Settings"));
+  EXPECT_TRUE(hasNode("push button", "Sign Out"));
+
+  // By keyboard: Enable, then the code and Enter.
+  Gtk::Widget* enable = ui_.findByText("Enable multi-factor authentication", Role::button);
+  ASSERT_NE(enable, nullptr);
+  enable->grab_focus();
+  ui_.pressKey(GDK_KEY_Return);
+  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("profile-qr") != nullptr; }));
+  ui_.settle();
+  auto* qr = dynamic_cast<ui::QrCode*>(ui_.findByName("profile-qr"));
+  ASSERT_NE(qr, nullptr);
+  EXPECT_EQ(qr->get_allocated_width(), 180);
+  EXPECT_EQ(qr->matrix().dark, ui::encodeQr(*pending_.uri).dark);
+  EXPECT_EQ(*pending_.uri,
+            "otpauth://totp/Orvanta:tester@orvanta.example?secret=JBSWY3DPEHPK3PXP&issuer=Orvanta");
+  EXPECT_TRUE(hasNode("image", "Scan this QR code"));
+  EXPECT_TRUE(hasNode("push button", "Copy secret"));
+  std::cout << "screenshot " << ui_.screenshot("profile_two_factor_setup.png") << "\n";
+
+  Gtk::Widget* code = ui_.findByName("profile-code");
+  ASSERT_NE(code, nullptr);
+  EXPECT_TRUE(code->has_focus());
+  ASSERT_NE(named("Copy secret"), nullptr);
+  ui_.click(*named("Copy secret"));
+  EXPECT_EQ(copied_, std::vector<std::string>{"JBSWY3DPEHPK3PXP"});
+  code->grab_focus();
+  ui_.type(*code, "123456");
+  ui_.pressKey(GDK_KEY_Return);
+  ASSERT_TRUE(ui_.pumpUntil([&] {
+    return ui_.findByText("Two-factor authentication is currently enabled on your account.") !=
+           nullptr;
+  }));
+  EXPECT_EQ(verified_, std::vector<std::string>{"123456"});
+  EXPECT_EQ(setups_, 1);
+
+  // The version line shows the build number on a press; the chat profile card opens its editor.
+  ui_.findByText("Version 1.4.0", Role::button)->grab_focus();
+  ui_.pressKey(GDK_KEY_Return);
+  ASSERT_TRUE(ui_.pumpUntil(
+      [&] { return ui_.findByText("Version 1.4.0 (Build 77)", Role::button) != nullptr; }));
+  named("Chat Profile")->grab_focus();
+  ui_.pressKey(GDK_KEY_Return);
+  EXPECT_EQ(chatProfileOpened_, 1);
+
+  Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = true;
+  ui_.settle();
+  std::cout << "screenshot " << ui_.screenshot("profile_screen_dark.png") << "\n";
+  named("Sign Out")->grab_focus();
+  ui_.pressKey(GDK_KEY_Return);
+  ASSERT_TRUE(ui_.pumpUntil([&] { return signedOut_; }));
+}
+
+TEST_F(ProfileScreensTest, NotificationSettingsSavedByKeyboardAndReadAgain) {
+  std::optional<Json> stored;
+  ProfileFakeBackend backend;
+  backend.answer = [&](const cloud::GraphQLRequest& request) {
+    if (request.document.find("getNotificationPreference(") != std::string::npos)
+      return ProfileFakeBackend::data({{"getNotificationPreference", stored.value_or(nullptr)}});
+    if (request.document.find("updateNotificationPreference(") != std::string::npos && !stored)
+      return ProfileFakeBackend::failure("The conditional request failed");
+    stored = request.variables["input"];
+    return ProfileFakeBackend::data({{"x", nullptr}});
+  };
+  NotificationService service(
+      [&](cloud::GraphQLRequest request) { return backend.reply(std::move(request)); });
+  async::runUntilComplete(service.registerForPushNotifications("me@example.com"));
+  auto* screen = Gtk::make_managed<NotificationSettingsScreen>(service);
+  open(*screen);
+  ASSERT_TRUE(ui_.pumpUntil([&] { return named("Enable Quiet Hours") != nullptr; }));
+  ui_.settle();
+  EXPECT_TRUE(hasNode("push button", "Save"));
+  // Quiet hours on by keyboard: the two times appear in the 12-hour form.
+  named("Enable Quiet Hours")->grab_focus();
+  ui_.pressKey(GDK_KEY_space);
+  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("10:00 PM", Role::button) != nullptr; }));
+  EXPECT_NE(ui_.findByText("07:00 AM", Role::button), nullptr);
+  EXPECT_TRUE(named("Enable Quiet Hours")->has_focus());
+  std::cout << "screenshot " << ui_.screenshot("notification_settings.png") << "\n";
+  ui_.click(*ui_.findByName("notification-save"));
+  ASSERT_TRUE(ui_.pumpUntil([&] { return stored.has_value(); }));
+  EXPECT_EQ((*stored)["quietHoursEnabled"], true);
+  EXPECT_EQ((*stored)["quietHoursStart"], "22:00");
+  EXPECT_EQ((*stored)["quietHoursEnd"], "07:00");
+  shell_->navigator().pop();
+  ui_.settle();
+
+  // Opened again: what was saved.
+  auto* again = Gtk::make_managed<NotificationSettingsScreen>(service);
+  shell_->navigator().push(*again);
+  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("10:00 PM", Role::button) != nullptr; }));
+  // Mute all hides the times and turns the other switches off.
+  named("Mute All Notifications")->grab_focus();
+  ui_.pressKey(GDK_KEY_space);
+  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("10:00 PM", Role::button) == nullptr; }));
+  auto* quiet = dynamic_cast<Gtk::Switch*>(named("Enable Quiet Hours"));
+  ASSERT_NE(quiet, nullptr);
+  EXPECT_FALSE(quiet->get_active());
+  EXPECT_FALSE(quiet->get_sensitive());
+  Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = true;
+  ui_.settle();
+  std::cout << "screenshot " << ui_.screenshot("notification_settings_dark.png") << "\n";
+}
+
+TEST_F(ProfileScreensTest, ChatProfileEditorLimitsAndViewOfTheOwnProfile) {
+  ProfileFakeBackend backend;
+  std::optional<Json> own;
+  backend.answer = [&](const cloud::GraphQLRequest& request) {
+    if (request.document.find("getChatUserProfile(") != std::string::npos)
+      return ProfileFakeBackend::data({{"getChatUserProfile", own.value_or(nullptr)}});
+    if (request.document.find("getPublicProfiles(") != std::string::npos)
+      return ProfileFakeBackend::data({{"getPublicProfiles", {{"profiles", "[]"}}}});
+    Json saved = request.variables["input"];
+    saved["owner"] = "sub-1";
+    saved["createdAt"] = "2025-11-01T10:00:00.000Z";
+    saved["updatedAt"] = "2025-11-01T10:00:00.000Z";
+    own = saved;
+    return ProfileFakeBackend::data({{"createChatUserProfile", saved}});
+  };
+  ChatUserProfileService profiles(backend.dependencies());
+  async::FakeTimers timers;
+  http::Client http;
+  auto* view = Gtk::make_managed<ViewProfileScreen>("me@example.com", profiles, http, [&] {
+    return Gtk::make_managed<EditProfileScreen>(
+        EditProfileModel::Dependencies{
+            .profiles = &profiles, .timers = &timers, .accountGender = {}},
+        http,
+        [](Gtk::Widget&) -> async::Task<std::optional<std::string>> { co_return std::nullopt; });
+  });
+  open(*view);
+  ASSERT_TRUE(ui_.pumpUntil(
+      [&] { return ui_.findByText("This user hasn't set up their profile yet") != nullptr; }));
+  EXPECT_EQ(ui_.findByName("view-profile-edit"), nullptr);
+
+  // The editor, by keyboard: the user name field has the focus; a display name stops at 50.
+  auto* editor = Gtk::make_managed<EditProfileScreen>(
+      EditProfileModel::Dependencies{.profiles = &profiles, .timers = &timers, .accountGender = {}},
+      http,
+      [](Gtk::Widget&) -> async::Task<std::optional<std::string>> { co_return std::nullopt; });
+  shell_->navigator().push(*editor);
+  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("edit-username") != nullptr; }));
+  ui_.settle();
+  Gtk::Widget* username = ui_.findByName("edit-username");
+  EXPECT_TRUE(username->has_focus());
+  ui_.type(*username, "Ada_1");
+  timers.advance(500ms);
+  ASSERT_TRUE(ui_.pumpUntil([&] { return !editor->model().state().checkingUsername; }));
+  auto* display = dynamic_cast<Gtk::Entry*>(ui_.findByName("edit-display-name"));
+  ui_.type(*display, std::string(51, 'x'));
+  EXPECT_EQ(display->get_text().size(), 50u);
+  EXPECT_TRUE(hasNode("push button", "Change photo"));
+  std::cout << "screenshot " << ui_.screenshot("edit_chat_profile.png") << "\n";
+  ui_.click(*ui_.findByName("edit-save"));
+  ASSERT_TRUE(ui_.pumpUntil([&] { return own.has_value(); }));
+  EXPECT_EQ((*own)["username"], "ada_1");
+  EXPECT_EQ((*own)["displayName"], std::string(50, 'x'));
+  // Saved: the editor closes.
+  ASSERT_TRUE(ui_.pumpUntil([&] { return shell_->navigator().top() == view; }));
+}
+
+}  // namespace
+}  // namespace ov

@@ -1,0 +1,162 @@
+// The watch link screen under Xvfb against a local stand-in of the watch-link service: the
+// picker, an account without reports, link codes by keyboard, the pairing countdown to its
+// expiry, a code that stays on its own account, removal, and what a screen reader reads.
+#include <gtest/gtest.h>
+#include <gtkmm.h>
+#include <libsoup/soup.h>
+
+#include <atomic>
+#include <iostream>
+#include <mutex>
+
+#include "app/watch_link/garmin_watch_screen.h"
+#include "platform/async/fake_clock.h"
+#include "platform/async/fake_timers.h"
+#include "tests/support/soup_test_server.h"
+#include "tests/support/ui_harness.h"
+#include "ui/accessible.h"
+#include "ui/shell.h"
+#include "ui/snackbar_host.h"
+#include "ui/toolkit.h"
+
+namespace ov {
+namespace {
+
+using test::Role;
+using namespace std::chrono_literals;
+
+const char* const kAccounts = R"({"accounts": [
+  {"custID": "g1", "label": "Chip A", "gender": "female", "reports": ["Hormone", "Skincare"],
+   "devices": []},
+  {"custID": "g2", "label": "Chip B", "reports": ["Histamine"], "devices": []},
+  {"custID": "g3", "label": null, "reports": [], "devices": []}]})";
+
+void respond(SoupServerMessage* m, int status, std::string_view body) {
+  soup_server_message_set_status(m, status, nullptr);
+  soup_server_message_set_response(m, "application/json", SOUP_MEMORY_COPY, body.data(),
+                                   body.size());
+}
+
+class GarminWatchScreenTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ui::initToolkit(); }
+  void SetUp() override {
+    server_.handle("/v1/me/watch-accounts",
+                   [](SoupServerMessage* m) { respond(m, 200, kAccounts); });
+    server_.handle("/v1/devices/pair/start", [](SoupServerMessage* m) {
+      respond(m, 200, R"({"code": "ABCD2345", "expires_in": 3})");
+    });
+    server_.handle("/v1/devices/link/approve",
+                   [](SoupServerMessage* m) { respond(m, 200, R"({"account": "Chip A"})"); });
+    server_.start();
+  }
+
+  GarminWatchScreen* open(std::optional<std::string> custID) {
+    auto* root = Gtk::make_managed<Gtk::Box>();
+    shell_ = Gtk::make_managed<ui::Shell>(*root);
+    ui_.show(*shell_);
+    auto* screen = Gtk::make_managed<GarminWatchScreen>(
+        GarminService({.baseUrl = server_.url("/v1"),
+                       .idToken = []() -> async::Task<std::string> { co_return "t"; },
+                       .http = &http_}),
+        std::move(custID), clock_, timers_);
+    shell_->navigator().push(*screen);
+    ui_.settle();
+    return screen;
+  }
+
+  Gtk::Widget* named(const std::string& name) {
+    for (Gtk::Widget* widget : ui_.findAll({})) {
+      if (widget->get_can_focus() && ui::accessibleName(*widget) == name)
+        return widget;
+    }
+    return nullptr;
+  }
+
+  int requests(const std::string& path) { return server_.requestCount(path); }
+
+  testing::SoupTestServer server_;
+  http::Client http_;
+  async::FakeClock clock_;
+  async::FakeTimers timers_;
+  test::UiHarness ui_;
+  ui::Shell* shell_ = nullptr;
+};
+
+TEST_F(GarminWatchScreenTest, PickerLinkCodesAndThePairingCountdown) {
+  GarminWatchScreen* screen = open(std::nullopt);
+  ASSERT_TRUE(
+      ui_.pumpUntil([&] { return ui_.findByText("Which DNA should your watch use?") != nullptr; }));
+  ui_.settle();
+  // The most reports win the first choice; a screen reader reads the rows by name.
+  EXPECT_EQ(screen->model().state().selected, "g1");
+  EXPECT_NE(named("Chip A \u00b7 female, Hormone, Skincare"), nullptr);
+  EXPECT_NE(named("DNA account, No reports the watch can use yet"), nullptr);
+  std::cout << "screenshot " << ui_.screenshot("watch_link.png") << "\n";
+
+  // Codes that are not four digits never reach the service; " 1234 " does, trimmed.
+  Gtk::Widget* field = ui_.findByName("watch-link-code");
+  ASSERT_NE(field, nullptr);
+  for (const char* typed : {"123", "12a4"}) {
+    dynamic_cast<Gtk::Entry*>(field)->set_text("");
+    ui_.type(*field, typed);
+    ui_.pressKey(GDK_KEY_Return);
+    ui_.settle();
+    EXPECT_EQ(ui::SnackbarHost::of(*screen)->currentText(),
+              "Enter the 4-digit code shown on your watch.");
+  }
+  EXPECT_EQ(requests("/v1/devices/link/approve"), 0);
+  // The field holds four characters; blanks around a pasted code are trimmed before sending.
+  screen->model().setLinkCode(" 1234 ");
+  screen->model().approveLink("g1");
+  ASSERT_TRUE(ui_.pumpUntil([&] { return requests("/v1/devices/link/approve") == 1; }));
+  std::string body;
+  for (const auto& request : server_.received()) {
+    if (request.path == "/v1/devices/link/approve")
+      body = request.body;
+  }
+  EXPECT_EQ(body, R"({"custID":"g1","code":"1234"})");
+
+  // A pairing code counts down to its expiry, then offers a new one.
+  ASSERT_TRUE(ui_.pumpUntil([&] {
+    return !screen->model().state().approving && ui_.findByName("watch-get-code") != nullptr;
+  }));
+  ui_.settle();
+  ui_.findByName("watch-get-code")->grab_focus();
+  ui_.pressKey(GDK_KEY_Return);
+  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("ABCD 2345") != nullptr; }));
+  EXPECT_NE(ui_.findByText("Expires in 0:03 \u00b7 works once"), nullptr);
+  std::cout << "screenshot " << ui_.screenshot("watch_link_code.png") << "\n";
+  clock_.advance(1s);
+  timers_.advance(1s);
+  ASSERT_TRUE(ui_.pumpUntil(
+      [&] { return ui_.findByText("Expires in 0:02 \u00b7 works once") != nullptr; }));
+  clock_.advance(2s);
+  timers_.advance(1s);
+  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("This code has expired") != nullptr; }));
+  EXPECT_NE(ui_.findByText("Get a new code", Role::button), nullptr);
+
+  // While a code is shown the picker is locked; the code stays on its own account.
+  screen->model().select("g2");
+  EXPECT_EQ(screen->model().state().selected, "g1");
+  ui_.findByText("Done", Role::button)->grab_focus();
+  ui_.pressKey(GDK_KEY_Return);
+  ASSERT_TRUE(ui_.pumpUntil([&] { return !screen->model().state().code; }));
+}
+
+TEST_F(GarminWatchScreenTest, OpenedForAGenomeWithoutReports) {
+  GarminWatchScreen* screen = open(std::string("g3"));
+  ASSERT_TRUE(ui_.pumpUntil([&] { return !screen->model().state().loading; }));
+  ui_.settle();
+  EXPECT_EQ(ui_.findByText("Which DNA should your watch use?"), nullptr);
+  EXPECT_NE(ui_.findByText("This account has no reports the watch can use yet. The watch works "
+                           "with the Hormone, Histamine, Pinnacor and Skincare panels."),
+            nullptr);
+  EXPECT_EQ(ui_.findByName("watch-link-code"), nullptr);
+  Gtk::Widget* button = ui_.findByName("watch-get-code");
+  ASSERT_NE(button, nullptr);
+  EXPECT_FALSE(button->get_sensitive());
+}
+
+}  // namespace
+}  // namespace ov
