@@ -193,13 +193,14 @@ async::Task<std::optional<ChatUserProfile>> ChatUserProfileService::getPublicPro
   co_return read;
 }
 
-async::Task<std::optional<ChatUserProfile>> ChatUserProfileService::getProfileByUsername(
-    std::string username) {
+async::Task<std::optional<ChatUserProfile>> ChatUserProfileService::findPublicProfile(
+    std::string mode, std::string argument, std::string value, bool checkErrors,
+    std::string failureLog) {
   try {
     const unsigned generation = generation_;
-    auto sending = publicProfiles("byUsername", "username", lower(username));
+    auto sending = publicProfiles(std::move(mode), std::move(argument), lower(value));
     const cloud::GraphQLResponse response = co_await sending;
-    if (response.hasErrors())
+    if (checkErrors && response.hasErrors())
       co_return std::nullopt;
     const std::optional<Json> first = firstProfile(fieldOf(response, "getPublicProfiles"));
     if (!first)
@@ -209,28 +210,24 @@ async::Task<std::optional<ChatUserProfile>> ChatUserProfileService::getProfileBy
       updateCache(read.id(), read);
     co_return read;
   } catch (const std::exception& error) {
-    kLog.debug(std::string("Error fetching profile by username: ") + error.what());
+    kLog.debug(failureLog + error.what());
   }
   co_return std::nullopt;
 }
 
+async::Task<std::optional<ChatUserProfile>> ChatUserProfileService::getProfileByUsername(
+    std::string username) {
+  auto finding = findPublicProfile("byUsername", "username", std::move(username), true,
+                                   "Error fetching profile by username: ");
+  co_return co_await finding;
+}
+
 async::Task<std::optional<ChatUserProfile>> ChatUserProfileService::getProfileByEmailPrefix(
     std::string prefix) {
-  try {
-    const unsigned generation = generation_;
-    auto sending = publicProfiles("byEmailPrefix", "emailPrefix", lower(prefix));
-    const cloud::GraphQLResponse response = co_await sending;
-    const std::optional<Json> first = firstProfile(fieldOf(response, "getPublicProfiles"));
-    if (!first)
-      co_return std::nullopt;
-    ChatUserProfile read = ChatUserProfile::fromPublicJson(*first);
-    if (generation == generation_)
-      updateCache(read.id(), read);
-    co_return read;
-  } catch (const std::exception& error) {
-    kLog.debug(std::string("Error looking up profile by email prefix: ") + error.what());
-  }
-  co_return std::nullopt;
+  // Only a missing answer counts here, not an error list beside one.
+  auto finding = findPublicProfile("byEmailPrefix", "emailPrefix", std::move(prefix), false,
+                                   "Error looking up profile by email prefix: ");
+  co_return co_await finding;
 }
 
 async::Task<int> ChatUserProfileService::getEmailPrefixMatchCount(std::string prefix) {

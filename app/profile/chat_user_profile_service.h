@@ -105,6 +105,11 @@ class ChatUserProfileService {
 
   async::Task<std::optional<ChatUserProfile>> getOwnProfile(std::string userId);
   async::Task<std::optional<ChatUserProfile>> getPublicProfile(std::string userId);
+  // The first profile a public look-up finds, cached under its own id.
+  async::Task<std::optional<ChatUserProfile>> findPublicProfile(std::string mode,
+                                                                std::string argument,
+                                                                std::string value, bool checkErrors,
+                                                                std::string failureLog);
   async::Task<cloud::GraphQLResponse> publicProfiles(std::string mode, std::string argument,
                                                      std::string value);
   async::Task<std::string> userSub();
