@@ -5,6 +5,7 @@
 #include <gtkmm/spinner.h>
 
 #include "app/profile/profile_initials.h"
+#include "app/profile/profile_page_layout.h"
 #include "app/widgets/styled_label.h"
 #include "platform/async/errors.h"
 #include "platform/text/utf16.h"
@@ -49,17 +50,7 @@ EditProfileScreen::EditProfileScreen(EditProfileModel::Dependencies dependencies
   ui::setWidgetCss(appBar_.titleLabel(), "color: white;");
   pack_start(appBar_, Gtk::PACK_SHRINK);
   pack_start(body_, Gtk::PACK_EXPAND_WIDGET);
-  auto* spinner = Gtk::make_managed<Gtk::Spinner>();
-  spinner->start();
-  body_.add(*spinner, "loading");
-  scroller_.set_policy(Gtk::POLICY_EXTERNAL, Gtk::POLICY_AUTOMATIC);
-  column_.set_margin_top(24);
-  column_.set_margin_bottom(24);
-  column_.set_margin_start(16);
-  column_.set_margin_end(16);
-  bounded_.add(column_);
-  scroller_.add(bounded_);
-  body_.add(scroller_, "content");
+  layOutProfilePage(body_, scroller_, bounded_, column_, 24);
   show_all();
   body_.set_visible_child("loading");
   model_.signal_changed().connect(sigc::track_obj([this] { render(); }, *this));

@@ -6,6 +6,7 @@
 #include <gtkmm/switch.h>
 #include <gtkmm/window.h>
 
+#include "app/profile/profile_page_layout.h"
 #include "app/widgets/styled_label.h"
 #include "ui/accessible.h"
 #include "ui/card.h"
@@ -62,19 +63,7 @@ NotificationSettingsScreen::NotificationSettingsScreen(NotificationService& serv
   set_name("notification-settings-screen");
   pack_start(appBar_, Gtk::PACK_SHRINK);
   pack_start(body_, Gtk::PACK_EXPAND_WIDGET);
-  auto* spinner = Gtk::make_managed<Gtk::Spinner>();
-  spinner->start();
-  spinner->set_halign(Gtk::ALIGN_CENTER);
-  spinner->set_valign(Gtk::ALIGN_CENTER);
-  body_.add(*spinner, "loading");
-  scroller_.set_policy(Gtk::POLICY_EXTERNAL, Gtk::POLICY_AUTOMATIC);
-  column_.set_margin_top(16);
-  column_.set_margin_bottom(24);
-  column_.set_margin_start(16);
-  column_.set_margin_end(16);
-  bounded_.add(column_);
-  scroller_.add(bounded_);
-  body_.add(scroller_, "content");
+  layOutProfilePage(body_, scroller_, bounded_, column_, 16);
   show_all();
   body_.set_visible_child("loading");
   model_.signal_changed().connect(sigc::track_obj([this] { render(); }, *this));

@@ -5,6 +5,7 @@
 #include "app/l10n/app_language.h"
 #include "app/l10n/language_menu_button.h"
 #include "app/l10n/localization_scope.h"
+#include "app/profile/profile_page_layout.h"
 #include "app/widgets/styled_label.h"
 #include "ui/accessible.h"
 #include "ui/card.h"
@@ -69,15 +70,7 @@ ProfileScreen::ProfileScreen(ProfileModel::Dependencies dependencies, ProfileRou
   ui::setWidgetCss(appBar_.titleLabel(), "font-weight: bold;");
   pack_start(appBar_, Gtk::PACK_SHRINK);
   pack_start(body_, Gtk::PACK_EXPAND_WIDGET);
-  body_.add(*ui::buildLoadingIndicator(), "loading");
-  scroller_.set_policy(Gtk::POLICY_EXTERNAL, Gtk::POLICY_AUTOMATIC);
-  column_.set_margin_top(24);
-  column_.set_margin_bottom(24);
-  column_.set_margin_start(16);
-  column_.set_margin_end(16);
-  bounded_.add(column_);
-  scroller_.add(bounded_);
-  body_.add(scroller_, "content");
+  layOutProfilePage(body_, scroller_, bounded_, column_, 24);
   show_all();
   body_.set_visible_child("loading");
 
