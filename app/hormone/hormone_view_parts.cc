@@ -2,6 +2,7 @@
 
 #include <gtkmm/box.h>
 
+#include "app/pathway_patterns/hormone_flow_parts.h"
 #include "platform/text/ascii_case.h"
 #include "ui/css.h"
 #include "ui/icon.h"
@@ -10,15 +11,7 @@
 namespace ov::hormone_views {
 
 Gtk::Label& text(const std::string& value, const std::string& css) {
-  auto* label = Gtk::make_managed<Gtk::Label>(value);
-  label->set_xalign(0);
-  label->set_line_wrap(true);
-  label->set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
-  label->set_max_width_chars(1);
-  label->set_hexpand(true);
-  if (!css.empty())
-    ui::setWidgetCss(*label, css);
-  return *label;
+  return flowText(Glib::Markup::escape_text(value), css);
 }
 
 Gtk::Widget& section(const std::string& label, const std::string& value) {
