@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "platform/http/client.h"
+#include "ui/accessible.h"
 #include "ui/icon.h"
 
 namespace ov {
@@ -25,6 +26,7 @@ void AvatarCircle::showInitials(std::string initials) {
   icon_.clear();
   loading_ = false;
   picture_.reset();
+  nameByState();
   queue_draw();
 }
 
@@ -33,19 +35,37 @@ void AvatarCircle::showIcon(std::string icon) {
   initials_.clear();
   loading_ = false;
   picture_.reset();
+  nameByState();
   queue_draw();
 }
 
 void AvatarCircle::showPicture(Glib::RefPtr<Gdk::Pixbuf> picture) {
   picture_ = std::move(picture);
   loading_ = false;
+  nameByState();
   queue_draw();
 }
 
 void AvatarCircle::showLoading() {
   loading_ = true;
   picture_.reset();
+  nameByState();
   queue_draw();
+}
+
+void AvatarCircle::speakState(std::string picture, std::string none, Gtk::Widget* named) {
+  pictureName_ = std::move(picture);
+  noneName_ = std::move(none);
+  named_ = named != nullptr ? named : this;
+  nameByState();
+}
+
+void AvatarCircle::nameByState() {
+  if (pictureName_.empty())
+    return;
+  ui::setAccessibleName(*named_, picture_   ? pictureName_
+                                 : loading_ ? pictureName_ + ", loading"
+                                            : noneName_);
 }
 
 bool AvatarCircle::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {

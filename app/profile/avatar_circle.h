@@ -32,6 +32,10 @@ class AvatarCircle : public Gtk::DrawingArea {
   void showLoading();
   // An icon instead of letters (the default avatar).
   void showIcon(std::string icon);
+  // From now on a screen reader hears what the circle shows, as the name of `named` (the circle
+  // itself, or the button that holds it): `picture` while it shows one, `picture` + ", loading"
+  // while one loads, `none` for letters or the default icon.
+  void speakState(std::string picture, std::string none, Gtk::Widget* named = nullptr);
   bool showsPicture() const { return static_cast<bool>(picture_); }
 
  protected:
@@ -41,8 +45,13 @@ class AvatarCircle : public Gtk::DrawingArea {
   Look look_;
   std::string initials_;
   std::string icon_;
+  void nameByState();
+
   bool loading_ = false;
   Glib::RefPtr<Gdk::Pixbuf> picture_;
+  std::string pictureName_;
+  std::string noneName_;
+  Gtk::Widget* named_ = this;
 };
 
 // The picture of some image bytes (PNG, JPEG, GIF, WebP as the loaders allow); throws

@@ -22,13 +22,13 @@ namespace ov {
 
 namespace {
 
-// A field with its label above it, linked for screen readers.
-Gtk::Box& labelled(const std::string& title, Gtk::Widget& field) {
+// A field (or the row that holds it) with its label above it, linked for screen readers.
+Gtk::Box& labelled(const std::string& title, Gtk::Widget& field, Gtk::Widget* row = nullptr) {
   auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 4);
   Gtk::Label& label = styledLabel(title, "font-weight: bold; color: #546E7A;");
   ui::linkLabel(label, field);
   box->pack_start(label, Gtk::PACK_SHRINK);
-  box->pack_start(field, Gtk::PACK_SHRINK);
+  box->pack_start(row != nullptr ? *row : field, Gtk::PACK_SHRINK);
   return *box;
 }
 
@@ -91,7 +91,8 @@ void EditProfileScreen::build() {
   camera->set_center_widget(*Gtk::make_managed<ui::Icon>("camera_alt", 20, ui::palette::kWhite));
   overlay->add_overlay(*camera);
   avatarButton_.add(*overlay);
-  ui::setAccessibleName(avatarButton_, "Change photo");
+  avatar_.speakState("Change photo, profile photo", "Change photo, no profile photo",
+                     &avatarButton_);
   avatarButton_.signal_clicked().connect([this] { pickImage(); });
   column_.pack_start(avatarButton_, Gtk::PACK_SHRINK);
   Gtk::Label& tap = styledLabel("Tap to change photo", "color: #9E9E9E; font-size: 12px;");
@@ -108,9 +109,7 @@ void EditProfileScreen::build() {
                           Gtk::PACK_SHRINK);
   usernameRow->pack_start(username_, Gtk::PACK_EXPAND_WIDGET);
   usernameRow->pack_start(usernameMark_, Gtk::PACK_SHRINK);
-  Gtk::Box& usernameField = labelled("Username (recommended)", username_);
-  usernameField.remove(username_);
-  usernameField.pack_start(*usernameRow, Gtk::PACK_SHRINK);
+  Gtk::Box& usernameField = labelled("Username (recommended)", username_, usernameRow);
   usernameError_.set_xalign(0);
   usernameError_.set_name("edit-username-error");
   ui::setWidgetCss(usernameError_, "color: #D32F2F; font-size: 12px;");

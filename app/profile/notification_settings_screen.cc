@@ -159,8 +159,9 @@ void NotificationSettingsScreen::render() {
       row->pack_start(*texts, Gtk::PACK_EXPAND_WIDGET);
       auto* button = Gtk::make_managed<Gtk::Button>(shownTimeText(time));
       button->set_valign(Gtk::ALIGN_CENTER);
-      ui::setAccessibleName(*button, title + " " + shownTimeText(time));
       ui::linkLabel(titleLabel, *button);
+      // After the link, which names the button by its title alone.
+      ui::setAccessibleName(*button, title + " " + shownTimeText(time));
       button->signal_clicked().connect([this, button, time, isStart] {
         ui::showTimePicker(*button, ui::TimeOfDay{time.hour, time.minute},
                            [this, isStart](std::optional<ui::TimeOfDay> picked) {

@@ -6,6 +6,7 @@
 #include "app/l10n/language_menu_button.h"
 #include "app/l10n/localization_scope.h"
 #include "app/profile/profile_page_layout.h"
+#include "app/profile/titled_value.h"
 #include "app/widgets/styled_label.h"
 #include "ui/accessible.h"
 #include "ui/card.h"
@@ -42,7 +43,7 @@ Gtk::Button& linkCard(const std::string& icon, const std::string& title,
   auto* button = Gtk::make_managed<Gtk::Button>();
   button->set_relief(Gtk::RELIEF_NONE);
   button->add(card(*row));
-  ui::setAccessibleName(*button, title);
+  ui::setAccessibleName(*button, title + ", " + subtitle);
   button->signal_clicked().connect(std::move(onPressed));
   return *button;
 }
@@ -146,15 +147,12 @@ void ProfileScreen::buildContent() {
   auto* emailRow = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 12);
   emailRow->pack_start(*Gtk::make_managed<ui::Icon>("email", 22, ui::palette::kTeal),
                        Gtk::PACK_SHRINK);
-  auto* emailTexts = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
-  Gtk::Label& emailLabel = styledLabel(t.profEmail(), "color: #546E7A; font-size: 12px;");
   Gtk::Label& email = styledLabel(state.email.value_or(t.profUnknown()), "font-size: 15px;");
   email.set_selectable(true);
   email.set_name("profile-email");
-  ui::linkLabel(emailLabel, email);
-  emailTexts->pack_start(emailLabel, Gtk::PACK_SHRINK);
-  emailTexts->pack_start(email, Gtk::PACK_SHRINK);
-  emailRow->pack_start(*emailTexts, Gtk::PACK_EXPAND_WIDGET);
+  emailRow->pack_start(
+      titledValue(styledLabel(t.profEmail(), "color: #546E7A; font-size: 12px;"), email),
+      Gtk::PACK_EXPAND_WIDGET);
   emailRow->pack_start(iconButton(
                            "content_copy", t.profCopyEmail(), [this] { model_->copyEmail(); },
                            state.email && !state.email->empty()),

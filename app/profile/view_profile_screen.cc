@@ -7,6 +7,7 @@
 #include <gtkmm/spinner.h>
 
 #include "app/profile/profile_initials.h"
+#include "app/profile/titled_value.h"
 #include "app/widgets/styled_label.h"
 #include "platform/async/errors.h"
 #include "platform/text/date_format.h"
@@ -38,15 +39,11 @@ std::string lowerAscii(std::string value) {
 Gtk::Widget& infoRow(const std::string& icon, const std::string& label, const std::string& value) {
   auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 16);
   row->pack_start(*Gtk::make_managed<ui::Icon>(icon, 24, ui::palette::kTeal), Gtk::PACK_SHRINK);
-  auto* texts = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
   Gtk::Label& title = styledLabel(label, "color: #9E9E9E; font-size: 12px;");
   title.set_xalign(0);
   Gtk::Label& shown = styledLabel(value, "font-size: 16px;");
   shown.set_xalign(0);
-  ui::linkLabel(title, shown);
-  texts->pack_start(title, Gtk::PACK_SHRINK);
-  texts->pack_start(shown, Gtk::PACK_SHRINK);
-  row->pack_start(*texts, Gtk::PACK_EXPAND_WIDGET);
+  row->pack_start(titledValue(title, shown), Gtk::PACK_EXPAND_WIDGET);
   return *row;
 }
 
@@ -150,7 +147,7 @@ Gtk::Widget& ViewProfileScreen::content() {
   auto* circle = Gtk::make_managed<AvatarCircle>(AvatarCircle::Look{});
   circle->set_name("view-profile-avatar");
   const std::string initials = profileInitials(profile_, userId_);
-  ui::setAccessibleName(*circle, "Profile picture");
+  circle->speakState("Profile photo", "No profile photo, initials " + initials);
   avatar_ = circle;
   if (avatarUrl_) {
     circle->showLoading();

@@ -15,6 +15,7 @@
 #include "platform/async/run_until_complete.h"
 #include "platform/http/client.h"
 #include "tests/app/profile/profile_fake_backend.h"
+#include "tests/app/profile/unnamed_controls.h"
 #include "tests/support/ui_harness.h"
 #include "ui/accessible.h"
 #include "ui/qr_code.h"
@@ -54,6 +55,8 @@ class ProfileScreensTest : public ::testing::Test {
     }
     return nullptr;
   }
+
+  std::vector<std::string> unnamedControls() { return testing::unnamedControls(ui_); }
 
   bool hasNode(std::string_view role, std::string_view name) {
     return test::UiHarness::hasAccessible(ui_.accessibleNodes(), role, name);
@@ -122,12 +125,16 @@ TEST_F(ProfileScreensTest, TwoFactorSetUpByKeyboardWithItsQrCode) {
   EXPECT_NE(ui_.findByText("Version 1.4.0", Role::button), nullptr);
   std::cout << "screenshot " << ui_.screenshot("profile_screen.png") << "\n";
 
-  // A screen reader finds every control by name.
+  // A screen reader finds every control by name, reads the address (not its title) and each
+  // card's title with its line.
+  EXPECT_EQ(unnamedControls(), std::vector<std::string>{});
+  EXPECT_EQ(ui::accessibleName(*ui_.findByName("profile-email")), "tester@orvanta.example");
   EXPECT_TRUE(hasNode("push button", "Copy email"));
   EXPECT_TRUE(hasNode("push button", "Enable multi-factor authentication"));
-  EXPECT_TRUE(hasNode("push button", "Chat Profile"));
-  EXPECT_TRUE(hasNode("push button", "Notification Settings"));
-  EXPECT_TRUE(hasNode("push button", "Sign Out"));
+  EXPECT_TRUE(hasNode("push button", "Chat Profile, Set your username, avatar, and bio"));
+  EXPECT_TRUE(
+      hasNode("push button", "Notification Settings, Manage chat notification preferences"));
+  EXPECT_TRUE(hasNode("push button", "Sign Out, Sign out of your account"));
 
   // By keyboard: Enable, then the code and Enter.
   Gtk::Widget* enable = ui_.findByText("Enable multi-factor authentication", Role::button);
@@ -144,6 +151,8 @@ TEST_F(ProfileScreensTest, TwoFactorSetUpByKeyboardWithItsQrCode) {
             "otpauth://totp/Orvanta:tester@orvanta.example?secret=JBSWY3DPEHPK3PXP&issuer=Orvanta");
   EXPECT_TRUE(hasNode("image", "Scan this QR code"));
   EXPECT_TRUE(hasNode("push button", "Copy secret"));
+  EXPECT_TRUE(hasNode("text", "Verification code"));
+  EXPECT_EQ(unnamedControls(), std::vector<std::string>{});
   std::cout << "screenshot " << ui_.screenshot("profile_two_factor_setup.png") << "\n";
 
   Gtk::Widget* code = ui_.findByName("profile-code");
@@ -167,14 +176,14 @@ TEST_F(ProfileScreensTest, TwoFactorSetUpByKeyboardWithItsQrCode) {
   ui_.pressKey(GDK_KEY_Return);
   ASSERT_TRUE(ui_.pumpUntil(
       [&] { return ui_.findByText("Version 1.4.0 (Build 77)", Role::button) != nullptr; }));
-  named("Chat Profile")->grab_focus();
+  named("Chat Profile, Set your username, avatar, and bio")->grab_focus();
   ui_.pressKey(GDK_KEY_Return);
   EXPECT_EQ(chatProfileOpened_, 1);
 
   Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = true;
   ui_.settle();
   std::cout << "screenshot " << ui_.screenshot("profile_screen_dark.png") << "\n";
-  named("Sign Out")->grab_focus();
+  named("Sign Out, Sign out of your account")->grab_focus();
   ui_.pressKey(GDK_KEY_Return);
   ASSERT_TRUE(ui_.pumpUntil([&] { return signedOut_; }));
 }
@@ -204,6 +213,10 @@ TEST_F(ProfileScreensTest, NotificationSettingsSavedByKeyboardAndReadAgain) {
   ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("10:00 PM", Role::button) != nullptr; }));
   EXPECT_NE(ui_.findByText("07:00 AM", Role::button), nullptr);
   EXPECT_TRUE(named("Enable Quiet Hours")->has_focus());
+  // The time buttons are read with their titles and times.
+  EXPECT_TRUE(hasNode("push button", "Start Time 10:00 PM"));
+  EXPECT_TRUE(hasNode("push button", "End Time 07:00 AM"));
+  EXPECT_EQ(unnamedControls(), std::vector<std::string>{});
   std::cout << "screenshot " << ui_.screenshot("notification_settings.png") << "\n";
   ui_.click(*ui_.findByName("notification-save"));
   ASSERT_TRUE(ui_.pumpUntil([&] { return stored.has_value(); }));
@@ -276,7 +289,9 @@ TEST_F(ProfileScreensTest, ChatProfileEditorLimitsAndViewOfTheOwnProfile) {
   auto* display = dynamic_cast<Gtk::Entry*>(ui_.findByName("edit-display-name"));
   ui_.type(*display, std::string(51, 'x'));
   EXPECT_EQ(display->get_text().size(), 50u);
-  EXPECT_TRUE(hasNode("push button", "Change photo"));
+  EXPECT_TRUE(hasNode("push button", "Change photo, no profile photo"));
+  EXPECT_TRUE(hasNode("text", "Display Name (optional)"));
+  EXPECT_EQ(unnamedControls(), std::vector<std::string>{});
   std::cout << "screenshot " << ui_.screenshot("edit_chat_profile.png") << "\n";
   ui_.click(*ui_.findByName("edit-save"));
   ASSERT_TRUE(ui_.pumpUntil([&] { return own.has_value(); }));
@@ -284,6 +299,20 @@ TEST_F(ProfileScreensTest, ChatProfileEditorLimitsAndViewOfTheOwnProfile) {
   EXPECT_EQ((*own)["displayName"], std::string(50, 'x'));
   // Saved: the editor closes.
   ASSERT_TRUE(ui_.pumpUntil([&] { return shell_->navigator().top() == view; }));
+
+  // Opened again, the view reads the saved profile: the values by their own texts, the
+  // initials circle as no photo, the editor's button on the own profile.
+  shell_->navigator().pop();
+  ui_.settle();
+  auto* again = Gtk::make_managed<ViewProfileScreen>("me@example.com", profiles, http,
+                                                     [] { return nullptr; });
+  shell_->navigator().push(*again);
+  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("@ada_1") != nullptr; }));
+  ui_.settle();
+  EXPECT_TRUE(hasNode("label", "November 2025"));
+  EXPECT_TRUE(hasNode("image", "No profile photo, initials X"));
+  EXPECT_TRUE(hasNode("push button", "Edit Profile"));
+  EXPECT_EQ(unnamedControls(), std::vector<std::string>{});
 }
 
 }  // namespace

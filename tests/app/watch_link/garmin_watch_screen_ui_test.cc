@@ -12,6 +12,7 @@
 #include "app/watch_link/garmin_watch_screen.h"
 #include "platform/async/fake_clock.h"
 #include "platform/async/fake_timers.h"
+#include "tests/app/profile/unnamed_controls.h"
 #include "tests/support/soup_test_server.h"
 #include "tests/support/ui_harness.h"
 #include "ui/accessible.h"
@@ -92,6 +93,7 @@ TEST_F(GarminWatchScreenTest, PickerLinkCodesAndThePairingCountdown) {
   EXPECT_EQ(screen->model().state().selected, "g1");
   EXPECT_NE(named("Chip A \u00b7 female, Hormone, Skincare"), nullptr);
   EXPECT_NE(named("DNA account, No reports the watch can use yet"), nullptr);
+  EXPECT_EQ(testing::unnamedControls(ui_), std::vector<std::string>{});
   std::cout << "screenshot " << ui_.screenshot("watch_link.png") << "\n";
 
   // Codes that are not four digits never reach the service; " 1234 " does, trimmed.
@@ -126,6 +128,7 @@ TEST_F(GarminWatchScreenTest, PickerLinkCodesAndThePairingCountdown) {
   ui_.pressKey(GDK_KEY_Return);
   ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("ABCD 2345") != nullptr; }));
   EXPECT_NE(ui_.findByText("Expires in 0:03 \u00b7 works once"), nullptr);
+  EXPECT_EQ(testing::unnamedControls(ui_), std::vector<std::string>{});
   std::cout << "screenshot " << ui_.screenshot("watch_link_code.png") << "\n";
   clock_.advance(1s);
   timers_.advance(1s);
