@@ -10,6 +10,7 @@
 #include "app/pgx_wizard/common_pgx_alerts_service.h"
 #include "app/pgx_wizard/pgx_file_source.h"
 #include "app/pgx_wizard/pgx_wizard_context.h"
+#include "app/profile/chat_profile_cloud.h"
 #include "app/profile/profile_context.h"
 #include "app/services/active_reports.h"
 #include "app/services/activity_service.h"
@@ -28,34 +29,6 @@
 #include "platform/prefs/preferences.h"
 
 namespace ov {
-
-namespace {
-
-// The chat profile service on the cloud client: attributes and tokens of the signed-in user,
-// GraphQL, and the avatar bucket.
-ChatUserProfileService::Dependencies chatProfileDependencies(cloud::CloudClient& cloud,
-                                                             async::Clock& clock) {
-  ChatUserProfileService::Dependencies deps;
-  deps.send = [&cloud](cloud::GraphQLRequest request) {
-    return cloud.api().query(std::move(request));
-  };
-  deps.userAttributes = [&cloud] { return cloud.auth().fetchUserAttributes(); };
-  deps.userSub = [&cloud]() -> async::Task<std::string> {
-    auto claims = cloud.auth().idTokenClaims();
-    co_return (co_await claims).sub;
-  };
-  deps.upload = [&cloud](std::function<std::string(const std::string&)> keyOf, std::string bytes,
-                         std::map<std::string, std::string> metadata) -> async::Task<std::string> {
-    auto uploading = cloud.storage().uploadData({cloud::StoragePath::forIdentity(std::move(keyOf)),
-                                                 std::move(bytes), "", std::move(metadata)});
-    co_return (co_await uploading).path;
-  };
-  deps.signUrl = [&cloud](std::string key) { return cloud.storage().getUrl(std::move(key)); };
-  deps.clock = &clock;
-  return deps;
-}
-
-}  // namespace
 
 AppRoot::AppRoot(settings::InstallationSettings settings, async::Clock* clock)
     : settings_(std::move(settings)),
