@@ -285,4 +285,22 @@ std::vector<std::string> MarkdownDocument::textsOf(Style style) const {
   return texts;
 }
 
+void MarkdownDocument::append(const MarkdownDocument& next) {
+  std::size_t offset = text_.size();
+  if (!text_.empty() && !next.text_.empty()) {
+    text_ += "\n\n";
+    offset += 2;
+  }
+  text_ += next.text_;
+  const int linkBase = static_cast<int>(links_.size());
+  for (Span span : next.spans_) {
+    span.begin += offset;
+    span.end += offset;
+    if (span.style == Style::link || span.style == Style::image)
+      span.value += linkBase;
+    spans_.push_back(span);
+  }
+  links_.insert(links_.end(), next.links_.begin(), next.links_.end());
+}
+
 }  // namespace ov::ui

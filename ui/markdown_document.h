@@ -44,6 +44,9 @@ class MarkdownDocument {
   const std::vector<Link>& links() const { return links_; }
   // The text of every span of a style, in order (tests, element builders).
   std::vector<std::string> textsOf(Style style) const;
+  // Lays `next` out after this document as one parse of both Markdown texts, the second starting
+  // a new block, would: a blank line between non-empty texts, spans and links moved along.
+  void append(const MarkdownDocument& next);
 
  private:
   std::string text_;

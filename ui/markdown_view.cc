@@ -3,6 +3,7 @@
 #include <gdk/gdkkeysyms.h>
 #include <glib.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ov::ui {
@@ -133,15 +134,37 @@ void MarkdownView::setMarkdown(const std::string& markdown) {
   render();
 }
 
-void MarkdownView::render() {
+void MarkdownView::setDocument(MarkdownDocument document, std::size_t keepBytes) {
+  keepBytes = std::min({keepBytes, document.text().size(), document_.text().size()});
+  document_ = std::move(document);
+  markdown_.clear();
+  render(keepBytes);
+}
+
+void MarkdownView::render(std::size_t keepBytes) {
   auto buffer = get_buffer();
   const std::string& text = document_.text();
-  buffer->set_text(text);
-  buffer->apply_tag_by_name("body", buffer->begin(), buffer->end());
-  linkRanges_.clear();
+  int keep = 0;
+  if (keepBytes == 0) {
+    buffer->set_text(text);
+    linkRanges_.clear();
+  } else {
+    keep = charOffset(text, keepBytes);
+    buffer->erase(buffer->get_iter_at_offset(keep), buffer->end());
+    buffer->insert(buffer->end(), text.data() + keepBytes, text.data() + text.size());
+    std::erase_if(linkRanges_, [keep](const LinkRange& range) { return range.end > keep; });
+  }
+  buffer->apply_tag_by_name("body", buffer->get_iter_at_offset(keep), buffer->end());
+  // Offsets past the kept part count from its end.
+  auto offsetOf = [&](std::size_t byte) {
+    return keep +
+           static_cast<int>(g_utf8_pointer_to_offset(text.data() + keepBytes, text.data() + byte));
+  };
   for (const MarkdownDocument::Span& span : document_.spans()) {
-    const int begin = charOffset(text, span.begin);
-    const int end = charOffset(text, span.end);
+    if (span.end <= keepBytes || span.begin >= span.end)
+      continue;
+    const int begin = offsetOf(std::max(span.begin, keepBytes));
+    const int end = offsetOf(span.end);
     buffer->apply_tag_by_name(tagName(span.style, span.value), buffer->get_iter_at_offset(begin),
                               buffer->get_iter_at_offset(end));
     if (span.style == MarkdownDocument::Style::link)

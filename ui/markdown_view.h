@@ -38,6 +38,9 @@ class MarkdownView : public Gtk::TextView {
   explicit MarkdownView(MarkdownStyle style = {});
 
   void setMarkdown(const std::string& markdown);
+  // Shows a laid-out document whose first keepBytes bytes of text (and the spans and links
+  // within them) are those already shown; only the rest goes into the buffer again.
+  void setDocument(MarkdownDocument document, std::size_t keepBytes = 0);
   void setStyle(MarkdownStyle style);
   void setLinkHandler(LinkHandler handler) { onLink_ = std::move(handler); }
 
@@ -59,7 +62,7 @@ class MarkdownView : public Gtk::TextView {
     int end;
     std::size_t link;
   };
-  void render();
+  void render(std::size_t keepBytes = 0);
   void makeTags();
   int offsetAt(double x, double y) const;
 

@@ -73,7 +73,10 @@ AlmanixMarkdownBody::AlmanixMarkdownBody(const AlmanixContext& context, Args arg
   view_.setMarkdown(args_.data);
   pack_start(view_, Gtk::PACK_SHRINK);
   show_all();
-  scope_.spawn(detectSupplements());
+  if (args_.showChips)
+    scope_.spawn(detectSupplements());
+  else
+    detectionDue_ = true;
 }
 
 void AlmanixMarkdownBody::setData(std::string data) {
@@ -82,11 +85,23 @@ void AlmanixMarkdownBody::setData(std::string data) {
   args_.data = std::move(data);
   view_.setMarkdown(args_.data);
   scope_.cancelAll();
-  scope_.spawn(detectSupplements());
+  if (args_.showChips) {
+    scope_.spawn(detectSupplements());
+    return;
+  }
+  detectionDue_ = true;
+  detecting_ = true;
+  detected_.clear();
+  buildDetectedChips();
 }
 
 void AlmanixMarkdownBody::setShowChips(bool showChips) {
   args_.showChips = showChips;
+  if (showChips && detectionDue_) {
+    detectionDue_ = false;
+    scope_.spawn(detectSupplements());
+    return;
+  }
   buildDetectedChips();
 }
 

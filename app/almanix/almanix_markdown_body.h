@@ -10,7 +10,7 @@
 #include "app/almanix/almanix_context.h"
 #include "app/almanix/almanix_reference.h"
 #include "platform/async/task_scope.h"
-#include "ui/markdown_view.h"
+#include "ui/markdown_stream_view.h"
 #include "ui/palette.h"
 
 namespace ov {
@@ -49,6 +49,8 @@ class AlmanixMarkdownBody : public Gtk::Box {
 
   AlmanixMarkdownBody(const AlmanixContext& context, Args args);
 
+  // Lays out again only from the first block that changed, so a text that grows at its end (a
+  // streamed answer) is cheap to show; supplements are looked for only while chips are shown.
   void setData(std::string data);
   // Takes effect at once; a new chip limit applies from the next detection.
   void setShowChips(bool showChips);
@@ -56,7 +58,7 @@ class AlmanixMarkdownBody : public Gtk::Box {
 
   bool detecting() const { return detecting_; }
   const std::vector<AlmanixReference>& detectedSupplements() const { return detected_; }
-  ui::MarkdownView& markdown() { return view_; }
+  ui::MarkdownStreamView& markdown() { return view_; }
   // Opens the card of a chip, as tapping it does.
   void openChip(std::size_t index);
 
@@ -66,10 +68,12 @@ class AlmanixMarkdownBody : public Gtk::Box {
 
   const AlmanixContext& context_;
   Args args_;
-  ui::MarkdownView view_;
+  ui::MarkdownStreamView view_;
   Gtk::Box* chips_ = nullptr;
   std::vector<AlmanixReference> detected_;
   bool detecting_ = true;
+  // The text changed while no chips were shown: look for supplements when they are.
+  bool detectionDue_ = false;
   async::TaskScope scope_{"AlmanixMarkdownBody"};
 };
 

@@ -74,8 +74,9 @@ void ChatBubble::show(const ChatMessage& message, bool canContinueNow) {
     return;
   }
   if (first) {
-    set_halign(Gtk::ALIGN_START);
-    frame_.set_halign(Gtk::ALIGN_START);
+    // An answer takes the column's width: wrapped text views have no width of their own to offer.
+    set_halign(Gtk::ALIGN_FILL);
+    frame_.set_halign(Gtk::ALIGN_FILL);
     set_margin_end(48);
     frame_.pack_end(parts_, Gtk::PACK_SHRINK);
   }
@@ -93,7 +94,7 @@ void ChatBubble::show(const ChatMessage& message, bool canContinueNow) {
       thinking_ = nullptr;
       thinkingText_ = nullptr;
     }
-    const std::string markdown = CitationMarkup::from(message.text).markdown;
+    const std::string& markdown = markup_.update(message.text).markdown;
     if (!body_) {
       AlmanixMarkdownBody::Args args;
       args.data = markdown;
@@ -109,6 +110,7 @@ void ChatBubble::show(const ChatMessage& message, bool canContinueNow) {
       };
       body_ = Gtk::make_managed<AlmanixMarkdownBody>(almanix_, std::move(args));
       body_->set_name("chat-answer-body");
+      body_->markdown().setAccessibleName(texts_.chatAnswer());
       frame_.pack_start(*body_, Gtk::PACK_SHRINK);
       frame_.reorder_child(*body_, 0);
       body_->show_all();
@@ -181,7 +183,7 @@ void ChatBubble::buildAnswerParts() {
     parts_.show_all();
     return;
   }
-  const CitationMarkup markup = CitationMarkup::from(m.text);
+  const CitationMarkup& markup = markup_.update(m.text);
   if (!markup.ids.empty()) {
     auto* chips = Gtk::make_managed<ui::WrapBox>(6, 6);
     chips->set_name("chat-citation-chips");
@@ -205,6 +207,7 @@ void ChatBubble::buildAnswerParts() {
     row->pack_start(*Gtk::make_managed<Gtk::Label>(texts_.chatContinue()), Gtk::PACK_SHRINK);
     more->add(*row);
     more->set_name("chat-continue");
+    ui::setAccessibleName(*more, texts_.chatContinue());
     more->set_halign(Gtk::ALIGN_START);
     ui::addClasses(*more, {"ov-outlined-button"});
     more->set_sensitive(canContinueNow_ && static_cast<bool>(actions_.onContinue));
@@ -233,6 +236,8 @@ void ChatBubble::buildAnswerParts() {
     row->pack_start(*lines, Gtk::PACK_EXPAND_WIDGET);
     row->pack_start(*Gtk::make_managed<ui::Icon>("open_in_new", 18, kTeal), Gtk::PACK_SHRINK);
     card->add(*row);
+    ui::setAccessibleName(
+        *card, texts_.chatGetPanel(suggestion.title) + ". " + texts_.chatGetPanelSubtitle());
     const std::string panel = suggestion.panel;
     card->signal_clicked().connect([this, panel] {
       if (actions_.onOpenStore)

@@ -44,6 +44,8 @@ class ChatBubble : public Gtk::Box {
   const AppLocalizations& texts_;
   Actions actions_;
   ChatMessage message_;
+  // The answer's Markdown, rewritten piece by piece as the answer streams in.
+  CitationMarkupStream markup_;
   bool canContinueNow_ = false;
   bool built_ = false;
   Gtk::Box frame_{Gtk::ORIENTATION_VERTICAL, 8};

@@ -75,6 +75,23 @@ void RuraRivaScreen::on_map() {
   Gtk::Box::on_map();
   if (!started_)
     start();
+  else if (renderQueued_)
+    render();
+}
+
+void RuraRivaScreen::onModelChanged() {
+  if (!model_->state().busy || !get_mapped()) {
+    render();
+    return;
+  }
+  if (renderQueued_)
+    return;
+  renderQueued_ = true;
+  add_tick_callback([this](const Glib::RefPtr<Gdk::FrameClock>&) {
+    if (renderQueued_ && !closing_)
+      render();
+    return false;
+  });
 }
 
 void RuraRivaScreen::start() {
@@ -109,7 +126,7 @@ void RuraRivaScreen::start() {
   pages_.add(chatOverlay_, "chat");
   pages_.show_all();
 
-  model_->signal_changed().connect(sigc::track_obj([this] { render(); }, *this));
+  model_->signal_changed().connect(sigc::track_obj([this] { onModelChanged(); }, *this));
   model_->signal_snack().connect(
       sigc::track_obj([this](const std::string& text) { showSnack(text); }, *this));
   model_->signal_scroll().connect(sigc::track_obj([this] { scrollToEnd(); }, *this));
@@ -356,6 +373,7 @@ void RuraRivaScreen::renderSide() {
 }
 
 void RuraRivaScreen::render() {
+  renderQueued_ = false;
   const ChatScreenState& state = model_->state();
   if (state.checkingConsent || state.consent) {
     pages_.set_visible_child("consent");
@@ -508,8 +526,12 @@ void RuraRivaScreen::openStore(const std::string& panel) {
 }
 
 void RuraRivaScreen::scrollToEnd() {
+  if (scrollQueued_)
+    return;
+  scrollQueued_ = true;
   Glib::signal_idle().connect_once(sigc::track_obj(
       [this] {
+        scrollQueued_ = false;
         auto adjustment = scroller_.get_vadjustment();
         adjustment->set_value(adjustment->get_upper() - adjustment->get_page_size());
       },

@@ -52,6 +52,9 @@ class RuraRivaScreen : public Gtk::Box {
  private:
   void start();
   async::Task<void> readSidebarPreference();
+  // Draws the model's state at once, or, while an answer streams, once in the next frame for
+  // every change that came before it.
+  void onModelChanged();
   void render();
   void renderConsent();
   void renderMessages();
@@ -103,6 +106,8 @@ class RuraRivaScreen : public Gtk::Box {
   Gtk::Revealer drawer_;
   Gtk::Box drawerBox_{Gtk::ORIENTATION_VERTICAL};
   int lastComposerRevision_ = -1;
+  bool renderQueued_ = false;
+  bool scrollQueued_ = false;
   std::optional<bool> menuPractitioner_;
   bool sideBuiltOpen_ = false;
   bool sideBuilt_ = false;

@@ -139,7 +139,7 @@ TEST_F(AlmanixViewsTest, MarkdownBodyChips) {
   ui_.settle();
   EXPECT_NE(ui_.findByName("almanix-mentioned-supplements"), nullptr);
   EXPECT_TRUE(contains(accessibleTree(*body), "push button: Magnesium"));
-  EXPECT_EQ(std::string(body->markdown().get_buffer()->get_text()), "Take Magnesium.");
+  EXPECT_EQ(body->markdown().text(), "Take Magnesium.");
   body->setShowChips(false);
   ui_.settle();
   EXPECT_EQ(ui_.findByName("almanix-mentioned-supplements"), nullptr);

@@ -112,7 +112,7 @@ TEST(CatalogueStructure, EnglishTextsWithSpecialCharacters) {
             "Enter your email address first, then tap \"Send a new code\".");
   EXPECT_EQ(text("profVerificationCode"), text("authVerificationCode"));
   EXPECT_EQ(text("profCancel"), text("cancel"));
-  EXPECT_EQ(en.messages.size(), 301u);
+  EXPECT_EQ(en.messages.size(), 302u);
 }
 
 }  // namespace

@@ -37,6 +37,34 @@ TEST(CitationMarkupTest, RewritesMarkersIntoNumberedLinks) {
   }
 }
 
+TEST(CitationMarkupTest, AStreamedTextIsRewrittenAsTheWholeTextAtEveryByte) {
+  const char* const texts[] = {
+      "A[[cite:a1]] b [[cite:b2]] c[[cite:a1]].",
+      "Text.\n\n[[cite:x]]\nmore  \n\t [[cite:y]][[cite:x]]",
+      "a [[cite:]] b [[cite:x]y]] c [[cite:rs 12]] [[ [[cite:z",
+      "Bracket [not a marker] [[c [[ci [[cite:q\nw]] end [[cite:ü]] ✓ ",
+      "[[cite:a]]]] [[cite:b]",
+  };
+  for (const char* text : texts) {
+    const std::string whole = text;
+    CitationMarkupStream stream;
+    for (std::size_t end = 0; end <= whole.size(); ++end) {
+      const CitationMarkup expected = CitationMarkup::from(whole.substr(0, end));
+      const CitationMarkup& streamed = stream.update(whole.substr(0, end));
+      ASSERT_EQ(streamed.markdown, expected.markdown) << "after " << end << " bytes of " << text;
+      ASSERT_EQ(streamed.ids, expected.ids) << "after " << end << " bytes of " << text;
+    }
+  }
+}
+
+TEST(CitationMarkupTest, AStreamThatStartsOverForgetsItsIds) {
+  CitationMarkupStream stream;
+  stream.update("One[[cite:a]] two[[cite:b]]");
+  const CitationMarkup& again = stream.update("Other[[cite:b]]");
+  EXPECT_EQ(again.markdown, "Other [1](cite:b)");
+  EXPECT_EQ(again.ids, std::vector<std::string>{"b"});
+}
+
 TEST(CitationMarkupTest, LinkTargetsNameTheirCitation) {
   EXPECT_EQ(citationIdOfLink("cite:depression_rs1"), "depression_rs1");
   EXPECT_EQ(citationIdOfLink("https://example.com"), "");

@@ -19,6 +19,7 @@
 #include "tests/app/twin_chat/chat_test_answers.h"
 #include "tests/support/soup_test_server.h"
 #include "tests/support/ui_harness.h"
+#include "ui/accessible.h"
 #include "ui/shell.h"
 #include "ui/toolkit.h"
 
@@ -108,6 +109,26 @@ class RuraRivaScreenTest : public ::testing::Test {
     return screen;
   }
 
+  // Shown widgets that take the keyboard focus but that a screen reader would read without a name.
+  static std::vector<std::string> unnamedControls(Gtk::Widget& root) {
+    std::vector<std::string> unnamed;
+    std::function<void(Gtk::Widget&)> walk = [&](Gtk::Widget& widget) {
+      if (!widget.get_mapped())
+        return;
+      // Scroll panes only pass the focus on; screen readers need no name for them.
+      const bool passesFocusOn = dynamic_cast<Gtk::ScrolledWindow*>(&widget) != nullptr ||
+                                 dynamic_cast<Gtk::Viewport*>(&widget) != nullptr;
+      if (widget.get_can_focus() && !passesFocusOn && ui::accessibleName(widget).empty())
+        unnamed.push_back(G_OBJECT_TYPE_NAME(widget.gobj()) + std::string(" ") + widget.get_name());
+      if (auto* container = dynamic_cast<Gtk::Container*>(&widget)) {
+        for (Gtk::Widget* child : container->get_children())
+          walk(*child);
+      }
+    };
+    walk(root);
+    return unnamed;
+  }
+
   bool hasNode(std::string_view role, std::string_view name) {
     return test::UiHarness::hasAccessible(ui_.accessibleNodes(), role, name);
   }
@@ -139,6 +160,7 @@ TEST_F(RuraRivaScreenTest, ConsentThenAStreamedAnswerWithACitationThatOpensItsRe
   auto* agree = dynamic_cast<Gtk::Button*>(ui_.findByName("chat-consent-agree"));
   EXPECT_FALSE(agree->get_sensitive());
   std::cout << "screenshot " << ui_.screenshot("chat_consent.png") << "\n";
+  EXPECT_EQ(unnamedControls(*screen), std::vector<std::string>{});
   // By keyboard: focus the tick box and press space.
   ui_.findByName("chat-consent-tick")->grab_focus();
   ui_.pressKey(GDK_KEY_space);
@@ -179,7 +201,9 @@ TEST_F(RuraRivaScreenTest, ConsentThenAStreamedAnswerWithACitationThatOpensItsRe
   shell_->navigator().pop();
   ui_.settle();
 
-  // A screen reader finds the named controls of the conversation.
+  // A screen reader finds the named controls of the conversation, the answer's text among them.
+  EXPECT_EQ(unnamedControls(*screen), std::vector<std::string>{});
+  EXPECT_TRUE(hasNode("text", "Answer"));
   EXPECT_TRUE(hasNode("push button", "Send"));
   EXPECT_TRUE(hasNode("push button", "New conversation"));
   EXPECT_TRUE(hasNode("push button", "Helpful"));
@@ -200,6 +224,7 @@ TEST_F(RuraRivaScreenTest, NarrowWindowsKeepConversationsInADrawer) {
   ui_.settle();
   EXPECT_TRUE(screen->drawerOpen());
   std::cout << "screenshot " << ui_.screenshot("chat_session_drawer.png") << "\n";
+  EXPECT_EQ(unnamedControls(*screen), std::vector<std::string>{});
   ui_.pressKey(GDK_KEY_Escape);
   ASSERT_TRUE(ui_.pumpUntil([&] { return !screen->drawerOpen(); }));
 }
