@@ -2,6 +2,8 @@
 
 #include "app/almanix/almanix_services.h"
 #include "app/genome_explorer/genome_explorer_services.h"
+#include "app/group_chat/group_chat_context.h"
+#include "app/group_chat/services/encryption_service.h"
 #include "app/home/home_cloud.h"
 #include "app/imputation/data_request_context.h"
 #include "app/legacy_reports/in_app_web_page.h"
@@ -113,11 +115,16 @@ AppRoot::AppRoot(settings::InstallationSettings settings, async::Clock* clock)
                            auto token = cloud_.auth().idToken();
                            co_return co_await token;
                          }})),
+      encryption_(std::make_unique<EncryptionService>([this](cloud::GraphQLRequest request) {
+        return cloud_.api().query(std::move(request));
+      })),
+      groupChat_(std::make_unique<GroupChatContext>(GroupChatContext{*encryption_, {}, {}})),
       services_{settings_,           cloud_,        clock_,          *activity_,
                 *forumAccess_,       *pendingSync_, *activeReports_, *traitReports_,
                 almanix_->context(), assets_,       pdfFonts_,       *wgsUpload_,
                 *uploads_,           timers_,       *dataRequests_,  *genomeExplorer_,
-                *pathwayPatterns_,   *reportChat_,  *pgx_,           *profile_} {}
+                *pathwayPatterns_,   *reportChat_,  *pgx_,           *profile_,
+                *groupChat_} {}
 
 AppRoot::~AppRoot() = default;
 

@@ -31,6 +31,8 @@ struct PgxWizardContext;
 class ChatUserProfileService;
 class NotificationService;
 struct ProfileContext;
+class EncryptionService;
+struct GroupChatContext;
 
 // The composition root: owns the one instance of each shared service and hands them out as
 // AppServices. main builds one for the process; tests build their own.
@@ -77,6 +79,8 @@ class AppRoot {
   std::unique_ptr<ChatUserProfileService> chatProfiles_;
   std::unique_ptr<NotificationService> notifications_;
   std::unique_ptr<ProfileContext> profile_;
+  std::unique_ptr<EncryptionService> encryption_;
+  std::unique_ptr<GroupChatContext> groupChat_;
   AppServices services_;
 };
 

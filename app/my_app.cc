@@ -17,6 +17,7 @@
 #include "app/authenticator/rounded_picture.h"
 #include "app/authenticator/sign_up_form.h"
 #include "app/genome_list/accounts_screen.h"
+#include "app/group_chat/group_chat_context.h"
 #include "app/home/home_cloud.h"
 #include "app/home/home_screen.h"
 #include "app/hub/account_details_routes.h"
@@ -137,13 +138,16 @@ MyApp::MyApp(VersionGateResult versionGate, AppServices& services)
         return Gtk::make_managed<RuraRivaScreen>(chat.context(), custID, reportScreens, panel);
       },
       .genomeExplorer = {}});
-  // The chat status, chat profiles and notification user of one user are never kept for the next.
+  // The chat status, chat profiles, notification user and group keys of one user are never kept
+  // for the next.
   if (auth)
-    signOutListener_ = auth->listen([&chat, &profile = services.profile](cloud::AuthEvent event) {
+    signOutListener_ = auth->listen([&chat, &profile = services.profile,
+                                     &groupChat = services.groupChat](cloud::AuthEvent event) {
       if (event == cloud::AuthEvent::signedOut) {
         chat.beta().clear();
         profile.chatProfiles.clear();
         profile.notifications.unregisterDevice();
+        groupChat.signedOut();
       }
     });
   // Genome links of every report open the explorer on the application's services.

@@ -34,6 +34,7 @@ class PendingAccountSync;
 class TraitReportBackend;
 class ReportChatSetup;
 struct ProfileContext;
+struct GroupChatContext;
 
 // The services that screens and services of the application share. The composition root
 // (app/app_root.h) makes each once and hands this down through constructors; tests make their own.
@@ -71,6 +72,8 @@ struct AppServices {
   const PgxWizardContext& pgx;
   // The chat profiles, notification preferences and the watch link's client settings.
   ProfileContext& profile;
+  // The group chats' key cache and the routes between the chat screens.
+  GroupChatContext& groupChat;
 };
 
 }  // namespace ov
