@@ -157,6 +157,7 @@ async function startApi(parts, { fresh }) {
   }
   const { sdl, description, rootFields } = generateSchema(loadIntrospection(cfg));
   const resolvers = makeResolvers({ cfg, description, store, objectStore: parts.objectStore });
+  if (fresh) resolvers.chatGroups.seed(readSeed(cfg).ChatGroup, cfg.seed.logins.find((l) => l.groups.includes('admins')));
   const sim = new AmplifyAppSyncSimulator({ port: 1 });
   sim.init({
     schema: { content: sdl },

@@ -13,6 +13,8 @@ const { makeWgsUploads } = require('./wgs_uploads');
 const { requestKeyFor, statusesOf, completeDownload, SUFFIXED_TYPES } = require('./data_requests');
 const { makePathwayEffects } = require('./pathway_effects');
 const { makeChatProfiles } = require('./chat_profiles');
+const { makeGroupChatGroups } = require('./group_chat_groups');
+const { makeModeration } = require('./moderation');
 
 const UUID = /[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}/i;
 const REPORT_STATUSES = ['pending', 'restoring', 'processing', 'pending_summary', 'completed'];
@@ -275,6 +277,11 @@ function makeResolvers({ cfg, description, store, objectStore }) {
   const wgsUploads = makeWgsUploads({ cfg, store, objectStore });
   const getPathwayEffectsSecure = makePathwayEffects({ cfg, requireGenome });
   const chatProfiles = makeChatProfiles({ store, now });
+  const chatGroups = makeGroupChatGroups({ cfg, store, now, description, ownedGenomes });
+  const moderation = makeModeration({ store, now, groups: chatGroups, page });
+  // Modules of the back end's own rules: their guards run before any resolver, their result
+  // shapers after it, their event checks after the model's rules.
+  const modules = [chatProfiles, chatGroups, moderation];
 
   const custom = {
     'Mutation.wgsUpload': wgsUploads.wgsUpload,
@@ -285,6 +292,8 @@ function makeResolvers({ cfg, description, store, objectStore }) {
     'Mutation.createReportRequestSecure': createReportRequestSecure,
     'Mutation.recordActivity': recordActivity,
     ...chatProfiles.resolvers,
+    ...chatGroups.resolvers,
+    ...moderation.resolvers,
   };
 
   async function invoke(payload) {
@@ -292,19 +301,26 @@ function makeResolvers({ cfg, description, store, objectStore }) {
     const args = payload.arguments || {};
     const caller = callerOf(payload.identity);
     try {
-      const guard = chatProfiles.guards[`${typeName}.${fieldName}`];
-      if (guard) guard(caller, args, fieldName);
-      const fn = custom[`${typeName}.${fieldName}`];
-      if (fn) return { value: await fn(caller, args, fieldName) };
-      const op = ops.get(`${typeName}.${fieldName}`);
-      if (!op) throw new ApiError(`${fieldName} is not available in the dev cloud yet`, 'NotImplemented');
-      switch (op.kind) {
-        case 'get': return { value: modelGet(op.m, caller, args, fieldName) };
-        case 'list': return { value: modelList(op.m, caller, args, fieldName) };
-        case 'index': return { value: modelList(op.m, caller, args, fieldName, op.ix) };
-        case 'subscribe': return { value: subscribeCheck(op.m, caller, args, fieldName) };
-        default: return { value: modelWrite(op.kind, op.m, caller, args, fieldName) };
+      const key = `${typeName}.${fieldName}`;
+      for (const m of modules) if (m.guards && m.guards[key]) m.guards[key](caller, args, fieldName);
+      let value;
+      const fn = custom[key];
+      const op = ops.get(key);
+      if (fn) {
+        value = await fn(caller, args, fieldName);
+      } else if (!op) {
+        throw new ApiError(`${fieldName} is not available in the dev cloud yet`, 'NotImplemented');
+      } else {
+        switch (op.kind) {
+          case 'get': value = modelGet(op.m, caller, args, fieldName); break;
+          case 'list': value = modelList(op.m, caller, args, fieldName); break;
+          case 'index': value = modelList(op.m, caller, args, fieldName, op.ix); break;
+          case 'subscribe': value = subscribeCheck(op.m, caller, args, fieldName); break;
+          default: value = modelWrite(op.kind, op.m, caller, args, fieldName);
+        }
       }
+      for (const m of modules) if (m.results && m.results[key]) value = m.results[key](caller, args, value);
+      return { value };
     } catch (e) {
       if (e instanceof AuthError || e instanceof ApiError) return { error: { message: e.message, type: e.type } };
       throw e;
@@ -384,7 +400,8 @@ function makeResolvers({ cfg, description, store, objectStore }) {
     if (!a || !visible(op.m, a, caller, record)) return false;
     const { filter, ...named } = args || {};
     if (Object.entries(named).some(([k, v]) => v !== undefined && v !== null && record[k] !== v)) return false;
-    return matchFilter(record, filter);
+    if (!matchFilter(record, filter)) return false;
+    return modules.every((m) => !m.eventVisible || !m.eventVisible[fieldName] || m.eventVisible[fieldName](identity, record));
   }
 
   // Control API: forget a report request, as if it was never made.
@@ -401,7 +418,7 @@ function makeResolvers({ cfg, description, store, objectStore }) {
       .sort((x, y) => compare(y.request_createdAt, x.request_createdAt));
   }
 
-  return { invoke, linkAccount, linkGenomes, advanceReportRequest, removeReportRequest, listReportRequests, eventVisible, setWgsUploadStatus: wgsUploads.setStatus, newestWgsUpload: wgsUploads.newestOf };
+  return { invoke, chatGroups, moderation, linkAccount, linkGenomes, advanceReportRequest, removeReportRequest, listReportRequests, eventVisible, setWgsUploadStatus: wgsUploads.setStatus, newestWgsUpload: wgsUploads.newestOf };
 }
 
 module.exports = { makeResolvers, Store, callerOf, matchFilter, genomeIds, GENOME_OWNERS };
