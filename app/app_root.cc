@@ -118,7 +118,20 @@ AppRoot::AppRoot(settings::InstallationSettings settings, async::Clock* clock)
       encryption_(std::make_unique<EncryptionService>([this](cloud::GraphQLRequest request) {
         return cloud_.api().query(std::move(request));
       })),
-      groupChat_(std::make_unique<GroupChatContext>(GroupChatContext{*encryption_, {}, {}})),
+      moderation_(std::make_unique<ModerationService>(ModerationService::Dependencies{
+          [this](cloud::GraphQLRequest request) { return cloud_.api().query(std::move(request)); },
+          [this]() -> async::Task<cloud::AuthSession> {
+            if (!cloud_.isConfigured())
+              co_return cloud::AuthSession{};
+            auto fetching = cloud_.auth().fetchAuthSession(true);
+            co_return co_await fetching;
+          },
+          &clock_})),
+      groupsBackend_(std::make_unique<ChatGroupsBackend>([this](cloud::GraphQLRequest request) {
+        return cloud_.api().query(std::move(request));
+      })),
+      groupChat_(std::make_unique<GroupChatContext>(
+          GroupChatContext{*encryption_, {}, {}, *moderation_, *groupsBackend_})),
       services_{settings_,           cloud_,        clock_,          *activity_,
                 *forumAccess_,       *pendingSync_, *activeReports_, *traitReports_,
                 almanix_->context(), assets_,       pdfFonts_,       *wgsUpload_,

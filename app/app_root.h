@@ -32,6 +32,8 @@ class ChatUserProfileService;
 class NotificationService;
 struct ProfileContext;
 class EncryptionService;
+class ModerationService;
+class ChatGroupsBackend;
 struct GroupChatContext;
 
 // The composition root: owns the one instance of each shared service and hands them out as
@@ -80,6 +82,8 @@ class AppRoot {
   std::unique_ptr<NotificationService> notifications_;
   std::unique_ptr<ProfileContext> profile_;
   std::unique_ptr<EncryptionService> encryption_;
+  std::unique_ptr<ModerationService> moderation_;
+  std::unique_ptr<ChatGroupsBackend> groupsBackend_;
   std::unique_ptr<GroupChatContext> groupChat_;
   AppServices services_;
 };

@@ -18,6 +18,7 @@
 #include "app/authenticator/sign_up_form.h"
 #include "app/genome_list/accounts_screen.h"
 #include "app/group_chat/group_chat_context.h"
+#include "app/group_chat/group_chat_routes.h"
 #include "app/home/home_cloud.h"
 #include "app/home/home_screen.h"
 #include "app/hub/account_details_routes.h"
@@ -25,6 +26,7 @@
 #include "app/hub/genome_explorer_route.h"
 #include "app/l10n/language_menu_button.h"
 #include "app/l10n/localization_scope.h"
+#include "app/moderation/moderation_routes.h"
 #include "app/profile/profile_context.h"
 #include "app/profile/profile_routes.h"
 #include "app/services/app_services.h"
@@ -77,7 +79,19 @@ Gtk::Widget* homeScreen(AppServices& services) {
       &services.uploads,
       [&services] { return makeProfileScreen(services); },
       [&services] { return makeGarminWatchScreen(services, std::nullopt); }};
-  return Gtk::make_managed<HomeScreen>(cloudHomeDependencies(services), std::move(routes));
+  routes.chatScreen = [&services] { return makeChatScreen(services); };
+  routes.chatPolicyScreen = [&services](bool askAge) {
+    return makeChatPolicyScreen(services, askAge);
+  };
+  routes.hasAgeDeclaration = [&profiles = services.profile.chatProfiles] {
+    return profiles.hasAgeDeclaration();
+  };
+  routes.moderationScreen = [&services] { return makeModerationDashboardScreen(services); };
+  HomeDependencies dependencies = cloudHomeDependencies(services);
+  dependencies.isCurrentUserAdmin = [&moderation = services.groupChat.moderation] {
+    return moderation.isCurrentUserAdmin();
+  };
+  return Gtk::make_managed<HomeScreen>(std::move(dependencies), std::move(routes));
 }
 
 using Text = const std::string& (AppLocalizations::*)() const;

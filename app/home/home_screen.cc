@@ -336,7 +336,13 @@ Gtk::Widget* HomeScreen::buildMenuGrid() {
   if (state.isAdmin)
     tile(
         "admin_panel_settings", texts_->homeTileModeration(),
-        [this] { pushNotAvailable(texts_->homeTileModeration()); }, true);
+        [this] {
+          if (routes_.moderationScreen)
+            push(routes_.moderationScreen());
+          else
+            pushNotAvailable(texts_->homeTileModeration());
+        },
+        true);
   return column;
 }
 
@@ -419,10 +425,20 @@ async::Task<void> HomeScreen::openChat() {
     bool accepted = prefs::Preferences::instance().getBool("chatPolicyAccepted").value_or(false);
     auto open = model_->openChat(accepted);
     ChatRoute route = co_await open;
-    if (route == ChatRoute::closed)
+    if (route == ChatRoute::closed) {
       showSnackbar(texts_->homeChatBeta(), true);
-    else
+    } else if (route == ChatRoute::chat && routes_.chatScreen) {
+      push(routes_.chatScreen());
+    } else if (route == ChatRoute::policy && routes_.chatPolicyScreen) {
+      bool declared = false;
+      if (routes_.hasAgeDeclaration) {
+        auto asking = routes_.hasAgeDeclaration();
+        declared = co_await asking;
+      }
+      push(routes_.chatPolicyScreen(!declared));
+    } else {
       pushNotAvailable(texts_->homeTileChat());
+    }
     co_return;
   } catch (const async::CancelledError&) {
     throw;

@@ -45,6 +45,12 @@ struct HomeRoutes {
   // The own profile (the person button) and the watch link (its tile, without a genome).
   std::function<Gtk::Widget*()> profileScreen;
   std::function<Gtk::Widget*()> watchScreen;
+  // The group chats: the chat groups, the chat policy (asking the age or not) with the check of a
+  // stored age declaration, and the moderation dashboard.
+  std::function<Gtk::Widget*()> chatScreen;
+  std::function<Gtk::Widget*(bool askAge)> chatPolicyScreen;
+  std::function<async::Task<bool>()> hasAgeDeclaration;
+  std::function<Gtk::Widget*()> moderationScreen;
 };
 
 // The dashboard shown once signed in: status banner, sync notice, product picture, one
