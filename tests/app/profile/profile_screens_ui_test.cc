@@ -16,6 +16,7 @@
 #include "platform/http/client.h"
 #include "tests/app/profile/profile_fake_backend.h"
 #include "tests/app/profile/unnamed_controls.h"
+#include "tests/support/soup_test_server.h"
 #include "tests/support/ui_harness.h"
 #include "ui/accessible.h"
 #include "ui/qr_code.h"
@@ -313,6 +314,74 @@ TEST_F(ProfileScreensTest, ChatProfileEditorLimitsAndViewOfTheOwnProfile) {
   EXPECT_TRUE(hasNode("image", "No profile photo, initials X"));
   EXPECT_TRUE(hasNode("push button", "Edit Profile"));
   EXPECT_EQ(unnamedControls(), std::vector<std::string>{});
+}
+
+TEST_F(ProfileScreensTest, AnotherUsersProfileShowsTheirPhotoOrTheirInitials) {
+  // The avatar bucket: the PNG of one key, nothing for another.
+  const std::string png = [] {
+    auto picture = Gdk::Pixbuf::create(Gdk::COLORSPACE_RGB, false, 8, 16, 16);
+    picture->fill(0xC82828FF);
+    gchar* buffer = nullptr;
+    gsize size = 0;
+    picture->save_to_buffer(buffer, size, "png");
+    std::string bytes(buffer, size);
+    g_free(buffer);
+    return bytes;
+  }();
+  testing::SoupTestServer bucket;
+  bucket.handle("/avatars/them/1.png", [&](SoupServerMessage* m) {
+    soup_server_message_set_status(m, 200, nullptr);
+    soup_server_message_set_response(m, "image/png", SOUP_MEMORY_COPY, png.data(), png.size());
+  });
+  bucket.handle("/avatars/gone/1.png",
+                [](SoupServerMessage* m) { soup_server_message_set_status(m, 404, nullptr); });
+  bucket.start();
+
+  ProfileFakeBackend backend;
+  backend.answer = [](const cloud::GraphQLRequest& request) {
+    const std::string id = request.variables.value("userId", "");
+    Json profile = {
+        {"id", id},
+        {"username", nullptr},
+        {"displayName", "Ada Lovelace"},
+        {"avatarS3Key", id == "ada@example.com" ? "avatars/them/1.png" : "avatars/gone/1.png"},
+        {"bio", "Counts things"},
+        {"gender", "Female"},
+        {"emailPrefix", "ada"}};
+    return ProfileFakeBackend::data(
+        {{"getPublicProfiles", {{"profiles", Json::array({profile})}, {"matchCount", 1}}}});
+  };
+  ChatUserProfileService::Dependencies deps = backend.dependencies();
+  deps.signUrl = [&](std::string key) -> async::Task<std::string> {
+    co_return bucket.url("/" + key);
+  };
+  ChatUserProfileService profiles(std::move(deps));
+  http::Client http;
+  int editors = 0;
+  const auto editor = [&]() -> Gtk::Widget* {
+    ++editors;
+    return nullptr;
+  };
+
+  auto* view = Gtk::make_managed<ViewProfileScreen>("ada@example.com", profiles, http, editor);
+  open(*view);
+  ASSERT_TRUE(ui_.pumpUntil([&] { return hasNode("image", "Profile photo"); }));
+  auto* avatar = dynamic_cast<AvatarCircle*>(ui_.findByName("view-profile-avatar"));
+  ASSERT_NE(avatar, nullptr);
+  EXPECT_TRUE(avatar->showsPicture());
+  // No user name: titled and handled by the part of the address before "@".
+  EXPECT_NE(ui_.findByText("@ada"), nullptr);
+  EXPECT_TRUE(hasNode("label", "Female"));
+  EXPECT_TRUE(hasNode("label", "Counts things"));
+  EXPECT_EQ(ui_.findByName("view-profile-edit"), nullptr) << "not the own profile";
+  EXPECT_EQ(unnamedControls(), std::vector<std::string>{});
+  std::cout << "screenshot " << ui_.screenshot("view_profile.png") << "\n";
+
+  // A picture that cannot be loaded shows the initials instead.
+  auto* missing = Gtk::make_managed<ViewProfileScreen>("eve@example.com", profiles, http, editor);
+  shell_->navigator().push(*missing);
+  ASSERT_TRUE(ui_.pumpUntil([&] { return hasNode("image", "No profile photo, initials AL"); }));
+  EXPECT_EQ(editors, 0);
 }
 
 }  // namespace

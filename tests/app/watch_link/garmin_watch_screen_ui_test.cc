@@ -32,6 +32,11 @@ const char* const kAccounts = R"({"accounts": [
   {"custID": "g2", "label": "Chip B", "reports": ["Histamine"], "devices": []},
   {"custID": "g3", "label": null, "reports": [], "devices": []}]})";
 
+// The same login after its first genome left it.
+const char* const kLaterAccounts = R"({"accounts": [
+  {"custID": "g2", "label": "Chip B", "reports": ["Histamine"], "devices": []},
+  {"custID": "g3", "label": null, "reports": [], "devices": []}]})";
+
 void respond(SoupServerMessage* m, int status, std::string_view body) {
   soup_server_message_set_status(m, status, nullptr);
   soup_server_message_set_response(m, "application/json", SOUP_MEMORY_COPY, body.data(),
@@ -42,8 +47,9 @@ class GarminWatchScreenTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ui::initToolkit(); }
   void SetUp() override {
-    server_.handle("/v1/me/watch-accounts",
-                   [](SoupServerMessage* m) { respond(m, 200, kAccounts); });
+    server_.handle("/v1/me/watch-accounts", [this](SoupServerMessage* m) {
+      respond(m, 200, withoutFirst_ ? kLaterAccounts : kAccounts);
+    });
     server_.handle("/v1/devices/pair/start", [](SoupServerMessage* m) {
       respond(m, 200, R"({"code": "ABCD2345", "expires_in": 3})");
     });
@@ -76,6 +82,7 @@ class GarminWatchScreenTest : public ::testing::Test {
 
   int requests(const std::string& path) { return server_.requestCount(path); }
 
+  std::atomic<bool> withoutFirst_ = false;
   testing::SoupTestServer server_;
   http::Client http_;
   async::FakeClock clock_;
@@ -142,8 +149,22 @@ TEST_F(GarminWatchScreenTest, PickerLinkCodesAndThePairingCountdown) {
   // While a code is shown the picker is locked; the code stays on its own account.
   screen->model().select("g2");
   EXPECT_EQ(screen->model().state().selected, "g1");
-  ui_.findByText("Done", Role::button)->grab_focus();
-  ui_.pressKey(GDK_KEY_Return);
+  ASSERT_NE(ui_.findByText("Done", Role::button), nullptr);
+
+  // The list read again without that account: the next account's card shows no one else's code.
+  withoutFirst_ = true;
+  screen->model().retry();
+  ASSERT_TRUE(ui_.pumpUntil([&] {
+    return !screen->model().state().loading && screen->model().state().selected == "g2";
+  }));
+  ui_.settle();
+  EXPECT_TRUE(screen->model().state().code) << "still the first account's";
+  EXPECT_EQ(ui_.findByText("ABCD 2345"), nullptr);
+  EXPECT_EQ(ui_.findByText("Done", Role::button), nullptr);
+  Gtk::Widget* getCode = ui_.findByName("watch-get-code");
+  ASSERT_NE(getCode, nullptr);
+  EXPECT_TRUE(getCode->get_sensitive());
+  screen->model().finishPairing();
   ASSERT_TRUE(ui_.pumpUntil([&] { return !screen->model().state().code; }));
 }
 
