@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "app/group_chat/group_chat_context.h"
 #include "app/group_chat/groups/invite_code.h"
 #include "app/group_chat/groups/panel_access.h"
+#include "platform/async/fake_clock.h"
 #include "platform/async/fake_timers.h"
 #include "platform/async/run_until_complete.h"
 #include "tests/app/group_chat/fake_chat_cloud.h"
@@ -323,6 +325,38 @@ TEST(InviteCode, UniformSymbolsByRejectionSampling) {
   for (char c : secure)
     EXPECT_NE(kInviteCodeAlphabet.find(c), std::string_view::npos);
   EXPECT_EQ(normalizeInviteCode(" \tq7z2k9\n"), "Q7Z2K9");
+}
+
+}  // namespace
+}  // namespace ov
+
+namespace ov {
+namespace {
+
+TEST(GroupChatContext, SigningOutForgetsKeysAdminAnswerAndWarningMarks) {
+  testing::FakeChatCloud cloud;
+  EncryptionService encryption{cloud.api.sender()};
+  async::FakeClock clock;
+  int sessions = 0;
+  ModerationService moderation{
+      {cloud.api.sender(),
+       [&sessions]() -> async::Task<cloud::AuthSession> {
+         ++sessions;
+         co_return cloud::AuthSession{true, "a", "h.eyJjb2duaXRvOmdyb3VwcyI6WyJhZG1pbnMiXX0.s"};
+       },
+       &clock}};
+  ChatGroupsBackend backend{cloud.api.sender()};
+  GroupChatContext context{encryption, {}, {}, moderation, backend};
+  cloud.members = {{"g1", cloud.me}};
+  async::runUntilComplete(encryption.fetchAndCacheDEK("w", "g1", cloud.me));
+  EXPECT_TRUE(async::runUntilComplete(moderation.isCurrentUserAdmin()));
+  context.shownWarningsForGroups.insert("g1");
+
+  context.signedOut();
+  EXPECT_FALSE(encryption.hasKey("g1"));
+  EXPECT_TRUE(context.shownWarningsForGroups.empty());
+  async::runUntilComplete(moderation.isCurrentUserAdmin());
+  EXPECT_EQ(sessions, 2);
 }
 
 }  // namespace
