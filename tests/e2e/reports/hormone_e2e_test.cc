@@ -69,6 +69,14 @@ class HormoneE2eTest : public PdfReportHubTest {
   http::Client http_;
 };
 
+// Signed in as the login on the installation's list of report testers, who sees the pathway view.
+class HormoneTesterE2eTest : public HormoneE2eTest {
+ protected:
+  nlohmann::ordered_json installationExtra() const override {
+    return {{"reportBetaTesters", {"tester@orvanta.example"}}};
+  }
+};
+
 TEST_F(HormoneE2eTest, WholeGenomeReportFromCreationToPdf) {
   ASSERT_NO_FATAL_FAILURE(signIn());
   HormoneReportScreen* screen = openHormone(kWgsGenome, 3);
@@ -137,9 +145,7 @@ TEST_F(HormoneE2eTest, WholeGenomeReportFromCreationToPdf) {
   shot("hormone_pdf_saved");
 }
 
-// Off until the tester's flow page shows its heading in this harness; the in-process layout and
-// screen tests cover the diagram meanwhile.
-TEST_F(HormoneE2eTest, DISABLED_TesterSeesTheDiagramWideAndNarrow) {
+TEST_F(HormoneTesterE2eTest, TesterSeesTheDiagramWideAndNarrow) {
   ASSERT_NO_FATAL_FAILURE(signIn("tester@orvanta.example", "OrvantaTester#2026"));
   HormoneReportScreen* screen = openHormone(kTesterWgsGenome, 2);
   ASSERT_NE(screen, nullptr);
