@@ -29,12 +29,6 @@ using testing::shows;
 using testing::tabTo;
 using Node = AccessibleTree::Node;
 
-const auto* const kKeyring =
-    ::testing::AddGlobalTestEnvironment(new ov::testing::KeyringEnvironment);
-const auto* const kBus = ::testing::AddGlobalTestEnvironment(new ov::testing::SessionBusHold);
-const auto* const kAccessibility =
-    ::testing::AddGlobalTestEnvironment(new ov::testing::AccessibilityBus);
-
 constexpr unsigned kTab = 0xff09;
 constexpr unsigned kReturn = 0xff0d;
 constexpr unsigned kEscape = 0xff1b;

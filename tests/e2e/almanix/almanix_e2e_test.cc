@@ -22,12 +22,6 @@ using testing::signIn;
 
 constexpr unsigned kReturnKey = 0xff0d;  // the X keysym of Return
 
-const auto* const kKeyring =
-    ::testing::AddGlobalTestEnvironment(new ov::testing::KeyringEnvironment);
-const auto* const kBus = ::testing::AddGlobalTestEnvironment(new ov::testing::SessionBusHold);
-const auto* const kAccessibility =
-    ::testing::AddGlobalTestEnvironment(new ov::testing::AccessibilityBus);
-
 bool pressButton(const Program& program, const std::string& name) {
   AccessibleTree tree = program.screen();
   const AccessibleTree::Node* button = tree.find("push button", name);

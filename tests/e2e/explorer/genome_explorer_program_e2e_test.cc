@@ -29,12 +29,6 @@ constexpr unsigned kEscapeKey = 0xff1b;
 constexpr const char* kImputedGenome = "8c7d6e5f-4a3b-4c2d-8e1f-0a9b8c7d6e02";
 constexpr const char* kChipGenome = "3f2b8c1e-7a4d-4e6b-9c2a-1d5e8f7a6b01";
 
-const auto* const kKeyring =
-    ::testing::AddGlobalTestEnvironment(new ov::testing::KeyringEnvironment);
-const auto* const kBus = ::testing::AddGlobalTestEnvironment(new ov::testing::SessionBusHold);
-const auto* const kAccessibility =
-    ::testing::AddGlobalTestEnvironment(new ov::testing::AccessibilityBus);
-
 // The first shown node whose name holds the text, of any role.
 const AccessibleTree::Node* nodeWith(const AccessibleTree& tree, const std::string& role,
                                      const std::string& part) {

@@ -24,12 +24,6 @@ using testing::Program;
 using testing::shows;
 using testing::signIn;
 
-const auto* const kKeyring =
-    ::testing::AddGlobalTestEnvironment(new ov::testing::KeyringEnvironment);
-const auto* const kBus = ::testing::AddGlobalTestEnvironment(new ov::testing::SessionBusHold);
-const auto* const kAccessibility =
-    ::testing::AddGlobalTestEnvironment(new ov::testing::AccessibilityBus);
-
 TEST(RealProgramHomeE2eTest, DemoLoginSeesTheStatusBannerOfTheRemoteRow) {
   http::Client http;
   const std::string text = "Planned maintenance " + testing::DevCloud::uniqueEmail("banner");

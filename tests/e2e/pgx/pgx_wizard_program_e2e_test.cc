@@ -24,12 +24,6 @@ constexpr unsigned kReturnKey = 0xff0d;
 constexpr const char* kWgsGenome = "b1a2c3d4-e5f6-4a7b-8c9d-0e1f2a3b4c03";
 constexpr const char* kTile = "WGS True Detox & Dosevia (PGx) Panel";
 
-const auto* const kKeyring =
-    ::testing::AddGlobalTestEnvironment(new ov::testing::KeyringEnvironment);
-const auto* const kBus = ::testing::AddGlobalTestEnvironment(new ov::testing::SessionBusHold);
-const auto* const kAccessibility =
-    ::testing::AddGlobalTestEnvironment(new ov::testing::AccessibilityBus);
-
 // The demo login's WGS genome with its PGx wizard open.
 void openWizard(const Program& program) {
   testing::signIn(program, "demo@orvanta.test", "OrvantaDemo#2026");

@@ -26,12 +26,6 @@ constexpr unsigned kReturnKey = 0xff0d;
 constexpr unsigned kEscapeKey = 0xff1b;
 constexpr const char* kChipGenome = "3f2b8c1e-7a4d-4e6b-9c2a-1d5e8f7a6b01";
 
-const auto* const kKeyring =
-    ::testing::AddGlobalTestEnvironment(new ov::testing::KeyringEnvironment);
-const auto* const kBus = ::testing::AddGlobalTestEnvironment(new ov::testing::SessionBusHold);
-const auto* const kAccessibility =
-    ::testing::AddGlobalTestEnvironment(new ov::testing::AccessibilityBus);
-
 struct Panel {
   const char* tile;
   const char* pdfTitle;

@@ -34,12 +34,6 @@ using testing::signIn;
 constexpr unsigned kReturnKey = 0xff0d;  // the X keysym of Return
 constexpr const char* kChipGenome = "3f2b8c1e-7a4d-4e6b-9c2a-1d5e8f7a6b01";
 
-const auto* const kKeyring =
-    ::testing::AddGlobalTestEnvironment(new ov::testing::KeyringEnvironment);
-const auto* const kBus = ::testing::AddGlobalTestEnvironment(new ov::testing::SessionBusHold);
-const auto* const kAccessibility =
-    ::testing::AddGlobalTestEnvironment(new ov::testing::AccessibilityBus);
-
 template <class T>
 T run(async::Task<T> task) {
   return async::runUntilComplete(std::move(task), 20s);

@@ -25,12 +25,6 @@ using testing::Program;
 using testing::shows;
 using testing::signIn;
 
-const auto* const kKeyring =
-    ::testing::AddGlobalTestEnvironment(new ov::testing::KeyringEnvironment);
-const auto* const kBus = ::testing::AddGlobalTestEnvironment(new ov::testing::SessionBusHold);
-const auto* const kAccessibility =
-    ::testing::AddGlobalTestEnvironment(new ov::testing::AccessibilityBus);
-
 TEST(RealProgramE2eTest, NewerVersionRequiredShowsOnlyTheUpdateScreen) {
   http::Client http;
   testing::AppConfigRow linuxRow(http, {{"id", "linux"},

@@ -33,12 +33,6 @@ using testing::Program;
 using testing::shows;
 using testing::signIn;
 
-const auto* const kKeyring =
-    ::testing::AddGlobalTestEnvironment(new ov::testing::KeyringEnvironment);
-const auto* const kBus = ::testing::AddGlobalTestEnvironment(new ov::testing::SessionBusHold);
-const auto* const kAccessibility =
-    ::testing::AddGlobalTestEnvironment(new ov::testing::AccessibilityBus);
-
 constexpr std::int64_t kSize = 64 * 1024 * 1024;
 
 // A BAM of unmapped reads written by samtools without compression, at least 64 MiB.
