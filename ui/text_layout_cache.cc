@@ -4,8 +4,8 @@
 
 namespace ov::ui {
 
-TextLayoutCache::TextLayoutCache()
-    : context_(pango_font_map_create_context(pango_cairo_font_map_get_default())) {}
+TextLayoutCache::TextLayoutCache(std::size_t limit)
+    : limit_(limit), context_(pango_font_map_create_context(pango_cairo_font_map_get_default())) {}
 
 TextLayoutCache::~TextLayoutCache() {
   clear();
@@ -33,7 +33,7 @@ void TextLayoutCache::follow(cairo_t* cr) {
   cairo_font_options_merge(options, set);
   cairo_font_options_destroy(set);
   if (options_ == nullptr || scale != scale_ || !cairo_font_options_equal(options, options_) ||
-      layouts_.size() >= kLimit) {
+      layouts_.size() >= limit_) {
     clear();
     pango_cairo_update_context(cr, context_);
     if (options_ != nullptr)

@@ -15,12 +15,12 @@ namespace ov::ui {
 
 // Text layouts kept from one paint to the next, for painters that lay out the same texts frame
 // after frame. The layouts follow the target's font options and scale: all are dropped when those
-// change (or when more than `kLimit` are kept).
+// change, or when more than `limit` are kept.
 class TextLayoutCache {
  public:
-  static constexpr std::size_t kLimit = 2048;
+  static constexpr std::size_t kDefaultLimit = 2048;
 
-  TextLayoutCache();
+  explicit TextLayoutCache(std::size_t limit = kDefaultLimit);
   ~TextLayoutCache();
   TextLayoutCache(const TextLayoutCache&) = delete;
   TextLayoutCache& operator=(const TextLayoutCache&) = delete;
@@ -35,6 +35,7 @@ class TextLayoutCache {
  private:
   void clear();
 
+  std::size_t limit_;
   PangoContext* context_ = nullptr;
   cairo_font_options_t* options_ = nullptr;
   std::array<double, 4> scale_{};

@@ -2,16 +2,11 @@
 
 #include <cairo.h>
 
-#include <array>
 #include <cstddef>
-#include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "app/genome_explorer/genome_painter.h"
-
-typedef struct _PangoContext PangoContext;
-typedef struct _PangoLayout PangoLayout;
+#include "ui/text_layout_cache.h"
 
 namespace ov {
 
@@ -23,24 +18,13 @@ class GenomeTextLayouts {
  public:
   static constexpr std::size_t kLimit = 4096;
 
-  GenomeTextLayouts();
-  ~GenomeTextLayouts();
-  GenomeTextLayouts(const GenomeTextLayouts&) = delete;
-  GenomeTextLayouts& operator=(const GenomeTextLayouts&) = delete;
-
   // Paints as genome_painter::paintText does.
   void paint(cairo_t* cr, std::string_view text, GenomePoint anchor, const GenomeTextStyle& style,
              TextAlign align = TextAlign::centre, double maxWidth = 200);
   std::size_t size() const { return layouts_.size(); }
 
  private:
-  void clear();
-
-  PangoContext* context_ = nullptr;
-  // What the context was last updated for: the target's font options and the matrix's scale.
-  cairo_font_options_t* options_ = nullptr;
-  std::array<double, 4> scale_{};
-  std::unordered_map<std::string, PangoLayout*> layouts_;
+  ui::TextLayoutCache layouts_{kLimit};
 };
 
 }  // namespace ov
