@@ -9,7 +9,9 @@ namespace {
 
 RuraRivaService::Dependencies serviceDependencies(const ReportChatSetup::Dependencies& deps) {
   RuraRivaService::Dependencies service;
-  service.baseUrl = RuraRivaService::baseUrlFrom(deps.configDocument).value_or("");
+  service.baseUrl =
+      RuraRivaService::baseUrlFrom(deps.configDocument, deps.settings.endpoints().reportChat)
+          .value_or("");
   service.idToken = [&cloud = deps.cloud]() -> async::Task<std::string> {
     auto token = cloud.auth().idToken();
     co_return co_await token;

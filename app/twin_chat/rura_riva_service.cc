@@ -51,6 +51,18 @@ std::optional<std::string> RuraRivaService::baseUrlFrom(std::string_view configD
   return base;
 }
 
+std::optional<std::string> RuraRivaService::baseUrlFrom(
+    std::string_view configDocument, const std::optional<std::string>& installed) {
+  if (!installed)
+    return baseUrlFrom(configDocument);
+  std::string base = *installed;
+  while (!base.empty() && base.back() == '/')
+    base.pop_back();
+  if (!http::isSecureUrl(base))
+    return std::nullopt;
+  return base;
+}
+
 RuraRivaService::RuraRivaService(Dependencies dependencies) : deps_(std::move(dependencies)) {}
 
 RuraRivaService::~RuraRivaService() = default;

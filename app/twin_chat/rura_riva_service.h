@@ -58,6 +58,10 @@ class RuraRivaService {
   // document, its `custom` object or that text is missing, or when the address is neither https
   // nor plain http to a loopback host.
   static std::optional<std::string> baseUrlFrom(std::string_view configDocument);
+  // The installation's own address of the service when it names one (a test run's dev cloud),
+  // else the configuration's; trailing "/" removed either way.
+  static std::optional<std::string> baseUrlFrom(std::string_view configDocument,
+                                                const std::optional<std::string>& installed);
 
   explicit RuraRivaService(Dependencies dependencies);
   ~RuraRivaService();

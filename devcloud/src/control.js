@@ -32,6 +32,7 @@ function makeControl(cfg, parts) {
     'POST /watch/enter-code': async (q, body) => parts.watchLink.enterPairingCode(body),
     'POST /watch/reports': async (q, body) => parts.watchLink.setReports(body),
     'GET /watch/devices': async (q) => parts.watchLink.devices(q.get('custID') || ''),
+    'DELETE /report-chat': async () => parts.reportChat.reset(),
   };
   return createServer(async (req, res) => {
     const url = new URL(req.url, 'http://x');

@@ -59,6 +59,13 @@ function makeReportChat(cfg, parts) {
   const fileOf = (login) => path.join(stateDir, `${crypto.createHash('sha256').update(login).digest('hex').slice(0, 32)}.json`);
   const load = (login) => readJsonFile(fileOf(login), { consent: null, practitioner: false, sessions: {}, feedback: [], deep: { month: monthOf(), used: 0 } });
   const save = (login, state) => writeJsonFile(fileOf(login), state);
+  // Tests start from no accepted terms and no conversations, whatever ran before them.
+  parts.reportChat = {
+    reset() {
+      fs.rmSync(stateDir, { recursive: true, force: true });
+      return { reset: true };
+    },
+  };
 
   function consentFor(state) {
     const accepted = !!(state.consent && state.consent.version === consentDoc.version);

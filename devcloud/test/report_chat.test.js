@@ -153,3 +153,14 @@ test('faults: refusals before streaming, slow lines and a mid-stream close', asy
   const slow = events((await call('POST', '/chat', { custID: MINE, message: 'Hi', lang: 'en' })).text);
   assert.ok(Date.now() - started >= 30 * (slow.length - 1));
 });
+
+test('the control API forgets every accepted term and conversation', async () => {
+  assert.equal((await accept()).status, 200);
+  const answer = await call('POST', '/chat', { custID: MINE, message: 'Which supplements?', lang: 'en' });
+  assert.equal(answer.status, 200);
+  assert.notEqual((await call('GET', `/sessions?custID=${MINE}`)).json.sessions.length, 0);
+  await cloud.ctl('DELETE', '/report-chat');
+  assert.equal((await call('GET', '/status')).json.consent.accepted, false);
+  assert.deepEqual((await call('GET', `/sessions?custID=${MINE}`)).json.sessions, []);
+  assert.equal((await call('POST', '/chat', { custID: MINE, message: 'Again?', lang: 'en' })).status, 403);
+});

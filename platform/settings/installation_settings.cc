@@ -99,6 +99,7 @@ class Reader {
     inner.endpoint("cognitoIdentity", out.cognitoIdentity);
     inner.endpoint("s3", out.s3);
     inner.endpoint("graphql", out.graphql);
+    inner.endpoint("reportChat", out.reportChat);
   }
 
  private:

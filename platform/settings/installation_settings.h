@@ -16,6 +16,7 @@ struct EndpointOverrides {
   std::optional<std::string> cognitoIdentity;
   std::optional<std::string> s3;
   std::optional<std::string> graphql;
+  std::optional<std::string> reportChat;  // the report chat service (else the configuration's)
 };
 
 // The settings of this installation (share/orvanta/installation.json). Every value is checked

@@ -46,6 +46,17 @@ TEST(RuraRivaBaseUrlTest, ComesFromTheConfigurationsCustomSection) {
     EXPECT_EQ(RuraRivaService::baseUrlFrom(c.document), c.base) << c.document;
 }
 
+TEST(RuraRivaBaseUrlTest, AnInstallationsOwnAddressComesFirst) {
+  const char* const document = R"({"custom": {"ruraRivaUrl": "https://chat.example.com/"}})";
+  EXPECT_EQ(RuraRivaService::baseUrlFrom(document, "http://127.0.0.1:51234//"),
+            "http://127.0.0.1:51234");
+  EXPECT_EQ(RuraRivaService::baseUrlFrom(document, std::nullopt), "https://chat.example.com");
+  EXPECT_EQ(RuraRivaService::baseUrlFrom("{}", "https://own.example.org/chat"),
+            "https://own.example.org/chat");
+  EXPECT_EQ(RuraRivaService::baseUrlFrom(document, "http://own.example.org"), std::nullopt)
+      << "plain http only to this machine";
+}
+
 class RuraRivaServiceTest : public ::testing::Test {
  protected:
   void SetUp() override {

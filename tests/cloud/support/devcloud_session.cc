@@ -20,7 +20,7 @@ DevCloudAddresses readAddresses() {
   if (file == nullptr || *file == '\0') {
     return {"http://127.0.0.1:47310",         "http://127.0.0.1:47320", "http://127.0.0.1:47340",
             "http://127.0.0.1:47330/graphql", "http://127.0.0.1:47360", "http://127.0.0.1:47370",
-            "http://127.0.0.1:47380"};
+            "http://127.0.0.1:47380",         "http://127.0.0.1:47350"};
   }
   std::ifstream in(file);
   if (!in.is_open()) {
@@ -35,7 +35,8 @@ DevCloudAddresses readAddresses() {
                                                        {"graphql", &out.graphql},
                                                        {"control", &out.control},
                                                        {"publicReports", &out.publicReports},
-                                                       {"watchLink", &out.watchLink}};
+                                                       {"watchLink", &out.watchLink},
+                                                       {"reportChat", &out.reportChat}};
   for (const auto& [key, value] : keys) {
     if (!json.is_object() || !json.contains(key) || !json[key].is_string()) {
       throw std::runtime_error(std::string(file) + ": no \"" + key + "\" address");
@@ -50,7 +51,8 @@ nlohmann::ordered_json endpointsJson() {
   return {{"cognitoIdp", at.cognitoIdp},
           {"cognitoIdentity", at.cognitoIdentity},
           {"s3", at.s3},
-          {"graphql", at.graphql}};
+          {"graphql", at.graphql},
+          {"reportChat", at.reportChat}};
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ struct DevCloudAddresses {
   std::string control;
   std::string publicReports;
   std::string watchLink;
+  std::string reportChat;
 };
 
 // The dev cloud as the tests reach it: the embedded document, the loopback endpoints, and the

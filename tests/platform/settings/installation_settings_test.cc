@@ -46,7 +46,7 @@ TEST(InstallationSettings, ReadsEveryValue) {
     "testers": ["a@example.org"], "forumTesters": ["f@example.org"],
     "watchLinkTesters": ["w@example.org"], "reportBetaTesters": ["r@example.org"],
     "endpoints": {"cognitoIdp": "https://idp.example.org", "s3": "http://localhost:9000",
-                  "graphql": "http://127.0.0.1:40123/graphql"},
+                  "graphql": "http://127.0.0.1:40123/graphql", "reportChat": "http://127.0.0.1:47350"},
     "authFlow": "USER_PASSWORD_AUTH", "someFutureSetting": 3,
     "pubmedRecordAddress": "https://papers.example.org/record?id={pmid}",
     "pubmedCentralArticleAddress": "https://articles.example.org/{pmcid}",
@@ -67,6 +67,7 @@ TEST(InstallationSettings, ReadsEveryValue) {
   EXPECT_TRUE(settings.watchLinkTesters().contains("w@example.org"));
   EXPECT_TRUE(settings.reportBetaTesters().contains("r@example.org"));
   EXPECT_EQ(settings.endpoints().cognitoIdp, "https://idp.example.org");
+  EXPECT_EQ(settings.endpoints().reportChat, "http://127.0.0.1:47350");
   EXPECT_FALSE(settings.endpoints().cognitoIdentity);
   EXPECT_EQ(settings.endpoints().s3, "http://localhost:9000");
   EXPECT_EQ(settings.endpoints().graphql, "http://127.0.0.1:40123/graphql");

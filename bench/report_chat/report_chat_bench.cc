@@ -1,0 +1,224 @@
+// What a user of the report chat waits for while a long answer streams in: an answer of about
+// 40 KB of Markdown with 50 citations arriving as 2,000 text events, drawn in a chat column the
+// way the chat screen draws it (every event of one frame in one render, then layout and paint).
+// Reports the total work of all frames and the final render, the 95th percentile of the frame
+// times while streaming, and the final render alone.
+#include <benchmark/benchmark.h>
+#include <cairomm/context.h>
+#include <cairomm/surface.h>
+#include <gtkmm/main.h>
+#include <gtkmm/offscreenwindow.h>
+#include <gtkmm/scrolledwindow.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/almanix/almanix_context.h"
+#include "app/almanix/almanix_detection_service.h"
+#include "app/almanix/almanix_markdown_body.h"
+#include "app/almanix/supplement_data.h"
+#include "app/almanix/supplement_page_store.h"
+#include "app/l10n/app_localizations.h"
+#include "app/l10n/lookup_app_localizations.h"
+#include "app/twin_chat/chat_bubble.h"
+#include "platform/assets/asset_bundle.h"
+#include "platform/http/client.h"
+#include "platform/prefs/preferences.h"
+#include "platform/settings/installation_settings.h"
+#include "tests/support/temp_dir.h"
+#include "ui/theme.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kEvents = 2000;
+constexpr int kCitations = 50;
+
+const char* const kWords[] = {"your",     "report",   "variant", "copy",    "gene",   "studies",
+                              "linked",   "response", "dose",    "doctor",  "result", "common",
+                              "slightly", "enzyme",   "folate",  "pathway", "with",   "which",
+                              "the",      "and",      "of",      "a",       "in",     "that"};
+
+std::string sentence(int seed, int words) {
+  std::string s;
+  for (int i = 0; i < words; ++i) {
+    s += (i == 0 ? "" : " ");
+    s += kWords[(seed * 7 + i * 13) % 24];
+  }
+  s[0] = static_cast<char>(s[0] - 'a' + 'A');
+  return s + ".";
+}
+
+// About 40 KB of Markdown: sections with headings, paragraphs, lists and tables, each paragraph
+// and list item citing report rows; 50 distinct citation ids, most cited more than once.
+std::string answerMarkdown() {
+  std::string text;
+  int cite = 0;
+  auto marker = [&] { return "[[cite:row_" + std::to_string(cite++ % kCitations) + "]]"; };
+  for (int section = 0; text.size() < 40000; ++section) {
+    text += "## Section " + std::to_string(section + 1) + ": what your reports say\n\n";
+    text += sentence(section, 18) + " **" + sentence(section + 1, 4) + "** " +
+            sentence(section + 2, 22) + marker() + "\n\n";
+    for (int item = 0; item < 4; ++item) {
+      text += "- **GENE" + std::to_string(section * 4 + item) + " (rs" +
+              std::to_string(1000 + section * 4 + item) + ")**: " + sentence(section + item, 14) +
+              marker() + "\n";
+    }
+    text += "\n" + sentence(section + 3, 25) + " *" + sentence(section + 4, 6) + "*" + marker() +
+            "\n\n";
+    if (section % 3 == 0) {
+      text += "| Gene | Variant | Copies |\n|------|---------|--------|\n";
+      for (int row = 0; row < 4; ++row)
+        text += "| GENE" + std::to_string(row) + " | rs" + std::to_string(2000 + row) + " | " +
+                std::to_string(row % 3) + " |\n";
+      text += "\n";
+    }
+  }
+  return text;
+}
+
+// The answer cut into kEvents pieces of about the same size, as a model streams it.
+std::vector<std::string> events(const std::string& text) {
+  std::vector<std::string> pieces;
+  for (int i = 0; i < kEvents; ++i) {
+    const std::size_t begin = text.size() * static_cast<std::size_t>(i) / kEvents;
+    const std::size_t end = text.size() * static_cast<std::size_t>(i + 1) / kEvents;
+    pieces.push_back(text.substr(begin, end - begin));
+  }
+  return pieces;
+}
+
+struct Services {
+  ov::testing::TempDir dir;
+  ov::assets::AssetBundle bundle{ORVANTA_BENCH_ASSETS_DIR};
+  ov::prefs::Preferences preferences{dir / "preferences.json"};
+  ov::SupplementData supplements{bundle};
+  ov::AlmanixDetectionService detection{supplements, bundle};
+  ov::SupplementPageStore pages{bundle};
+  ov::settings::InstallationSettings settings;
+  ov::http::Client http;
+  ov::AlmanixContext almanix{bundle,      supplements, detection, pages,
+                             preferences, settings,    http,      nullptr};
+  std::unique_ptr<ov::AppLocalizations> texts = ov::lookupAppLocalizations("en");
+};
+
+void settle() {
+  while (Gtk::Main::events_pending())
+    Gtk::Main::iteration(false);
+}
+
+ov::AlmanixMarkdownBody* bodyIn(Gtk::Widget& widget) {
+  if (auto* body = dynamic_cast<ov::AlmanixMarkdownBody*>(&widget))
+    return body;
+  if (auto* container = dynamic_cast<Gtk::Container*>(&widget)) {
+    for (Gtk::Widget* child : container->get_children()) {
+      if (ov::AlmanixMarkdownBody* body = bodyIn(*child))
+        return body;
+    }
+  }
+  return nullptr;
+}
+
+double millisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double percentile(std::vector<double> values, double p) {
+  std::sort(values.begin(), values.end());
+  const std::size_t at = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1));
+  return values[at];
+}
+
+// state.range(0): text events that arrive within one frame.
+void StreamedAnswer(benchmark::State& state) {
+  Services services;
+  const std::string text = answerMarkdown();
+  const std::vector<std::string> pieces = events(text);
+  const int perFrame = static_cast<int>(state.range(0));
+  auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 900, 720);
+  std::vector<double> frames;
+  double total = 0;
+  double final = 0;
+  for (auto _ : state) {
+    Gtk::OffscreenWindow window;
+    window.set_size_request(900, 720);
+    Gtk::ScrolledWindow scroller;
+    scroller.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+    Gtk::Box column(Gtk::ORIENTATION_VERTICAL);
+    column.set_margin_start(16);
+    column.set_margin_end(16);
+    scroller.add(column);
+    window.add(scroller);
+    window.show_all();
+    settle();
+    ov::ChatBubble bubble(services.almanix, *services.texts, {});
+    column.pack_start(bubble, Gtk::PACK_SHRINK);
+    bubble.Gtk::Widget::show();
+    ov::ChatMessage message;
+    message.id = 1;
+    message.streaming = true;
+    // One frame: the render of this frame's events, layout, scrolling to the end and painting.
+    auto frame = [&] {
+      bubble.show(message, false);
+      settle();
+      auto adjustment = scroller.get_vadjustment();
+      adjustment->set_value(adjustment->get_upper() - adjustment->get_page_size());
+      settle();
+      window.check_resize();
+      auto cr = Cairo::Context::create(surface);
+      gtk_widget_draw(GTK_WIDGET(window.gobj()), cr->cobj());
+    };
+    frames.clear();
+    const Clock::time_point streamStart = Clock::now();
+    for (int i = 0; i < kEvents;) {
+      for (int k = 0; k < perFrame && i < kEvents; ++k, ++i)
+        message.text += pieces[static_cast<std::size_t>(i)];
+      const Clock::time_point start = Clock::now();
+      frame();
+      frames.push_back(millisecondsSince(start));
+    }
+    const Clock::time_point finalStart = Clock::now();
+    message.streaming = false;
+    message.turnId = "t1";
+    for (int c = 0; c < kCitations; ++c)
+      message.citations.push_back({.id = "row_" + std::to_string(c),
+                                   .panel = "nutrition",
+                                   .panelTitle = "Nutrition",
+                                   .gene = "GENE" + std::to_string(c),
+                                   .rsid = "rs" + std::to_string(1000 + c)});
+    frame();
+    // The supplement chips come once the answer is complete.
+    ov::AlmanixMarkdownBody* body = bodyIn(bubble);
+    while (body != nullptr && body->detecting())
+      Gtk::Main::iteration(true);
+    frame();
+    final = millisecondsSince(finalStart);
+    total = millisecondsSince(streamStart);
+    benchmark::DoNotOptimize(surface->get_data());
+  }
+  state.counters["answer_kb"] = static_cast<double>(text.size()) / 1024.0;
+  state.counters["frames"] = static_cast<double>(frames.size());
+  state.counters["total_ms"] = total;
+  state.counters["frame_p95_ms"] = percentile(frames, 0.95);
+  state.counters["frame_max_ms"] = percentile(frames, 1.0);
+  state.counters["final_ms"] = final;
+}
+// 16 events a frame: a fast stream (about 1,000 events a second); 1: a frame for every event.
+BENCHMARK(StreamedAnswer)->Arg(16)->Arg(4)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Gtk::Main kit(argc, argv);
+  ov::ui::installTheme();
+  ov::settings::InstallationSettings::setInstance(
+      std::make_unique<ov::settings::InstallationSettings>());
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
