@@ -10,6 +10,7 @@
 #include "cloud/api/model_requests.h"
 #include "platform/async/completer.h"
 #include "platform/async/errors.h"
+#include "platform/async/sleep.h"
 #include "platform/async/when_all.h"
 #include "platform/log/log.h"
 
@@ -526,6 +527,8 @@ void ChatRoomController::queueDecryption(const std::vector<Message>& messages) {
 
 async::Task<void> ChatRoomController::decryptBatch(
     std::vector<std::pair<std::string, std::string>> items) {
+  auto leaving = async::sleepFor(std::chrono::milliseconds(0));
+  co_await leaving;
   for (auto& [id, content] : items) {
     auto decrypting = decrypt(content);
     state_.decryptedTexts[id] = co_await decrypting;
@@ -565,6 +568,8 @@ const std::optional<ChatUserProfile>* ChatRoomController::profileOf(const std::s
 }
 
 async::Task<void> ChatRoomController::fetchProfile(std::string userId) {
+  auto leaving = async::sleepFor(std::chrono::milliseconds(0));
+  co_await leaving;
   std::optional<ChatUserProfile> profile;
   try {
     auto getting = deps_.getProfile(userId);
@@ -589,6 +594,8 @@ const std::optional<GroupMember>* ChatRoomController::roleOf(const std::string& 
 }
 
 async::Task<void> ChatRoomController::fetchRole(std::string userId) {
+  auto leaving = async::sleepFor(std::chrono::milliseconds(0));
+  co_await leaving;
   std::optional<GroupMember> member;
   try {
     const auto request = room_requests::getMember(group_.id(), userId);
@@ -619,6 +626,8 @@ const std::optional<Message>* ChatRoomController::parentOf(const std::string& pa
 }
 
 async::Task<void> ChatRoomController::fetchParent(std::string parentId) {
+  auto leaving = async::sleepFor(std::chrono::milliseconds(0));
+  co_await leaving;
   std::optional<Message> parent;
   for (const Message& m : state_.messages) {
     if (m.id() == parentId)

@@ -62,6 +62,8 @@ class ChatRoomController {
   bool isOwn(const Message& message) const;
   bool isCreator() const;
   bool encrypted() const;
+  std::chrono::system_clock::time_point now() const { return deps_.clock->now(); }
+  const std::string& zoneId() const { return deps_.zoneId; }
 
   // The main list: top-level messages and the replies of parents with at most 3 loaded
   // replies, ascending.
@@ -132,9 +134,6 @@ class ChatRoomController {
   sigc::signal<void(const std::string&)>& signal_open_profile() { return openProfile_; }
   // The room closes itself (left, deleted, access denied).
   sigc::signal<void()>& signal_close() { return close_; }
-
-  // The warning dialog is shown once per group and run.
-  static void forgetShownWarningsForTesting();
 
  private:
   async::Task<void> initialize();

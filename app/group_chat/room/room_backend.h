@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "app/models/chat_user_profile.h"
@@ -73,6 +74,9 @@ struct ChatRoomDependencies {
                                   std::string groupId, std::string messageId,
                                   std::string reportedBy, std::string userId)>
       createUserFlag;
+
+  // Groups whose moderator-warning dialog was shown in this session, shared by all rooms.
+  std::set<std::string>* shownWarnings = nullptr;
 
   async::Clock* clock = nullptr;
   async::TimerSource* timers = nullptr;

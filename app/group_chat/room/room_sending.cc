@@ -19,11 +19,6 @@ namespace {
 using json::Json;
 using namespace std::chrono_literals;
 
-std::set<std::string>& shownWarningsForGroups() {
-  static std::set<std::string> shown;
-  return shown;
-}
-
 // A failure the room shows after "Failed to send: ".
 class SendFailure : public std::runtime_error {
  public:
@@ -36,10 +31,6 @@ bool isPublicOrTopical(const ChatGroup& group) {
 }
 
 }  // namespace
-
-void ChatRoomController::forgetShownWarningsForTesting() {
-  shownWarningsForGroups().clear();
-}
 
 void ChatRoomController::onInputChanged(std::string text, long selectionStart, long selectionEnd) {
   input_ = std::move(text);
@@ -191,7 +182,7 @@ async::Task<void> ChatRoomController::checkModerationStatus() {
   if (status.kind == Kind::banned || status.kind == Kind::suspended) {
     dialog_.emit(RoomDialog{RoomDialog::Kind::accessDenied, status});
   } else if (status.kind == Kind::warned) {
-    if (shownWarningsForGroups().insert(group_.id()).second)
+    if (deps_.shownWarnings == nullptr || deps_.shownWarnings->insert(group_.id()).second)
       dialog_.emit(RoomDialog{RoomDialog::Kind::warning, status});
   } else if (status.kind == Kind::muted) {
     snack(status.displayMessage, RoomSnack::Tone::warning, 5s);

@@ -19,8 +19,6 @@ using namespace std::chrono_literals;
 
 class ChatRoomControllerTest : public ::testing::Test {
  protected:
-  void SetUp() override { ChatRoomController::forgetShownWarningsForTesting(); }
-
   std::unique_ptr<ChatRoomController> open(bool encrypted = false,
                                            ChatGroupType type = ChatGroupType::public_) {
     auto room =

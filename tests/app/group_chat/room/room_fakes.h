@@ -140,7 +140,7 @@ struct RoomCloud {
                          std::chrono::hours(12)};
   async::FakeTimers timers;
   FakeCipher cipher;
-  std::vector<async::Task<void>> detached;
+  std::set<std::string> shownWarnings;
 
   static cloud::GraphQLResponse data(Json data) {
     cloud::GraphQLResponse r;
@@ -261,6 +261,7 @@ struct RoomCloud {
     };
     deps.createUserFlag = [](ModerationEventCategory, std::string, std::string, std::string,
                              std::string, std::string) -> async::Task<void> { co_return; };
+    deps.shownWarnings = &shownWarnings;
     deps.clock = &clock;
     deps.timers = &timers;
     deps.zoneId = "UTC";

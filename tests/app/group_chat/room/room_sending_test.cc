@@ -83,8 +83,6 @@ TEST(RoomTexts, BadgesTypingAndPreview) {
 
 class RoomSendingTest : public ::testing::Test {
  protected:
-  void SetUp() override { ChatRoomController::forgetShownWarningsForTesting(); }
-
   std::unique_ptr<ChatRoomController> open(std::string groupId = "g1") {
     ChatGroup::Fields f;
     f.id = std::move(groupId);
