@@ -178,6 +178,8 @@ async function startApi(parts, { fresh }) {
       unAuthRoleName: 'orvanta-dev-unauth',
     },
   });
+  resolvers.setPublisher((name, record) => sim.pubsub.publish(name, record));
+  parts.closers.push(() => resolvers.chatMessages.stop());
   // The simulator hands every event to every subscriber of the field; each event is checked here.
   for (const field of Object.values(sim.schema.getSubscriptionType().getFields())) {
     const subscribe = field.subscribe;

@@ -15,6 +15,7 @@ const { makePathwayEffects } = require('./pathway_effects');
 const { makeChatProfiles } = require('./chat_profiles');
 const { makeGroupChatGroups } = require('./group_chat_groups');
 const { makeModeration } = require('./moderation');
+const { makeGroupChatMessages } = require('./group_chat_messages');
 
 const UUID = /[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}/i;
 const REPORT_STATUSES = ['pending', 'restoring', 'processing', 'pending_summary', 'completed'];
@@ -279,9 +280,15 @@ function makeResolvers({ cfg, description, store, objectStore }) {
   const chatProfiles = makeChatProfiles({ store, now });
   const chatGroups = makeGroupChatGroups({ cfg, store, now, description, ownedGenomes });
   const moderation = makeModeration({ store, now, groups: chatGroups, page });
+  // Events of the custom operations go out through the simulator, once it exists.
+  let publisher = () => {};
+  const chatMessages = makeGroupChatMessages({
+    store, now, publish: (name, record) => publisher(name, record), heartbeatMs: cfg.heartbeatMs,
+    restriction: (email, groupId, at) => moderation.restrictionOf(email, groupId, at).type,
+  });
   // Modules of the back end's own rules: their guards run before any resolver, their result
   // shapers after it, their event checks after the model's rules.
-  const modules = [chatProfiles, chatGroups, moderation];
+  const modules = [chatProfiles, chatGroups, moderation, chatMessages];
 
   const custom = {
     'Mutation.wgsUpload': wgsUploads.wgsUpload,
@@ -294,6 +301,7 @@ function makeResolvers({ cfg, description, store, objectStore }) {
     ...chatProfiles.resolvers,
     ...chatGroups.resolvers,
     ...moderation.resolvers,
+    ...chatMessages.resolvers,
   };
 
   async function invoke(payload) {
@@ -396,6 +404,7 @@ function makeResolvers({ cfg, description, store, objectStore }) {
     const op = ops.get(`Subscription.${fieldName}`);
     if (!op || !record) return false;
     const caller = callerOf(identity);
+    if (chatMessages.hidesEvent(fieldName, caller, record)) return false;
     const a = access(op.m.rules, caller, 'read');
     if (!a || !visible(op.m, a, caller, record)) return false;
     const { filter, ...named } = args || {};
@@ -418,7 +427,7 @@ function makeResolvers({ cfg, description, store, objectStore }) {
       .sort((x, y) => compare(y.request_createdAt, x.request_createdAt));
   }
 
-  return { invoke, chatGroups, moderation, linkAccount, linkGenomes, advanceReportRequest, removeReportRequest, listReportRequests, eventVisible, setWgsUploadStatus: wgsUploads.setStatus, newestWgsUpload: wgsUploads.newestOf };
+  return { invoke, setPublisher: (fn) => { publisher = fn; }, chatGroups, moderation, chatMessages, linkAccount, linkGenomes, advanceReportRequest, removeReportRequest, listReportRequests, eventVisible, setWgsUploadStatus: wgsUploads.setStatus, newestWgsUpload: wgsUploads.newestOf };
 }
 
 module.exports = { makeResolvers, Store, callerOf, matchFilter, genomeIds, GENOME_OWNERS };

@@ -64,7 +64,10 @@ const EXTRA = {
     'type PathwayEffectsResponse @aws_cognito_user_pools @aws_api_key @aws_iam {\n  version: String\n  effects: AWSJSON\n  pairs: AWSJSON\n}',
   ],
   mutations: [['recordActivity', '(platform: String, appVersion: String)', 'RecordActivityResponse']],
+  // The read mark's answer selects these too.
+  nonModelFields: { GroupMemberResponse: ['lastReadMessageId: ID', 'lastReadAt: AWSDateTime'] },
   queries: [
+    ['groupMembersByGroupId', '(groupId: ID!, limit: Int, nextToken: String)', 'ModelGroupMemberConnection'],
     ['getGenomePositionsSecure', '(custID: String!)', 'GenomePositionsResponse'],
     ['getPathwayEffectsSecure', '(custID: String!)', 'PathwayEffectsResponse'],
   ],
@@ -90,7 +93,8 @@ function generateSchema(doc) {
     out.push(`input Model${e.name}Input {\n  eq: ${e.name}\n  ne: ${e.name}\n}`);
   }
   for (const n of d.nonModels) {
-    out.push(`type ${n.name} ${MODES} {\n  ${Object.values(n.fields).map((f) => `${f.name}: ${gqlType(f)}`).join('\n  ')}\n}`);
+    const lines = [...Object.values(n.fields).map((f) => `${f.name}: ${gqlType(f)}`), ...(EXTRA.nonModelFields[n.name] || [])];
+    out.push(`type ${n.name} ${MODES} {\n  ${lines.join('\n  ')}\n}`);
   }
   const enumNames = new Set(d.enums.map((e) => e.name));
   const filterType = (f) => (enumNames.has(typeName(f)) ? `Model${typeName(f)}Input` : SCALAR_FILTER[typeName(f)] || 'ModelStringInput');

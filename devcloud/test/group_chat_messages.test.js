@@ -1,0 +1,156 @@
+'use strict';
+// Chat messages and presence: the server sets id, owner and time, refuses non-members, muted and
+// banned users, sends message events to members only, keeps the online count and expires members
+// whose heartbeats stop.
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const WebSocket = require('ws');
+const { startCloud } = require('../test_support/cloud');
+const { clients, decode } = require('../test_support/clients');
+
+const HEARTBEAT_MS = 300;
+const SEND = `mutation S($groupId: ID!, $content: String!, $createdAt: AWSDateTime!, $parentMessageId: ID, $depth: Int, $mentionedUserIds: [String]) {
+  sendMessage(groupId: $groupId, content: $content, createdAt: $createdAt, parentMessageId: $parentMessageId, depth: $depth, mentionedUserIds: $mentionedUserIds) {
+    id groupId userId owner content createdAt parentMessageId replyCount depth mentionedUserIds } }`;
+const ONLINE = 'mutation P($groupId: ID!, $isOnline: Boolean) { updateMemberPresence(groupId: $groupId, isOnline: $isOnline) { groupId userId isOnline isTyping } }';
+const READ = 'mutation R($groupId: ID!, $lastReadMessageId: ID, $lastReadAt: AWSDateTime) { updateMemberPresence(groupId: $groupId, lastReadMessageId: $lastReadMessageId, lastReadAt: $lastReadAt) { groupId userId lastReadMessageId lastReadAt } }';
+const MEMBERS = 'query M($groupId: ID!) { groupMembersByGroupId(groupId: $groupId) { items { groupId userId lastReadMessageId lastReadAt } } }';
+const GROUP = 'query G($id: ID!) { getChatGroup(id: $id) { id onlineCount } }';
+const ON_MESSAGE = 'subscription ($filter: ModelSubscriptionMessageFilterInput) { onCreateMessage(filter: $filter) { id groupId userId content } }';
+
+let cloud;
+let c;
+let demo;
+let admin;
+let tester;
+let groupId;
+const as = (who) => ({ token: who.IdToken });
+
+async function ok(query, variables, who) {
+  const r = await c.graphql(query, variables, as(who));
+  assert.equal(r.body.errors, undefined, JSON.stringify(r.body.errors));
+  return r.body.data;
+}
+
+before(async () => {
+  cloud = await startCloud({ ORVANTA_DEVCLOUD_HEARTBEAT_MS: String(HEARTBEAT_MS) });
+  c = clients(cloud);
+  const [d, a, t] = cloud.settings.logins;
+  demo = await c.signIn(d.email, d.password);
+  admin = await c.signIn(a.email, a.password);
+  tester = await c.signIn(t.email, t.password);
+  const made = await ok('mutation ($input: CreateChatGroupInput!) { createChatGroup(input: $input) { id } }',
+    { input: { name: 'Room test', type: 'public', createdBy: 'admin@orvanta.test', createdAt: new Date().toISOString(), encryptionEnabled: false } }, admin);
+  groupId = made.createChatGroup.id;
+  for (const userId of ['demo@orvanta.test', 'admin@orvanta.test']) {
+    await ok('mutation ($input: CreateGroupMemberInput!) { createGroupMember(input: $input) { groupId } }',
+      { input: { groupId, userId, joinedAt: new Date().toISOString(), role: 'member', owner: userId === 'demo@orvanta.test' ? decode(demo.IdToken).sub : decode(admin.IdToken).sub } }, admin);
+  }
+});
+after(async () => cloud && cloud.stop());
+
+function send(who, content, extra = {}) {
+  return c.graphql(SEND, { groupId, content, createdAt: '2001-01-01T00:00:00.000Z', ...extra }, as(who));
+}
+
+// One real-time connection of `who`, subscribed to the group's new messages.
+async function listen(who) {
+  const header = Buffer.from(JSON.stringify({ Authorization: who.IdToken, host: new URL(cloud.graphqlUrl).host })).toString('base64');
+  const ws = new WebSocket(`${cloud.realtimeUrl}?header=${header}&payload=e30=`, 'graphql-ws');
+  const messages = [];
+  ws.on('message', (d) => messages.push(JSON.parse(d.toString())));
+  await new Promise((resolve, reject) => { ws.on('open', resolve); ws.on('error', reject); });
+  ws.send(JSON.stringify({ type: 'connection_init' }));
+  const waitFor = async (match, ms = 4000) => {
+    const until = Date.now() + ms;
+    while (Date.now() < until) {
+      const found = messages.find(match);
+      if (found) return found;
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    return null;
+  };
+  await waitFor((m) => m.type === 'connection_ack');
+  ws.send(JSON.stringify({ id: 's1', type: 'start', payload: { data: JSON.stringify({ query: ON_MESSAGE, variables: { filter: { groupId: { eq: groupId } } } }), extensions: { authorization: { Authorization: who.IdToken, host: 'x' } } } }));
+  assert.ok(await waitFor((m) => m.type === 'start_ack' && m.id === 's1'));
+  return { ws, waitFor, messages };
+}
+
+test('the server sets id, owner and time; a reply takes its depth from the parent and raises its count', async () => {
+  const r = await send(demo, 'hello', { mentionedUserIds: ['admin@orvanta.test'] });
+  assert.equal(r.body.errors, undefined, JSON.stringify(r.body.errors));
+  const m = r.body.data.sendMessage;
+  assert.match(m.id, /^[0-9a-f-]{36}$/);
+  assert.equal(m.userId, 'demo@orvanta.test');
+  assert.equal(m.owner, decode(demo.IdToken).sub);
+  assert.notEqual(m.createdAt, '2001-01-01T00:00:00.000Z');
+  assert.ok(Math.abs(Date.parse(m.createdAt) - Date.now()) < 60000);
+  assert.deepEqual(typeof m.mentionedUserIds === 'string' ? JSON.parse(m.mentionedUserIds) : m.mentionedUserIds, ['admin@orvanta.test']);
+
+  const reply = await send(admin, 'hi back', { parentMessageId: m.id, depth: 3 });
+  assert.equal(reply.body.errors, undefined, JSON.stringify(reply.body.errors));
+  assert.equal(reply.body.data.sendMessage.depth, 1);
+  const parent = await ok('query ($id: ID!) { getMessage(id: $id) { replyCount } }', { id: m.id }, demo);
+  assert.equal(parent.getMessage.replyCount, 1);
+});
+
+test('non-members, muted and banned users cannot send', async () => {
+  const stranger = await send(tester, 'let me in');
+  assert.match(stranger.body.errors[0].message, /Access denied/);
+
+  const event = async (actionTaken, forGroup) => ok('mutation ($input: CreateModerationEventInput!) { createModerationEvent(input: $input) { id } }',
+    { input: { userId: 'demo@orvanta.test', groupId: forGroup, messageId: 'm-reported', reportedBy: 'admin@orvanta.test', createdAt: new Date().toISOString(), category: 'abuse', severity: 'medium', eventType: 'admin_review', reviewStatus: 'action_taken', actionTaken, reviewedBy: 'admin@orvanta.test' } }, admin);
+  const muted = await event('mute_1h', groupId);
+  const refused = await send(demo, 'am I muted?');
+  assert.match(refused.body.errors[0].message, /muted/);
+  // A mute in another group does not count here; a revoked one no longer counts.
+  await ok('mutation ($input: UpdateModerationEventInput!) { updateModerationEvent(input: $input) { id } }',
+    { input: { id: muted.createModerationEvent.id, actionTaken: 'revoked_mute_1h' } }, admin);
+  await event('mute_1h', 'another-group');
+  const again = await send(demo, 'free again');
+  assert.equal(again.body.errors, undefined, JSON.stringify(again.body.errors));
+
+  await event('ban', 'another-group');
+  const banned = await send(demo, 'banned?');
+  assert.match(banned.body.errors[0].message, /banned/);
+});
+
+test('message events reach members of the group only', async () => {
+  const member = await listen(admin);
+  const stranger = await listen(tester);
+  const sent = await send(admin, 'for members');
+  assert.equal(sent.body.errors, undefined, JSON.stringify(sent.body.errors));
+  const id = sent.body.data.sendMessage.id;
+  const got = await member.waitFor((m) => m.type === 'data' && m.payload.data.onCreateMessage.id === id);
+  assert.equal(got.payload.data.onCreateMessage.content, 'for members');
+  assert.equal(await stranger.waitFor((m) => m.type === 'data', 800), null);
+  member.ws.close();
+  stranger.ws.close();
+});
+
+test('presence: own membership only, online count, read marks, expiry after three missed heartbeats', async () => {
+  const stranger = await c.graphql(ONLINE, { groupId, isOnline: true }, as(tester));
+  assert.match(stranger.body.errors[0].message, /Access denied/);
+
+  const on = await ok(ONLINE, { groupId, isOnline: true }, demo);
+  assert.deepEqual(on.updateMemberPresence, { groupId, userId: 'demo@orvanta.test', isOnline: true, isTyping: null });
+  assert.equal((await ok(GROUP, { id: groupId }, demo)).getChatGroup.onlineCount, 1);
+
+  const read = await ok(READ, { groupId, lastReadMessageId: 'm1', lastReadAt: '2026-12-15T10:00:00.000Z' }, demo);
+  assert.equal(read.updateMemberPresence.lastReadMessageId, 'm1');
+  const members = await ok(MEMBERS, { groupId }, admin);
+  const mine = members.groupMembersByGroupId.items.find((m) => m.userId === 'demo@orvanta.test');
+  assert.equal(mine.lastReadAt, '2026-12-15T10:00:00.000Z');
+  assert.match((await c.graphql(MEMBERS, { groupId }, as(tester))).body.errors[0].message, /Access denied/);
+
+  // Heartbeats keep the member online; without them it goes offline after three beats.
+  for (let i = 0; i < 4; i++) {
+    await new Promise((r) => setTimeout(r, HEARTBEAT_MS));
+    await ok(ONLINE, { groupId, isOnline: true }, demo);
+  }
+  assert.equal((await ok(GROUP, { id: groupId }, demo)).getChatGroup.onlineCount, 1);
+  await new Promise((r) => setTimeout(r, HEARTBEAT_MS * 4 + 200));
+  assert.equal((await ok(GROUP, { id: groupId }, demo)).getChatGroup.onlineCount, 0);
+  const member = await ok('query ($groupId: ID!, $userId: String!) { getGroupMember(groupId: $groupId, userId: $userId) { isOnline } }', { groupId, userId: 'demo@orvanta.test' }, demo);
+  assert.equal(member.getGroupMember.isOnline, false);
+});
