@@ -1,0 +1,177 @@
+#include "app/group_chat/room/message_content_view.h"
+
+#include <gtkmm/button.h>
+#include <gtkmm/label.h>
+
+#include <algorithm>
+
+#include "app/group_chat/room/content_highlights.h"
+#include "app/group_chat/room/mentions.h"
+#include "platform/async/errors.h"
+#include "ui/accessible.h"
+#include "ui/css.h"
+#include "ui/discard_child.h"
+
+namespace ov {
+
+namespace {
+
+constexpr const char* kOwnText = "color: #FFFFFF;";
+constexpr const char* kOtherText = "color: #263238;";
+
+}  // namespace
+
+MessageContentView::MessageContentView(std::string text, bool isMe, Actions actions)
+    : isMe_(isMe), actions_(std::move(actions)) {
+  plain_.set_line_wrap(true);
+  plain_.set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
+  plain_.set_max_width_chars(60);
+  plain_.set_xalign(0);
+  ui::setWidgetCss(plain_, isMe_ ? kOwnText : kOtherText);
+  pack_start(plain_, Gtk::PACK_SHRINK);
+  // Which of the two shows is decided here, not by a show_all of the bubble.
+  plain_.set_no_show_all(true);
+  plain_.show();
+  setText(text);
+}
+
+std::string MessageContentView::css() const {
+  return std::string("background-color: transparent; ") + (isMe_ ? kOwnText : kOtherText);
+}
+
+void MessageContentView::setText(const std::string& text) {
+  if (text == text_ && generation_ > 0)
+    return;
+  text_ = text;
+  ++generation_;
+  validating_ = detecting_ = true;
+  validMentions_.clear();
+  references_.clear();
+  showPlain();
+  scope_.cancelAll();
+  scope_.spawn(scan(generation_, text_));
+}
+
+async::Task<void> MessageContentView::scan(unsigned generation, std::string text) {
+  std::vector<AlmanixReference> references;
+  try {
+    if (actions_.detectReferences) {
+      auto detecting = actions_.detectReferences(text);
+      AlmanixReferences found = co_await detecting;
+      if (found)
+        references = *found;
+    }
+  } catch (const async::CancelledError&) {
+    throw;
+  } catch (const std::exception&) {
+    references.clear();
+  }
+  if (generation != generation_)
+    co_return;
+  references_ = std::move(references);
+  detecting_ = false;
+  std::map<std::string, bool> valid;
+  for (const MentionMatch& match : findMentions(text)) {
+    bool ok = false;
+    if (actions_.validateMention) {
+      try {
+        auto asking = actions_.validateMention(match.name);
+        ok = co_await asking;
+      } catch (const async::CancelledError&) {
+        throw;
+      } catch (const std::exception&) {
+        ok = false;
+      }
+    }
+    valid[match.name] = ok;
+  }
+  if (generation != generation_)
+    co_return;
+  validMentions_ = std::move(valid);
+  validating_ = false;
+  showHighlighted();
+}
+
+void MessageContentView::showPlain() {
+  if (rich_ != nullptr) {
+    ui::discardChild(*this, *rich_);
+    rich_ = nullptr;
+  }
+  plain_.set_text(text_);
+  plain_.show();
+}
+
+void MessageContentView::fitWidth() {
+  // A wrapping text view asks for almost no width: give it the text's own width, up to a
+  // bubble's most.
+  auto layout = rich_->create_pango_layout(text_);
+  int width = 0;
+  int height = 0;
+  layout->get_pixel_size(width, height);
+  rich_->set_size_request(std::min(width + 48, kMaxWidth), -1);
+}
+
+void MessageContentView::showHighlighted() {
+  const auto highlights = buildHighlights(text_, validMentions_, references_);
+  const bool chips = std::any_of(highlights.begin(), highlights.end(), [](const Highlight& h) {
+    return h.type == HighlightType::supplement || h.valid;
+  });
+  if (!chips) {
+    showPlain();
+    return;
+  }
+  if (rich_ == nullptr) {
+    rich_ = Gtk::make_managed<Gtk::TextView>();
+    rich_->set_editable(false);
+    rich_->set_cursor_visible(false);
+    rich_->set_wrap_mode(Gtk::WRAP_WORD_CHAR);
+    rich_->set_can_focus(false);
+    ui::setWidgetCss(*rich_, css());
+    pack_start(*rich_, Gtk::PACK_SHRINK);
+    rich_->set_no_show_all(true);
+  }
+  plain_.hide();
+  rich_->show();
+  auto buffer = rich_->get_buffer();
+  buffer->set_text("");
+  for (const ContentSpan& span : buildSpans(text_, highlights)) {
+    const bool chip = span.highlight &&
+                      (span.highlight->type == HighlightType::supplement || span.highlight->valid);
+    if (!chip) {
+      buffer->insert(buffer->end(), span.text);
+      continue;
+    }
+    const Highlight h = *span.highlight;
+    auto anchor = buffer->create_child_anchor(buffer->end());
+    auto* button = Gtk::make_managed<Gtk::Button>();
+    auto* label = Gtk::make_managed<Gtk::Label>(h.text);
+    button->add(*label);
+    button->set_relief(Gtk::RELIEF_NONE);
+    const bool mention = h.type == HighlightType::mention;
+    ui::setWidgetCss(*label, std::string(mention ? "font-weight: bold;" : "font-weight: 600;") +
+                                 (isMe_ ? "color: #FFFFFF;" : "color: #00695C;") +
+                                 (mention ? "" : "text-decoration: underline dotted;"));
+    ui::setWidgetCss(
+        *button, std::string("padding: 0 4px; min-height: 0; border-radius: 8px; "
+                             "background-image: none; border: none; box-shadow: none; ") +
+                     (isMe_ ? "background: rgba(255,255,255,0.2);" : "background-color: #E0F2F1;"));
+    ui::setAccessibleName(
+        *button, mention ? "Mention " + h.text : "Supplement " + h.text + ", open its card");
+    if (mention) {
+      button->signal_clicked().connect([this, key = h.key] {
+        if (actions_.onMentionTap)
+          actions_.onMentionTap(key);
+      });
+    } else {
+      button->signal_clicked().connect([this, reference = *h.reference] {
+        if (actions_.onSupplementTap)
+          actions_.onSupplementTap(reference);
+      });
+    }
+    button->show_all();
+    rich_->add_child_at_anchor(*button, anchor);
+  }
+  fitWidth();
+}
+
+}  // namespace ov

@@ -1,0 +1,137 @@
+// The chat room under Xvfb against a fake cloud: messages load and show as bubbles, a message is
+// typed and sent by keyboard, the search bar finds and counts, the mention list opens and fills
+// the field; every control has a name; both themes are captured.
+#include <gdk/gdkkeysyms.h>
+#include <gtest/gtest.h>
+#include <gtkmm.h>
+
+#include <iostream>
+
+#include "app/group_chat/room/group_chat_screen.h"
+#include "tests/app/group_chat/room/room_fakes.h"
+#include "tests/app/profile/unnamed_controls.h"
+#include "tests/support/ui_harness.h"
+#include "ui/accessible.h"
+#include "ui/shell.h"
+#include "ui/toolkit.h"
+
+namespace ov {
+namespace {
+
+using json::Json;
+using testing::messageJson;
+using testing::RoomCloud;
+using namespace std::chrono_literals;
+
+class GroupChatScreenTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ui::initToolkit(); }
+  void TearDown() override {
+    if (auto settings = Gtk::Settings::get_default())
+      settings->property_gtk_application_prefer_dark_theme() = false;
+  }
+
+  GroupChatScreen& open() {
+    cloud_.messages = {
+        messageJson("m1", "ann@example.com", "Zinc helps me sleep", "2026-12-15T09:00:00.000Z"),
+        messageJson("m2", "me@example.com", "Good to know", "2026-12-15T09:05:00.000Z"),
+        messageJson("m3", "ann@example.com", "Also zinc with food, @ann",
+                    "2026-12-15T09:06:00.000Z"),
+        messageJson("r1", "ann@example.com", "a reply", "2026-12-15T09:07:00.000Z", "m2", 1)};
+    GroupChatScreen::Services services;
+    services.room = cloud_.dependencies();
+    services.profileScreen = [this](const std::string& userId) -> Gtk::Widget* {
+      opened_.push_back(userId);
+      return nullptr;
+    };
+    auto* screen = Gtk::make_managed<GroupChatScreen>(services, testing::groupOf(false));
+    auto* root = Gtk::make_managed<Gtk::Box>();
+    shell_ = Gtk::make_managed<ui::Shell>(*root);
+    ui_.show(*shell_);
+    shell_->navigator().push(*screen);
+    ui_.settle();
+    cloud_.timers.advance(300ms);
+    EXPECT_TRUE(ui_.pumpUntil([&] { return !screen->controller().state().isLoading; }));
+    ui_.settle();
+    return *screen;
+  }
+
+  Gtk::Widget* named(const std::string& name) {
+    for (Gtk::Widget* widget : ui_.findAll({})) {
+      if (widget->get_can_focus() && ui::accessibleName(*widget) == name)
+        return widget;
+    }
+    return nullptr;
+  }
+
+  RoomCloud cloud_;
+  std::vector<std::string> opened_;
+  test::UiHarness ui_;
+  ui::Shell* shell_ = nullptr;
+};
+
+TEST_F(GroupChatScreenTest, MessagesShowAndAMessageIsSentByKeyboard) {
+  GroupChatScreen& screen = open();
+  EXPECT_EQ(screen.list().builtRows(), 4u);
+  EXPECT_TRUE(ui_.findByText("General"));
+  EXPECT_TRUE(ui_.findByText("2 online"));
+  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("View 1 reply") != nullptr; }));
+  EXPECT_TRUE(ui_.findByText(
+      "\u26A0\uFE0F LEGACY GROUP: Messages are plaintext. Create a new group for encryption."));
+
+  // A valid mention is a chip that opens the member's profile.
+  ASSERT_TRUE(ui_.pumpUntil([&] { return named("Mention @ann") != nullptr; }));
+  ui_.click(*named("Mention @ann"));
+  EXPECT_TRUE(ui_.pumpUntil([&] { return !opened_.empty(); }));
+  EXPECT_EQ(opened_, std::vector<std::string>{"ann@example.com"});
+
+  Gtk::Entry& entry = screen.composer().entry();
+  ui_.type(entry, "Hello from the keyboard");
+  ui_.pressKey(GDK_KEY_Return);
+  ASSERT_TRUE(ui_.pumpUntil([&] { return cloud_.count("SendMessage") == 1; }));
+  ASSERT_TRUE(ui_.pumpUntil([&] { return screen.list().builtRows() == 5; }));
+  EXPECT_EQ(entry.get_text(), "");
+  EXPECT_EQ(cloud_.named("SendMessage").front().variables["content"], "Hello from the keyboard");
+
+  EXPECT_EQ(testing::unnamedControls(ui_), std::vector<std::string>{});
+  const auto nodes = ui_.accessibleNodes();
+  EXPECT_TRUE(test::UiHarness::hasAccessible(nodes, "push button", "Send message"));
+  EXPECT_TRUE(test::UiHarness::hasAccessible(nodes, "push button", "Insert supplement"));
+  EXPECT_TRUE(named("Group menu"));
+  std::cout << "screenshot " << ui_.screenshot("group_chat_room.png") << "\n";
+}
+
+TEST_F(GroupChatScreenTest, TheDarkThemeDrawsTheRoomInItsVariant) {
+  Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = true;
+  GroupChatScreen& screen = open();
+  ASSERT_TRUE(ui_.pumpUntil([&] { return named("Mention @ann") != nullptr; }));
+  EXPECT_EQ(screen.list().builtRows(), 4u);
+  EXPECT_FALSE(screen.searchField().is_visible()) << "the search bar opens only on demand";
+  EXPECT_EQ(testing::unnamedControls(ui_), std::vector<std::string>{});
+  std::cout << "screenshot " << ui_.screenshot("group_chat_room_dark.png") << "\n";
+}
+
+TEST_F(GroupChatScreenTest, SearchCountsMatchesAndMentionsFillTheField) {
+  GroupChatScreen& screen = open();
+  Gtk::Widget* search = named("Search messages");
+  ASSERT_TRUE(search);
+  ui_.click(*search);
+  ui_.settle();
+  ui_.type(screen.searchField(), "zinc");
+  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("1/2") != nullptr; }));
+  Gtk::Widget* next = named("Next match");
+  ASSERT_TRUE(next);
+  ui_.click(*next);
+  EXPECT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("2/2") != nullptr; }));
+  EXPECT_EQ(testing::unnamedControls(ui_), std::vector<std::string>{});
+
+  Gtk::Entry& entry = screen.composer().entry();
+  ui_.type(entry, "hi @a");
+  ASSERT_TRUE(ui_.pumpUntil([&] { return named("Mention ann, @ann, no profile") != nullptr; }));
+  ui_.pressKey(GDK_KEY_Down);
+  ui_.pressKey(GDK_KEY_Return);
+  EXPECT_TRUE(ui_.pumpUntil([&] { return entry.get_text() == "hi @ann "; }));
+}
+
+}  // namespace
+}  // namespace ov
