@@ -157,7 +157,13 @@ async function startApi(parts, { fresh }) {
   }
   const { sdl, description, rootFields } = generateSchema(loadIntrospection(cfg));
   const resolvers = makeResolvers({ cfg, description, store, objectStore: parts.objectStore });
-  if (fresh) resolvers.chatGroups.seed(readSeed(cfg).ChatGroup, cfg.seed.logins.find((l) => l.groups.includes('admins')));
+  if (fresh) {
+    resolvers.chatGroups.seed(readSeed(cfg).ChatGroup, cfg.seed.logins.find((l) => l.groups.includes('admins')));
+    // Conversations go into the groups just seeded, sealed with their keys.
+    const chat = JSON.parse(fs.readFileSync(path.join(cfg.seedDir, 'chat_messages.json'), 'utf8'));
+    const subOf = (email) => (cfg.seed.logins.find((l) => l.email === email) || {}).sub || null;
+    resolvers.chatMessages.seed(chat.messages, { keyOf: (groupId) => resolvers.chatGroups.groupKey(groupId), subOf });
+  }
   const sim = new AmplifyAppSyncSimulator({ port: 1 });
   sim.init({
     schema: { content: sdl },

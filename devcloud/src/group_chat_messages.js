@@ -28,6 +28,14 @@ const ACTIONS = {
 
 const lower = (v) => (typeof v === 'string' ? v.toLowerCase() : v);
 
+// A message text as the application encrypts it: Base64 of IV, AES-256-GCM ciphertext and tag.
+function seal(text, keyBase64) {
+  const iv = crypto.randomBytes(12);
+  const cipher = crypto.createCipheriv('aes-256-gcm', Buffer.from(keyBase64, 'base64'), iv);
+  const body = Buffer.concat([cipher.update(text, 'utf8'), cipher.final()]);
+  return Buffer.concat([iv, body, cipher.getAuthTag()]).toString('base64');
+}
+
 // `membership(groupId, email)`: the member record or null; `restriction(email, groupId, at)`:
 // 'banned', 'suspended', 'muted' or null. Both default to reading the store.
 function makeGroupChatMessages({ store, now, publish, heartbeatMs = 60000, membership, restriction }) {
@@ -153,22 +161,34 @@ function makeGroupChatMessages({ store, now, publish, heartbeatMs = 60000, membe
     return !memberOf(record.groupId, lower(caller.claims.email));
   }
 
-  // Seeded demo conversations: [{groupId, userId, owner, content, minutesAgo, parentIndex}].
-  function seed(messages) {
+  // Seeded demo conversations: authors become members of existing groups; texts of encrypted
+  // groups are sealed with `keyOf(groupId)` (Base64; none: such a group is left out).
+  function seed(messages, { keyOf, subOf }) {
     const base = Date.now();
     const ids = [];
-    for (const m of messages) {
+    for (const m of messages || []) {
+      const group = store.get(GROUP, ['id'], { id: m.groupId });
+      const key = group && group.encryptionEnabled ? keyOf(m.groupId) : null;
+      if (!group || (group.encryptionEnabled && !key)) {
+        ids.push(null);
+        continue;
+      }
       const at = new Date(base - (m.minutesAgo || 0) * 60000).toISOString();
-      const parent = Number.isInteger(m.parentIndex) ? ids[m.parentIndex] : null;
+      if (!store.get(MEMBER, MEMBER_KEY, { groupId: m.groupId, userId: m.author })) {
+        store.put(MEMBER, MEMBER_KEY, {
+          groupId: m.groupId, userId: m.author, owner: subOf(m.author), joinedAt: at, role: 'member',
+          isOnline: false, isTyping: false, createdAt: at, updatedAt: at,
+        });
+        store.put(GROUP, ['id'], { ...group, memberCount: (group.memberCount || 0) + 1 });
+      }
+      const parent = Number.isInteger(m.replyTo) && ids[m.replyTo] ? store.get(MESSAGE, ['id'], { id: ids[m.replyTo] }) : null;
       const rec = {
-        id: crypto.randomUUID(), groupId: m.groupId, userId: m.userId, owner: m.owner || null, content: m.content,
-        createdAt: at, parentMessageId: parent, replyCount: 0, depth: parent ? 1 : 0, mentionedUserIds: m.mentionedUserIds || null, updatedAt: at,
+        id: crypto.randomUUID(), groupId: m.groupId, userId: m.author, owner: subOf(m.author),
+        content: key ? seal(m.text, key) : m.text, createdAt: at, parentMessageId: parent ? parent.id : null,
+        replyCount: 0, depth: parent ? (parent.depth || 0) + 1 : 0, mentionedUserIds: null, updatedAt: at,
       };
       store.put(MESSAGE, ['id'], rec);
-      if (parent) {
-        const p = store.get(MESSAGE, ['id'], { id: parent });
-        store.put(MESSAGE, ['id'], { ...p, replyCount: (p.replyCount || 0) + 1 });
-      }
+      if (parent) store.put(MESSAGE, ['id'], { ...parent, replyCount: (parent.replyCount || 0) + 1 });
       ids.push(rec.id);
     }
   }
@@ -186,4 +206,4 @@ function makeGroupChatMessages({ store, now, publish, heartbeatMs = 60000, membe
   };
 }
 
-module.exports = { makeGroupChatMessages };
+module.exports = { makeGroupChatMessages, seal };

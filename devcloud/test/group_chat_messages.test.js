@@ -154,3 +154,38 @@ test('presence: own membership only, online count, read marks, expiry after thre
   const member = await ok('query ($groupId: ID!, $userId: String!) { getGroupMember(groupId: $groupId, userId: $userId) { isOnline } }', { groupId, userId: 'demo@orvanta.test' }, demo);
   assert.equal(member.getGroupMember.isOnline, false);
 });
+
+test('seeded conversations: authors join, encrypted groups get sealed texts, missing groups are left out', () => {
+  const fs = require('node:fs');
+  const os = require('node:os');
+  const path = require('node:path');
+  const crypto = require('node:crypto');
+  const { Store } = require('../src/store');
+  const { makeGroupChatMessages } = require('../src/group_chat_messages');
+  const store = new Store(fs.mkdtempSync(path.join(os.tmpdir(), 'chat-seed-')));
+  store.put('ChatGroup', ['id'], { id: 'g-enc', encryptionEnabled: true, memberCount: 0 });
+  store.put('ChatGroup', ['id'], { id: 'g-plain', encryptionEnabled: false, memberCount: 0 });
+  const key = crypto.randomBytes(32).toString('base64');
+  const chat = makeGroupChatMessages({ store, now: () => new Date().toISOString(), publish: () => {}, heartbeatMs: 60000 });
+  chat.stop();
+  chat.seed([
+    { groupId: 'g-enc', author: 'a@x.test', minutesAgo: 10, text: 'secret hello' },
+    { groupId: 'g-enc', author: 'b@x.test', minutesAgo: 5, replyTo: 0, text: 'reply' },
+    { groupId: 'g-missing', author: 'a@x.test', text: 'nowhere' },
+    { groupId: 'g-plain', author: 'a@x.test', text: 'plain hello' },
+  ], { keyOf: (id) => (id === 'g-enc' ? key : null), subOf: (e) => `sub-${e}` });
+  const messages = store.all('Message');
+  assert.equal(messages.length, 3);
+  const sealed = messages.find((m) => m.userId === 'a@x.test' && m.groupId === 'g-enc');
+  const raw = Buffer.from(sealed.content, 'base64');
+  const decipher = crypto.createDecipheriv('aes-256-gcm', Buffer.from(key, 'base64'), raw.subarray(0, 12));
+  decipher.setAuthTag(raw.subarray(raw.length - 16));
+  assert.equal(Buffer.concat([decipher.update(raw.subarray(12, raw.length - 16)), decipher.final()]).toString(), 'secret hello');
+  const reply = messages.find((m) => m.userId === 'b@x.test');
+  assert.equal(reply.parentMessageId, sealed.id);
+  assert.equal(reply.depth, 1);
+  assert.equal(store.get('Message', ['id'], { id: sealed.id }).replyCount, 1);
+  assert.equal(messages.find((m) => m.groupId === 'g-plain').content, 'plain hello');
+  assert.ok(store.get('GroupMember', ['groupId', 'userId'], { groupId: 'g-enc', userId: 'b@x.test' }));
+  assert.equal(store.get('ChatGroup', ['id'], { id: 'g-enc' }).memberCount, 2);
+});
