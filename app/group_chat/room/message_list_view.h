@@ -17,6 +17,8 @@ namespace ov {
 // while rows are added above it.
 class MessageListView : public Gtk::ScrolledWindow {
  public:
+  // The first frame builds what a window shows; scrolling up adds larger chunks.
+  static constexpr std::size_t kFirstRows = 15;
   static constexpr std::size_t kChunk = 30;
 
   explicit MessageListView(RoomRowHooks& hooks);
@@ -40,7 +42,7 @@ class MessageListView : public Gtk::ScrolledWindow {
   Gtk::Spinner olderSpinner_;
   Gtk::Box rowsBox_{Gtk::ORIENTATION_VERTICAL, 0};
   std::map<std::string, MessageRow*> rows_;
-  std::size_t shown_ = kChunk;
+  std::size_t shown_ = kFirstRows;
   double distanceFromBottom_ = 0;
   bool atBottom_ = true;
   bool rendering_ = false;
