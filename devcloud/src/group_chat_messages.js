@@ -193,6 +193,11 @@ function makeGroupChatMessages({ store, now, publish, heartbeatMs = 60000, membe
     }
   }
 
+  const memberEvent = (identity, record) => {
+    const email = identity && identity.claims && identity.claims.email;
+    return !!email && !!record && !!memberOf(record.groupId, lower(email));
+  };
+
   return {
     resolvers: {
       'Mutation.sendMessage': sendMessage,
@@ -200,6 +205,8 @@ function makeGroupChatMessages({ store, now, publish, heartbeatMs = 60000, membe
       'Query.groupMembersByGroupId': groupMembersByGroupId,
     },
     hidesEvent,
+    // The same check in the form the back end's modules give it.
+    eventVisible: { onCreateMessage: memberEvent, onUpdateGroupMember: memberEvent },
     expirePresence,
     seed,
     stop: () => clearInterval(sweeper),
