@@ -3,6 +3,7 @@
 #include "app/almanix/almanix_services.h"
 #include "app/genome_explorer/genome_explorer_services.h"
 #include "app/group_chat/group_chat_context.h"
+#include "app/group_chat/room/room_route.h"
 #include "app/group_chat/services/encryption_service.h"
 #include "app/home/home_cloud.h"
 #include "app/imputation/data_request_context.h"
@@ -137,7 +138,9 @@ AppRoot::AppRoot(settings::InstallationSettings settings, async::Clock* clock)
                 almanix_->context(), assets_,       pdfFonts_,       *wgsUpload_,
                 *uploads_,           timers_,       *dataRequests_,  *genomeExplorer_,
                 *pathwayPatterns_,   *reportChat_,  *pgx_,           *profile_,
-                *groupChat_} {}
+                *groupChat_} {
+  groupChat_->roomScreen = chatRoomRoute(services_);
+}
 
 AppRoot::~AppRoot() = default;
 

@@ -404,7 +404,6 @@ function makeResolvers({ cfg, description, store, objectStore }) {
     const op = ops.get(`Subscription.${fieldName}`);
     if (!op || !record) return false;
     const caller = callerOf(identity);
-    if (chatMessages.hidesEvent(fieldName, caller, record)) return false;
     const a = access(op.m.rules, caller, 'read');
     if (!a || !visible(op.m, a, caller, record)) return false;
     const { filter, ...named } = args || {};
