@@ -13,4 +13,14 @@ std::string errorListText(const std::vector<GraphQLResponseError>& errors) {
   return json::textOf(list);
 }
 
+std::string joinedErrorMessages(const std::vector<GraphQLResponseError>& errors) {
+  std::string joined;
+  for (const auto& error : errors) {
+    if (!joined.empty())
+      joined += ", ";
+    joined += error.message;
+  }
+  return joined;
+}
+
 }  // namespace ov::cloud

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "cloud/api/graphql_error_text.h"
 #include "platform/crypto/aes_gcm.h"
 #include "platform/crypto/base64.h"
 #include "platform/crypto/crypto_error.h"
@@ -23,16 +24,6 @@ constexpr const char* kWrapDocument =
 constexpr const char* kUnwrapDocument =
     "mutation UnwrapDek($encryptedDEK: String!, $groupId: String!, $userId: String!) { "
     "unwrapDek(encryptedDEK: $encryptedDEK, groupId: $groupId, userId: $userId) { plainDEK } }";
-
-std::string joinedMessages(const std::vector<cloud::GraphQLResponseError>& errors) {
-  std::string joined;
-  for (const auto& error : errors) {
-    if (!joined.empty())
-      joined += ", ";
-    joined += error.message;
-  }
-  return joined;
-}
 
 // The answer's field, after the error and no-data checks every key mutation shares.
 Json answerField(const cloud::GraphQLResponse& response, const std::string& field,
@@ -73,7 +64,7 @@ async::Task<WrappedDek> EncryptionService::wrapDEK(std::string plainDEK, std::st
   cloud::GraphQLResponse response = co_await sending;
   const std::string prefix = "Failed to wrap DEK: ";
   if (response.hasErrors())
-    throw std::runtime_error(prefix + joinedMessages(response.errors));
+    throw std::runtime_error(prefix + cloud::joinedErrorMessages(response.errors));
   Json answer = answerField(response, "wrapDek", prefix);
   co_return WrappedDek{json::getString(answer, "encryptedDEK"),
                        json::getString(answer, "kmsKeyId")};
@@ -91,7 +82,7 @@ async::Task<std::string> EncryptionService::unwrapDEK(std::string encryptedDEK, 
   cloud::GraphQLResponse response = co_await sending;
   const std::string prefix = "Failed to unwrap DEK: ";
   if (response.hasErrors()) {
-    std::string joined = joinedMessages(response.errors);
+    std::string joined = cloud::joinedErrorMessages(response.errors);
     if (joined.find("Access denied") != std::string::npos)
       throw std::runtime_error("Access denied: Not a group member");
     throw std::runtime_error(prefix + joined);

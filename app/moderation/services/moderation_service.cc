@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/models/user_moderation_events_response.h"
+#include "cloud/api/graphql_error_text.h"
 #include "cloud/api/model_requests.h"
 #include "platform/async/errors.h"
 #include "platform/crypto/base64.h"
@@ -24,20 +25,10 @@ constexpr const char* kHistoryDocument =
     "query GetUserModerationEvents($limit: Int, $nextToken: String) { "
     "getUserModerationEvents(limit: $limit, nextToken: $nextToken) { items nextToken } }";
 
-std::string joinedMessages(const std::vector<cloud::GraphQLResponseError>& errors) {
-  std::string joined;
-  for (const auto& error : errors) {
-    if (!joined.empty())
-      joined += ", ";
-    joined += error.message;
-  }
-  return joined;
-}
-
 // The failure of an administrators' operation: refusals read alike, others keep their prefix.
 std::runtime_error adminFailure(const std::vector<cloud::GraphQLResponseError>& errors,
                                 const std::string& prefix) {
-  std::string joined = joinedMessages(errors);
+  std::string joined = cloud::joinedErrorMessages(errors);
   if (joined.find("Unauthorized") != std::string::npos ||
       joined.find("denied") != std::string::npos)
     return std::runtime_error("Access denied: Admin privileges required");
@@ -263,7 +254,7 @@ async::Task<std::optional<ModerationEvent>> ModerationService::createUserFlag(Us
   cloud::GraphQLResponse response = co_await sending;
   if (response.hasErrors())
     throw std::runtime_error("Failed to create moderation event: " +
-                             joinedMessages(response.errors));
+                             cloud::joinedErrorMessages(response.errors));
   if (response.data.is_null())
     co_return std::nullopt;
   co_return eventOf(request, response);
@@ -282,7 +273,7 @@ async::Task<std::vector<ModerationHistoryEntry>> ModerationService::fetchUserMod
     cloud::GraphQLResponse response = co_await sending;
     if (response.hasErrors())
       throw std::runtime_error("Failed to fetch moderation history: " +
-                               joinedMessages(response.errors));
+                               cloud::joinedErrorMessages(response.errors));
     if (response.data.is_null())
       break;
     Json data = json::decodeJsonText(response.data);
