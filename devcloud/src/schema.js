@@ -141,7 +141,10 @@ function generateSchema(doc) {
   for (const q of d.queries) queries.push(`${q.name}${args(q.arguments)}: ${gqlType(q)} ${MODES}`);
   for (const q of d.mutations) mutations.push(`${q.name}${args(q.arguments)}: ${gqlType(q)} ${MODES}`);
   out.push(...EXTRA.types);
-  for (const [n, a, t] of EXTRA.queries) if (!d.queries.some((x) => x.name === n)) queries.push(`${n}${a}: ${t} ${MODES}`);
+  // A list of a model's rows exists only where the description has that model.
+  const modelNames = new Set(d.models.map((m) => m.name));
+  const answerable = (t) => !/^Model(\w+)Connection$/.test(t) || modelNames.has(t.slice(5, -10));
+  for (const [n, a, t] of EXTRA.queries) if (!d.queries.some((x) => x.name === n) && answerable(t)) queries.push(`${n}${a}: ${t} ${MODES}`);
   for (const [n, a, t] of EXTRA.mutations) if (!d.mutations.some((x) => x.name === n)) mutations.push(`${n}${a}: ${t} ${MODES}`);
   out.push(`type Query {\n  ${queries.join('\n  ')}\n}`);
   out.push(`type Mutation {\n  ${mutations.join('\n  ')}\n}`);
