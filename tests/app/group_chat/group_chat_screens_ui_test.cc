@@ -154,7 +154,7 @@ TEST_F(GroupChatScreensTest, GroupsListAndJoinByCodeFromTheKeyboard) {
   ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("join-group-dialog") != nullptr; }));
   Gtk::Widget* field = named("Enter Invite Code");
   ASSERT_TRUE(field);
-  EXPECT_TRUE(field->has_focus());
+  EXPECT_TRUE(field->is_focus());
   EXPECT_EQ(testing::unnamedControls(ui_), std::vector<std::string>{});
   ui_.type(*field, " q7z2k9 ");
   ui_.pressKey(GDK_KEY_Return);
