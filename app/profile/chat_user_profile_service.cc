@@ -110,6 +110,18 @@ void ChatUserProfileService::updateCache(const std::string& userId,
   profiles_.insert_or_assign(userId, Kept{profile, deps_.clock->monotonicNow()});
 }
 
+ChatUserProfile ChatUserProfileService::keepSaved(const cloud::GraphQLResponse& response,
+                                                  const char* field, const std::string& userId,
+                                                  unsigned generation) {
+  const Json saved = fieldOf(response, field);
+  if (!saved.is_object())
+    throw std::runtime_error("No profile in the answer");
+  ChatUserProfile read = ChatUserProfile::fromJson(saved);
+  if (generation == generation_)
+    updateCache(userId, read);
+  return read;
+}
+
 async::Task<std::optional<ChatUserProfile>> ChatUserProfileService::getProfile(std::string userId) {
   try {
     if (auto kept = profiles_.find(userId); kept != profiles_.end()) {
@@ -318,13 +330,7 @@ async::Task<std::optional<ChatUserProfile>> ChatUserProfileService::setAgeDeclar
         co_return std::nullopt;
       }
     }
-    const Json saved = fieldOf(response, field);
-    if (!saved.is_object())
-      throw std::runtime_error("No profile in the answer");
-    ChatUserProfile read = ChatUserProfile::fromJson(saved);
-    if (generation == generation_)
-      updateCache(*userId, read);
-    co_return read;
+    co_return keepSaved(response, field, *userId, generation);
   } catch (const std::exception& error) {
     kLog.debug(std::string("Error setting age declaration: ") + error.what());
   }
@@ -384,13 +390,7 @@ async::Task<ChatUserProfile> ChatUserProfileService::createOrUpdateProfile(Profi
           (existing ? "Failed to update profile: " : "Failed to create profile: ") +
           errorText(response));
     }
-    const Json saved = fieldOf(response, field);
-    if (!saved.is_object())
-      throw std::runtime_error("No profile in the answer");
-    ChatUserProfile read = ChatUserProfile::fromJson(saved);
-    if (generation == generation_)
-      updateCache(*userId, read);
-    co_return read;
+    co_return keepSaved(response, field, *userId, generation);
   } catch (const std::exception& error) {
     kLog.debug(std::string("Error saving profile: ") + error.what());
     throw;

@@ -115,6 +115,9 @@ class ChatUserProfileService {
   async::Task<std::string> userSub();
   async::Task<void> refreshAvatarUrl(std::string key);
   void updateCache(const std::string& userId, const ChatUserProfile& profile);
+  // The profile a create or update answered with, cached unless the user signed out meanwhile.
+  ChatUserProfile keepSaved(const cloud::GraphQLResponse& response, const char* field,
+                            const std::string& userId, unsigned generation);
 
   Dependencies deps_;
   std::map<std::string, Kept> profiles_;
