@@ -6,6 +6,7 @@
 #include "app/services/account_read_outcome.h"
 #include "cloud/api/cloud_client.h"
 #include "cloud/api/model_requests.h"
+#include "cloud/auth/user_attributes.h"
 #include "platform/async/errors.h"
 #include "platform/text/date_format.h"
 #include "platform/text/lower_case_map.h"
@@ -170,10 +171,8 @@ HubArguments hubArgumentsFor(const GenomeEntry& entry, const GenomeListTexts& te
 async::Task<std::string> CloudGenomeListBackend::userEmail() {
   auto attributesTask = client_.auth().fetchUserAttributes();
   const cloud::UserAttributes attributes = co_await attributesTask;
-  for (const auto& [key, value] : attributes) {
-    if (key == "email")
-      co_return value;
-  }
+  if (std::optional<std::string> email = cloud::attributeValue(attributes, "email"))
+    co_return *email;
   throw std::runtime_error("Email attribute not found");
 }
 

@@ -9,6 +9,7 @@
 #include "app/services/app_services.h"
 #include "cloud/api/cloud_client.h"
 #include "cloud/api/model_requests.h"
+#include "cloud/auth/user_attributes.h"
 #include "platform/async/timer_source.h"
 #include "platform/prefs/async_preferences.h"
 
@@ -18,11 +19,8 @@ namespace {
 
 async::Task<std::optional<std::string>> emailOf(cloud::CloudClient& cloud) {
   auto reading = cloud.auth().fetchUserAttributes();
-  cloud::UserAttributes attributes = co_await reading;
-  for (const auto& [key, value] : attributes)
-    if (key == "email")
-      co_return value;
-  co_return std::nullopt;
+  const cloud::UserAttributes attributes = co_await reading;
+  co_return cloud::attributeValue(attributes, "email");
 }
 
 // Every ChatGroup created from now on, until the task is cancelled.

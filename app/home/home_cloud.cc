@@ -17,6 +17,7 @@
 #include "cloud/api/cloud_client.h"
 #include "cloud/api/model_requests.h"
 #include "cloud/auth/auth_exception.h"
+#include "cloud/auth/user_attributes.h"
 #include "platform/assets/asset_bundle.h"
 #include "platform/async/errors.h"
 #include "platform/async/task_scope.h"
@@ -37,12 +38,8 @@ async::TaskScope& backgroundScope() {
 
 async::Task<std::optional<std::string>> readEmail(cloud::CloudClient& client) {
   auto read = client.auth().fetchUserAttributes();
-  cloud::UserAttributes attributes = co_await read;
-  for (const auto& [key, value] : attributes) {
-    if (key == "email")
-      co_return value;
-  }
-  co_return std::nullopt;
+  const cloud::UserAttributes attributes = co_await read;
+  co_return cloud::attributeValue(attributes, "email");
 }
 
 async::Task<AccountRead> readAccount(cloud::CloudClient& client, std::string email) {

@@ -7,6 +7,7 @@
 #include "app/services/app_services.h"
 #include "cloud/api/cloud_client.h"
 #include "cloud/api/model_requests.h"
+#include "cloud/auth/user_attributes.h"
 
 namespace ov {
 
@@ -14,11 +15,8 @@ namespace {
 
 async::Task<std::optional<std::string>> firstEmail(cloud::CloudClient& cloud) {
   auto reading = cloud.auth().fetchUserAttributes();
-  cloud::UserAttributes attributes = co_await reading;
-  for (const auto& [key, value] : attributes)
-    if (key == "email")
-      co_return value;
-  co_return std::nullopt;
+  const cloud::UserAttributes attributes = co_await reading;
+  co_return cloud::attributeValue(attributes, "email");
 }
 
 async::Task<std::optional<std::string>> groupName(cloud::CloudClient& cloud, std::string id) {

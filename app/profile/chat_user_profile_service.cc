@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "cloud/api/graphql_error_text.h"
+#include "cloud/auth/user_attributes.h"
 #include "platform/json/json.h"
 #include "platform/log/log.h"
 #include "platform/text/case_mapping.h"
@@ -89,10 +90,8 @@ async::Task<std::optional<std::string>> ChatUserProfileService::getCurrentUserId
   try {
     auto fetching = deps_.userAttributes();
     const cloud::UserAttributes attributes = co_await fetching;
-    for (const auto& [key, value] : attributes) {
-      if (key == "email")
-        co_return value;
-    }
+    if (std::optional<std::string> email = cloud::attributeValue(attributes, "email"))
+      co_return email;
     throw std::runtime_error("Email attribute not found");
   } catch (const std::exception& error) {
     kLog.debug(std::string("Error getting current user: ") + error.what());
