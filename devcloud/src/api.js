@@ -163,6 +163,7 @@ async function startApi(parts, { fresh }) {
     const chat = JSON.parse(fs.readFileSync(path.join(cfg.seedDir, 'chat_messages.json'), 'utf8'));
     const subOf = (email) => (cfg.seed.logins.find((l) => l.email === email) || {}).sub || null;
     resolvers.chatMessages.seed(chat.messages, { keyOf: (groupId) => resolvers.chatGroups.groupKey(groupId), subOf });
+    resolvers.forums.seed(JSON.parse(fs.readFileSync(path.join(cfg.seedDir, 'forum', 'forum.json'), 'utf8')), cfg.seed.logins);
   }
   const sim = new AmplifyAppSyncSimulator({ port: 1 });
   sim.init({

@@ -16,6 +16,8 @@ const { makeChatProfiles } = require('./chat_profiles');
 const { makeGroupChatGroups } = require('./group_chat_groups');
 const { makeModeration } = require('./moderation');
 const { makeGroupChatMessages } = require('./group_chat_messages');
+const { makeForums } = require('./forums');
+const { webSiteHost } = require('./forum_members');
 
 const UUID = /[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}/i;
 const REPORT_STATUSES = ['pending', 'restoring', 'processing', 'pending_summary', 'completed'];
@@ -286,9 +288,10 @@ function makeResolvers({ cfg, description, store, objectStore }) {
     store, now, publish: (name, record) => publisher(name, record), heartbeatMs: cfg.heartbeatMs,
     restriction: (email, groupId, at) => moderation.restrictionOf(email, groupId, at).type,
   });
+  const forums = makeForums({ cfg, store, now, description, page, host: webSiteHost(cfg.root) });
   // Modules of the back end's own rules: their guards run before any resolver, their result
   // shapers after it, their event checks after the model's rules.
-  const modules = [chatProfiles, chatGroups, moderation, chatMessages];
+  const modules = [chatProfiles, chatGroups, moderation, chatMessages, forums];
 
   const custom = {
     'Mutation.wgsUpload': wgsUploads.wgsUpload,
@@ -302,6 +305,7 @@ function makeResolvers({ cfg, description, store, objectStore }) {
     ...chatGroups.resolvers,
     ...moderation.resolvers,
     ...chatMessages.resolvers,
+    ...forums.resolvers,
   };
 
   async function invoke(payload) {
@@ -426,7 +430,7 @@ function makeResolvers({ cfg, description, store, objectStore }) {
       .sort((x, y) => compare(y.request_createdAt, x.request_createdAt));
   }
 
-  return { invoke, setPublisher: (fn) => { publisher = fn; }, chatGroups, moderation, chatMessages, linkAccount, linkGenomes, advanceReportRequest, removeReportRequest, listReportRequests, eventVisible, setWgsUploadStatus: wgsUploads.setStatus, newestWgsUpload: wgsUploads.newestOf };
+  return { invoke, setPublisher: (fn) => { publisher = fn; }, chatGroups, moderation, chatMessages, forums, linkAccount, linkGenomes, advanceReportRequest, removeReportRequest, listReportRequests, eventVisible, setWgsUploadStatus: wgsUploads.setStatus, newestWgsUpload: wgsUploads.newestOf };
 }
 
 module.exports = { makeResolvers, Store, callerOf, matchFilter, genomeIds, GENOME_OWNERS };

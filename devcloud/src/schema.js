@@ -3,6 +3,8 @@
 // (models, enums, custom types and custom operations) plus the operations it does not declare.
 // Every type and root field admits all three modes; the resolvers apply each model's rules.
 
+const { FORUM_SCHEMA } = require('./forum_schema');
+
 const MODES = '@aws_api_key @aws_cognito_user_pools @aws_iam';
 const SCALAR_FILTER = {
   ID: 'ModelIDInput', String: 'ModelStringInput', Int: 'ModelIntInput', Float: 'ModelFloatInput',
@@ -62,14 +64,18 @@ const EXTRA = {
     'type RecordActivityResponse @aws_cognito_user_pools @aws_api_key @aws_iam {\n  day: String\n}',
     'type GenomePositionsResponse @aws_cognito_user_pools @aws_api_key @aws_iam {\n  build: String\n  positions: AWSJSON\n}',
     'type PathwayEffectsResponse @aws_cognito_user_pools @aws_api_key @aws_iam {\n  version: String\n  effects: AWSJSON\n  pairs: AWSJSON\n}',
+    ...FORUM_SCHEMA.types,
   ],
-  mutations: [['recordActivity', '(platform: String, appVersion: String)', 'RecordActivityResponse']],
+  mutations: [['recordActivity', '(platform: String, appVersion: String)', 'RecordActivityResponse'], ...FORUM_SCHEMA.mutations],
   // The read mark's answer selects these too.
-  nonModelFields: { GroupMemberResponse: ['lastReadMessageId: ID', 'lastReadAt: AWSDateTime'] },
+  nonModelFields: { GroupMemberResponse: ['lastReadMessageId: ID', 'lastReadAt: AWSDateTime'], ...FORUM_SCHEMA.nonModelFields },
+  // Fields the back end keeps on a model's rows beyond the description; readable and filterable, never written by clients.
+  modelFields: FORUM_SCHEMA.modelFields,
   queries: [
     ['groupMembersByGroupId', '(groupId: ID!, limit: Int, nextToken: String)', 'ModelGroupMemberConnection'],
     ['getGenomePositionsSecure', '(custID: String!)', 'GenomePositionsResponse'],
     ['getPathwayEffectsSecure', '(custID: String!)', 'PathwayEffectsResponse'],
+    ...FORUM_SCHEMA.queries,
   ],
 };
 
@@ -101,8 +107,9 @@ function generateSchema(doc) {
   for (const m of d.models) {
     const declared = new Set(m.fields.map((f) => f.name));
     const extra = m.ownerFields.filter((o) => !declared.has(o)).map((o) => `${o}: String`);
+    const serverFields = (EXTRA.modelFields[m.name] || []).filter((line) => !declared.has(/^(\w+)/.exec(line)[1]));
     const fieldLines = m.fields.map((f) => `${f.name}: ${f.isReadOnly ? typeName(f) + '!' : gqlType(f)}`);
-    out.push(`type ${m.name} ${MODES} {\n  ${[...fieldLines, ...extra].join('\n  ')}\n}`);
+    out.push(`type ${m.name} ${MODES} {\n  ${[...fieldLines, ...extra, ...serverFields].join('\n  ')}\n}`);
     out.push(`type Model${m.name}Connection ${MODES} {\n  items: [${m.name}]!\n  nextToken: String\n}`);
     const writable = m.fields.filter((f) => !f.isReadOnly);
     const inputLines = (requiredKeysOnly) => writable.map((f) => {
@@ -114,7 +121,11 @@ function generateSchema(doc) {
     out.push(`input Create${m.name}Input {\n  ${[...inputLines(false), ...extra].join('\n  ')}\n}`);
     out.push(`input Update${m.name}Input {\n  ${[...inputLines(true), ...extra].join('\n  ')}\n}`);
     out.push(`input Delete${m.name}Input {\n  ${m.keyFields.map((k) => `${k}: ${typeName(m.fields.find((f) => f.name === k) || { type: 'ID' })}!`).join('\n  ')}\n}`);
-    const filterable = [...m.fields.filter((f) => !f.isArray), ...m.ownerFields.filter((o) => !declared.has(o)).map((o) => ({ name: o, type: 'String' }))];
+    const filterable = [
+      ...m.fields.filter((f) => !f.isArray),
+      ...m.ownerFields.filter((o) => !declared.has(o)).map((o) => ({ name: o, type: 'String' })),
+      ...serverFields.map((line) => { const [, name, t] = /^(\w+): (\w+)/.exec(line); return { name, type: t }; }),
+    ];
     out.push(`input Model${m.name}FilterInput {\n  ${[...filterable.map((f) => `${f.name}: ${filterType(f)}`), `and: [Model${m.name}FilterInput]`, `or: [Model${m.name}FilterInput]`, `not: Model${m.name}FilterInput`].join('\n  ')}\n}`);
     // Subscriptions take the service's own filter type, with the same fields.
     out.push(`input ModelSubscription${m.name}FilterInput {\n  ${[...filterable.map((f) => `${f.name}: ${filterType(f)}`), `and: [ModelSubscription${m.name}FilterInput]`, `or: [ModelSubscription${m.name}FilterInput]`].join('\n  ')}\n}`);
@@ -144,8 +155,9 @@ function generateSchema(doc) {
   // A list of a model's rows exists only where the description has that model.
   const modelNames = new Set(d.models.map((m) => m.name));
   const answerable = (t) => !/^Model(\w+)Connection$/.test(t) || modelNames.has(t.slice(5, -10));
-  for (const [n, a, t] of EXTRA.queries) if (!d.queries.some((x) => x.name === n) && answerable(t)) queries.push(`${n}${a}: ${t} ${MODES}`);
-  for (const [n, a, t] of EXTRA.mutations) if (!d.mutations.some((x) => x.name === n)) mutations.push(`${n}${a}: ${t} ${MODES}`);
+  const named = (list, n) => list.some((line) => line.startsWith(`${n}(`) || line.startsWith(`${n}:`));
+  for (const [n, a, t] of EXTRA.queries) if (!named(queries, n) && answerable(t)) queries.push(`${n}${a}: ${t} ${MODES}`);
+  for (const [n, a, t] of EXTRA.mutations) if (!named(mutations, n)) mutations.push(`${n}${a}: ${t} ${MODES}`);
   out.push(`type Query {\n  ${queries.join('\n  ')}\n}`);
   out.push(`type Mutation {\n  ${mutations.join('\n  ')}\n}`);
   out.push(`type Subscription {\n  ${subscriptions.join('\n  ')}\n}`);
