@@ -5,7 +5,7 @@
 
 namespace ov {
 
-HlaAllergyAssociation HlaAllergyAssociation::fromCsvRow(const std::vector<std::string>& row,
+HlaAllergyAssociation HlaAllergyAssociation::fromCsvRow(const std::vector<std::string_view>& row,
                                                         const std::vector<std::string>& header) {
   HlaAllergyAssociation a;
   a.hlaGene = csvValue(row, pgx::columnIndex(header, "hla_gene")).value_or("");
@@ -18,10 +18,10 @@ HlaAllergyAssociation HlaAllergyAssociation::fromCsvRow(const std::vector<std::s
 
 HlaAllergyList parseHlaAllergyTable(std::string_view text) {
   HlaAllergyList rows;
-  pgx::forEachCsvRow(
-      text, [&](const std::vector<std::string>& header, const std::vector<std::string>& fields) {
-        rows.push_back(HlaAllergyAssociation::fromCsvRow(fields, header));
-      });
+  pgx::forEachCsvRow(text, [&](const std::vector<std::string>& header,
+                               const std::vector<std::string_view>& fields) {
+    rows.push_back(HlaAllergyAssociation::fromCsvRow(fields, header));
+  });
   return rows;
 }
 

@@ -17,7 +17,7 @@ struct HlaAllergyAssociation {
   std::optional<std::string> diseaseSusceptibility;
   std::optional<std::string> diseaseProtective;
 
-  static HlaAllergyAssociation fromCsvRow(const std::vector<std::string>& row,
+  static HlaAllergyAssociation fromCsvRow(const std::vector<std::string_view>& row,
                                           const std::vector<std::string>& header);
 };
 

@@ -13,10 +13,11 @@ namespace ov::pgx {
 std::vector<std::string> parseCsvLine(std::string_view line);
 
 // Calls `row` for each non-empty line after the header with that line's fields, skipping rows
-// with fewer fields than the header. A text with fewer than two lines has no rows.
+// with fewer fields than the header. A text with fewer than two lines has no rows. The fields
+// are valid during the call only.
 void forEachCsvRow(std::string_view text,
                    const std::function<void(const std::vector<std::string>& header,
-                                            const std::vector<std::string>& fields)>& row);
+                                            const std::vector<std::string_view>& fields)>& row);
 
 // The position of the first header equal to `column` (exact, case-sensitive), or -1.
 int columnIndex(const std::vector<std::string>& header, std::string_view column);

@@ -1,6 +1,7 @@
 #include "app/pgx_wizard/pgx_indexes.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "app/pgx_wizard/pgx_text.h"
 
@@ -31,28 +32,38 @@ std::vector<T> search(const std::vector<T>& all, std::string_view query, Name na
   return found;
 }
 
-// How many different values the field has over the list (compared by character codes).
+// How many different values the field has over the list (compared by character codes). Sorted
+// by hash first, so that equal values meet while most comparisons are of numbers.
 template <class Field>
 int distinctCount(const PgxRecordList& list, Field field) {
-  std::vector<std::string_view> values;
+  std::vector<std::pair<std::size_t, std::string_view>> values;
   values.reserve(list.size());
-  for (const PgxRecordRef& r : list)
-    values.emplace_back(field(*r));
+  const std::hash<std::string_view> hash;
+  for (const PgxRecordRef& r : list) {
+    const std::string_view value = field(*r);
+    values.emplace_back(hash(value), value);
+  }
   std::sort(values.begin(), values.end());
   return static_cast<int>(std::unique(values.begin(), values.end()) - values.begin());
 }
 
+// Stable by the lower-case names; the items move once, in their final order.
 template <class T, class Name>
 void sortByLowerName(std::vector<T>& items, Name name) {
-  std::vector<std::pair<std::string, T>> keyed;
-  keyed.reserve(items.size());
-  for (T& item : items)
-    keyed.emplace_back(pgx::lowerCase(name(item)), std::move(item));
-  std::stable_sort(keyed.begin(), keyed.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  items.clear();
-  for (auto& [key, item] : keyed)
-    items.push_back(std::move(item));
+  std::vector<std::string> keys;
+  keys.reserve(items.size());
+  for (const T& item : items)
+    keys.push_back(pgx::lowerCase(name(item)));
+  std::vector<std::size_t> order(items.size());
+  for (std::size_t i = 0; i < order.size(); ++i)
+    order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&keys](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+  std::vector<T> sorted;
+  sorted.reserve(items.size());
+  for (const std::size_t i : order)
+    sorted.push_back(std::move(items[i]));
+  items = std::move(sorted);
 }
 
 }  // namespace
@@ -85,14 +96,15 @@ PgxIndexes::PgxIndexes(const PgxRecordList& records) : records_(records) {
          distinctCount(list, [](const PgxRecord& r) -> const std::string& { return r.geneSymbol; }),
          alerts});
   }
-  sortByLowerName(drugOptions_, [](const DrugOption& o) { return o.name; });
+  sortByLowerName(drugOptions_, [](const DrugOption& o) -> const std::string& { return o.name; });
   for (const std::string& key : conditions_.keys()) {
     const PgxRecordList& list = conditions_.at(key);
     diseaseOptions_.push_back(
         {*list.front()->disease, list.front()->diseaseId,
          distinctCount(list, [](const PgxRecord& r) -> const std::string& { return r.drugRx; })});
   }
-  sortByLowerName(diseaseOptions_, [](const DiseaseOption& o) { return o.name; });
+  sortByLowerName(diseaseOptions_,
+                  [](const DiseaseOption& o) -> const std::string& { return o.name; });
   buildEnzymeSummaries();
   buildAlertDrugSummaries();
 }
@@ -117,9 +129,10 @@ void PgxIndexes::buildEnzymeSummaries() {
 
 void PgxIndexes::buildAlertDrugSummaries() {
   for (const std::string& key : drugs_.keys()) {
-    auto alerts = std::make_shared<const PgxRecordList>(withAlerts(drugs_.at(key)));
-    if (alerts->empty())
+    PgxRecordList found = withAlerts(drugs_.at(key));
+    if (found.empty())
       continue;
+    auto alerts = std::make_shared<const PgxRecordList>(std::move(found));
     AlertDrugSummary summary;
     summary.drugName = alerts->front()->drugRx;
     summary.rxRanking = alerts->front()->rxRanking;
@@ -142,15 +155,18 @@ void PgxIndexes::buildAlertDrugSummaries() {
 }
 
 std::vector<DrugOption> PgxIndexes::searchDrugs(std::string_view query) const {
-  return search(drugOptions_, query, [](const DrugOption& o) { return o.name; });
+  return search(drugOptions_, query,
+                [](const DrugOption& o) -> const std::string& { return o.name; });
 }
 
 std::vector<DiseaseOption> PgxIndexes::searchDiseases(std::string_view query) const {
-  return search(diseaseOptions_, query, [](const DiseaseOption& o) { return o.name; });
+  return search(diseaseOptions_, query,
+                [](const DiseaseOption& o) -> const std::string& { return o.name; });
 }
 
 std::vector<EnzymeSummary> PgxIndexes::searchEnzymes(std::string_view query) const {
-  return search(enzymeSummaries_, query, [](const EnzymeSummary& s) { return s.gene; });
+  return search(enzymeSummaries_, query,
+                [](const EnzymeSummary& s) -> const std::string& { return s.gene; });
 }
 
 const PgxRecordList& PgxIndexes::recordsByDrug(std::string_view drug) const {

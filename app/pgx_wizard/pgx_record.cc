@@ -9,28 +9,36 @@
 namespace ov {
 namespace {
 
-std::optional<int> intValue(const std::vector<std::string>& row, int column) {
-  const auto value = csvValue(row, column);
-  return value ? pgx::parseLenientInt(*value) : std::nullopt;
+// The trimmed cell, or an empty view when the column is missing or the value is empty or "null".
+std::string_view cellView(const std::vector<std::string_view>& row, int column) {
+  if (column < 0 || static_cast<std::size_t>(column) >= row.size())
+    return {};
+  const std::string_view value = pgx::trimField(row[static_cast<std::size_t>(column)]);
+  if (value.empty() || pgx::lowerCaseEquals(value, "null"))
+    return {};
+  return value;
 }
 
-std::optional<double> decimalValue(const std::vector<std::string>& row, int column) {
-  const auto value = csvValue(row, column);
-  if (!value)
+std::optional<int> intValue(const std::vector<std::string_view>& row, int column) {
+  const std::string_view value = cellView(row, column);
+  return value.empty() ? std::nullopt : pgx::parseLenientInt(value);
+}
+
+std::optional<double> decimalValue(const std::vector<std::string_view>& row, int column) {
+  const std::string_view value = cellView(row, column);
+  if (value.empty())
     return std::nullopt;
-  const auto number = pgx::parseDecimal(*value);
+  const auto number = pgx::parseDecimal(value);
   if (!number)
-    throw std::invalid_argument("Invalid number: " + *value);
+    throw std::invalid_argument("Invalid number: " + std::string(value));
   return number;
 }
 
 }  // namespace
 
-std::optional<std::string> csvValue(const std::vector<std::string>& row, int column) {
-  if (column < 0 || static_cast<std::size_t>(column) >= row.size())
-    return std::nullopt;
-  const std::string_view value = pgx::trimField(row[static_cast<std::size_t>(column)]);
-  if (value.empty() || pgx::lowerCaseEquals(value, "null"))
+std::optional<std::string> csvValue(const std::vector<std::string_view>& row, int column) {
+  const std::string_view value = cellView(row, column);
+  if (value.empty())
     return std::nullopt;
   return std::string(value);
 }
@@ -59,13 +67,13 @@ PgxRecord::Columns::Columns(const std::vector<std::string>& header)
 
 PgxRecord PgxRecord::fromCsvRow(const std::vector<std::string>& row,
                                 const std::vector<std::string>& header) {
-  return fromCsvRow(row, Columns(header));
+  return fromCsvRow(std::vector<std::string_view>(row.begin(), row.end()), Columns(header));
 }
 
-PgxRecord PgxRecord::fromCsvRow(const std::vector<std::string>& row, const Columns& c) {
+PgxRecord PgxRecord::fromCsvRow(const std::vector<std::string_view>& row, const Columns& c) {
   PgxRecord r;
-  r.drugRx = csvValue(row, c.drugRx).value_or("");
-  r.geneSymbol = csvValue(row, c.geneSymbol).value_or("");
+  r.drugRx = cellView(row, c.drugRx);
+  r.geneSymbol = cellView(row, c.geneSymbol);
   r.dgiRegulatoryApproval = csvValue(row, c.dgiRegulatoryApproval);
   r.dgiIndication = csvValue(row, c.dgiIndication);
   decimalValue(row, c.dgiInteractionScore);  // checked, not kept
@@ -79,8 +87,8 @@ PgxRecord PgxRecord::fromCsvRow(const std::vector<std::string>& row, const Colum
   r.phenotype = csvValue(row, c.phenotype);
   r.normalActivity = decimalValue(row, c.normalActivity);
   r.diseaseId = intValue(row, c.diseaseId);
-  const auto hla = csvValue(row, c.isHla);
-  r.isHla = hla && (*hla == "1" || pgx::lowerCaseEquals(*hla, "true"));
+  const std::string_view hla = cellView(row, c.isHla);
+  r.isHla = hla == "1" || pgx::lowerCaseEquals(hla, "true");
   r.hlaRiskAllele = csvValue(row, c.hlaRiskAllele);
   r.adr = csvValue(row, c.adr);
   r.hlaPaperLink = csvValue(row, c.hlaPaperLink);
@@ -104,7 +112,7 @@ PgxRecordList parsePgxTable(std::string_view text) {
   PgxRecordList records;
   std::optional<PgxRecord::Columns> columns;
   pgx::forEachCsvRow(text, [&](const std::vector<std::string>& header,
-                               const std::vector<std::string>& fields) {
+                               const std::vector<std::string_view>& fields) {
     if (!columns)
       columns.emplace(header);
     try {

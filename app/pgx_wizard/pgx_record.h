@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/pgx_wizard/pgx_function_level.h"
@@ -38,7 +39,7 @@ struct PgxRecord {
   // Throws std::invalid_argument on a malformed decimal number.
   static PgxRecord fromCsvRow(const std::vector<std::string>& row,
                               const std::vector<std::string>& header);
-  static PgxRecord fromCsvRow(const std::vector<std::string>& row, const Columns& columns);
+  static PgxRecord fromCsvRow(const std::vector<std::string_view>& row, const Columns& columns);
 
   bool hasAdrAlert() const;
   bool hasHlaWarning() const { return isHla && hlaRiskAllele.has_value(); }
@@ -65,6 +66,6 @@ using PgxRecordList = std::vector<PgxRecordRef>;
 PgxRecordList parsePgxTable(std::string_view text);
 
 // A trimmed cell of a row, or none when the column is missing or the value is empty or "null".
-std::optional<std::string> csvValue(const std::vector<std::string>& row, int column);
+std::optional<std::string> csvValue(const std::vector<std::string_view>& row, int column);
 
 }  // namespace ov

@@ -8,27 +8,9 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-}  // namespace
-
-std::string lowerCase(std::string_view text) {
-  bool ascii = true;
-  for (const char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      ascii = false;
-      break;
-    }
-  }
-  if (!ascii)
-    return text::toLowerCase(text);
-  std::string lowered(text);
-  for (char& c : lowered) {
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lowered;
+char asciiLower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
-
-namespace {
 
 bool plainEnd(char c) {
   const auto byte = static_cast<unsigned char>(c);
@@ -37,19 +19,28 @@ bool plainEnd(char c) {
 
 }  // namespace
 
-bool lowerCaseEquals(std::string_view text, std::string_view lower) {
-  for (const char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80)
-      return lowerCase(text) == lower;
-  }
-  if (text.size() != lower.size())
-    return false;
+std::string lowerCase(std::string_view text) {
+  std::string lowered(text.size(), '\0');
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != lower[i])
+    if (static_cast<unsigned char>(c) >= 0x80)
+      return text::toLowerCase(text);
+    lowered[i] = asciiLower(c);
+  }
+  return lowered;
+}
+
+bool lowerCaseEquals(std::string_view text, std::string_view lower) {
+  // An ASCII character lower-cases to itself alone, so a difference in the ASCII part before the
+  // first other character settles it.
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (static_cast<unsigned char>(c) >= 0x80)
+      return lowerCase(text) == lower;
+    if (i >= lower.size() || asciiLower(c) != lower[i])
       return false;
   }
-  return true;
+  return text.size() == lower.size();
 }
 
 std::string_view trimField(std::string_view text) {

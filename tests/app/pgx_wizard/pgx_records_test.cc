@@ -27,6 +27,11 @@ TEST(PgxCsvLine, SplitsQuotesAndTrims) {
       {"\"open, to the end,3", {"open, to the end,3"}},
       {"\"  padded  \",x\r", {"padded", "x"}},
       {"\xEF\xBB\xBFhead,x", {"head", "x"}},
+      {"\"\",x", {"", "x"}},
+      {"a,\"\"\"\"", {"a", "\""}},
+      {"\" q \"\" \",", {"q \"", ""}},
+      {"x\"\"y, \"a\"b\" ,https://cpicpgx.org/guidelines/",
+       {"xy", "ab ,https://cpicpgx.org/guidelines/"}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(pgx::parseCsvLine(c.line), c.fields) << c.line;
