@@ -219,6 +219,9 @@ async::Task<void> ChatRoomController::fetchMessages(bool reset) {
         !data["listMessageByGroupIdAndCreatedAt"].is_null()) {
       const Json& connection = data["listMessageByGroupIdAndCreatedAt"];
       std::vector<Message> page = itemsOf(connection);
+      // The page's texts are known before its rows exist, so each row is built once.
+      auto decrypting = decryptAll(pendingTexts(page));
+      co_await decrypting;
       mergeMessages(std::move(page));
       const Json token = connection.value("nextToken", Json());
       if (token.is_string() && !token.get<std::string>().empty())
@@ -513,7 +516,8 @@ async::Task<void> ChatRoomController::toggleThread(std::string messageId) {
 
 // Look-ups.
 
-void ChatRoomController::queueDecryption(const std::vector<Message>& messages) {
+std::vector<std::pair<std::string, std::string>> ChatRoomController::pendingTexts(
+    const std::vector<Message>& messages) {
   std::vector<std::pair<std::string, std::string>> items;
   for (const Message& m : messages) {
     if (state_.decryptedTexts.contains(m.id()))
@@ -521,19 +525,31 @@ void ChatRoomController::queueDecryption(const std::vector<Message>& messages) {
     state_.decryptedTexts.emplace(m.id(), std::nullopt);
     items.emplace_back(m.id(), m.content());
   }
+  return items;
+}
+
+void ChatRoomController::queueDecryption(const std::vector<Message>& messages) {
+  auto items = pendingTexts(messages);
   if (!items.empty())
     scope_.spawn(decryptBatch(std::move(items)));
 }
 
 async::Task<void> ChatRoomController::decryptBatch(
     std::vector<std::pair<std::string, std::string>> items) {
+  // Asked for while drawing: the answer comes after the drawing.
   auto leaving = async::sleepFor(std::chrono::milliseconds(0));
   co_await leaving;
+  auto decrypting = decryptAll(std::move(items));
+  co_await decrypting;
+  notify();
+}
+
+async::Task<void> ChatRoomController::decryptAll(
+    std::vector<std::pair<std::string, std::string>> items) {
   for (auto& [id, content] : items) {
     auto decrypting = decrypt(content);
     state_.decryptedTexts[id] = co_await decrypting;
   }
-  notify();
 }
 
 async::Task<std::string> ChatRoomController::decrypt(std::string content) {

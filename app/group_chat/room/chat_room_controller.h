@@ -142,6 +142,10 @@ class ChatRoomController {
   async::Task<void> fetchReplies(std::string parentId);
   async::Task<void> toggleThread(std::string messageId);
   async::Task<void> decryptBatch(std::vector<std::pair<std::string, std::string>> items);
+  async::Task<void> decryptAll(std::vector<std::pair<std::string, std::string>> items);
+  // (id, content) of the messages whose texts are not known or asked for yet; marks them asked.
+  std::vector<std::pair<std::string, std::string>> pendingTexts(
+      const std::vector<Message>& messages);
   async::Task<std::string> decrypt(std::string content);
   async::Task<void> fetchProfile(std::string userId);
   async::Task<void> fetchRole(std::string userId);

@@ -297,7 +297,10 @@ void GroupChatScreen::renderOnce() {
                           s.searchAllMessages ? "Search scope: All" : "Search scope: Recent");
     renderingScope_ = false;
   }
-  list_->render();
+  // Rows are built once the room has loaded: their texts, and the members that mentions name,
+  // are known by then.
+  if (!s.isLoading)
+    list_->render();
   composer_->render();
 }
 

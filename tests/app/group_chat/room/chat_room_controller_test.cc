@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/app/group_chat/room/room_fakes.h"
 
 namespace ov {
@@ -139,6 +141,40 @@ TEST_F(ChatRoomControllerTest, OlderPagesLoadOnlyWhileATokenExists) {
   room->onScrolledNearOldest();
   spin();
   EXPECT_EQ(cloud_.count("ListMessageByGroupIdAndCreatedAt"), pages);
+}
+
+// Rows are drawn once: whenever the room announces a change, every loaded message's text is
+// already known, for the first page and for older pages alike, a failed one included.
+TEST_F(ChatRoomControllerTest, PagesArriveWithTheirTextsKnown) {
+  for (int i = 0; i < 320; ++i) {
+    char at[32];
+    std::snprintf(at, sizeof at, "2026-12-14T%02d:%02d:00.000Z", i / 60, i % 60);
+    cloud_.messages.push_back(messageJson("m" + std::to_string(i), "ann@example.com",
+                                          i == 310 ? "not sealed" : "enc:text " + std::to_string(i),
+                                          at));
+  }
+  ChatRoomController room(cloud_.dependencies(), groupOf(true));
+  std::size_t unknownSeen = 0;
+  std::size_t largestSeen = 0;
+  room.signal_changed().connect([&] {
+    const ChatRoomState& s = room.state();
+    largestSeen = std::max(largestSeen, s.messages.size());
+    for (const Message& m : s.messages) {
+      const auto text = s.decryptedTexts.find(m.id());
+      unknownSeen += text == s.decryptedTexts.end() || !text->second;
+    }
+  });
+  room.start();
+  spin();
+  cloud_.timers.advance(300ms);
+  ASSERT_TRUE(settle([&] { return !room.state().isLoading; }));
+  EXPECT_EQ(largestSeen, 300u);
+  room.onScrolledNearOldest();
+  ASSERT_TRUE(settle([&] { return room.state().messages.size() == 320; }));
+  EXPECT_EQ(largestSeen, 320u);
+  EXPECT_EQ(unknownSeen, 0u);
+  EXPECT_EQ(room.state().decryptedTexts.at("m0"), "text 0");
+  EXPECT_EQ(room.state().decryptedTexts.at("m310"), "[Decryption failed]");
 }
 
 TEST_F(ChatRoomControllerTest, ReopeningFetchesTheKeyAgain) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
+#include <algorithm>
 #include <iostream>
 
 #include "app/group_chat/room/group_chat_screen.h"
@@ -48,6 +49,12 @@ class GroupChatScreenTest : public ::testing::Test {
     auto* root = Gtk::make_managed<Gtk::Box>();
     shell_ = Gtk::make_managed<ui::Shell>(*root);
     ui_.show(*shell_);
+    // Rows wait for the room to load: by then their texts and the members mentions name are
+    // known, so each is built once.
+    screen->controller().signal_changed().connect([this, screen] {
+      if (screen->controller().state().isLoading)
+        rowsWhileLoading_ = std::max(rowsWhileLoading_, screen->list().builtRows());
+    });
     shell_->navigator().push(*screen);
     ui_.settle();
     cloud_.timers.advance(300ms);
@@ -65,6 +72,7 @@ class GroupChatScreenTest : public ::testing::Test {
   }
 
   RoomCloud cloud_;
+  std::size_t rowsWhileLoading_ = 0;
   std::vector<std::string> opened_;
   test::UiHarness ui_;
   ui::Shell* shell_ = nullptr;
@@ -72,6 +80,7 @@ class GroupChatScreenTest : public ::testing::Test {
 
 TEST_F(GroupChatScreenTest, MessagesShowAndAMessageIsSentByKeyboard) {
   GroupChatScreen& screen = open();
+  EXPECT_EQ(rowsWhileLoading_, 0u);
   EXPECT_EQ(screen.list().builtRows(), 4u);
   EXPECT_TRUE(ui_.findByText("General"));
   EXPECT_TRUE(ui_.findByText("2 online"));
