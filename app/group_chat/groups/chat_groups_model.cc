@@ -491,7 +491,12 @@ async::Task<void> ChatGroupsModel::joinPrivateGroupByCodeTask(std::string typed)
     co_await joining;
     auto reloading = fetchGroups(true);
     co_await reloading;
-    openRoom_.emit(*group);
+    // The look-up by code ran before the join, so the back end left the group's wrapped key out;
+    // the reloaded list reads the group as a member, key included.
+    const auto listed = std::find_if(state_.groups.begin(), state_.groups.end(),
+                                     [&](const ChatGroup& g) { return g.id() == group->id(); });
+    const ChatGroup joined = listed != state_.groups.end() ? *listed : *group;
+    openRoom_.emit(joined);
   } catch (const async::CancelledError&) {
     throw;
   } catch (const cloud::ApiException& e) {

@@ -28,6 +28,7 @@ class ChatGroupsModelTest : public ::testing::Test {
   std::optional<std::string> email_ = "me@example.com";
   std::map<std::string, bool> muted_;
   std::vector<std::string> opened_;
+  std::vector<ChatGroup> openedGroups_;
   std::vector<ChatGroupsNotice> notices_;
   std::function<void(ChatGroup)> newGroup_;
   int counting_ = 0;
@@ -50,7 +51,10 @@ class ChatGroupsModelTest : public ::testing::Test {
       co_await waiting;
     };
     model_ = std::make_unique<ChatGroupsModel>(std::move(deps));
-    model_->signalOpenRoom().connect([this](const ChatGroup& g) { opened_.push_back(g.id()); });
+    model_->signalOpenRoom().connect([this](const ChatGroup& g) {
+      opened_.push_back(g.id());
+      openedGroups_.push_back(g);
+    });
     model_->signalNotice().connect([this](const ChatGroupsNotice& n) { notices_.push_back(n); });
   }
 
@@ -239,7 +243,9 @@ TEST_F(ChatGroupsModelTest, StatisticsRunFourAtATime) {
 TEST_F(ChatGroupsModelTest, JoiningByCode) {
   cloud_.groups = {
       FakeChatCloud::group("priv", "private", "2024-01-01T00:00:00.000Z",
-                           {{"inviteCode", "Q7Z2K9"}}),
+                           {{"inviteCode", "Q7Z2K9"},
+                            {"encryptionEnabled", true},
+                            {"encryptedDEK", "wrapped-priv"}}),
       FakeChatCloud::group("pub", "public", "2024-01-01T00:00:00.000Z", {{"inviteCode", "PUB123"}}),
   };
   startAndSettle();
@@ -259,6 +265,8 @@ TEST_F(ChatGroupsModelTest, JoiningByCode) {
   runUntilComplete(model_->joinPrivateGroupByCodeTask("  q7z2k9 "));
   EXPECT_EQ(cloud_.joined, (std::vector<std::string>{"priv+Q7Z2K9"}));
   EXPECT_EQ(opened_, (std::vector<std::string>{"priv"}));
+  // The room gets the group as a member reads it: with the wrapped key it unwraps on opening.
+  EXPECT_EQ(openedGroups_.front().encryptedDEK(), "wrapped-priv");
   runUntilComplete(model_->joinPrivateGroupByCodeTask("Q7Z2K9"));
   EXPECT_EQ(notices_.back().text, "You are already a member of this group");
   cloud_.refuse["byInviteCode"] = "Throttled";

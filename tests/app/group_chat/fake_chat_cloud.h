@@ -119,9 +119,14 @@ struct FakeChatCloud {
       return FakeGraphQL::data({{field, {{"groupId", v["groupId"]}, {"isOnline", true}}}});
     if (field == "byInviteCode") {
       json::Json items = json::Json::array();
-      for (const auto& g : groups)
-        if (g.contains("inviteCode") && g["inviteCode"] == v["inviteCode"])
-          items.push_back(g);
+      for (json::Json g : groups) {
+        if (!g.contains("inviteCode") || g["inviteCode"] != v["inviteCode"])
+          continue;
+        // A private group's wrapped key only for its members and its creator.
+        if (g["type"] == "private" && !members.contains({g["id"], me}) && g["createdBy"] != me)
+          g["encryptedDEK"] = nullptr;
+        items.push_back(g);
+      }
       return FakeGraphQL::data({{field, {{"items", items}}}});
     }
     if (field == "createChatGroup") {
