@@ -76,7 +76,10 @@ Program::Program(Environment environment)
     ADD_FAILURE() << "ORVANTA_BUILD_DIR is not set: run the test through ctest";
     return;
   }
-  settings_ = config_.write("installation.json", DevCloud::installationJson(buildDir).dump(2));
+  nlohmann::ordered_json settings = DevCloud::installationJson(buildDir);
+  for (const std::string& tester : environment_.testers)
+    settings["testers"].push_back(tester);
+  settings_ = config_.write("installation.json", settings.dump(2));
   nameDownloadsFolder(config_.path(), downloads());
   // The stub browser: the only application for web addresses.
   const std::filesystem::path browser =

@@ -41,6 +41,8 @@ class Program {
   struct Environment {
     std::string lang = "en_US.UTF-8";  // empty: no LANG at all
     std::string gtkTheme;              // GTK_THEME, e.g. "Adwaita:dark"; empty: unset
+    // Logins added to the installation's testers (who may open the group chat).
+    std::vector<std::string> testers;
   };
 
   Program();
