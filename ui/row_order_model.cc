@@ -263,6 +263,14 @@ const std::string& RowOrderModel::text(std::size_t position, int column) const {
   return static_cast<std::size_t>(column) < row.size() ? row[column] : emptyText();
 }
 
+const std::string& RowOrderModel::rowText(std::size_t row, int column) const {
+  const Rows& rows = rowsOf(gobj());
+  if (row >= rows.texts.size() || column < 0)
+    return emptyText();
+  const auto& cells = rows.texts[row];
+  return static_cast<std::size_t>(column) < cells.size() ? cells[column] : emptyText();
+}
+
 int RowOrderModel::id(std::size_t position) const {
   const Rows& rows = rowsOf(gobj());
   return position < rows.order.size() ? rows.ids[static_cast<std::size_t>(rows.order[position])]

@@ -33,6 +33,8 @@ class RowOrderModel {
   const std::vector<int>& order() const;
 
   const std::string& text(std::size_t position, int column) const;
+  // The text of a row by its index in the order given.
+  const std::string& rowText(std::size_t row, int column) const;
   int id(std::size_t position) const;
 
  private:

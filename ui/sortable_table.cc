@@ -1,7 +1,7 @@
 #include "ui/sortable_table.h"
 
 #include <algorithm>
-#include <numeric>
+#include <unordered_map>
 
 #include "ui/css.h"
 #include "ui/row_order_model.h"
@@ -63,26 +63,64 @@ void SortableTable::setRows(const std::vector<std::vector<TableCell>>& rows,
     keys.clear();
     keys.reserve(rows.size());
   }
-  std::vector<int> rowIds(rows.size());
+  ids_.resize(rows.size());
+  given_.resize(rows.size());
   for (std::size_t r = 0; r < rows.size(); ++r) {
     texts[r].reserve(2 * columnCount);
     for (std::size_t c = 0; c < columnCount; ++c) {
       const TableCell* cell = c < rows[r].size() ? &rows[r][c] : nullptr;
       texts[r].push_back(cell ? cell->text : std::string());
-      keys_[c].push_back(!cell           ? std::string()
-                         : cell->sortKey ? *cell->sortKey
-                                         : textSortKey(cell->text));
+      if (!cell)
+        keys_[c].emplace_back(std::string());
+      else
+        keys_[c].push_back(cell->sortKey);
     }
     for (std::size_t c = 0; c < columnCount; ++c) {
       const TableCell* cell = c < rows[r].size() ? &rows[r][c] : nullptr;
       texts[r].push_back(cell && cell->fill ? *cell->fill : std::string());
     }
-    rowIds[r] = r < ids.size() ? ids[r] : static_cast<int>(r);
+    ids_[r] = r < ids.size() ? ids[r] : static_cast<int>(r);
+    given_[r] = static_cast<int>(r);
   }
-  model_->setRows(std::move(texts), std::move(rowIds));
+  model_->setRows(std::move(texts), ids_);
   applySort();
   gtk_tree_view_set_model(view_.gobj(), model_->gobj());
   fitColumns();
+}
+
+bool SortableTable::reorderRows(const std::vector<int>& ids) {
+  if (ids.size() != ids_.size())
+    return false;
+  std::unordered_map<int, int> rowOf;
+  rowOf.reserve(ids_.size());
+  for (std::size_t r = 0; r < ids_.size(); ++r) {
+    if (!rowOf.emplace(ids_[r], static_cast<int>(r)).second)
+      return false;
+  }
+  std::vector<int> given;
+  given.reserve(ids.size());
+  for (const int id : ids) {
+    const auto found = rowOf.find(id);
+    if (found == rowOf.end() || found->second < 0)
+      return false;
+    given.push_back(found->second);
+    found->second = -1;  // each row once
+  }
+  given_ = std::move(given);
+  if (sort_)
+    applySort();
+  else
+    model_->reorder(given_);
+  return true;
+}
+
+const std::vector<std::optional<std::string>>& SortableTable::keysOf(int column) {
+  std::vector<std::optional<std::string>>& keys = keys_[static_cast<std::size_t>(column)];
+  for (std::size_t r = 0; r < keys.size(); ++r) {
+    if (!keys[r])
+      keys[r] = textSortKey(model_->rowText(r, column));
+  }
+  return keys;
 }
 
 void SortableTable::fitColumns() {
@@ -159,13 +197,13 @@ void SortableTable::applySort() {
   const std::size_t count = model_->size();
   if (!sort_ || count < 2)
     return;
-  const std::vector<std::string>& keys = keys_[static_cast<std::size_t>(sort_->column)];
-  std::vector<int> order(count);
-  std::iota(order.begin(), order.end(), 0);
+  const std::vector<std::optional<std::string>>& keys = keysOf(sort_->column);
+  std::vector<int> order = given_;
   const bool ascending = sort_->ascending;
   // Stable over the order the rows were given, whatever order they are shown in now.
-  std::stable_sort(order.begin(), order.end(),
-                   [&](int a, int b) { return ascending ? keys[a] < keys[b] : keys[b] < keys[a]; });
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    return ascending ? *keys[a] < *keys[b] : *keys[b] < *keys[a];
+  });
   model_->reorder(order);
 }
 

@@ -46,6 +46,10 @@ class SortableTable : public Gtk::ScrolledWindow {
 
   // Replaces every row; each row holds one cell per column and is known by its id.
   void setRows(const std::vector<std::vector<TableCell>>& rows, const std::vector<int>& ids = {});
+  // Gives the same rows anew in the order of `ids` (each row's id once), as if setRows had
+  // been called with them in that order, without rebuilding them. False, and nothing changes,
+  // when `ids` are not the rows' ids.
+  bool reorderRows(const std::vector<int>& ids);
   std::size_t rowCount() const;
 
   // Sorts from code (no signal). The header shows the arrow of this column.
@@ -70,13 +74,17 @@ class SortableTable : public Gtk::ScrolledWindow {
   void onHeaderClicked(int column);
   void showSortArrow();
   void applySort();
+  const std::vector<std::optional<std::string>>& keysOf(int column);
   void fitColumns();
   static void paintCell(GtkTreeViewColumn* column, GtkCellRenderer* cell, GtkTreeModel* model,
                         GtkTreeIter* iter, gpointer fillColumn);
 
   std::vector<TableColumn> columns_;
   std::unique_ptr<RowOrderModel> model_;
-  std::vector<std::vector<std::string>> keys_;  // [column][row]
+  // [column][row]; a text cell's key is made when its column first sorts (none until then).
+  std::vector<std::vector<std::optional<std::string>>> keys_;
+  std::vector<int> ids_;    // by row
+  std::vector<int> given_;  // the rows in the order given
   Gtk::TreeView view_;
   std::optional<TableSort> sort_;
   sigc::signal<void(TableSort)> sorted_;

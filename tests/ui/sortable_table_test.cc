@@ -102,6 +102,35 @@ TEST(SortableTable, ScrollBarsStayVisibleAndRowsActivate) {
   EXPECT_EQ(table.shownText(0, 0), "m");
 }
 
+std::vector<int> shownIds(const SortableTable& table) {
+  std::vector<int> ids;
+  for (std::size_t row = 0; row < table.rowCount(); ++row)
+    ids.push_back(table.shownId(row));
+  return ids;
+}
+
+TEST(SortableTable, ReorderedRowsShowAsIfGivenInTheNewOrder) {
+  UiHarness ui(600, 300);
+  SortableTable table({{"Id"}, {"Type"}});
+  table.setRows({{{"a"}, {"x"}}, {{"b"}, {"Y"}}, {{"c"}, {"X"}}, {{"d"}, {"y"}}}, {10, 20, 30, 40});
+  ui.show(table);
+  EXPECT_TRUE(table.reorderRows({30, 10, 40, 20}));  // no sort: shown as given
+  EXPECT_EQ(shownIds(table), (std::vector<int>{30, 10, 40, 20}));
+  table.setSort({1, true});  // "x" and "X" sort alike: they keep the order given
+  EXPECT_EQ(shownIds(table), (std::vector<int>{30, 10, 40, 20}));
+  EXPECT_TRUE(table.reorderRows({40, 20, 10, 30}));
+  EXPECT_EQ(shownIds(table), (std::vector<int>{10, 30, 40, 20}));
+  EXPECT_EQ(table.shownText(0, 0), "a");
+  EXPECT_EQ(table.shownText(3, 1), "Y");
+  for (const std::vector<int>& wrong :
+       std::vector<std::vector<int>>{{10, 20, 30}, {10, 10, 20, 30}, {10, 20, 30, 50}}) {
+    EXPECT_FALSE(table.reorderRows(wrong));
+    EXPECT_EQ(shownIds(table), (std::vector<int>{10, 30, 40, 20}));
+  }
+  AtkObject* accessible = gtk_widget_get_accessible(GTK_WIDGET(table.view().gobj()));
+  EXPECT_EQ(atk_table_get_n_rows(ATK_TABLE(accessible)), 4);
+}
+
 // The text a screen reader reads for the cell at a shown row and column.
 std::string accessibleCell(SortableTable& table, int row, int column) {
   AtkObject* accessible = gtk_widget_get_accessible(GTK_WIDGET(table.view().gobj()));

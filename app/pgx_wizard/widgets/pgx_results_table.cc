@@ -4,6 +4,8 @@
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/togglebutton.h>
 
+#include <unordered_map>
+
 #include "app/pgx_wizard/pgx_links.h"
 #include "app/pgx_wizard/widgets/pgx_style.h"
 #include "ui/accessible.h"
@@ -132,7 +134,8 @@ void PgxResultsTable::rebuildTable() {
   ui::setAccessibleName(table_->view(), "PGx results");
   table_->signal_sorted().connect([this](ui::TableSort sort) {
     model_.sort(sort.column, sort.ascending);
-    renderRows();
+    if (showCards_ || !reorderRows())
+      renderRows();
   });
   table_->signal_row_activated().connect([this](int id) {
     if (id >= 0 && static_cast<std::size_t>(id) < shown_.size())
@@ -200,6 +203,27 @@ void PgxResultsTable::renderRows() {
     Gtk::Expander& entry = cards_.addEntry(title, [this, record] { return cardBody(*record); });
     entry.set_name(record->hasAlert() ? "pgx-result-card-alert" : "pgx-result-card");
   }
+}
+
+bool PgxResultsTable::reorderRows() {
+  // The rows stay as they are (a sort changes neither the rows shown nor their cells); only the
+  // order they are given in follows the model.
+  std::unordered_map<const PgxRecord*, int> idOf;
+  idOf.reserve(shown_.size());
+  for (std::size_t i = 0; i < shown_.size(); ++i) {
+    if (!idOf.emplace(shown_[i].get(), static_cast<int>(i)).second)
+      return false;
+  }
+  const PgxRecordList next = model_.filteredRecords(filterText_);
+  std::vector<int> ids;
+  ids.reserve(next.size());
+  for (const PgxRecordRef& record : next) {
+    const auto found = idOf.find(record.get());
+    if (found == idOf.end())
+      return false;
+    ids.push_back(found->second);
+  }
+  return table_->reorderRows(ids);
 }
 
 Gtk::Widget* PgxResultsTable::cardBody(const PgxRecord& r) {

@@ -33,6 +33,8 @@ class PgxResultsTable : public Gtk::Box {
  private:
   void rebuildTable();
   void renderRows();
+  // Gives the table's rows in the model's new order; false when they must be built again.
+  bool reorderRows();
   void renderChips();
   Gtk::Widget* cardBody(const PgxRecord& record);
   void openRecordLink(const PgxRecord& record);
@@ -49,7 +51,7 @@ class PgxResultsTable : public Gtk::Box {
   Gtk::Box tableSlot_{Gtk::ORIENTATION_VERTICAL};
   ui::SortableTable* table_ = nullptr;
   ui::ExpanderList cards_;
-  PgxRecordList shown_;
+  PgxRecordList shown_;  // the table's rows by id
 };
 
 }  // namespace ov

@@ -232,6 +232,48 @@ TEST_F(PgxWizardUiTest, ResultViewsAndTheirToggle) {
   EXPECT_NE(ui.findByName("pgx-view-toggle"), nullptr);
 }
 
+// A header click reorders the rows shown: the table's order of the column (letter case aside),
+// equal genes in the model's order, and each row still opens its own record.
+TEST_F(PgxWizardUiTest, HeaderSortsKeepEachRowWithItsRecord) {
+  std::vector<std::string> links;
+  PgxResultsTable table([](const std::string&) {},
+                        [&links](const std::string& url) { links.push_back(url); });
+  auto records = std::make_shared<const PgxRecordList>(
+      parsePgxTable("drug_rx,gene_symbol,rx_ranking,data_source,research_link\n"
+                    "Dx,b,1,CPIC,https://x.test/1\n"
+                    "Dx,A,2,FDA,https://x.test/2\n"
+                    "Dy,a,3,CPIC,https://x.test/3\n"
+                    "Dx,C,4,CPIC,https://x.test/4\n"
+                    "Dx,a,5,CPIC,https://x.test/5\n"));
+  const auto state = PgxWizardState::initial().copyWith(
+      {.explorationPath = PgxExplorationPath::drugs, .drugPath = PgxDrugPath::top250Rx});
+  table.update(records, state, false, "dx");
+  ui.show(table);
+  ui::SortableTable& rows = table.table();
+  const auto shownLinks = [&] {
+    links.clear();
+    for (std::size_t row = 0; row < rows.rowCount(); ++row)
+      rows.view().row_activated(Gtk::TreePath(std::to_string(row)), *rows.view().get_column(0));
+    return links;
+  };
+  Gtk::Button* gene = rows.view().get_column(2)->get_button();
+  ASSERT_TRUE(ui.click(*gene));
+  EXPECT_EQ(shownLinks(), (std::vector<std::string>{"https://x.test/2", "https://x.test/5",
+                                                    "https://x.test/1", "https://x.test/4"}));
+  ASSERT_TRUE(ui.click(*gene));
+  EXPECT_EQ(shownLinks(), (std::vector<std::string>{"https://x.test/4", "https://x.test/1",
+                                                    "https://x.test/5", "https://x.test/2"}));
+  EXPECT_EQ(rows.shownText(0, 2), "C");
+  EXPECT_TRUE(shown("4 results"));
+
+  // Sorted by rank, then a source chosen: the rows are built again, in the sort's order.
+  ASSERT_TRUE(ui.click(*rows.view().get_column(0)->get_button()));
+  table.model().toggleSource("CPIC");
+  table.update(records, state, false, "dx");
+  EXPECT_EQ(shownLinks(),
+            (std::vector<std::string>{"https://x.test/1", "https://x.test/4", "https://x.test/5"}));
+}
+
 TEST_F(PgxWizardUiTest, AGenomeWithoutATableIsBeingPreparedAndAFailureOffersRetry) {
   files_.files.erase(pgxKey(kGenome));
   open();
