@@ -4,6 +4,8 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <unordered_map>
 
@@ -49,6 +51,16 @@ std::size_t prefixBytes(std::string_view utf8, std::size_t count) {
   std::size_t units = 0;
   while (i < length && units < count) {
     if (s[i] < 0x80) {
+      // Eight ASCII bytes at once while they fit: each is one unit.
+      if (length - i >= 8 && count - units >= 8) {
+        std::uint64_t eight = 0;
+        std::memcpy(&eight, s + i, 8);
+        if ((eight & 0x8080808080808080ULL) == 0) {
+          i += 8;
+          units += 8;
+          continue;
+        }
+      }
       ++i;
       ++units;
       continue;

@@ -91,6 +91,28 @@ TEST_F(AlmanixDetectionServiceTest, OnlyTheFirst5000UnitsAreScanned) {
   EXPECT_TRUE(detect(pad + "     Zinc")->empty()) << "starts at 5000";
 }
 
+TEST_F(AlmanixDetectionServiceTest, TextsAlikeInTheirFirst5000UnitsShareAScan) {
+  const struct {
+    std::string same;  // the first 5,000 units
+    std::string a, b;  // what follows
+  } cases[] = {
+      {std::string(4996, 'x') + " zinc", "a", "b"},
+      {" zinc " + std::string(4990, 'x') + "\u00e9\u00e9\u00e9\u00e9", "\u00e9", "\u00e8"},
+      {" zinc " + std::string(4993, '.') + "\u00e9", "a", "b"},
+      {" zinc " + std::string(4993, '.') + "\U0001F600", "a", "b"},  // the pair's second half
+  };
+  for (const auto& c : cases) {
+    const std::size_t before = service_.scanCount();
+    const AlmanixReferences first = detect(c.same + c.a);
+    EXPECT_EQ(detect(c.same + c.b).get(), first.get()) << c.same.substr(0, 8);
+    EXPECT_EQ(service_.scanCount(), before + 1) << c.same.substr(0, 8);
+  }
+  const std::size_t before = service_.scanCount();
+  detect(std::string(4999, 'x') + "\u00e9");
+  detect(std::string(4999, 'x') + "\u00e8");
+  EXPECT_EQ(service_.scanCount(), before + 2) << "the 5,000th unit differs";
+}
+
 TEST_F(AlmanixDetectionServiceTest, AliasesResolveToNamesOrContainingSupplements) {
   const AlmanixReferences refs = detect("cholecalciferol, magnesium, fish oil, zn, calciferol");
   ASSERT_EQ(refs->size(), 2u) << "zn is too short, fish oil's supplement has no link";
