@@ -1,6 +1,7 @@
 #include "app/app_root.h"
 
 #include "app/almanix/almanix_services.h"
+#include "app/forums/services/forums_cloud.h"
 #include "app/genome_explorer/genome_explorer_services.h"
 #include "app/group_chat/group_chat_context.h"
 #include "app/group_chat/room/room_route.h"
@@ -27,6 +28,7 @@
 #include "app/watch_link/garmin_service.h"
 #include "platform/assets/asset_bundle.h"
 #include "platform/assets/install_paths.h"
+#include "platform/desktop/app_version.h"
 #include "platform/desktop/launcher.h"
 #include "platform/log/log.h"
 #include "platform/prefs/preferences.h"
@@ -133,12 +135,31 @@ AppRoot::AppRoot(settings::InstallationSettings settings, async::Clock* clock)
       })),
       groupChat_(std::make_unique<GroupChatContext>(
           GroupChatContext{*encryption_, {}, {}, *moderation_, *groupsBackend_})),
-      services_{settings_,           cloud_,        clock_,          *activity_,
-                *forumAccess_,       *pendingSync_, *activeReports_, *traitReports_,
-                almanix_->context(), assets_,       pdfFonts_,       *wgsUpload_,
-                *uploads_,           timers_,       *dataRequests_,  *genomeExplorer_,
-                *pathwayPatterns_,   *reportChat_,  *pgx_,           *profile_,
-                *groupChat_} {
+      forums_(std::make_unique<ForumsServices>(cloud_, clock_, settings_,
+                                               std::string(desktop::appVersion()), *moderation_,
+                                               *chatProfiles_)),
+      services_{settings_,
+                cloud_,
+                clock_,
+                *activity_,
+                *forumAccess_,
+                *pendingSync_,
+                *activeReports_,
+                *traitReports_,
+                almanix_->context(),
+                assets_,
+                pdfFonts_,
+                *wgsUpload_,
+                *uploads_,
+                timers_,
+                *dataRequests_,
+                *genomeExplorer_,
+                *pathwayPatterns_,
+                *reportChat_,
+                *pgx_,
+                *profile_,
+                *groupChat_,
+                forums_->context()} {
   groupChat_->roomScreen = chatRoomRoute(services_);
 }
 

@@ -35,6 +35,7 @@ class EncryptionService;
 class ModerationService;
 class ChatGroupsBackend;
 struct GroupChatContext;
+class ForumsServices;
 
 // The composition root: owns the one instance of each shared service and hands them out as
 // AppServices. main builds one for the process; tests build their own.
@@ -85,6 +86,7 @@ class AppRoot {
   std::unique_ptr<ModerationService> moderation_;
   std::unique_ptr<ChatGroupsBackend> groupsBackend_;
   std::unique_ptr<GroupChatContext> groupChat_;
+  std::unique_ptr<ForumsServices> forums_;
   AppServices services_;
 };
 

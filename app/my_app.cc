@@ -16,6 +16,7 @@
 #include "app/authenticator/reset_password_form.h"
 #include "app/authenticator/rounded_picture.h"
 #include "app/authenticator/sign_up_form.h"
+#include "app/forums/services/forums_context.h"
 #include "app/genome_list/accounts_screen.h"
 #include "app/group_chat/group_chat_context.h"
 #include "app/group_chat/group_chat_routes.h"
@@ -152,18 +153,20 @@ MyApp::MyApp(VersionGateResult versionGate, AppServices& services)
         return Gtk::make_managed<RuraRivaScreen>(chat.context(), custID, reportScreens, panel);
       },
       .genomeExplorer = {}});
-  // The chat status, chat profiles, notification user and group keys of one user are never kept
-  // for the next.
+  // The chat status, chat profiles, notification user, group keys and forum votes of one user are
+  // never kept for the next.
   if (auth)
-    signOutListener_ = auth->listen([&chat, &profile = services.profile,
-                                     &groupChat = services.groupChat](cloud::AuthEvent event) {
-      if (event == cloud::AuthEvent::signedOut) {
-        chat.beta().clear();
-        profile.chatProfiles.clear();
-        profile.notifications.unregisterDevice();
-        groupChat.signedOut();
-      }
-    });
+    signOutListener_ =
+        auth->listen([&chat, &profile = services.profile, &groupChat = services.groupChat,
+                      &forums = services.forums](cloud::AuthEvent event) {
+          if (event == cloud::AuthEvent::signedOut) {
+            chat.beta().clear();
+            profile.chatProfiles.clear();
+            profile.notifications.unregisterDevice();
+            groupChat.signedOut();
+            forums.signedOut();
+          }
+        });
   // Genome links of every report open the explorer on the application's services.
   GenomeLinks::setOpener([&services](Gtk::Widget& context, const GenomeLinkTarget& target,
                                      const GenomeLinkFocus& focus) {

@@ -35,6 +35,7 @@ class TraitReportBackend;
 class ReportChatSetup;
 struct ProfileContext;
 struct GroupChatContext;
+struct ForumsContext;
 
 // The services that screens and services of the application share. The composition root
 // (app/app_root.h) makes each once and hands this down through constructors; tests make their own.
@@ -74,6 +75,8 @@ struct AppServices {
   ProfileContext& profile;
   // The group chats' key cache and the routes between the chat screens.
   GroupChatContext& groupChat;
+  // The forum, vote and forum moderation services and what the forum screens share.
+  ForumsContext& forums;
 };
 
 }  // namespace ov

@@ -291,8 +291,9 @@ async::Task<std::optional<ForumProfile>> ForumService::fetchProfile(ForumTargetT
   static constexpr const char* kCouldNotLoad = "Could not load this profile";
   lastError_.reset();
   try {
-    auto sending = send("GetForumProfile", std::string(forum_documents::kGetProfile),
-                        {{"targetType", std::string(forumTargetTypeName(targetType))}, {"targetId", targetId}});
+    auto sending = send(
+        "GetForumProfile", std::string(forum_documents::kGetProfile),
+        {{"targetType", std::string(forumTargetTypeName(targetType))}, {"targetId", targetId}});
     cloud::GraphQLResponse response = co_await sending;
     std::optional<Json> data = answeredData(response);
     if (data && fieldOf(*data, "getForumProfile").is_object())
