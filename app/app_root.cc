@@ -1,6 +1,7 @@
 #include "app/app_root.h"
 
 #include "app/almanix/almanix_services.h"
+#include "app/forums/moderation/forum_moderation_routes.h"
 #include "app/forums/services/forums_cloud.h"
 #include "app/genome_explorer/genome_explorer_services.h"
 #include "app/group_chat/group_chat_context.h"
@@ -161,6 +162,7 @@ AppRoot::AppRoot(settings::InstallationSettings settings, async::Clock* clock)
                 *groupChat_,
                 forums_->context()} {
   groupChat_->roomScreen = chatRoomRoute(services_);
+  groupChat_->forumQueue = [this] { return makeForumModerationScreen(services_.forums, {}); };
 }
 
 AppRoot::~AppRoot() = default;
