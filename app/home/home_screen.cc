@@ -456,6 +456,8 @@ async::Task<void> HomeScreen::openForums() {
     bool allowed = co_await open;
     if (!allowed)
       showSnackbar(texts_->homeForumsBeta(), true);
+    else if (routes_.forumsScreen)
+      push(routes_.forumsScreen());
     else
       pushNotAvailable(texts_->homeTileForums());
     co_return;

@@ -51,6 +51,8 @@ struct HomeRoutes {
   std::function<Gtk::Widget*(bool askAge)> chatPolicyScreen;
   std::function<async::Task<bool>()> hasAgeDeclaration;
   std::function<Gtk::Widget*()> moderationScreen;
+  // The forums home screen, once the forum switch lets the user in.
+  std::function<Gtk::Widget*()> forumsScreen;
 };
 
 // The dashboard shown once signed in: status banner, sync notice, product picture, one

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/forums/forum_screen_hooks.h"
 #include "app/forums/services/forum_moderation_service.h"
 #include "app/forums/services/forum_service.h"
 #include "app/forums/services/vote_service.h"
@@ -18,6 +19,9 @@ struct ForumsContext {
   // The administrator check shared with the chat moderation.
   ModerationService& admin;
   ChatUserProfileService& profiles;
+  // The screens of the terms and the post editor, set by the module that makes them; the forum
+  // screens leave out what an empty hook would open.
+  ForumScreenHooks screens;
 
   void signedOut() {
     votes.clear();
