@@ -127,7 +127,8 @@ ov::ForumPostModel::Dependencies postDependencies(Services& services) {
   return d;
 }
 
-// From making the page to its first painted frame with every comment laid out.
+// From making the page to its first painted frame showing the thread (a long thread shows its
+// first comments while the rest is built between frames), and on to the whole thread painted.
 void PostWithHundredComments(benchmark::State& state) {
   Services services;
   auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 1280, 720);
@@ -135,28 +136,37 @@ void PostWithHundredComments(benchmark::State& state) {
   window.set_default_size(1280, 720);
   window.show_all();
   settle();
-  std::vector<double> frames;
+  std::vector<double> firstFrames;
+  std::vector<double> wholeThreads;
+  auto paint = [&] {
+    window.check_resize();
+    auto cr = Cairo::Context::create(surface);
+    gtk_widget_draw(GTK_WIDGET(window.gobj()), cr->cobj());
+    benchmark::DoNotOptimize(surface->get_data());
+  };
   for (auto _ : state) {
     const Clock::time_point start = Clock::now();
     auto* screen =
         new ov::ForumPostScreen(thePost(), postDependencies(services), services.almanix, {});
     window.add(*screen);
     screen->show();
-    while (screen->model().state().isLoading || Gtk::Main::events_pending())
+    while (screen->model().state().isLoading || screen->tilesShown() == 0)
       Gtk::Main::iteration(false);
-    window.check_resize();
-    auto cr = Cairo::Context::create(surface);
-    gtk_widget_draw(GTK_WIDGET(window.gobj()), cr->cobj());
-    benchmark::DoNotOptimize(surface->get_data());
-    frames.push_back(millisecondsSince(start));
+    paint();
+    firstFrames.push_back(millisecondsSince(start));
+    while (!screen->threadComplete())
+      Gtk::Main::iteration(false);
+    paint();
+    wholeThreads.push_back(millisecondsSince(start));
     state.PauseTiming();
     window.remove();
     delete screen;
     settle();
     state.ResumeTiming();
   }
-  state.counters["first_frame_ms"] = percentile(frames, 0.5);
-  state.counters["first_frame_max_ms"] = percentile(frames, 1.0);
+  state.counters["first_frame_ms"] = percentile(firstFrames, 0.5);
+  state.counters["first_frame_max_ms"] = percentile(firstFrames, 1.0);
+  state.counters["whole_thread_ms"] = percentile(wholeThreads, 0.5);
 }
 BENCHMARK(PostWithHundredComments)->Iterations(5)->Unit(benchmark::kMillisecond);
 

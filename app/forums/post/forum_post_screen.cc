@@ -313,6 +313,8 @@ void ForumPostScreen::renderComments() {
       commentsBox_.pack_start(forumLoadingView("Loading comments..."), Gtk::PACK_SHRINK);
       commentsBox_.show_all();
       shownLines_ = {{"loading", ""}};
+      threadComplete_ = true;
+      ++buildGeneration_;
     }
     return;
   }
@@ -324,6 +326,8 @@ void ForumPostScreen::renderComments() {
           Gtk::PACK_SHRINK);
       commentsBox_.show_all();
       shownLines_ = {{"empty", ""}};
+      threadComplete_ = true;
+      ++buildGeneration_;
     }
     return;
   }
@@ -350,48 +354,79 @@ void ForumPostScreen::renderComments() {
       wanted.size() == shownLines_.size() &&
       std::equal(wanted.begin(), wanted.end(), shownLines_.begin(),
                  [](const auto& a, const auto& b) { return a.first == b.first; });
-  std::vector<Gtk::Widget*> tiles = commentsBox_.get_children();
-  if (!sameLines) {
+  // A thread still being built is built again from its start.
+  if (!sameLines || !threadComplete_) {
     clear(commentsBox_);
-    tiles.clear();
+    shownLines_ = std::move(wanted);
+    builtTiles_ = 0;
+    threadComplete_ = false;
+    buildTiles(++buildGeneration_, kFirstTiles);
+    return;
   }
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (sameLines && shownLines_[i].second == wanted[i].second)
+  std::vector<Gtk::Widget*> tiles = commentsBox_.get_children();
+  for (std::size_t i = 0; i < lines.size() && i < tiles.size(); ++i) {
+    if (shownLines_[i].second == wanted[i].second)
       continue;
-    const CommentLine& line = lines[i];
-    const ForumComment& c = *line.comment;
-    CommentTileParts parts;
-    const std::string id = c.id();
-    if (line.kind == CommentLineKind::comment) {
-      parts.authorName = model_->authorNameOf(id, c.authorId());
-      parts.age = forumTimeAgo(c.createdAt().instant(), now, ForumAgeStyle::thread);
-      parts.fullDate = forumFullDate(c.createdAt().instant());
-      parts.edited = model_->isEdited(id);
-      parts.vote = model_->localVote(ForumVoteTargetType::COMMENT, id);
-      parts.actions = contentActions(model_->isOwn(c.authorId()), state.isAdmin);
-      parts.toggleFold = [this, id] { model_->toggleFolded(id); };
-      parts.openAuthor = [this, id, name = parts.authorName] { openProfile(false, name, id); };
-      parts.onVote = [this, id](ForumVoteVoteType type) {
-        model_->vote(id, ForumVoteTargetType::COMMENT, type);
-      };
-      parts.reply = [this, comment = c] { model_->startReply(comment); };
-      parts.act = [this, id, comment = c](const std::string& action) {
-        act(action, id, false, &comment);
-      };
-      parts.openLink = [this](const std::string&, const std::optional<std::string>& target,
-                              const std::optional<std::string>&) { openLink(target); };
-    }
-    Gtk::Widget& tile = commentTile(line, parts, almanix_);
+    Gtk::Widget& tile = makeTile(lines[i]);
     commentsBox_.pack_start(tile, Gtk::PACK_SHRINK);
     tile.show_all();
-    if (sameLines) {
-      commentsBox_.reorder_child(tile, static_cast<int>(i));
-      carryFocus(*tiles[i], tile);
-      ui::discardChild(commentsBox_, *tiles[i]);
-      tiles[i] = &tile;
-    }
+    commentsBox_.reorder_child(tile, static_cast<int>(i));
+    carryFocus(*tiles[i], tile);
+    ui::discardChild(commentsBox_, *tiles[i]);
+    tiles[i] = &tile;
   }
   shownLines_ = std::move(wanted);
+}
+
+void ForumPostScreen::buildTiles(unsigned generation, std::size_t count) {
+  if (generation != buildGeneration_ || threadComplete_)
+    return;
+  const std::vector<CommentLine> lines = model_->lines();
+  // The thread changed since it was planned: the render that change queued builds it anew.
+  if (lines.size() != shownLines_.size())
+    return;
+  const std::size_t end = std::min(lines.size(), builtTiles_ + count);
+  for (; builtTiles_ < end; ++builtTiles_) {
+    Gtk::Widget& tile = makeTile(lines[builtTiles_]);
+    commentsBox_.pack_start(tile, Gtk::PACK_SHRINK);
+    tile.show_all();
+  }
+  if (builtTiles_ >= lines.size()) {
+    threadComplete_ = true;
+    return;
+  }
+  // The rest follows between frames, so the first comments show at once.
+  Glib::signal_idle().connect_once(
+      sigc::track_obj([this, generation] { buildTiles(generation, kMoreTiles); }, *this),
+      Glib::PRIORITY_DEFAULT_IDLE);
+}
+
+Gtk::Widget& ForumPostScreen::makeTile(const CommentLine& line) {
+  const ForumPostState& state = model_->state();
+  const ForumComment& c = *line.comment;
+  const auto now = model_->now();
+  CommentTileParts parts;
+  const std::string id = c.id();
+  if (line.kind == CommentLineKind::comment) {
+    parts.authorName = model_->authorNameOf(id, c.authorId());
+    parts.age = forumTimeAgo(c.createdAt().instant(), now, ForumAgeStyle::thread);
+    parts.fullDate = forumFullDate(c.createdAt().instant());
+    parts.edited = model_->isEdited(id);
+    parts.vote = model_->localVote(ForumVoteTargetType::COMMENT, id);
+    parts.actions = contentActions(model_->isOwn(c.authorId()), state.isAdmin);
+    parts.toggleFold = [this, id] { model_->toggleFolded(id); };
+    parts.openAuthor = [this, id, name = parts.authorName] { openProfile(false, name, id); };
+    parts.onVote = [this, id](ForumVoteVoteType type) {
+      model_->vote(id, ForumVoteTargetType::COMMENT, type);
+    };
+    parts.reply = [this, comment = c] { model_->startReply(comment); };
+    parts.act = [this, id, comment = c](const std::string& action) {
+      act(action, id, false, &comment);
+    };
+    parts.openLink = [this](const std::string&, const std::optional<std::string>& target,
+                            const std::optional<std::string>&) { openLink(target); };
+  }
+  return commentTile(line, parts, almanix_);
 }
 
 void ForumPostScreen::act(const std::string& action, const std::string& id, bool isPost,

@@ -38,6 +38,9 @@ class ForumPostScreen : public Gtk::Box {
 
   ForumPostModel& model() { return *model_; }
   CommentInput& input() { return input_; }
+  // Comment lines on screen, and whether the whole thread is (a long one is built over frames).
+  std::size_t tilesShown() const { return builtTiles_; }
+  bool threadComplete() const { return threadComplete_; }
 
  private:
   void queueRender();
@@ -47,6 +50,8 @@ class ForumPostScreen : public Gtk::Box {
   void renderComments();
   Gtk::Widget& postCard();
   Gtk::Widget& commentsHeader();
+  void buildTiles(unsigned generation, std::size_t count);
+  Gtk::Widget& makeTile(const CommentLine& line);
   void act(const std::string& action, const std::string& id, bool isPost,
            const ForumComment* comment);
   void openLink(const std::optional<std::string>& target);
@@ -70,6 +75,11 @@ class ForumPostScreen : public Gtk::Box {
   std::string shownHeader_;
   std::vector<std::pair<std::string, std::string>> shownLines_;  // key, signature
   std::string shownBar_;
+  static constexpr std::size_t kFirstTiles = 8;
+  static constexpr std::size_t kMoreTiles = 6;
+  std::size_t builtTiles_ = 0;
+  unsigned buildGeneration_ = 0;
+  bool threadComplete_ = true;
   bool renderQueued_ = false;
   async::TaskScope scope_{"ForumPostScreen"};
 };
