@@ -16,6 +16,7 @@
 #include "app/authenticator/reset_password_form.h"
 #include "app/authenticator/rounded_picture.h"
 #include "app/authenticator/sign_up_form.h"
+#include "app/forums/forums_routes.h"
 #include "app/forums/services/forums_context.h"
 #include "app/genome_list/accounts_screen.h"
 #include "app/group_chat/group_chat_context.h"
@@ -88,6 +89,7 @@ Gtk::Widget* homeScreen(AppServices& services) {
     return profiles.hasAgeDeclaration();
   };
   routes.moderationScreen = [&services] { return makeModerationDashboardScreen(services); };
+  routes.forumsScreen = [&services] { return makeForumsHomeScreen(services, services.forums); };
   HomeDependencies dependencies = cloudHomeDependencies(services);
   dependencies.isCurrentUserAdmin = [&moderation = services.groupChat.moderation] {
     return moderation.isCurrentUserAdmin();
