@@ -1,8 +1,11 @@
 #include "app/app_root.h"
 
 #include "app/almanix/almanix_services.h"
+#include "app/forums/editor/post_editor_routes.h"
+#include "app/forums/forums_routes.h"
 #include "app/forums/moderation/forum_moderation_routes.h"
 #include "app/forums/services/forums_cloud.h"
+#include "app/forums/terms/forum_terms_routes.h"
 #include "app/genome_explorer/genome_explorer_services.h"
 #include "app/group_chat/group_chat_context.h"
 #include "app/group_chat/room/room_route.h"
@@ -162,7 +165,24 @@ AppRoot::AppRoot(settings::InstallationSettings settings, async::Clock* clock)
                 *groupChat_,
                 forums_->context()} {
   groupChat_->roomScreen = chatRoomRoute(services_);
-  groupChat_->forumQueue = [this] { return makeForumModerationScreen(services_.forums, {}); };
+  groupChat_->forumQueue = [this] {
+    return makeForumModerationScreen(services_.forums, [this](const ForumPost& post) {
+      return makeForumPostScreen(services_, services_.forums, post);
+    });
+  };
+  ForumScreenHooks& forumScreens = services_.forums.screens;
+  forumScreens.termsScreen = [this](const ForumTermsArguments& arguments) {
+    return makeForumTermsScreen(
+        services_.forums, settings_.webSiteHost(),
+        {arguments.askAge, arguments.initialName, arguments.renameOnly},
+        [this] { return makeForumsHomeScreen(services_, services_.forums); });
+  };
+  forumScreens.newPostScreen = [this](const ForumCategory& category) {
+    return makeNewPostScreen(services_.forums, services_.almanix, category);
+  };
+  forumScreens.editPostScreen = [this](const ForumPost& post) {
+    return makeEditPostScreen(services_.forums, services_.almanix, post);
+  };
 }
 
 AppRoot::~AppRoot() = default;
