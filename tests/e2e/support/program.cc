@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 #include <utility>
 
@@ -144,6 +145,40 @@ std::vector<std::string> Program::openedUrls() const {
   for (std::string line; std::getline(file, line);)
     urls.push_back(line);
   return urls;
+}
+
+namespace {
+
+bool runTool(const std::vector<std::string>& args, std::string* out = nullptr) {
+  std::vector<char*> argv;
+  for (const std::string& arg : args)
+    argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  gchar* standardOut = nullptr;
+  gint status = 0;
+  const bool ran = g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr,
+                                nullptr, &standardOut, nullptr, &status, nullptr);
+  if (out && standardOut)
+    *out = standardOut;
+  g_free(standardOut);
+  return ran && g_spawn_check_wait_status(status, nullptr);
+}
+
+}  // namespace
+
+bool Program::resizeWindow(int width, int height) const {
+  std::string windows;
+  if (!runTool({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid())}, &windows))
+    return false;
+  std::istringstream ids(windows);
+  bool resized = false;
+  for (std::string id; std::getline(ids, id);) {
+    if (!id.empty())
+      resized =
+          runTool({"xdotool", "windowsize", id, std::to_string(width), std::to_string(height)}) ||
+          resized;
+  }
+  return resized;
 }
 
 pid_t Program::pid() const {
