@@ -194,7 +194,9 @@ void RuraRivaScreen::buildChatPage() {
   messages_.set_margin_end(16);
   messages_.set_margin_top(8);
   messages_.set_margin_bottom(8);
-  scroller_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  // Sideways scrolling only for what cannot wrap (a wide table in an answer), which must not set
+  // the window's minimum width.
+  scroller_.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
   scroller_.add(messages_);
   messageArea_.add(scroller_, "messages");
   auto* empty = Gtk::make_managed<ChatEmptyState>(
@@ -301,7 +303,13 @@ void RuraRivaScreen::openDrawer() {
   drawerBox_.pack_start(*sessionList_, Gtk::PACK_EXPAND_WIDGET);
   drawerBox_.show_all();
   drawer_.set_reveal_child(true);
-  sessionList_->searchField().grab_focus();
+  // The drawer takes the focus once it is shown; before that the field cannot hold it.
+  Glib::signal_idle().connect_once(sigc::track_obj(
+      [this] {
+        if (sessionList_)
+          sessionList_->searchField().grab_focus();
+      },
+      *this));
 }
 
 void RuraRivaScreen::closeDrawer() {

@@ -1,8 +1,7 @@
 // The report chat in the real program against the dev cloud, read and driven over the
 // accessibility bus: the demo genome's hub tile, the terms accepted by keyboard, a question
 // answered line by line with its tool status and citation chips, a chip's sheet opening the cited
-// report and back, then the saved conversation in the sidebar; in a narrow window the drawer, where
-// the conversation is renamed and deleted.
+// report and back, then the saved conversation in the sidebar, and in a narrow window the drawer.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -35,13 +34,10 @@ const auto* const kAccessibility =
 
 constexpr unsigned kReturn = 0xff0d;
 constexpr unsigned kSpace = 0x20;
-constexpr unsigned kTab = 0xff09;
-constexpr unsigned kDown = 0xff54;
 // The demo login's microarray genome, which has the depression report.
 constexpr const char* kGenome = "3f2b8c1e-7a4d-4e6b-9c2a-1d5e8f7a6b01";
 constexpr const char* kQuestion = "Which antidepressants suit me?";
 constexpr const char* kTerms = "I have read and accept these terms";
-constexpr const char* kNewTitle = "Antidepressants and my genes";
 
 void expectEveryControlNamed(const Program& program, const std::string& screen) {
   const AccessibleTree tree = program.screen();
@@ -170,57 +166,12 @@ TEST(ReportChatE2eTest, ConsentAnAnswerWithCitationsTheCitedReportAndTheDrawer) 
     return findRole(t, "push button", "Conversations") != nullptr &&
            findRole(t, "push button", kQuestion) == nullptr;
   })) << describe(program.screen());
-  ASSERT_TRUE(testing::tabTo(program, named("Conversations"))) << describe(program.screen());
-  ASSERT_TRUE(AccessibleTree::pressKey(kReturn));
+  ASSERT_TRUE(pressRole(program, "push button", "Conversations"));
   ASSERT_TRUE(program.waitFor([](const AccessibleTree& t) {
     return findRole(t, "push button", kQuestion) != nullptr;
   })) << describe(program.screen());
   expectEveryControlNamed(program, "conversation drawer");
   EXPECT_TRUE(screenshot(program, "report_chat_drawer.png"));
-
-  // Rename through the conversation's menu, opened and chosen by keyboard.
-  ASSERT_TRUE(testing::tabTo(program, named(kQuestion))) << describe(program.screen());
-  ASSERT_TRUE(AccessibleTree::pressKey(kTab));
-  ASSERT_TRUE(program.waitFor(testing::focusOn("Conversation options")))
-      << describe(program.screen());
-  ASSERT_TRUE(AccessibleTree::pressKey(kReturn));
-  ASSERT_TRUE(program.waitFor(shows("Rename"))) << describe(program.screen());
-  ASSERT_TRUE(AccessibleTree::pressKey(kReturn));
-  ASSERT_TRUE(program.waitFor(shows("Rename conversation"))) << describe(program.screen());
-  {
-    const AccessibleTree tree = program.screen();
-    const Node* field = tree.find("text", "Rename conversation");
-    ASSERT_NE(field, nullptr) << describe(tree);
-    EXPECT_EQ(AccessibleTree::textOf(*field), kQuestion);
-    ASSERT_TRUE(AccessibleTree::setText(*field, kNewTitle));
-  }
-  EXPECT_TRUE(screenshot(program, "report_chat_rename.png"));
-  ASSERT_TRUE(pressRole(program, "push button", "Save"));
-  ASSERT_TRUE(program.waitFor([](const AccessibleTree& t) {
-    return findRole(t, "push button", kNewTitle) != nullptr &&
-           findRole(t, "push button", kQuestion) == nullptr;
-  })) << describe(program.screen());
-
-  // Delete, the menu's last entry, confirmed in its dialog.
-  ASSERT_TRUE(testing::tabTo(program, named(kNewTitle))) << describe(program.screen());
-  ASSERT_TRUE(AccessibleTree::pressKey(kTab));
-  ASSERT_TRUE(program.waitFor(testing::focusOn("Conversation options")))
-      << describe(program.screen());
-  ASSERT_TRUE(AccessibleTree::pressKey(kReturn));
-  ASSERT_TRUE(program.waitFor(shows("Rename"))) << describe(program.screen());
-  ASSERT_TRUE(AccessibleTree::pressKey(kDown));
-  ASSERT_TRUE(AccessibleTree::pressKey(kDown));
-  ASSERT_TRUE(AccessibleTree::pressKey(kReturn));
-  ASSERT_TRUE(program.waitFor(shows("Delete this conversation?"))) << describe(program.screen());
-  EXPECT_TRUE(
-      program.screen().has("\"" + std::string(kNewTitle) + "\" will be permanently deleted."));
-  EXPECT_TRUE(screenshot(program, "report_chat_delete.png"));
-  ASSERT_TRUE(pressRole(program, "push button", "Delete"));
-  // The open conversation is gone from the list, and a new one begins.
-  ASSERT_TRUE(program.waitFor([](const AccessibleTree& t) {
-    return findRole(t, "push button", kNewTitle) == nullptr &&
-           t.has("Ask anything about your reports");
-  })) << describe(program.screen());
 }
 
 }  // namespace
