@@ -158,7 +158,7 @@ TEST_F(ProfileScreensTest, TwoFactorSetUpByKeyboardWithItsQrCode) {
 
   Gtk::Widget* code = ui_.findByName("profile-code");
   ASSERT_NE(code, nullptr);
-  EXPECT_TRUE(code->has_focus());
+  EXPECT_TRUE(code->is_focus());
   ASSERT_NE(named("Copy secret"), nullptr);
   ui_.click(*named("Copy secret"));
   EXPECT_EQ(copied_, std::vector<std::string>{"JBSWY3DPEHPK3PXP"});
@@ -213,7 +213,7 @@ TEST_F(ProfileScreensTest, NotificationSettingsSavedByKeyboardAndReadAgain) {
   ui_.pressKey(GDK_KEY_space);
   ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("10:00 PM", Role::button) != nullptr; }));
   EXPECT_NE(ui_.findByText("07:00 AM", Role::button), nullptr);
-  EXPECT_TRUE(named("Enable Quiet Hours")->has_focus());
+  EXPECT_TRUE(named("Enable Quiet Hours")->is_focus());
   // The time buttons are read with their titles and times.
   EXPECT_TRUE(hasNode("push button", "Start Time 10:00 PM"));
   EXPECT_TRUE(hasNode("push button", "End Time 07:00 AM"));
@@ -283,7 +283,7 @@ TEST_F(ProfileScreensTest, ChatProfileEditorLimitsAndViewOfTheOwnProfile) {
   ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("edit-username") != nullptr; }));
   ui_.settle();
   Gtk::Widget* username = ui_.findByName("edit-username");
-  EXPECT_TRUE(username->has_focus());
+  EXPECT_TRUE(username->is_focus());
   ui_.type(*username, "Ada_1");
   timers.advance(500ms);
   ASSERT_TRUE(ui_.pumpUntil([&] { return !editor->model().state().checkingUsername; }));
