@@ -119,7 +119,7 @@ TEST_F(CreatePostScreenUiTest, KeyboardListsMarkersSupplementPreviewAndSave) {
   Gtk::TextIter end;
   ASSERT_TRUE(buffer->get_selection_bounds(start, end));
   EXPECT_EQ(buffer->get_text(start, end), "hello");
-  EXPECT_TRUE(content.has_focus());
+  EXPECT_TRUE(content.is_focus());
 
   // A supplement from the sheet goes in at the cursor.
   buffer->place_cursor(buffer->end());

@@ -146,7 +146,7 @@ TEST_F(ForumPostUiTest, ACommentIsSentWithEnterAndShiftEnterBreaksTheLine) {
   activateByKeyboard(*named("Reply to author-c2"));
   ASSERT_TRUE(waitForNamed("Write a reply..."));
   EXPECT_TRUE(ui_.findByText("Replying to comment"));
-  EXPECT_TRUE(named("Write a reply...")->has_focus());
+  EXPECT_TRUE(named("Write a reply...")->is_focus());
   ui_.type(field, "Agreed");
   ui_.pressKey(GDK_KEY_Return);
   ASSERT_TRUE(ui_.pumpUntil([&] { return sent_.size() == 2; }));
