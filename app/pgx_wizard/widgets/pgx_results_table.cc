@@ -61,6 +61,10 @@ ui::TableCell cellFor(const PgxRecord& r, K kind) {
       if (kind == K::rank && r.rxRanking)
         cell.fill = "#B2DFDB";
       break;
+    case K::gene:
+      // By character codes, as the model sorts genes: "CYP2C19" before "cyp2d6".
+      cell.sortKey = cell.text;
+      break;
     case K::alertType:
       cell.fill = alertFill(r);
       break;

@@ -232,8 +232,8 @@ TEST_F(PgxWizardUiTest, ResultViewsAndTheirToggle) {
   EXPECT_NE(ui.findByName("pgx-view-toggle"), nullptr);
 }
 
-// A header click reorders the rows shown: the table's order of the column (letter case aside),
-// equal genes in the model's order, and each row still opens its own record.
+// A header click reorders the rows shown: genes by character codes (capitals first), equal genes
+// in the model's order, and each row still opens its own record.
 TEST_F(PgxWizardUiTest, HeaderSortsKeepEachRowWithItsRecord) {
   std::vector<std::string> links;
   PgxResultsTable table([](const std::string&) {},
@@ -258,12 +258,12 @@ TEST_F(PgxWizardUiTest, HeaderSortsKeepEachRowWithItsRecord) {
   };
   Gtk::Button* gene = rows.view().get_column(2)->get_button();
   ASSERT_TRUE(ui.click(*gene));
-  EXPECT_EQ(shownLinks(), (std::vector<std::string>{"https://x.test/2", "https://x.test/5",
-                                                    "https://x.test/1", "https://x.test/4"}));
+  EXPECT_EQ(shownLinks(), (std::vector<std::string>{"https://x.test/2", "https://x.test/4",
+                                                    "https://x.test/5", "https://x.test/1"}));
   ASSERT_TRUE(ui.click(*gene));
-  EXPECT_EQ(shownLinks(), (std::vector<std::string>{"https://x.test/4", "https://x.test/1",
-                                                    "https://x.test/5", "https://x.test/2"}));
-  EXPECT_EQ(rows.shownText(0, 2), "C");
+  EXPECT_EQ(shownLinks(), (std::vector<std::string>{"https://x.test/1", "https://x.test/5",
+                                                    "https://x.test/4", "https://x.test/2"}));
+  EXPECT_EQ(rows.shownText(0, 2), "b");
   EXPECT_TRUE(shown("4 results"));
 
   // Sorted by rank, then a source chosen: the rows are built again, in the sort's order.
