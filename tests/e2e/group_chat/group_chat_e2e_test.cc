@@ -192,16 +192,21 @@ void enterChat(const Program& program, const std::string& email, const std::stri
 enum class Hands { keyboard, screenReader };
 
 // From the chat groups, the row of the group, which opens its room.
+// Groups other tests made on the same dev cloud can push the row out of view.
 void openGroup(const Program& program, const std::string& name, Hands hands) {
-  ASSERT_TRUE(program.waitFor([&](const AccessibleTree& t) {
-    return findStarting(t, "push button", name + ", ") != nullptr;
-  })) << describe(program.screen());
+  constexpr auto kScrolled = AccessibleTree::Scrolled::included;
+  ASSERT_TRUE(program.waitFor(
+      [&](const AccessibleTree& t) { return findStarting(t, "push button", name + ", ") != nullptr; },
+      30s, kScrolled))
+      << describe(program.screen(kScrolled));
   if (hands == Hands::keyboard) {
     toFront(program);
     ASSERT_TRUE(testing::tabTo(program, named(name + ", "))) << describe(program.screen());
     ASSERT_TRUE(AccessibleTree::pressKey(kReturn));
   } else {
-    ASSERT_TRUE(pressStarting(program, "push button", name + ", "));
+    const AccessibleTree tree = program.screen(kScrolled);
+    const AccessibleTree::Node* row = findStarting(tree, "push button", name + ", ");
+    ASSERT_TRUE(row && AccessibleTree::press(*row));
   }
   ASSERT_TRUE(program.waitFor(shows(kComposer), 60s)) << describe(program.screen());
 }

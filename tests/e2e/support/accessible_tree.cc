@@ -35,9 +35,10 @@ bool actionable(AtspiAccessible* accessible) {
 
 }  // namespace
 
-AccessibleTree AccessibleTree::of(pid_t pid) {
+AccessibleTree AccessibleTree::of(pid_t pid, Scrolled scrolled) {
   static const bool started = atspi_init() >= 0;
   AccessibleTree tree;
+  tree.scrolled_ = scrolled;
   if (!started)
     return tree;
   AtspiAccessible* desktop = atspi_get_desktop(0);
@@ -49,7 +50,7 @@ AccessibleTree AccessibleTree::of(pid_t pid) {
     if (!application)
       continue;
     if (pid_t(atspi_accessible_get_process_id(application, nullptr)) == pid)
-      tree.collect(application, 0);
+      tree.collect(application, 0, false);
     g_object_unref(application);
   }
   g_object_unref(desktop);
@@ -61,11 +62,12 @@ AccessibleTree::~AccessibleTree() {
     g_object_unref(node.accessible);
 }
 
-AccessibleTree::AccessibleTree(AccessibleTree&& other) noexcept : nodes_(std::move(other.nodes_)) {
+AccessibleTree::AccessibleTree(AccessibleTree&& other) noexcept
+    : nodes_(std::move(other.nodes_)), scrolled_(other.scrolled_) {
   other.nodes_.clear();
 }
 
-void AccessibleTree::collect(AtspiAccessible* accessible, int depth) {
+void AccessibleTree::collect(AtspiAccessible* accessible, int depth, bool inShownViewport) {
   if (depth > 60)
     return;
   const int count = atspi_accessible_get_child_count(accessible, nullptr);
@@ -73,13 +75,17 @@ void AccessibleTree::collect(AtspiAccessible* accessible, int depth) {
     AtspiAccessible* child = atspi_accessible_get_child_at_index(accessible, i, nullptr);
     if (!child)
       continue;
-    if (!showing(child)) {
+    const bool shown = showing(child);
+    const bool scrolledOut = !shown && scrolled_ == Scrolled::included && inShownViewport &&
+                             hasState(child, ATSPI_STATE_VISIBLE);
+    if (!shown && !scrolledOut) {
       g_object_unref(child);
       continue;
     }
-    nodes_.push_back({take(atspi_accessible_get_role_name(child, nullptr)),
-                      take(atspi_accessible_get_name(child, nullptr)), child});
-    collect(child, depth + 1);
+    std::string role = take(atspi_accessible_get_role_name(child, nullptr));
+    const bool viewport = inShownViewport || (shown && role == "viewport");
+    nodes_.push_back({std::move(role), take(atspi_accessible_get_name(child, nullptr)), child});
+    collect(child, depth + 1, viewport);
   }
 }
 

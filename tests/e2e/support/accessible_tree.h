@@ -19,8 +19,10 @@ class AccessibleTree {
     AtspiAccessible* accessible;  // owned by the tree
   };
 
-  // Empty when no application of that process is on the accessibility bus.
-  static AccessibleTree of(pid_t pid);
+  // Empty when no application of that process is on the accessibility bus. Rows of a shown list
+  // that are scrolled out of view are left out unless asked for: a screen reader still reads them.
+  enum class Scrolled { leftOut, included };
+  static AccessibleTree of(pid_t pid, Scrolled scrolled = Scrolled::leftOut);
   ~AccessibleTree();
   AccessibleTree(AccessibleTree&& other) noexcept;
   AccessibleTree(const AccessibleTree&) = delete;
@@ -57,8 +59,9 @@ class AccessibleTree {
 
  private:
   AccessibleTree() = default;
-  void collect(AtspiAccessible* accessible, int depth);
+  void collect(AtspiAccessible* accessible, int depth, bool inShownViewport);
   std::vector<Node> nodes_;
+  Scrolled scrolled_ = Scrolled::leftOut;
 };
 
 }  // namespace ov::testing

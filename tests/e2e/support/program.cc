@@ -186,12 +186,12 @@ pid_t Program::pid() const {
 }
 
 bool Program::waitFor(const std::function<bool(const AccessibleTree&)>& done,
-                      std::chrono::seconds timeout) const {
+                      std::chrono::seconds timeout, AccessibleTree::Scrolled scrolled) const {
   const auto until = std::chrono::steady_clock::now() + timeout;
   while (std::chrono::steady_clock::now() < until) {
     while (g_main_context_iteration(nullptr, FALSE)) {
     }
-    if (done(screen()))
+    if (done(screen(scrolled)))
       return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }

@@ -56,7 +56,9 @@ class Program {
   void kill();
   // Starts the program again with the same keyring, preferences and settings.
   void start();
-  AccessibleTree screen() const { return AccessibleTree::of(pid()); }
+  AccessibleTree screen(AccessibleTree::Scrolled scrolled = AccessibleTree::Scrolled::leftOut) const {
+    return AccessibleTree::of(pid(), scrolled);
+  }
 
   // The program's Downloads folder (saved PDFs go there), empty when it starts.
   std::filesystem::path downloads() const { return config_ / "Downloads"; }
@@ -70,7 +72,8 @@ class Program {
 
   // Reads the program's screen until done holds for it.
   bool waitFor(const std::function<bool(const AccessibleTree&)>& done,
-               std::chrono::seconds timeout = std::chrono::seconds(30)) const;
+               std::chrono::seconds timeout = std::chrono::seconds(30),
+               AccessibleTree::Scrolled scrolled = AccessibleTree::Scrolled::leftOut) const;
 
  private:
   std::unique_ptr<KeyringSession> keyring_;
