@@ -4,6 +4,9 @@
 #include <gtkmm/menubutton.h>
 #include <gtkmm/menuitem.h>
 #include <gtkmm/spinner.h>
+#include <gtkmm/window.h>
+
+#include <algorithm>
 
 #include "app/l10n/app_localizations.h"
 #include "platform/async/clock.h"
@@ -177,7 +180,9 @@ Gtk::Widget* ChatSessionList::row(const ChatSession& session) {
   menuButton->set_name("chat-session-menu");
   menuButton->set_relief(Gtk::RELIEF_NONE);
   menuButton->add(*Gtk::make_managed<ui::Icon>("more_vert", 18, kTextGrey));
-  ui::nameIconControl(*menuButton, texts().chatConversationMenu());
+  menuButton->set_tooltip_text(texts().chatConversationMenu());
+  // Every row has this menu, and the app bar one of the same tooltip: the title tells them apart.
+  ui::setAccessibleName(*menuButton, texts().chatConversationMenu() + ", " + session.title);
   menuButton->set_sensitive(!busy_);
   auto* menu = Gtk::make_managed<Gtk::Menu>();
   auto add = [menu](const std::string& label, std::function<void()> action) {
@@ -192,10 +197,49 @@ Gtk::Widget* ChatSessionList::row(const ChatSession& session) {
   menu->show_all();
   menuButton->set_popup(*menu);
   line->pack_start(*menuButton, Gtk::PACK_SHRINK);
+  rowControls_.push_back({session.sessionId, open, menuButton});
   return line;
 }
 
+void ChatSessionList::keepFocus() {
+  for (std::size_t i = 0; i < rowControls_.size(); ++i) {
+    const RowControls& controls = rowControls_[i];
+    if (controls.open->is_focus() || controls.menu->is_focus())
+      keptFocus_ = KeptFocus{controls.sessionId, controls.menu->is_focus(), i};
+  }
+  rowControls_.clear();
+}
+
+// Rows are built anew at every load: the control that had the focus gets it back, or, when its
+// conversation is gone, the row that took its place, else the search field.
+void ChatSessionList::restoreFocus() {
+  if (!keptFocus_ || (!model_->sessions() && !model_->error()))
+    return;
+  const KeptFocus kept = *keptFocus_;
+  keptFocus_.reset();
+  auto* window = dynamic_cast<Gtk::Window*>(get_toplevel());
+  // The user has put the focus somewhere else meanwhile.
+  if (!window || window->get_focus())
+    return;
+  for (const RowControls& controls : rowControls_) {
+    if (controls.sessionId != kept.sessionId)
+      continue;
+    Gtk::Widget& control = kept.onMenu ? static_cast<Gtk::Widget&>(*controls.menu)
+                                       : static_cast<Gtk::Widget&>(*controls.open);
+    if (control.get_sensitive()) {
+      control.grab_focus();
+      return;
+    }
+  }
+  if (!rowControls_.empty() && rowControls_.front().open->get_sensitive()) {
+    rowControls_[std::min(kept.index, rowControls_.size() - 1)].open->grab_focus();
+    return;
+  }
+  search_.grab_focus();
+}
+
 void ChatSessionList::render() {
+  keepFocus();
   for (Gtk::Widget* child : rows_.get_children())
     ui::discardChild(rows_, *child);
   const auto& sessions = model_->sessions();
@@ -219,6 +263,7 @@ void ChatSessionList::render() {
       rows_.pack_start(*row(session), Gtk::PACK_SHRINK);
   }
   rows_.show_all();
+  restoreFocus();
 }
 
 }  // namespace ov

@@ -3,12 +3,14 @@
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
 #include <gtkmm/label.h>
+#include <gtkmm/menubutton.h>
 #include <gtkmm/scrolledwindow.h>
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/twin_chat/chat_session_list_model.h"
 #include "ui/search_field.h"
@@ -40,8 +42,23 @@ class ChatSessionList : public Gtk::Box {
   ui::SearchField& searchField() { return search_; }
 
  private:
+  // The two controls of a conversation's row.
+  struct RowControls {
+    std::string sessionId;
+    Gtk::Button* open = nullptr;
+    Gtk::MenuButton* menu = nullptr;
+  };
+  // The row control that had the keyboard focus when the rows were built again.
+  struct KeptFocus {
+    std::string sessionId;
+    bool onMenu = false;
+    std::size_t index = 0;
+  };
+
   void render();
   Gtk::Widget* row(const ChatSession& session);
+  void keepFocus();
+  void restoreFocus();
   std::string timeLabel(const text::Instant& when) const;
 
   const AppLocalizations& texts() const;
@@ -55,6 +72,8 @@ class ChatSessionList : public Gtk::Box {
   Gtk::Box area_{Gtk::ORIENTATION_VERTICAL};
   Gtk::ScrolledWindow scroller_;
   Gtk::Box rows_{Gtk::ORIENTATION_VERTICAL, 2};
+  std::vector<RowControls> rowControls_;
+  std::optional<KeptFocus> keptFocus_;
   const AppLocalizations* texts_;
 };
 

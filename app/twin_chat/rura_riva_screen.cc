@@ -96,6 +96,15 @@ void RuraRivaScreen::onModelChanged() {
 
 void RuraRivaScreen::start() {
   started_ = true;
+  // The back key (Escape) closes the drawer before it leaves the page.
+  if (ui::Navigator* navigator = ui::Navigator::of(*this)) {
+    navigator->setBackHandler(*this, [this] {
+      if (!drawerOpen())
+        return false;
+      closeDrawer();
+      return true;
+    });
+  }
   texts_ = &AppLocalizations::of(*this);
   service_ = std::make_unique<RuraRivaService>(context_.service);
   RuraRivaModel::Dependencies deps;
@@ -231,14 +240,6 @@ void RuraRivaScreen::buildChatPage() {
                                    kBorder.css() + ";");
   drawer_.add(drawerBox_);
   drawer_.set_reveal_child(false);
-  drawerBox_.signal_key_press_event().connect(
-      [this](GdkEventKey* event) {
-        if (event->keyval != GDK_KEY_Escape)
-          return false;
-        closeDrawer();
-        return true;
-      },
-      false);
   chatOverlay_.add_overlay(drawer_);
 }
 

@@ -6,6 +6,8 @@
 #include <libsoup/soup.h>
 
 #include <iostream>
+#include <mutex>
+#include <nlohmann/json.hpp>
 
 #include "app/l10n/localization_scope.h"
 #include "app/twin_chat/chat_composer.h"
@@ -50,11 +52,37 @@ class RuraRivaScreenTest : public ::testing::Test {
       accepted_ = true;
       respond(m, 200, "{}");
     });
-    server_.handle("/sessions", [](SoupServerMessage* m) {
-      respond(m, 200,
-              R"({"sessions": [{"sessionId": "s1", "title": "Sertraline and me",
-                  "updatedAt": "2026-12-15T09:00:00Z", "turns": 1, "snippet": "Two results"}]})");
+    server_.handle("/sessions", [this](SoupServerMessage* m) {
+      std::lock_guard lock(sessionsLock_);
+      std::string sessions;
+      for (const auto& [id, title] : sessions_) {
+        sessions +=
+            std::string(sessions.empty() ? "" : ",") + R"({"sessionId": ")" + id +
+            R"(", "title": ")" + title +
+            R"(", "updatedAt": "2026-12-15T09:00:00Z", "turns": 1, "snippet": "Two results"})";
+      }
+      respond(m, 200, R"({"sessions": [)" + sessions + "]}");
     });
+    for (const std::string id : {"s1", "s2"}) {
+      server_.handle("/sessions/" + id, [this, id](SoupServerMessage* m) {
+        std::lock_guard lock(sessionsLock_);
+        const std::string method = soup_server_message_get_method(m);
+        if (method == "DELETE") {
+          std::erase_if(sessions_, [&](const auto& session) { return session.first == id; });
+        } else {
+          GBytes* bytes = soup_message_body_flatten(soup_server_message_get_request_body(m));
+          gsize size = 0;
+          const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+          const auto update = nlohmann::ordered_json::parse(std::string(data, size));
+          g_bytes_unref(bytes);
+          for (auto& session : sessions_) {
+            if (session.first == id && update.contains("title"))
+              session.second = update["title"].get<std::string>();
+          }
+        }
+        respond(m, 200, "{}");
+      });
+    }
     server_.handle("/chat", [this](SoupServerMessage* m) {
       const std::string lines =
           "{\"type\":\"start\",\"sessionId\":\"s1\"}\n"
@@ -134,6 +162,8 @@ class RuraRivaScreenTest : public ::testing::Test {
   }
 
   testing::SoupTestServer server_;
+  std::mutex sessionsLock_;
+  std::vector<std::pair<std::string, std::string>> sessions_{{"s1", "Sertraline and me"}};
   bool accepted_ = false;
   async::FakeClock clock_;
   async::FakeTimers timers_;
@@ -225,8 +255,102 @@ TEST_F(RuraRivaScreenTest, NarrowWindowsKeepConversationsInADrawer) {
   EXPECT_TRUE(screen->drawerOpen());
   std::cout << "screenshot " << ui_.screenshot("chat_session_drawer.png") << "\n";
   EXPECT_EQ(unnamedControls(*screen), std::vector<std::string>{});
+  // Escape closes the drawer, not the page.
   ui_.pressKey(GDK_KEY_Escape);
   ASSERT_TRUE(ui_.pumpUntil([&] { return !screen->drawerOpen(); }));
+  EXPECT_EQ(shell_->navigator().top(), screen);
+  EXPECT_TRUE(ui_.findByName("chat-history")->is_focus());
+}
+
+// The keyboard path through the drawer: Tab from the search field reaches each conversation and
+// its options menu; rename and delete from that menu, with the focus kept in the list throughout.
+TEST_F(RuraRivaScreenTest, DrawerConversationsAreRenamedAndDeletedByKeyboard) {
+  sessions_.emplace_back("s2", "Statins");
+  accepted_ = true;
+  RuraRivaScreen* screen = open(700);
+  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("chat-empty") != nullptr; }));
+  ui_.settle();
+  ui_.click(*ui_.findByName("chat-history"));
+  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("Statins") != nullptr; }));
+  ui_.settle();
+  ASSERT_TRUE(ui_.pumpUntil([&] { return screen->sessionList()->searchField().is_focus(); }));
+  auto focused = [&] { return ui_.window().get_focus(); };
+
+  // Tab: the first conversation, then its menu, then the next conversation; Shift+Tab goes back.
+  const std::vector<std::pair<std::string, std::string>> forwards = {
+      {"chat-session-row", "Sertraline and me"},
+      {"chat-session-menu", "Conversation options, Sertraline and me"},
+      {"chat-session-row", "Statins"},
+      {"chat-session-menu", "Conversation options, Statins"}};
+  for (const auto& [name, accessible] : forwards) {
+    ui_.pressKey(GDK_KEY_Tab);
+    ASSERT_NE(focused(), nullptr) << "after " << accessible;
+    EXPECT_EQ(focused()->get_name(), name);
+    EXPECT_EQ(ui::accessibleName(*focused()), accessible);
+  }
+  EXPECT_EQ(focused()->get_tooltip_text(), "Conversation options");
+  for (int back = 0; back < 2; ++back)
+    ui_.pressKey(GDK_KEY_ISO_Left_Tab, GDK_SHIFT_MASK);
+  ASSERT_EQ(ui::accessibleName(*focused()), "Conversation options, Sertraline and me");
+
+  // Space opens the menu with its first entry chosen; Return renames.
+  auto* menuButton = dynamic_cast<Gtk::MenuButton*>(focused());
+  ASSERT_NE(menuButton, nullptr);
+  ui_.pressKey(GDK_KEY_space);
+  ASSERT_TRUE(ui_.pumpUntil([&] { return menuButton->get_popup()->get_mapped(); }));
+  std::vector<std::string> entries;
+  for (Gtk::Widget* child : menuButton->get_popup()->get_children())
+    entries.push_back(dynamic_cast<Gtk::MenuItem*>(child)->get_label());
+  EXPECT_EQ(entries, (std::vector<std::string>{"Rename", "Pin to top", "Delete"}));
+  ui_.pressKey(GDK_KEY_Return);
+  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("chat-rename-field") != nullptr; }));
+  auto* field = dynamic_cast<Gtk::Entry*>(ui_.findByName("chat-rename-field"));
+  ASSERT_TRUE(field->is_focus());
+  EXPECT_EQ(ui::accessibleName(*field), "Rename conversation");
+  for (const char* key : {"S", "S", "R", "I", "s"})
+    ui_.pressKey(gdk_unicode_to_keyval(static_cast<guint>(*key)));
+  ui_.pressKey(GDK_KEY_Return);
+  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("SSRIs") != nullptr; }));
+  ui_.settle();
+  EXPECT_EQ(ui_.findByText("Sertraline and me"), nullptr);
+  std::cout << "screenshot " << ui_.screenshot("chat_session_renamed.png") << "\n";
+  // The list was loaded again; the focus is back on the renamed conversation's menu.
+  ASSERT_NE(focused(), nullptr);
+  EXPECT_EQ(ui::accessibleName(*focused()), "Conversation options, SSRIs");
+
+  // Delete: the third entry, confirmed with Tab to "Delete" and Return.
+  menuButton = dynamic_cast<Gtk::MenuButton*>(focused());
+  ASSERT_NE(menuButton, nullptr);
+  ui_.pressKey(GDK_KEY_Return);
+  ASSERT_TRUE(ui_.pumpUntil([&] { return menuButton->get_popup()->get_mapped(); }));
+  ui_.pressKey(GDK_KEY_Down);
+  ui_.pressKey(GDK_KEY_Down);
+  ui_.pressKey(GDK_KEY_Return);
+  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("chat-delete-dialog") != nullptr; }));
+  EXPECT_NE(ui_.findByText("Delete this conversation?"), nullptr);
+  EXPECT_NE(ui_.findByText("\"SSRIs\" will be permanently deleted."), nullptr);
+  ui_.pressKey(GDK_KEY_Tab);
+  ASSERT_NE(focused(), nullptr);
+  EXPECT_EQ(ui_.textOf(*focused()), "Delete");
+  ui_.pressKey(GDK_KEY_Return);
+  ASSERT_TRUE(ui_.pumpUntil([&] {
+    return ui_.findByName("chat-delete-dialog") == nullptr && ui_.findByText("SSRIs") == nullptr &&
+           ui_.findByText("Statins") != nullptr;
+  }));
+  ui_.settle();
+  std::cout << "screenshot " << ui_.screenshot("chat_session_deleted.png") << "\n";
+  // The focus moves on to the conversation that took the deleted one's place.
+  ASSERT_NE(focused(), nullptr);
+  EXPECT_EQ(ui::accessibleName(*focused()), "Statins");
+  int deletes = 0;
+  for (const auto& request : server_.received()) {
+    if (request.path == "/sessions/s1" && request.method == "POST") {
+      EXPECT_EQ(request.body, R"({"title":"SSRIs"})");
+    }
+    deletes += request.path == "/sessions/s1" && request.method == "DELETE";
+  }
+  EXPECT_EQ(deletes, 1);
+  EXPECT_TRUE(screen->drawerOpen());
 }
 
 TEST_F(RuraRivaScreenTest, DarkThemeShowsTheConversationReadably) {

@@ -1,7 +1,8 @@
 // The report chat in the real program against the dev cloud, read and driven over the
 // accessibility bus: the demo genome's hub tile, the terms accepted by keyboard, a question
 // answered line by line with its tool status and citation chips, a chip's sheet opening the cited
-// report and back, then the saved conversation in the sidebar, and in a narrow window the drawer.
+// report and back, then the saved conversation in the sidebar, and in a narrow window the drawer,
+// where it is renamed and deleted by keyboard.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -34,9 +35,12 @@ const auto* const kAccessibility =
 
 constexpr unsigned kReturn = 0xff0d;
 constexpr unsigned kSpace = 0x20;
+constexpr unsigned kDown = 0xff54;
+constexpr unsigned kEscape = 0xff1b;
 // The demo login's microarray genome, which has the depression report.
 constexpr const char* kGenome = "3f2b8c1e-7a4d-4e6b-9c2a-1d5e8f7a6b01";
 constexpr const char* kQuestion = "Which antidepressants suit me?";
+constexpr const char* kNewTitle = "Antidepressants and my genes";
 constexpr const char* kTerms = "I have read and accept these terms";
 
 void expectEveryControlNamed(const Program& program, const std::string& screen) {
@@ -172,6 +176,67 @@ TEST(ReportChatE2eTest, ConsentAnAnswerWithCitationsTheCitedReportAndTheDrawer) 
   })) << describe(program.screen());
   expectEveryControlNamed(program, "conversation drawer");
   EXPECT_TRUE(screenshot(program, "report_chat_drawer.png"));
+
+  // Rename by keyboard: from the drawer's search field Tab reaches the conversation's options;
+  // Space opens them with "Rename" chosen, Return opens the dialog with the title selected.
+  const std::string menu = std::string("Conversation options, ") + kQuestion;
+  ASSERT_TRUE(program.waitFor(testing::focusOn("Search conversations")))
+      << describe(program.screen());
+  ASSERT_TRUE(testing::tabTo(program, named(menu))) << describe(program.screen());
+  ASSERT_TRUE(AccessibleTree::pressKey(kSpace));
+  ASSERT_TRUE(program.waitFor([](const AccessibleTree& t) {
+    return findRole(t, "menu item", "Pin to top") != nullptr;
+  })) << describe(program.screen());
+  ASSERT_TRUE(AccessibleTree::pressKey(kReturn));
+  ASSERT_TRUE(program.waitFor(testing::focusOn("Rename conversation")))
+      << describe(program.screen());
+  ASSERT_TRUE(AccessibleTree::typeText(kNewTitle));
+  EXPECT_TRUE(screenshot(program, "report_chat_rename_dialog.png"));
+  ASSERT_TRUE(AccessibleTree::pressKey(kReturn));
+  ASSERT_TRUE(program.waitFor([](const AccessibleTree& t) {
+    return findRole(t, "push button", kNewTitle) != nullptr &&
+           findRole(t, "push button", kQuestion) == nullptr;
+  })) << describe(program.screen());
+  EXPECT_TRUE(screenshot(program, "report_chat_renamed.png"));
+
+  // Delete: the focus is back on the renamed conversation's options; the menu's last entry,
+  // then "Delete" in the confirmation.
+  const std::string renamedMenu = std::string("Conversation options, ") + kNewTitle;
+  ASSERT_TRUE(program.waitFor(testing::focusOn(renamedMenu))) << describe(program.screen());
+  ASSERT_TRUE(AccessibleTree::pressKey(kReturn));
+  ASSERT_TRUE(program.waitFor([](const AccessibleTree& t) {
+    return findRole(t, "menu item", "Delete") != nullptr;
+  })) << describe(program.screen());
+  ASSERT_TRUE(AccessibleTree::pressKey(kDown));
+  ASSERT_TRUE(AccessibleTree::pressKey(kDown));
+  ASSERT_TRUE(AccessibleTree::pressKey(kReturn));
+  ASSERT_TRUE(program.waitFor(shows("Delete this conversation?"))) << describe(program.screen());
+  EXPECT_TRUE(
+      program.screen().has(std::string("\"") + kNewTitle + "\" will be permanently deleted."));
+  expectEveryControlNamed(program, "delete dialog");
+  EXPECT_TRUE(screenshot(program, "report_chat_delete_dialog.png"));
+  ASSERT_TRUE(testing::tabTo(program, [](const Node& node) { return node.name == "Delete"; }))
+      << describe(program.screen());
+  ASSERT_TRUE(AccessibleTree::pressKey(kReturn));
+  // Gone once the list has loaded again (with other conversations, or none).
+  const auto gone = [](const AccessibleTree& t) {
+    const bool loaded = t.has("Your conversations will appear here.") ||
+                        findRole(t, "toggle button", "Conversation options, ") != nullptr;
+    return loaded && !t.has("Delete this conversation?") &&
+           findRole(t, "push button", kNewTitle) == nullptr;
+  };
+  ASSERT_TRUE(program.waitFor(gone, 30s, AccessibleTree::Scrolled::included))
+      << describe(program.screen());
+  EXPECT_TRUE(screenshot(program, "report_chat_deleted.png"));
+
+  // Still gone when the drawer is closed with Escape and opened again.
+  ASSERT_TRUE(AccessibleTree::pressKey(kEscape));
+  ASSERT_TRUE(program.waitFor([](const AccessibleTree& t) {
+    return !t.has("Search conversations") && t.has("Ask About Your Reports");
+  })) << describe(program.screen());
+  ASSERT_TRUE(pressRole(program, "push button", "Conversations"));
+  ASSERT_TRUE(program.waitFor(gone, 30s, AccessibleTree::Scrolled::included))
+      << describe(program.screen());
 }
 
 }  // namespace

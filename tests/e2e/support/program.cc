@@ -173,10 +173,14 @@ bool Program::resizeWindow(int width, int height) const {
   std::istringstream ids(windows);
   bool resized = false;
   for (std::string id; std::getline(ids, id);) {
-    if (!id.empty())
-      resized =
-          runTool({"xdotool", "windowsize", id, std::to_string(width), std::to_string(height)}) ||
-          resized;
+    if (id.empty() ||
+        !runTool({"xdotool", "windowsize", id, std::to_string(width), std::to_string(height)}))
+      continue;
+    // The pointer is let go on the dragged edge: with no window manager the keyboard goes to the
+    // window under the pointer, which a narrower window would otherwise no longer be.
+    resized = runTool({"xdotool", "mousemove", "--window", id, std::to_string(width - 1),
+                       std::to_string(height / 2)}) ||
+              resized;
   }
   return resized;
 }

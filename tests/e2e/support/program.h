@@ -66,8 +66,8 @@ class Program {
   // The addresses the program handed to its default browser, in order.
   std::vector<std::string> openedUrls() const;
 
-  // Resizes the program's window through the X server, as a user dragging its edge would; false
-  // when the program has no window shown.
+  // Resizes the program's window through the X server, as a user dragging its edge would, and
+  // leaves the pointer on that edge; false when the program has no window shown.
   bool resizeWindow(int width, int height) const;
 
   // Reads the program's screen until done holds for it.
