@@ -196,7 +196,9 @@ enum class Hands { keyboard, screenReader };
 void openGroup(const Program& program, const std::string& name, Hands hands) {
   constexpr auto kScrolled = AccessibleTree::Scrolled::included;
   ASSERT_TRUE(program.waitFor(
-      [&](const AccessibleTree& t) { return findStarting(t, "push button", name + ", ") != nullptr; },
+      [&](const AccessibleTree& t) {
+        return findStarting(t, "push button", name + ", ") != nullptr;
+      },
       30s, kScrolled))
       << describe(program.screen(kScrolled));
   if (hands == Hands::keyboard) {

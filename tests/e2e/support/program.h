@@ -56,7 +56,8 @@ class Program {
   void kill();
   // Starts the program again with the same keyring, preferences and settings.
   void start();
-  AccessibleTree screen(AccessibleTree::Scrolled scrolled = AccessibleTree::Scrolled::leftOut) const {
+  AccessibleTree screen(
+      AccessibleTree::Scrolled scrolled = AccessibleTree::Scrolled::leftOut) const {
     return AccessibleTree::of(pid(), scrolled);
   }
 
