@@ -36,7 +36,8 @@ async::Task<std::optional<bool>> askToConfirm(Gtk::Widget& anchor, ConfirmTexts 
   auto* cancel = Gtk::make_managed<Gtk::Button>(texts.cancelLabel);
   auto* confirm = Gtk::make_managed<Gtk::Button>(texts.confirmLabel);
   addClasses(*cancel, {"ov-text-button"});
-  addClasses(*confirm, {"ov-text-button"});
+  addClasses(*confirm,
+             {texts.confirmStyle == ConfirmStyle::filled ? "ov-filled-button" : "ov-text-button"});
   cancel->signal_clicked().connect([cancel] { ModalLayer::closeFrom(*cancel, false); });
   confirm->signal_clicked().connect([confirm] { ModalLayer::closeFrom(*confirm, true); });
   buttons->pack_start(*cancel, false, false);

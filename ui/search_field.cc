@@ -31,10 +31,19 @@ SearchField::SearchField(const std::string& hint) {
   });
   updateClearIcon();
   watchToolkitTexts(*this, [this](const ToolkitTexts& texts) {
+    if (ownClearText_)
+      return;
     clearText_ = texts.clear;
     if (showsClearButton())
       set_icon_tooltip_text(clearText_, Gtk::ENTRY_ICON_SECONDARY);
   });
+}
+
+void SearchField::setClearText(const std::string& text) {
+  ownClearText_ = true;
+  clearText_ = text;
+  if (showsClearButton())
+    set_icon_tooltip_text(clearText_, Gtk::ENTRY_ICON_SECONDARY);
 }
 
 bool SearchField::showsClearButton() const {

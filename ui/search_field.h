@@ -16,12 +16,15 @@ class SearchField : public Gtk::Entry {
   sigc::signal<void(const std::string&)>& signal_query_changed() { return queryChanged_; }
   void clear() { set_text(""); }
   bool showsClearButton() const;
+  // The clear button's tooltip, instead of the toolkit's "Clear".
+  void setClearText(const std::string& text);
 
  private:
   void updateClearIcon();
 
   sigc::signal<void(const std::string&)> queryChanged_;
   std::string clearText_ = "Clear";
+  bool ownClearText_ = false;
 };
 
 }  // namespace ov::ui

@@ -80,6 +80,7 @@ ChatSessionList::ChatSessionList(ChatSessionListModel::Dependencies dependencies
   search_.set_name("chat-search");
   search_.set_placeholder_text(texts().chatSearchHint());
   search_.set_max_length(100);
+  search_.setClearText(texts().chatSearchClear());
   ui::setAccessibleName(search_, texts().chatSearchHint());
   search_.signal_query_changed().connect([this](const std::string& text) {
     if (text.empty() && !model_->search().empty())

@@ -118,7 +118,8 @@ void RuraRivaScreen::start() {
                                            .text = texts_->chatDeleteAllBody(),
                                            .cancelLabel = texts_->cancel(),
                                            .confirmLabel = texts_->chatDeleteAllButton(),
-                                           .name = "chat-delete-all-dialog"});
+                                           .name = "chat-delete-all-dialog",
+                                           .confirmStyle = ui::ConfirmStyle::filled});
     std::optional<bool> yes = co_await asking;
     co_return yes.value_or(false);
   };
@@ -253,7 +254,8 @@ ChatSessionList* RuraRivaScreen::makeSessionList(bool inDrawer) {
                                            .text = texts_->chatDeleteOneBody(session.title),
                                            .cancelLabel = texts_->cancel(),
                                            .confirmLabel = texts_->chatDelete(),
-                                           .name = "chat-delete-dialog"});
+                                           .name = "chat-delete-dialog",
+                                           .confirmStyle = ui::ConfirmStyle::filled});
     std::optional<bool> yes = co_await asking;
     co_return yes.value_or(false);
   };

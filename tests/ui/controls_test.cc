@@ -36,6 +36,19 @@ TEST(SearchField, ReportsEveryKeystrokeAndClears) {
   EXPECT_FALSE(field.showsClearButton());
 }
 
+TEST(SearchField, ClearButtonTooltipIsTheToolkitsOrTheScreensOwn) {
+  for (const std::string& own : {std::string(), std::string("Clear search")}) {
+    UiHarness ui(400, 100);
+    SearchField field("Search conversations");
+    if (!own.empty())
+      field.setClearText(own);
+    ui.show(field);
+    ui.type(field, "x");
+    ASSERT_TRUE(field.showsClearButton());
+    EXPECT_EQ(field.get_icon_tooltip_text(Gtk::ENTRY_ICON_SECONDARY), own.empty() ? "Clear" : own);
+  }
+}
+
 TEST(SegmentedButton, OneSegmentStaysSelected) {
   UiHarness ui(400, 100);
   SegmentedButton segments({{"Table", "table_chart"}, {"List", "view_agenda"}}, 0);

@@ -255,7 +255,13 @@ TEST_F(RuraRivaScreenTest, NarrowWindowsKeepConversationsInADrawer) {
   EXPECT_TRUE(screen->drawerOpen());
   std::cout << "screenshot " << ui_.screenshot("chat_session_drawer.png") << "\n";
   EXPECT_EQ(unnamedControls(*screen), std::vector<std::string>{});
-  // Escape closes the drawer, not the page.
+  ui::SearchField& search = screen->sessionList()->searchField();
+  ui_.type(search, "x");
+  EXPECT_EQ(search.get_icon_tooltip_text(Gtk::ENTRY_ICON_SECONDARY), "Clear search");
+  // Escape empties the search field first, then closes the drawer, not the page.
+  ui_.pressKey(GDK_KEY_Escape);
+  EXPECT_EQ(search.get_text(), "");
+  EXPECT_TRUE(screen->drawerOpen());
   ui_.pressKey(GDK_KEY_Escape);
   ASSERT_TRUE(ui_.pumpUntil([&] { return !screen->drawerOpen(); }));
   EXPECT_EQ(shell_->navigator().top(), screen);
@@ -332,6 +338,7 @@ TEST_F(RuraRivaScreenTest, DrawerConversationsAreRenamedAndDeletedByKeyboard) {
   ui_.pressKey(GDK_KEY_Tab);
   ASSERT_NE(focused(), nullptr);
   EXPECT_EQ(ui_.textOf(*focused()), "Delete");
+  EXPECT_TRUE(focused()->get_style_context()->has_class("ov-filled-button"));
   ui_.pressKey(GDK_KEY_Return);
   ASSERT_TRUE(ui_.pumpUntil([&] {
     return ui_.findByName("chat-delete-dialog") == nullptr && ui_.findByText("SSRIs") == nullptr &&
