@@ -21,6 +21,30 @@ bool isWgsFileName(const std::string& name) {
   return endsWith(".bam") || endsWith(".cram");
 }
 
+namespace {
+
+// A rule on GTK's own info, reading only the fields it says it holds: the others may be
+// left unset (the location field's completion leaves the MIME type so), and gtkmm's wrapper of a
+// custom rule reads them all and crashes.
+gboolean keepsWgsFile(const GtkFileFilterInfo* info, gpointer) {
+  const char* name = (info->contains & GTK_FILE_FILTER_FILENAME) != 0 ? info->filename : nullptr;
+  if (name == nullptr && (info->contains & GTK_FILE_FILTER_DISPLAY_NAME) != 0)
+    name = info->display_name;
+  return name != nullptr && isWgsFileName(name);
+}
+
+}  // namespace
+
+Glib::RefPtr<Gtk::FileFilter> wgsFileFilter() {
+  auto filter = Gtk::FileFilter::create();
+  filter->set_name("WGS files (BAM/CRAM)");
+  gtk_file_filter_add_custom(
+      filter->gobj(),
+      static_cast<GtkFileFilterFlags>(GTK_FILE_FILTER_FILENAME | GTK_FILE_FILTER_DISPLAY_NAME),
+      &keepsWgsFile, nullptr, nullptr);
+  return filter;
+}
+
 async::Task<std::optional<std::string>> GtkWgsFilePicker::pick(Gtk::Widget& anchor) {
   auto* window = dynamic_cast<Gtk::Window*>(anchor.get_toplevel());
   auto dialog = std::make_shared<Gtk::FileChooserDialog>("Choose BAM or CRAM file",
@@ -30,14 +54,7 @@ async::Task<std::optional<std::string>> GtkWgsFilePicker::pick(Gtk::Widget& anch
   dialog->set_modal(true);
   dialog->add_button("_Cancel", Gtk::RESPONSE_CANCEL);
   dialog->add_button("_Open", Gtk::RESPONSE_ACCEPT);
-  auto filter = Gtk::FileFilter::create();
-  filter->set_name("WGS files (BAM/CRAM)");
-  filter->add_custom(
-      Gtk::FILE_FILTER_FILENAME | Gtk::FILE_FILTER_DISPLAY_NAME,
-      [](const Gtk::FileFilter::Info& info) {
-        return isWgsFileName(info.filename.empty() ? info.display_name : info.filename);
-      });
-  dialog->add_filter(filter);
+  dialog->add_filter(wgsFileFilter());
   async::Completer<std::optional<std::string>> chosen;
   // The dialog lives as long as this wait: a weak pointer here, so no cycle keeps it.
   std::weak_ptr<Gtk::FileChooserDialog> weak = dialog;

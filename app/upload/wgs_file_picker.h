@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtkmm/filefilter.h>
 #include <gtkmm/widget.h>
 
 #include <optional>
@@ -26,5 +27,8 @@ class GtkWgsFilePicker : public WgsFilePicker {
 
 // Whether a file name ends in .bam or .cram, in any case.
 bool isWgsFileName(const std::string& name);
+
+// The chooser's file group "WGS files (BAM/CRAM)": files whose name passes isWgsFileName.
+Glib::RefPtr<Gtk::FileFilter> wgsFileFilter();
 
 }  // namespace ov::upload

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
+#include <cstdint>
 #include <fstream>
 
 #include "app/l10n/localization_scope.h"
 #include "app/models/amplify_config.h"
 #include "app/upload/pending_wgs_uploads_card.h"
 #include "app/upload/upload_options.h"
+#include "app/upload/wgs_file_picker.h"
 #include "app/upload/wgs_upload_screen.h"
 #include "app/upload/wgs_upload_service.h"
 #include "cloud/api/cloud_client.h"
@@ -124,6 +126,43 @@ TEST_F(UploadScreensTest, OptionsAreASheetUpTo600PixelsAndADialogAbove) {
   EXPECT_TRUE(ui.pumpUntil([&] { return ui.findFirst<ui::DialogLayer>() == nullptr; }));
   EXPECT_EQ(marks, std::vector<std::string>{"microarray"});
   EXPECT_EQ(urls, std::vector<std::string>{"https://www.orvanta.example/upload_text_file.php"});
+}
+
+// The chooser hands its file group only the fields it says it filled in; the others may be unset
+// (as a path is typed, the location field's completion leaves the MIME type so).
+TEST_F(UploadScreensTest, TheFileGroupJudgesAFileByTheFieldsTheChooserFilledIn) {
+  struct Case {
+    int contains;
+    const char* filename;
+    const char* displayName;
+    bool kept;
+  };
+  constexpr int kBoth = GTK_FILE_FILTER_FILENAME | GTK_FILE_FILTER_DISPLAY_NAME;
+  const Case cases[] = {
+      {kBoth, "/data/Sample.BAM", "Sample.BAM", true},
+      {kBoth, "/data/Sample.BAM", nullptr, true},
+      {kBoth, "/data/genome.cram", "genome.cram", true},
+      {kBoth, "/data/notes.txt", "notes.txt", false},
+      {kBoth, "/data/bam", "bam", false},
+      // The path decides: a display name may be shortened or translated.
+      {kBoth, "/data/x.bam.txt", "x.bam", false},
+      // A file without a local path (a remote place) cannot be uploaded from here.
+      {GTK_FILE_FILTER_DISPLAY_NAME, nullptr, "remote.bam", false},
+  };
+  // Any read of an unset field crashes the test.
+  const auto* const unset = reinterpret_cast<const gchar*>(std::uintptr_t{1});
+  Glib::RefPtr<Gtk::FileFilter> filter = wgsFileFilter();
+  EXPECT_EQ(filter->get_name(), "WGS files (BAM/CRAM)");
+  for (const Case& c : cases) {
+    GtkFileFilterInfo info{};
+    info.contains = static_cast<GtkFileFilterFlags>(c.contains);
+    info.filename = (c.contains & GTK_FILE_FILTER_FILENAME) != 0 ? c.filename : unset;
+    info.display_name = (c.contains & GTK_FILE_FILTER_DISPLAY_NAME) != 0 ? c.displayName : unset;
+    info.uri = unset;
+    info.mime_type = unset;
+    EXPECT_EQ(gtk_file_filter_filter(filter->gobj(), &info) != FALSE, c.kept)
+        << (c.filename ? c.filename : "-") << " " << (c.displayName ? c.displayName : "-");
+  }
 }
 
 TEST_F(UploadScreensTest, AFileOtherThanBamOrCramIsRefusedInRed) {

@@ -2,6 +2,8 @@
 
 #include <gdk/gdk.h>
 #include <gio/gio.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,15 +37,28 @@ bool isOneFlatColour(GdkPixbuf* picture) {
   return true;
 }
 
+namespace {
+
+// The bus and its registry end with the test process, also when it crashes: left running, they
+// would hold the test runner's output pipe open and it would wait for them until its time-out.
+void endWithTheTest(gpointer) {
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+}
+// A child of this process itself (reaped here), not of a go-between that ends at once.
+constexpr auto kChildOfTheTest =
+    static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD);
+
+}  // namespace
+
 void AccessibilityBus::SetUp() {
   const char* argv[] = {"dbus-daemon",
                         "--config-file=/usr/share/defaults/at-spi2/accessibility.conf", "--nofork",
                         "--print-address", nullptr};
   int out = -1;
   GError* error = nullptr;
-  ASSERT_TRUE(g_spawn_async_with_pipes(nullptr, const_cast<char**>(argv), nullptr,
-                                       G_SPAWN_SEARCH_PATH, nullptr, nullptr, &busPid_, nullptr,
-                                       &out, nullptr, &error))
+  ASSERT_TRUE(g_spawn_async_with_pipes(nullptr, const_cast<char**>(argv), nullptr, kChildOfTheTest,
+                                       &endWithTheTest, nullptr, &busPid_, nullptr, &out, nullptr,
+                                       &error))
       << error->message;
   std::string address;
   char c = 0;
@@ -54,8 +69,8 @@ void AccessibilityBus::SetUp() {
   setenv("AT_SPI_BUS_ADDRESS", address.c_str(), 1);
   // The registry, started here so that it finds the bus by the same address.
   const char* registry[] = {"/usr/libexec/at-spi2-registryd", nullptr};
-  ASSERT_TRUE(g_spawn_async(nullptr, const_cast<char**>(registry), nullptr, G_SPAWN_DEFAULT,
-                            nullptr, nullptr, &registryPid_, &error))
+  ASSERT_TRUE(g_spawn_async(nullptr, const_cast<char**>(registry), nullptr, kChildOfTheTest,
+                            &endWithTheTest, nullptr, &registryPid_, &error))
       << error->message;
 }
 
@@ -63,6 +78,7 @@ void AccessibilityBus::TearDown() {
   for (int pid : {registryPid_, busPid_}) {
     if (pid > 0) {
       kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
       g_spawn_close_pid(pid);
     }
   }
@@ -186,7 +202,9 @@ bool Program::resizeWindow(int width, int height) const {
 }
 
 pid_t Program::pid() const {
-  return process_ ? std::atoi(g_subprocess_get_identifier(process_)) : -1;
+  // No identifier once the process has ended.
+  const char* id = process_ ? g_subprocess_get_identifier(process_) : nullptr;
+  return id ? std::atoi(id) : -1;
 }
 
 bool Program::waitFor(const std::function<bool(const AccessibleTree&)>& done,
@@ -194,6 +212,10 @@ bool Program::waitFor(const std::function<bool(const AccessibleTree&)>& done,
   const auto until = std::chrono::steady_clock::now() + timeout;
   while (std::chrono::steady_clock::now() < until) {
     while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    if (pid() < 0) {
+      ADD_FAILURE() << "the program is not running (it ended or was not started)";
+      return false;
     }
     if (done(screen(scrolled)))
       return true;

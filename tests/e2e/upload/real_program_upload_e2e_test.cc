@@ -7,10 +7,12 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "cloud/auth/auth_client.h"
 #include "platform/async/run_until_complete.h"
@@ -29,9 +31,14 @@ namespace {
 using namespace std::chrono_literals;
 using testing::AccessibleTree;
 using testing::describe;
+using testing::named;
 using testing::Program;
+using testing::screenshot;
 using testing::shows;
 using testing::signIn;
+using testing::tabTo;
+
+constexpr unsigned kReturn = 0xff0d;
 
 constexpr std::int64_t kSize = 64 * 1024 * 1024;
 
@@ -88,6 +95,32 @@ const AccessibleTree::Node* needs(const AccessibleTree& tree, const std::string&
   return node;
 }
 
+void expectEveryControlNamed(const Program& program, const std::string& screen) {
+  const AccessibleTree tree = program.screen();
+  EXPECT_EQ(tree.unnamedControls(), std::vector<std::string>{})
+      << screen << " has controls without a name:" << describe(tree);
+}
+
+// What the text fields of the screen hold, for failure messages.
+std::string typedTexts(const AccessibleTree& tree) {
+  std::string out;
+  for (const AccessibleTree::Node* field : tree.all("text"))
+    out += "\n  text \"" + field->name + "\": \"" + AccessibleTree::textOf(*field) + "\"" +
+           (tree.focused() == field ? " (focused)" : "");
+  const AccessibleTree::Node* focused = tree.focused();
+  return out + "\n  focus: " + (focused ? focused->role + " " + focused->name : "none");
+}
+
+// Something on the screen has a name that starts with the text.
+std::function<bool(const AccessibleTree&)> showsStart(const std::string& prefix) {
+  return [prefix](const AccessibleTree& t) {
+    for (const AccessibleTree::Node& node : t.nodes())
+      if (node.name.starts_with(prefix))
+        return true;
+    return false;
+  };
+}
+
 // Presses the named button of the program's screen once it is shown.
 bool press(const Program& program, const std::string& name) {
   if (!program.waitFor(
@@ -133,11 +166,20 @@ TEST(RealProgramUploadE2eTest, KilledMidUploadItResumesAfterARestartAndSendsNoPa
   signIn(program, email, password);
   ASSERT_TRUE(program.waitFor(shows("Upload DNA Data"))) << describe(program.screen());
   ASSERT_TRUE(press(program, "Upload DNA Data"));
-  ASSERT_TRUE(press(program, "Upload a WGS file from this computer"));
+
+  // The options, chosen by keyboard.
+  ASSERT_TRUE(program.waitFor(shows("Upload a WGS file from this computer")))
+      << describe(program.screen());
+  EXPECT_TRUE(screenshot(program, "upload_e2e_options.png"));
+  expectEveryControlNamed(program, "upload options");
+  ASSERT_TRUE(tabTo(program, named("Upload a WGS file from this computer")))
+      << describe(program.screen());
+  ASSERT_TRUE(AccessibleTree::pressKey(kReturn));
   ASSERT_TRUE(program.waitFor(shows("Upload WGS File"))) << describe(program.screen());
+  expectEveryControlNamed(program, "upload screen");
   ASSERT_TRUE(press(program, "Choose BAM or CRAM file"));
 
-  // The system's file chooser: a path typed on its file list opens its location field.
+  // The system's file chooser: a path typed on its file list goes into its location field.
   ASSERT_TRUE(program.waitFor([](const AccessibleTree& t) {
     return t.find("table", "Files") != nullptr;
   })) << describe(program.screen());
@@ -145,34 +187,44 @@ TEST(RealProgramUploadE2eTest, KilledMidUploadItResumesAfterARestartAndSendsNoPa
     AccessibleTree chooser = program.screen();
     ASSERT_TRUE(AccessibleTree::focus(*needs(chooser, "table", "Files")));
   }
-  ASSERT_TRUE(AccessibleTree::typeText(bam.string()));
+  // "/" opens the field; the rest is typed once it has the focus (keys before are lost).
+  ASSERT_TRUE(AccessibleTree::typeText("/"));
+  ASSERT_TRUE(program.waitFor([](const AccessibleTree& t) {
+    const AccessibleTree::Node* focused = t.focused();
+    return focused != nullptr && focused->role == "text" && AccessibleTree::textOf(*focused) == "/";
+  })) << typedTexts(program.screen());
+  ASSERT_TRUE(AccessibleTree::typeText(bam.string().substr(1)));
   ASSERT_TRUE(program.waitFor([&](const AccessibleTree& t) {
     for (const AccessibleTree::Node* field : t.all("text"))
-      if (field->name.empty() || field->name == bam.string())
+      if (AccessibleTree::textOf(*field) == bam.string())
         return true;
     return false;
-  })) << describe(program.screen());
-  ASSERT_TRUE(AccessibleTree::pressKey(0xff0d));
+  })) << typedTexts(program.screen());
+  ASSERT_TRUE(AccessibleTree::pressKey(kReturn));
 
   // The file passed its checks; the keyboard starts the upload.
   ASSERT_TRUE(program.waitFor(shows("sample.bam"))) << describe(program.screen());
+  ASSERT_TRUE(program.waitFor(shows("Start upload"))) << describe(program.screen());
   {
     AccessibleTree screen = program.screen();
     const AccessibleTree::Node* start = needs(screen, "push button", "Start upload");
     ASSERT_NE(start, nullptr);
     ASSERT_TRUE(AccessibleTree::focus(*start));
-    ASSERT_TRUE(AccessibleTree::pressKey(0xff0d));
   }
+  ASSERT_TRUE(program.waitFor(testing::focusOn("Start upload"))) << describe(program.screen());
+  ASSERT_TRUE(AccessibleTree::pressKey(kReturn));
   ASSERT_TRUE(program.waitFor(shows("Uploading"))) << describe(program.screen());
   EXPECT_TRUE(program.waitFor(shows("Pause")));
   EXPECT_TRUE(program.waitFor(shows("Cancel upload")));
+  EXPECT_TRUE(screenshot(program, "upload_e2e_progress.png"));
+  expectEveryControlNamed(program, "upload progress");
 
   // Killed once a part of the file is on the server.
   json::Json before;
   ASSERT_TRUE(program.waitFor(
       [&](const AccessibleTree&) {
         before = testing::devCloudControl(http, http::Method::Get, newestPath);
-        return before.is_object() && storedParts(before).size() >= 150;
+        return before.is_object() && storedParts(before).size() >= 100;
       },
       120s));
   program.kill();
@@ -181,20 +233,26 @@ TEST(RealProgramUploadE2eTest, KilledMidUploadItResumesAfterARestartAndSendsNoPa
   ASSERT_LT(static_cast<int>(storedParts(before).size()), totalParts);
   EXPECT_EQ(before.at("status"), "uploading");
   testing::devCloudControl(http, http::Method::Delete, "/faults");
+  // The first two questions for the stored parts fail: the screen shows the retry count-down.
+  testing::devCloudControl(http, http::Method::Post, "/faults",
+                           {{"service", "graphql"},
+                            {"operation", "wgsUpload"},
+                            {"match", "listParts"},
+                            {"status", 500},
+                            {"times", 2}});
 
   // Started again (still signed in): the home screen offers to resume the kept upload.
   program.start();
-  ASSERT_TRUE(program.waitFor(
-      [](const AccessibleTree& t) {
-        for (const auto& node : t.nodes())
-          if (node.name.rfind("Resume upload of sample.bam (", 0) == 0)
-            return true;
-        return false;
-      },
-      60s))
+  ASSERT_TRUE(program.waitFor(showsStart("Resume upload of sample.bam ("), 60s))
       << describe(program.screen());
   ASSERT_TRUE(press(program, "Resume"));
-  ASSERT_TRUE(program.waitFor(shows("Upload complete"), 180s)) << describe(program.screen());
+  ASSERT_TRUE(program.waitFor(showsStart("Connection lost – retrying in "), 30s))
+      << describe(program.screen());
+  EXPECT_TRUE(screenshot(program, "upload_e2e_reconnecting.png"));
+  expectEveryControlNamed(program, "upload reconnecting");
+  ASSERT_TRUE(program.waitFor(shows("Upload complete"), 120s)) << describe(program.screen());
+  EXPECT_TRUE(screenshot(program, "upload_e2e_done.png"));
+  expectEveryControlNamed(program, "upload done");
 
   json::Json after = testing::devCloudControl(http, http::Method::Get, newestPath);
   EXPECT_EQ(after.at("custID"), before.at("custID"));
@@ -206,9 +264,15 @@ TEST(RealProgramUploadE2eTest, KilledMidUploadItResumesAfterARestartAndSendsNoPa
   for (const auto& [n, times] : stored)
     EXPECT_EQ(times, 1) << "part " << n;
 
-  // "Done" forgets the job and closes the screen.
+  // "Done" forgets the job and closes the screen; the accounts list the upload as received.
   ASSERT_TRUE(press(program, "Done"));
   EXPECT_TRUE(program.waitFor([](const AccessibleTree& t) { return !t.has("Upload complete"); }));
+  ASSERT_TRUE(testing::pressButtonStartingWith(program, "Accounts")) << describe(program.screen());
+  ASSERT_TRUE(program.waitFor(shows("Received – queued for processing"), 30s))
+      << describe(program.screen());
+  EXPECT_TRUE(program.screen().has("sample.bam")) << describe(program.screen());
+  EXPECT_TRUE(screenshot(program, "upload_e2e_pending_card.png"));
+  expectEveryControlNamed(program, "accounts with the pending upload");
 }
 
 }  // namespace
