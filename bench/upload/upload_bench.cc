@@ -14,10 +14,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/models/amplify_config.h"
 #include "app/upload/wgs_upload_backend.h"
@@ -54,32 +56,97 @@ double peakRssMb() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-// The longest time the main loop was late for a 10 ms tick while it runs.
+// How late a 10 ms tick of the main loop comes, each time, and what the main thread did
+// meanwhile by the scheduler's account (/proc/thread-self/schedstat): on a CPU, waiting for one
+// (runnable but not chosen), or asleep in poll. A late tick while mostly on a CPU is work on the
+// loop; mostly waiting for a CPU is contention with other threads or processes.
 class StallMeter {
  public:
+  static constexpr gint64 kLateUs = 20000;
+
   StallMeter() {
     last_ = g_get_monotonic_time();
+    readSchedstat(lastRunNs_, lastWaitNs_);
     id_ = g_timeout_add(10, &StallMeter::tick, this);
   }
   ~StallMeter() { g_source_remove(id_); }
+
+  double percentileMs(double p) const {
+    if (late_.empty())
+      return 0;
+    std::vector<gint64> sorted = late_;
+    std::sort(sorted.begin(), sorted.end());
+    const auto at = static_cast<std::size_t>(p * static_cast<double>(sorted.size() - 1) + 0.5);
+    return static_cast<double>(sorted[std::min(at, sorted.size() - 1)]) / 1000.0;
+  }
   double worstMs() const { return static_cast<double>(worst_) / 1000.0; }
-  int over50Ms() const { return over50_; }
+  int over50Ms() const {
+    return static_cast<int>(
+        std::count_if(late_.begin(), late_.end(), [](gint64 us) { return us > 50000; }));
+  }
+  // Of the time spent in ticks later than 20 ms: the shares on a CPU and waiting for one.
+  double lateOnCpuShare() const { return share(lateRunNs_); }
+  double lateWaitingShare() const { return share(lateWaitNs_); }
+  // The same for the worst tick alone.
+  double worstOnCpuMs() const { return static_cast<double>(worstRunNs_) / 1e6; }
+  double worstWaitingMs() const { return static_cast<double>(worstWaitNs_) / 1e6; }
 
  private:
+  static void readSchedstat(std::uint64_t& runNs, std::uint64_t& waitNs) {
+    std::FILE* file = std::fopen("/proc/thread-self/schedstat", "r");
+    unsigned long long run = 0, wait = 0;
+    if (file != nullptr) {
+      if (std::fscanf(file, "%llu %llu", &run, &wait) != 2)
+        run = wait = 0;
+      std::fclose(file);
+    }
+    runNs = run;
+    waitNs = wait;
+  }
+  double share(std::uint64_t ns) const {
+    return lateIntervalNs_ == 0 ? 0
+                                : static_cast<double>(ns) / static_cast<double>(lateIntervalNs_);
+  }
   static gboolean tick(gpointer self) {
     auto* meter = static_cast<StallMeter*>(self);
     const gint64 now = g_get_monotonic_time();
-    const gint64 late = now - meter->last_ - 10000;
-    meter->worst_ = std::max(meter->worst_, late);
-    meter->over50_ += late > 50000 ? 1 : 0;
+    std::uint64_t run = 0, wait = 0;
+    readSchedstat(run, wait);
+    const gint64 late = std::max<gint64>(0, now - meter->last_ - 10000);
+    const std::uint64_t ranNs = run - meter->lastRunNs_;
+    const std::uint64_t waitedNs = wait - meter->lastWaitNs_;
+    meter->late_.push_back(late);
+    if (late > kLateUs) {
+      meter->lateIntervalNs_ += static_cast<std::uint64_t>(now - meter->last_) * 1000;
+      meter->lateRunNs_ += ranNs;
+      meter->lateWaitNs_ += waitedNs;
+    }
+    if (late > meter->worst_) {
+      meter->worst_ = late;
+      meter->worstRunNs_ = ranNs;
+      meter->worstWaitNs_ = waitedNs;
+    }
     meter->last_ = now;
+    meter->lastRunNs_ = run;
+    meter->lastWaitNs_ = wait;
     return G_SOURCE_CONTINUE;
   }
   guint id_ = 0;
   gint64 last_ = 0;
   gint64 worst_ = 0;
-  int over50_ = 0;
+  std::uint64_t lastRunNs_ = 0, lastWaitNs_ = 0;
+  std::uint64_t worstRunNs_ = 0, worstWaitNs_ = 0;
+  std::uint64_t lateIntervalNs_ = 0, lateRunNs_ = 0, lateWaitNs_ = 0;
+  std::vector<gint64> late_;
 };
+
+// CPU time of the calling thread, in seconds.
+double threadCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 // Runs the service's upload of `path` to its end; false when it did not finish.
 bool uploadToTheEnd(WgsUploadService& service, const std::string& path) {
@@ -220,20 +287,30 @@ void BM_SparseFileToDiscardingEndpoint(benchmark::State& state) {
       std::filesystem::temp_directory_path() / "orvanta-upload-bench-sparse-prefs.json";
   ov::prefs::Preferences preferences(prefs);
   ov::async::SystemClock clock;
+  double loadBefore[3] = {0, 0, 0};
+  getloadavg(loadBefore, 3);
   double wall = 0;
   double cpu = 0;
-  double stall = 0;
-  int stalls = 0;
+  double mainCpu = 0;
   for (auto _ : state) {
     WgsUploadService service(backend, preferences, clock);
     StallMeter meter;
     const double cpuStart = cpuSeconds();
+    const double mainCpuStart = threadCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     const bool done = uploadToTheEnd(service, path.string());
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     cpu += cpuSeconds() - cpuStart;
-    stall = std::max(stall, meter.worstMs());
-    stalls += meter.over50Ms();
+    mainCpu += threadCpuSeconds() - mainCpuStart;
+    state.counters["stall_median_ms"] = meter.percentileMs(0.5);
+    state.counters["stall_p95_ms"] = meter.percentileMs(0.95);
+    state.counters["stall_max_ms"] = meter.worstMs();
+    state.counters["stalls_over_50ms"] = meter.over50Ms();
+    // Where the main thread was during ticks later than 20 ms, and during the worst one.
+    state.counters["late_on_cpu_%"] = 100.0 * meter.lateOnCpuShare();
+    state.counters["late_waiting_cpu_%"] = 100.0 * meter.lateWaitingShare();
+    state.counters["worst_on_cpu_ms"] = meter.worstOnCpuMs();
+    state.counters["worst_waiting_cpu_ms"] = meter.worstWaitingMs();
     if (!done) {
       state.SkipWithError(("upload did not finish: " + service.message().value_or("")).c_str());
       break;
@@ -245,9 +322,11 @@ void BM_SparseFileToDiscardingEndpoint(benchmark::State& state) {
   state.counters["MB/s"] =
       static_cast<double>(state.iterations()) * static_cast<double>(size) / 1e6 / wall;
   state.counters["peak_rss_MB"] = peakRssMb();
-  state.counters["worst_stall_ms"] = stall;
-  state.counters["stalls_over_50ms"] = stalls;
+  // The whole process (the endpoint's thread hashing the bodies included) and the main loop.
   state.counters["cpu_%"] = 100.0 * cpu / wall;
+  state.counters["main_loop_cpu_%"] = 100.0 * mainCpu / wall;
+  // The machine's load before the run (the run itself adds to it).
+  state.counters["load_avg_1min_before"] = loadBefore[0];
 }
 
 BENCHMARK(BM_UploadToDevCloud)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
