@@ -241,6 +241,8 @@ void CreatePostScreen::buildPreview() {
   preview_.set_margin_end(16);
   previewTitle_.set_xalign(0);
   previewTitle_.set_line_wrap(true);
+  // A word longer than the line breaks rather than widening the window.
+  previewTitle_.set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
   previewTitle_.set_selectable(true);
   ui::setWidgetCss(previewTitle_, "font-size: 24px; font-weight: bold;");
   preview_.pack_start(previewTitle_, Gtk::PACK_SHRINK);

@@ -187,6 +187,8 @@ Gtk::Widget& ForumPostScreen::postCard() {
 
   auto* titleRow = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
   Gtk::Label& title = styledLabel(post.title(), "font-size: 22px; font-weight: bold;");
+  // A word longer than the line breaks rather than widening the window.
+  title.set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
   titleRow->pack_start(title, Gtk::PACK_EXPAND_WIDGET);
   if (!hidden) {
     const std::string id = post.id();

@@ -190,6 +190,8 @@ Gtk::Widget& ForumProfileScreen::recentPostCard(const ForumProfilePost& post) {
   auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
   auto* texts = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
   Gtk::Label& title = styledLabel(post.title, "font-weight: bold;");
+  // A word longer than the line breaks rather than widening the window.
+  title.set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
   title.set_lines(2);
   title.set_ellipsize(Pango::ELLIPSIZE_END);
   texts->pack_start(title, Gtk::PACK_SHRINK);

@@ -41,6 +41,7 @@ class Program {
   struct Environment {
     std::string lang = "en_US.UTF-8";  // empty: no LANG at all
     std::string gtkTheme;              // GTK_THEME, e.g. "Adwaita:dark"; empty: unset
+    std::string timeZone;              // TZ, e.g. "Asia/Kolkata"; empty: as the test runs
     // Logins added to the installation's testers (who may open the group chat).
     std::vector<std::string> testers;
   };
