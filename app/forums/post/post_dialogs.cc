@@ -49,6 +49,22 @@ LimitedText limitedText(int limit, int minLines, const std::string& text) {
   view->set_size_request(-1, minLines * kLineHeight);
   ui::setWidgetCss(*view, "padding: 6px;");
   auto buffer = view->get_buffer();
+  // An insertion is cut to the room left before it happens: the text view still holds the
+  // position it inserted at.
+  buffer->signal_insert().connect(
+      [buffer, limit](const Gtk::TextBuffer::iterator& at, const Glib::ustring& inserted, int) {
+        const int room = limit - buffer->get_char_count();
+        if (static_cast<int>(inserted.length()) <= room)
+          return;
+        g_signal_stop_emission_by_name(buffer->gobj(), "insert-text");
+        if (room > 0) {
+          const Glib::ustring fitting = inserted.substr(0, room);
+          // The caller's own position, moved past the insertion as an insertion does.
+          gtk_text_buffer_insert(buffer->gobj(), const_cast<GtkTextIter*>(at.gobj()),
+                                 fitting.c_str(), -1);
+        }
+      },
+      false);
   buffer->set_text(text);
   auto* counter = Gtk::make_managed<Gtk::Label>();
   counter->set_xalign(1);
@@ -56,15 +72,7 @@ LimitedText limitedText(int limit, int minLines, const std::string& text) {
   auto update = [buffer, counter, limit] {
     counter->set_text(std::to_string(buffer->get_char_count()) + "/" + std::to_string(limit));
   };
-  buffer->signal_changed().connect([buffer, limit, update] {
-    if (buffer->get_char_count() > limit) {
-      buffer->erase(buffer->get_iter_at_offset(limit), buffer->end());
-      return;
-    }
-    update();
-  });
-  if (buffer->get_char_count() > limit)
-    buffer->erase(buffer->get_iter_at_offset(limit), buffer->end());
+  buffer->signal_changed().connect(update);
   update();
   return {view, counter};
 }

@@ -1,7 +1,8 @@
 // The post screen under Xvfb: a comment sent with Enter (Shift+Enter breaks the
 // line), a reply, the thread's indentation, links that may leave the program, a
-// hidden post without actions, an administrator's pin, a screen reader's names
-// and the dark theme.
+// hidden post without actions, an administrator's pin, the edit, delete, report
+// and removal dialogs of the actions menus, a screen reader's names and the dark
+// theme.
 #include "app/forums/post/comment_tree.h"
 #include "app/forums/post/forum_post_screen.h"
 #include "platform/async/fake_clock.h"
@@ -16,6 +17,25 @@ namespace {
 using testing::comment;
 using testing::post;
 
+// Counts GTK's warnings while it lives (a text buffer changed under an insertion warns).
+class GtkWarnings {
+ public:
+  GtkWarnings() {
+    id_ = g_log_set_handler(
+        "Gtk", G_LOG_LEVEL_WARNING,
+        [](const gchar*, GLogLevelFlags, const gchar*, gpointer count) {
+          ++*static_cast<int*>(count);
+        },
+        &count_);
+  }
+  ~GtkWarnings() { g_log_remove_handler("Gtk", id_); }
+  int count() const { return count_; }
+
+ private:
+  guint id_ = 0;
+  int count_ = 0;
+};
+
 struct Sent {
   std::string content;
   int depth;
@@ -29,6 +49,13 @@ class ForumPostUiTest : public testing::ForumUiTest {
   bool admin_ = false;
   std::vector<Sent> sent_;
   std::vector<std::pair<std::optional<bool>, std::optional<bool>>> updates_;
+  std::vector<std::pair<std::string, std::string>> edits_;
+  std::vector<std::string> deletedPosts_;
+  std::vector<std::string> deletedComments_;
+  std::vector<std::tuple<ForumTargetType, std::string, std::string, std::string>> reports_;
+  std::vector<std::tuple<std::string, std::string, ForumTargetType>> removals_;
+  int commentReads_ = 0;
+  std::set<std::string> myIds_{"author-c1"};
   testing::AlmanixUiContext almanix_;
   async::FakeClock clock_{
       std::chrono::system_clock::time_point(std::chrono::seconds(1'800'000'000))};
@@ -52,12 +79,11 @@ class ForumPostUiTest : public testing::ForumUiTest {
       co_return shown;
     };
     d.fetchComments = [this](std::string, std::string) -> async::Task<CommentsResult> {
+      ++commentReads_;
       co_return CommentsResult{comments_};
     };
     d.incrementViewCount = [](std::string) -> async::Task<void> { co_return; };
-    d.myAuthorIds = []() -> async::Task<std::set<std::string>> {
-      co_return std::set<std::string>{"author-c1"};
-    };
+    d.myAuthorIds = [this]() -> async::Task<std::set<std::string>> { co_return myIds_; };
     d.isAdmin = [this]() -> async::Task<bool> { co_return admin_; };
     d.authorNameOf = [](const std::string&, const std::string& a) { return a; };
     d.isHidden = [this](const std::string& id) { return hidden_.count(id) > 0; };
@@ -79,11 +105,23 @@ class ForumPostUiTest : public testing::ForumUiTest {
       sent_.push_back({content, depth, parent});
       co_return comment("new");
     };
-    d.editComment = [](std::string, std::string) -> async::Task<bool> { co_return true; };
-    d.deletePost = [](std::string) -> async::Task<bool> { co_return true; };
-    d.deleteComment = [](std::string) -> async::Task<bool> { co_return true; };
-    d.reportContent = [](ForumTargetType, std::string, std::string,
-                         std::string) -> async::Task<std::optional<bool>> { co_return false; };
+    d.editComment = [this](std::string id, std::string text) -> async::Task<bool> {
+      edits_.emplace_back(id, text);
+      co_return true;
+    };
+    d.deletePost = [this](std::string id) -> async::Task<bool> {
+      deletedPosts_.push_back(id);
+      co_return true;
+    };
+    d.deleteComment = [this](std::string id) -> async::Task<bool> {
+      deletedComments_.push_back(id);
+      co_return true;
+    };
+    d.reportContent = [this](ForumTargetType type, std::string id, std::string category,
+                             std::string details) -> async::Task<std::optional<bool>> {
+      reports_.emplace_back(type, id, category, details);
+      co_return false;
+    };
     d.updatePost = [this, shown](
                        std::string, std::optional<bool> pinned,
                        std::optional<bool> locked) -> async::Task<std::optional<ForumPost>> {
@@ -91,7 +129,9 @@ class ForumPostUiTest : public testing::ForumUiTest {
       co_return shown.copyWith({.isPinned = pinned});
     };
     d.lastError = [] { return std::optional<std::string>{}; };
-    d.removeContent = [](std::string, std::string, ForumTargetType) -> async::Task<bool> {
+    d.removeContent = [this](std::string reason, std::string id,
+                             ForumTargetType type) -> async::Task<bool> {
+      removals_.emplace_back(reason, id, type);
       co_return true;
     };
     d.moderationLastError = [] { return std::optional<std::string>{}; };
@@ -117,6 +157,81 @@ class ForumPostUiTest : public testing::ForumUiTest {
     while (w != nullptr && w->get_margin_start() == 0)
       w = w->get_parent();
     return w;
+  }
+
+  static void collect(Gtk::Widget& widget, std::vector<Gtk::Widget*>& out) {
+    out.push_back(&widget);
+    if (auto* container = dynamic_cast<Gtk::Container*>(&widget))
+      for (Gtk::Widget* child : container->get_children())
+        collect(*child, out);
+  }
+
+  // The actions menu of the comment by the author; of the post when the author is empty.
+  Gtk::Widget* menuOf(const std::string& authorName) {
+    std::vector<Gtk::Widget*> widgets;
+    if (authorName.empty()) {
+      widgets = ui_.findAll({});
+    } else if (Gtk::Widget* tile = tileOf(authorName)) {
+      collect(*tile, widgets);
+    }
+    for (Gtk::Widget* w : widgets)
+      if (w->get_can_focus() && ui::accessibleName(*w) == "Report, edit or delete")
+        return w;
+    return nullptr;
+  }
+
+  // Opens the menu by keyboard and answers its entries.
+  std::vector<Gtk::MenuItem*> openMenu(Gtk::Widget& button) {
+    activateByKeyboard(button);
+    std::vector<Gtk::MenuItem*> items;
+    for (GList* l = gtk_menu_get_for_attach_widget(button.gobj()); l != nullptr; l = l->next)
+      for (Gtk::Widget* child : Glib::wrap(GTK_MENU(l->data))->get_children())
+        if (auto* item = dynamic_cast<Gtk::MenuItem*>(child))
+          items.push_back(item);
+    return items;
+  }
+
+  static std::vector<std::string> labels(const std::vector<Gtk::MenuItem*>& items) {
+    std::vector<std::string> out;
+    for (Gtk::MenuItem* item : items)
+      out.push_back(item->get_label());
+    return out;
+  }
+
+  // Opens the item's menu, chooses the entry and waits for the dialog it opens.
+  Gtk::Widget* choose(const std::string& authorName, const std::string& entry,
+                      const std::string& dialogName) {
+    Gtk::Widget* button = menuOf(authorName);
+    if (button == nullptr)
+      return nullptr;
+    for (Gtk::MenuItem* item : openMenu(*button)) {
+      if (item->get_label() == entry) {
+        item->activate();
+        if (auto* menu = dynamic_cast<Gtk::Menu*>(item->get_parent()))
+          menu->popdown();
+      }
+    }
+    ui_.pumpUntil([&] { return ui_.findByName(dialogName) != nullptr; });
+    // Laid out, as a user sees it before using the arrow keys.
+    ui_.settle();
+    return ui_.findByName(dialogName);
+  }
+
+  Gtk::Button* buttonIn(Gtk::Widget& dialog, const std::string& label) {
+    std::vector<Gtk::Widget*> widgets;
+    collect(dialog, widgets);
+    for (Gtk::Widget* w : widgets)
+      if (auto* button = dynamic_cast<Gtk::Button*>(w); button && button->get_label() == label)
+        return button;
+    return nullptr;
+  }
+
+  // Presses the dialog's button and waits for the dialog to go.
+  void press(Gtk::Widget& dialog, const std::string& label, const std::string& dialogName) {
+    Gtk::Button* button = buttonIn(dialog, label);
+    ASSERT_TRUE(button) << label;
+    button->clicked();
+    ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName(dialogName) == nullptr; })) << label;
   }
 };
 
@@ -228,6 +343,243 @@ TEST_F(ForumPostUiTest, AnAdministratorPinsThePost) {
   EXPECT_EQ(updates_[0], std::make_pair(std::optional<bool>(true), std::optional<bool>()));
   ASSERT_TRUE(waitForNamed("Unpin post"));
   EXPECT_EQ(testing::unnamedControls(ui_), std::vector<std::string>{});
+}
+
+TEST_F(ForumPostUiTest, TheEditDialogSendsOnlyAChangedTrimmedTextOnSave) {
+  open(make(thePost()));
+  ASSERT_TRUE(waitForNamed("Forum profile of author-c1"));
+  Gtk::Widget* menu = menuOf("author-c1");
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(labels(openMenu(*menu)), (std::vector<std::string>{"Edit", "Delete"}));
+  ui_.pressKey(GDK_KEY_Escape);
+  ui_.settle();
+
+  Gtk::Widget* dialog = choose("author-c1", "Edit", "edit-comment-dialog");
+  ASSERT_TRUE(dialog);
+  EXPECT_TRUE(ui_.findByText("Edit comment"));
+  auto* field = dynamic_cast<Gtk::TextView*>(named("Comment"));
+  ASSERT_TRUE(field);
+  EXPECT_TRUE(field->is_focus());
+  EXPECT_EQ(field->get_buffer()->get_text(), "Text of c1");
+  EXPECT_TRUE(ui_.findByText("10/10000"));
+  // The field stops at 10,000 characters, also for keys typed at the limit.
+  {
+    GtkWarnings warnings;
+    field->get_buffer()->set_text(std::string(9'998, 'a'));
+    ui_.type(*field, "bcd");
+    EXPECT_EQ(field->get_buffer()->get_char_count(), 10'000);
+    EXPECT_TRUE(field->get_buffer()->get_text().raw().ends_with("abc"));
+    field->get_buffer()->set_text(std::string(10'005, 'a'));
+    EXPECT_EQ(field->get_buffer()->get_char_count(), 10'000);
+    EXPECT_TRUE(ui_.findByText("10000/10000"));
+    EXPECT_EQ(warnings.count(), 0);
+  }
+  EXPECT_EQ(testing::unnamedControls(ui_), std::vector<std::string>{});
+  screenshot("forum_edit_comment_dialog.png");
+
+  struct Case {
+    std::string typed;
+    std::string button;
+    std::vector<std::pair<std::string, std::string>> sent;
+  };
+  const std::vector<Case> cases = {
+      {"Changed", "Cancel", {}},
+      {"  Text of c1 \n", "Save", {}},  // unchanged once trimmed
+      {"   ", "Save", {}},              // empty
+      {"  Better words  ", "Save", {{"c1", "Better words"}}},
+  };
+  for (const Case& c : cases) {
+    if (dialog == nullptr)
+      dialog = choose("author-c1", "Edit", "edit-comment-dialog");
+    ASSERT_TRUE(dialog) << c.typed;
+    dynamic_cast<Gtk::TextView&>(*named("Comment")).get_buffer()->set_text(c.typed);
+    const int reads = commentReads_;
+    ASSERT_NO_FATAL_FAILURE(press(*dialog, c.button, "edit-comment-dialog"));
+    dialog = nullptr;
+    ui_.settle();
+    EXPECT_EQ(edits_, c.sent) << c.typed;
+    if (!c.sent.empty()) {
+      EXPECT_TRUE(ui_.pumpUntil([&] { return commentReads_ > reads; }))
+          << "the thread is read again";
+    }
+  }
+}
+
+TEST_F(ForumPostUiTest, TheDeleteDialogStartsOnCancelAndOnlyDeleteGoesOn) {
+  myIds_ = {"author-c1", "writer@example.com"};
+  open(make(thePost()));
+  ASSERT_TRUE(waitForNamed("Forum profile of author-c1"));
+
+  // A comment: Return on the focused Cancel closes the dialog and deletes nothing.
+  Gtk::Widget* dialog = choose("author-c1", "Delete", "delete-dialog");
+  ASSERT_TRUE(dialog);
+  EXPECT_TRUE(ui_.findByText("Delete this comment?"));
+  EXPECT_TRUE(
+      ui_.findByText("Its text is erased and the comment shows as \"[deleted]\" so replies "
+                     "keep their place. This cannot be undone."));
+  ASSERT_TRUE(buttonIn(*dialog, "Cancel"));
+  EXPECT_TRUE(buttonIn(*dialog, "Cancel")->is_focus()) << "a stray Return must not delete";
+  EXPECT_EQ(testing::unnamedControls(ui_), std::vector<std::string>{});
+  ui_.pressKey(GDK_KEY_Return);
+  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("delete-dialog") == nullptr; }));
+  EXPECT_TRUE(deletedComments_.empty());
+
+  dialog = choose("author-c1", "Delete", "delete-dialog");
+  ASSERT_TRUE(dialog);
+  const int reads = commentReads_;
+  ASSERT_NO_FATAL_FAILURE(press(*dialog, "Delete", "delete-dialog"));
+  ASSERT_TRUE(ui_.pumpUntil([&] { return commentReads_ > reads; }));
+  EXPECT_EQ(deletedComments_, std::vector<std::string>{"c1"});
+  EXPECT_TRUE(named("Write a comment...")) << "deleting a comment keeps the post open";
+
+  // The own post: its menu has no Edit without the editor, and deleting it closes the screen.
+  Gtk::Widget* postMenu = menuOf("");
+  ASSERT_TRUE(postMenu);
+  EXPECT_EQ(labels(openMenu(*postMenu)), std::vector<std::string>{"Delete"});
+  ui_.pressKey(GDK_KEY_Escape);
+  ui_.settle();
+  dialog = choose("", "Delete", "delete-dialog");
+  ASSERT_TRUE(dialog);
+  EXPECT_TRUE(ui_.findByText("Delete this post?"));
+  EXPECT_TRUE(ui_.findByText(
+      "The post and its discussion will no longer be shown. This cannot be undone."));
+  screenshot("forum_delete_dialog.png");
+  ASSERT_NO_FATAL_FAILURE(press(*dialog, "Delete", "delete-dialog"));
+  ASSERT_TRUE(ui_.pumpUntil([&] { return snackbarText() == "Post deleted"; }));
+  EXPECT_EQ(deletedPosts_, std::vector<std::string>{"p1"});
+  EXPECT_TRUE(ui_.pumpUntil([&] { return named("Write a comment...") == nullptr; }))
+      << "the screen closes";
+}
+
+TEST_F(ForumPostUiTest, TheReportDialogSendsTheChosenReasonAndDetails) {
+  open(make(thePost()));
+  ASSERT_TRUE(waitForNamed("Forum profile of author-c2"));
+  Gtk::Widget* menu = menuOf("author-c2");
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(labels(openMenu(*menu)), std::vector<std::string>{"Report"});
+  ui_.pressKey(GDK_KEY_Escape);
+  ui_.settle();
+
+  // Escape dismisses the dialog as Cancel does.
+  Gtk::Widget* dialog = choose("author-c2", "Report", "report-dialog");
+  ASSERT_TRUE(dialog);
+  EXPECT_TRUE(ui_.findByText("Report this comment"));
+  EXPECT_TRUE(ui_.findByText("What is wrong with it? Only the moderators see your report."));
+  std::vector<Gtk::Widget*> widgets;
+  collect(*dialog, widgets);
+  std::vector<Gtk::RadioButton*> radios;
+  for (Gtk::Widget* w : widgets)
+    if (auto* radio = dynamic_cast<Gtk::RadioButton*>(w))
+      radios.push_back(radio);
+  std::vector<std::string> reasons;
+  for (Gtk::RadioButton* radio : radios)
+    reasons.push_back(radio->get_label());
+  EXPECT_EQ(reasons, (std::vector<std::string>{
+                         "Spam or advertising", "Harassment or a personal attack",
+                         "Dangerous health misinformation", "Self-harm or someone in danger",
+                         "Shares someone's private information", "Something else"}));
+  ASSERT_EQ(radios.size(), 6u);
+  EXPECT_TRUE(radios[0]->get_active());
+  EXPECT_TRUE(radios[0]->is_focus());
+  auto* details = dynamic_cast<Gtk::TextView*>(named("Details (optional)"));
+  ASSERT_TRUE(details);
+  {
+    GtkWarnings warnings;
+    details->get_buffer()->set_text(std::string(600, 'x'));
+    EXPECT_EQ(details->get_buffer()->get_char_count(), 500);
+    EXPECT_TRUE(ui_.findByText("500/500"));
+    ui_.type(*details, "y");
+    EXPECT_EQ(details->get_buffer()->get_char_count(), 500);
+    EXPECT_EQ(warnings.count(), 0);
+  }
+  EXPECT_EQ(testing::unnamedControls(ui_), std::vector<std::string>{});
+  ui_.pressKey(GDK_KEY_Escape);
+  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("report-dialog") == nullptr; }));
+  EXPECT_TRUE(reports_.empty());
+
+  // The fifth reason, chosen by keyboard, with details.
+  dialog = choose("author-c2", "Report", "report-dialog");
+  ASSERT_TRUE(dialog);
+  for (int i = 0; i < 4; ++i)
+    ui_.pressKey(GDK_KEY_Down);
+  ui_.settle();
+  details = dynamic_cast<Gtk::TextView*>(named("Details (optional)"));
+  ASSERT_TRUE(details);
+  details->get_buffer()->set_text("Posted my address");
+  screenshot("forum_report_dialog.png");
+  ASSERT_NO_FATAL_FAILURE(press(*dialog, "Send Report", "report-dialog"));
+  ASSERT_TRUE(ui_.pumpUntil([&] { return !reports_.empty(); }));
+  EXPECT_EQ(reports_[0],
+            std::make_tuple(ForumTargetType::comment, std::string("c2"),
+                            std::string("personal_info"), std::string("Posted my address")));
+  EXPECT_TRUE(
+      ui_.pumpUntil([&] { return snackbarText() == "Thanks. A moderator will review it."; }));
+
+  // Another's post, sent as it opens: spam, no details.
+  dialog = choose("", "Report", "report-dialog");
+  ASSERT_TRUE(dialog);
+  EXPECT_TRUE(ui_.findByText("Report this post"));
+  ASSERT_NO_FATAL_FAILURE(press(*dialog, "Send Report", "report-dialog"));
+  ASSERT_TRUE(ui_.pumpUntil([&] { return reports_.size() == 2; }));
+  EXPECT_EQ(reports_[1], std::make_tuple(ForumTargetType::post, std::string("p1"),
+                                         std::string("spam"), std::string()));
+}
+
+TEST_F(ForumPostUiTest, TheRemoveDialogSendsTheModeratorsReason) {
+  admin_ = true;
+  open(make(thePost()));
+  ASSERT_TRUE(waitForNamed("Pin post"));
+  ASSERT_TRUE(waitForNamed("Forum profile of author-c2"));
+  // Own comments offer Edit and Delete only, also to an administrator.
+  Gtk::Widget* own = menuOf("author-c1");
+  ASSERT_TRUE(own);
+  EXPECT_EQ(labels(openMenu(*own)), (std::vector<std::string>{"Edit", "Delete"}));
+  ui_.pressKey(GDK_KEY_Escape);
+  ui_.settle();
+  Gtk::Widget* other = menuOf("author-c2");
+  ASSERT_TRUE(other);
+  EXPECT_EQ(labels(openMenu(*other)), (std::vector<std::string>{"Report", "Remove (moderator)"}));
+  ui_.pressKey(GDK_KEY_Escape);
+  ui_.settle();
+
+  Gtk::Widget* dialog = choose("author-c2", "Remove (moderator)", "remove-dialog");
+  ASSERT_TRUE(dialog);
+  EXPECT_TRUE(ui_.findByText("Remove this comment?"));
+  EXPECT_TRUE(
+      ui_.findByText("Everyone will see \"[removed by a moderator]\" in its place. You can "
+                     "restore it from Moderation Dashboard > Forum > Removed."));
+  auto* reason = dynamic_cast<Gtk::Entry*>(named("Reason (for moderators)"));
+  ASSERT_TRUE(reason);
+  EXPECT_TRUE(reason->is_focus());
+  EXPECT_EQ(reason->get_max_length(), 500);
+  EXPECT_EQ(testing::unnamedControls(ui_), std::vector<std::string>{});
+  ui_.type(*reason, "Spam link");
+  ASSERT_NO_FATAL_FAILURE(press(*dialog, "Cancel", "remove-dialog"));
+  ui_.settle();
+  EXPECT_TRUE(removals_.empty());
+
+  dialog = choose("author-c2", "Remove (moderator)", "remove-dialog");
+  ASSERT_TRUE(dialog);
+  reason = dynamic_cast<Gtk::Entry*>(named("Reason (for moderators)"));
+  ASSERT_TRUE(reason);
+  EXPECT_EQ(reason->get_text(), "") << "each dialog starts empty";
+  ui_.type(*reason, "Spam link");
+  useDarkTheme(true);
+  ui_.settle();
+  screenshot("forum_remove_dialog_dark.png");
+  const int reads = commentReads_;
+  ASSERT_NO_FATAL_FAILURE(press(*dialog, "Remove", "remove-dialog"));
+  ASSERT_TRUE(ui_.pumpUntil([&] { return snackbarText() == "Removed"; }));
+  EXPECT_EQ(removals_, (std::vector<std::tuple<std::string, std::string, ForumTargetType>>{
+                           {"Spam link", "c2", ForumTargetType::comment}}));
+  EXPECT_GT(commentReads_, reads);
+
+  dialog = choose("", "Remove (moderator)", "remove-dialog");
+  ASSERT_TRUE(dialog);
+  EXPECT_TRUE(ui_.findByText("Remove this post?"));
+  ASSERT_NO_FATAL_FAILURE(press(*dialog, "Remove", "remove-dialog"));
+  ASSERT_TRUE(ui_.pumpUntil([&] { return removals_.size() == 2; }));
+  EXPECT_EQ(removals_[1], std::make_tuple(std::string(), std::string("p1"), ForumTargetType::post));
 }
 
 }  // namespace
