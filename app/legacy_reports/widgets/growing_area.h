@@ -14,6 +14,8 @@ class GrowingArea : public Gtk::DrawingArea {
   ~GrowingArea() override;
 
   double progress() const { return progress_; }
+  // Whether it grows (or grew) in over time rather than being drawn whole at once.
+  bool animates() const { return tickId_ != 0 || startUs_.has_value(); }
   // Full length from the start, for a drawing made again of data the user has already seen.
   void startGrown();
 

@@ -192,13 +192,14 @@ TEST(NutritionReportViewTest, SummaryBarsGrowOnceAndASummaryRowBringsItsAreaInto
   f.show(sample("nutrition_sample.json"), "", false);
   auto* firstBar = f.ui_.findFirst<SegmentedBar>();
   ASSERT_NE(firstBar, nullptr);
-  EXPECT_LT(firstBar->progress(), 1.0);
+  EXPECT_TRUE(firstBar->animates());
   // Every keystroke of a search makes the view again; its bars no longer grow from zero.
   f.show(sample("nutrition_sample.json"), "folate", false);
   int bars = 0;
   for (Gtk::Widget* w : f.ui_.findAll({})) {
     if (auto* bar = dynamic_cast<SegmentedBar*>(w)) {
       ++bars;
+      EXPECT_FALSE(bar->animates());
       EXPECT_EQ(bar->progress(), 1.0);
     }
   }
