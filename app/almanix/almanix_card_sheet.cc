@@ -1,5 +1,6 @@
 #include "app/almanix/almanix_card_sheet.h"
 
+#include <glibmm/markup.h>
 #include <gtkmm/separator.h>
 #include <gtkmm/spinner.h>
 #include <gtkmm/window.h>
@@ -22,8 +23,11 @@ namespace ov {
 
 namespace {
 
-std::string summaryDocument(const std::string& summary) {
-  return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>"
+// The title names the summary to a screen reader.
+std::string summaryDocument(const std::string& name, const std::string& summary) {
+  return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" +
+         Glib::Markup::escape_text(name).raw() +
+         "</title><style>"
          "body{font-family:'Open Sans',sans-serif;font-size:15px;line-height:1.6;margin:0 4px;}"
          "@media (prefers-color-scheme: dark){body{color:#e0e0e0;background:#1e1e1e;}}"
          "</style></head><body>" +
@@ -104,7 +108,7 @@ void AlmanixCardSheet::buildContent() {
       if (http::isWebOrMailAddress(url) && context_.openExternal)
         context_.openExternal(*this, url);
     });
-    html_->loadHtml(summaryDocument(*summary_));
+    html_->loadHtml(summaryDocument(name_, *summary_));
     content = html_;
   } else {
     content = almanixMessage("description",

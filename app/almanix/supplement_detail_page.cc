@@ -1,6 +1,7 @@
 #include "app/almanix/supplement_detail_page.h"
 
 #include <glibmm/main.h>
+#include <glibmm/markup.h>
 #include <gtkmm/label.h>
 
 #include "app/almanix/almanix_elements.h"
@@ -13,38 +14,18 @@ namespace ov {
 
 namespace {
 
-std::string escaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
 std::string pageDocument(const std::string& name, const std::string& html) {
-  return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>"
+  // The title names the page to a screen reader.
+  return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" +
+         Glib::Markup::escape_text(name).raw() +
+         "</title><style>"
          "body{font-family:'Open Sans',sans-serif;font-size:14px;line-height:1.5;max-width:960px;"
          "margin:16px auto;padding:0 16px;}"
          ".ov-name{font-size:28px;font-weight:700;text-align:center;margin:8px 0 16px;}"
          "@media (prefers-color-scheme: dark){body{color:#e0e0e0;background:#1e1e1e;}"
          "a{color:#4db6ac;}}"
          "</style></head><body><div class=\"ov-name\">" +
-         escaped(name) + "</div>" + html + "</body></html>";
+         Glib::Markup::escape_text(name).raw() + "</div>" + html + "</body></html>";
 }
 
 }  // namespace

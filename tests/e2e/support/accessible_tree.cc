@@ -24,6 +24,24 @@ bool showing(AtspiAccessible* accessible) {
   return hasState(accessible, ATSPI_STATE_SHOWING);
 }
 
+pid_t processOf(AtspiAccessible* accessible) {
+  return pid_t(atspi_accessible_get_process_id(accessible, nullptr));
+}
+
+// A web view's page lives in another process; the view's node and the top of the page carry no
+// states, and a screen reader reads through them into the page.
+bool embedsAnotherProcess(AtspiAccessible* accessible, pid_t program) {
+  if (processOf(accessible) != program)
+    return true;
+  if (atspi_accessible_get_child_count(accessible, nullptr) != 1)
+    return false;
+  AtspiAccessible* only = atspi_accessible_get_child_at_index(accessible, 0, nullptr);
+  const bool other = only && processOf(only) != program;
+  if (only)
+    g_object_unref(only);
+  return other;
+}
+
 bool actionable(AtspiAccessible* accessible) {
   AtspiAction* action = atspi_accessible_get_action_iface(accessible);
   if (!action)
@@ -49,8 +67,10 @@ AccessibleTree AccessibleTree::of(pid_t pid, Scrolled scrolled) {
     AtspiAccessible* application = atspi_accessible_get_child_at_index(desktop, i, nullptr);
     if (!application)
       continue;
-    if (pid_t(atspi_accessible_get_process_id(application, nullptr)) == pid)
+    if (processOf(application) == pid) {
+      tree.pid_ = pid;
       tree.collect(application, 0, false);
+    }
     g_object_unref(application);
   }
   g_object_unref(desktop);
@@ -63,7 +83,7 @@ AccessibleTree::~AccessibleTree() {
 }
 
 AccessibleTree::AccessibleTree(AccessibleTree&& other) noexcept
-    : nodes_(std::move(other.nodes_)), scrolled_(other.scrolled_) {
+    : nodes_(std::move(other.nodes_)), scrolled_(other.scrolled_), pid_(other.pid_) {
   other.nodes_.clear();
 }
 
@@ -79,6 +99,8 @@ void AccessibleTree::collect(AtspiAccessible* accessible, int depth, bool inShow
     const bool scrolledOut = !shown && scrolled_ == Scrolled::included && inShownViewport &&
                              hasState(child, ATSPI_STATE_VISIBLE);
     if (!shown && !scrolledOut) {
+      if (embedsAnotherProcess(child, pid_))
+        collect(child, depth + 1, inShownViewport);
       g_object_unref(child);
       continue;
     }
@@ -116,9 +138,10 @@ bool AccessibleTree::has(const std::string& name) const {
 }
 
 const AccessibleTree::Node* AccessibleTree::focused() const {
-  for (const Node& node : nodes_) {
-    if (hasState(node.accessible, ATSPI_STATE_FOCUSED))
-      return &node;
+  // The innermost: a web page also marks its document focused when a link in it has the focus.
+  for (auto node = nodes_.rbegin(); node != nodes_.rend(); ++node) {
+    if (hasState(node->accessible, ATSPI_STATE_FOCUSED))
+      return &*node;
   }
   return nullptr;
 }
@@ -138,10 +161,12 @@ std::vector<std::string> AccessibleTree::unnamedControls() const {
     if (node.role == "frame" || node.role == "scroll pane" || node.role == "filler" ||
         node.role == "panel" || node.role == "viewport" || node.role == "page tab list")
       continue;
-    if (!node.name.empty() || !(focusable(node) || actionable(node.accessible)))
+    // Of a web page, whose every element offers a click, only what takes the focus is a control.
+    const bool inPage = processOf(node.accessible) != pid_;
+    if (!node.name.empty() || !(focusable(node) || (!inPage && actionable(node.accessible))))
       continue;
-    // A table cell is named by its text.
-    if (node.role == "table cell" && !textOf(node).empty())
+    // A table cell, and a paragraph of a web page, is read by its text.
+    if ((node.role == "table cell" || inPage) && !textOf(node).empty())
       continue;
     out.push_back(node.role);
   }

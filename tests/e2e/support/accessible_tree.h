@@ -32,7 +32,7 @@ class AccessibleTree {
   const Node* find(const std::string& role, const std::string& name) const;
   std::vector<const Node*> all(const std::string& role) const;
   bool has(const std::string& name) const;
-  // The node with the keyboard focus, nullptr when none has it.
+  // The innermost node with the keyboard focus, nullptr when none has it.
   const Node* focused() const;
   // Shown nodes a user can focus or act on (buttons, fields, tiles, cells) that have no name, as
   // "role" lines for a failure message; empty when every one is named.
@@ -62,6 +62,7 @@ class AccessibleTree {
   void collect(AtspiAccessible* accessible, int depth, bool inShownViewport);
   std::vector<Node> nodes_;
   Scrolled scrolled_ = Scrolled::leftOut;
+  pid_t pid_ = -1;
 };
 
 }  // namespace ov::testing

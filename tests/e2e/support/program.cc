@@ -133,6 +133,11 @@ void Program::start() {
     g_subprocess_launcher_setenv(launcher, "GTK_THEME", environment_.gtkTheme.c_str(), TRUE);
   if (!environment_.timeZone.empty())
     g_subprocess_launcher_setenv(launcher, "TZ", environment_.timeZone.c_str(), TRUE);
+  if (environment_.assetsDir.empty())
+    g_subprocess_launcher_unsetenv(launcher, "ORVANTA_ASSETS_DIR");
+  else
+    g_subprocess_launcher_setenv(launcher, "ORVANTA_ASSETS_DIR", environment_.assetsDir.c_str(),
+                                 TRUE);
   g_subprocess_launcher_unsetenv(launcher, "LANGUAGE");
   g_subprocess_launcher_unsetenv(launcher, "LC_ALL");
   g_subprocess_launcher_unsetenv(launcher, "LC_MESSAGES");

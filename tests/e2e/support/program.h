@@ -44,6 +44,8 @@ class Program {
     std::string timeZone;              // TZ, e.g. "Asia/Kolkata"; empty: as the test runs
     // Logins added to the installation's testers (who may open the group chat).
     std::vector<std::string> testers;
+    // The installation's assets (ORVANTA_ASSETS_DIR); empty: the build's.
+    std::filesystem::path assetsDir;
   };
 
   Program();
