@@ -1,9 +1,8 @@
 #include "app/forums/post/actions_menu.h"
 
 #include <gtkmm/menu.h>
+#include <gtkmm/menubutton.h>
 #include <gtkmm/menuitem.h>
-
-#include <memory>
 
 #include "ui/accessible.h"
 #include "ui/icon.h"
@@ -12,26 +11,24 @@ namespace ov {
 
 Gtk::Button& actionsMenu(const std::vector<ContentAction>& actions, int iconSize,
                          std::function<void(const std::string& value)> onChoose) {
-  auto* button = Gtk::make_managed<Gtk::Button>();
+  // A menu button, not a button that pops a menu: its entries are its children for a screen
+  // reader, and its press action opens the menu also without a key or click behind it.
+  auto* button = Gtk::make_managed<Gtk::MenuButton>();
   button->set_relief(Gtk::RELIEF_NONE);
   button->set_valign(Gtk::ALIGN_CENTER);
-  button->set_image(*Gtk::make_managed<ui::Icon>("more_vert", iconSize, ui::palette::kTextGrey));
+  // The three dots in place of the button's own arrow.
+  button->remove();
+  button->add(*Gtk::make_managed<ui::Icon>("more_vert", iconSize, ui::palette::kTextGrey));
   ui::nameIconControl(*button, "Report, edit or delete");
-  auto menu = std::make_shared<Gtk::Menu*>(nullptr);
-  button->signal_clicked().connect([button, menu, actions, onChoose] {
-    if (*menu == nullptr) {
-      *menu = Gtk::make_managed<Gtk::Menu>();
-      for (const ContentAction& action : actions) {
-        auto* item = Gtk::make_managed<Gtk::MenuItem>(action.label);
-        item->signal_activate().connect([onChoose, value = action.value] { onChoose(value); });
-        (*menu)->append(*item);
-      }
-      (*menu)->attach_to_widget(*button);
-      (*menu)->show_all();
-    }
-    (*menu)->popup_at_widget(button, Gdk::GRAVITY_SOUTH_EAST, Gdk::GRAVITY_NORTH_EAST, nullptr);
-    (*menu)->select_first(false);
-  });
+  auto* menu = Gtk::make_managed<Gtk::Menu>();
+  menu->set_halign(Gtk::ALIGN_END);
+  for (const ContentAction& action : actions) {
+    auto* item = Gtk::make_managed<Gtk::MenuItem>(action.label);
+    item->signal_activate().connect([onChoose, value = action.value] { onChoose(value); });
+    menu->append(*item);
+  }
+  menu->show_all();
+  button->set_popup(*menu);
   return *button;
 }
 

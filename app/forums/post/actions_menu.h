@@ -10,8 +10,8 @@
 
 namespace ov {
 
-// The three-dots button of a post or comment; it opens a menu of the entries (made at the first
-// use, so a long thread does not make a menu per comment) and `onChoose` gets the value.
+// The three-dots menu button of a post or comment: a menu of the entries, and `onChoose` gets the
+// chosen value.
 Gtk::Button& actionsMenu(const std::vector<ContentAction>& actions, int iconSize,
                          std::function<void(const std::string& value)> onChoose);
 
