@@ -189,7 +189,8 @@ void CreatePostScreen::buildEditor() {
 
   editorBounds_.add(editor_);
   editorScroller_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
-  editorScroller_.add(editorBounds_);
+  editorNarrowable_.add(editorBounds_);
+  editorScroller_.add(editorNarrowable_);
   body_.add(editorScroller_, "editor");
 }
 
@@ -262,7 +263,8 @@ void CreatePostScreen::buildPreview() {
   preview_.pack_start(previewTags_, Gtk::PACK_SHRINK);
   previewBounds_.add(preview_);
   previewScroller_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
-  previewScroller_.add(previewBounds_);
+  previewNarrowable_.add(previewBounds_);
+  previewScroller_.add(previewNarrowable_);
   body_.add(previewScroller_, "preview");
 }
 

@@ -13,6 +13,7 @@
 #include "app/almanix/almanix_context.h"
 #include "app/authenticator/busy_button.h"
 #include "app/forums/editor/create_post_model.h"
+#include "app/forums/widgets/narrowable.h"
 #include "ui/app_bar.h"
 #include "ui/bounded_width.h"
 #include "ui/wrap_box.h"
@@ -53,6 +54,7 @@ class CreatePostScreen : public Gtk::Box {
   ui::AppBar appBar_;
   Gtk::Stack body_;
   Gtk::ScrolledWindow editorScroller_;
+  Narrowable editorNarrowable_;
   ui::BoundedWidth editorBounds_{1.0, 900};
   Gtk::Box editor_{Gtk::ORIENTATION_VERTICAL, 8};
   Gtk::Entry title_;
@@ -71,6 +73,7 @@ class CreatePostScreen : public Gtk::Box {
   Gtk::Box pinRow_{Gtk::ORIENTATION_HORIZONTAL, 12};
   Gtk::Switch pin_;
   Gtk::ScrolledWindow previewScroller_;
+  Narrowable previewNarrowable_;
   ui::BoundedWidth previewBounds_{1.0, 900};
   Gtk::Box preview_{Gtk::ORIENTATION_VERTICAL, 12};
   Gtk::Label previewTitle_;

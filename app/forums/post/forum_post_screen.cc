@@ -80,7 +80,8 @@ ForumPostScreen::ForumPostScreen(ForumPost post, ForumPostModel::Dependencies de
   thread_.pack_start(commentsBox_, Gtk::PACK_SHRINK);
   bounded_.add(thread_);
   scroller_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
-  scroller_.add(bounded_);
+  narrowable_.add(bounded_);
+  scroller_.add(narrowable_);
   pack_start(scroller_, Gtk::PACK_EXPAND_WIDGET);
   pack_start(input_, Gtk::PACK_SHRINK);
   lockedBar_.pack_start(*Gtk::make_managed<ui::Icon>("lock", 18, ui::palette::kTextGrey),

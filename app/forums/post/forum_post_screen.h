@@ -12,6 +12,7 @@
 
 #include "app/forums/post/comment_input.h"
 #include "app/forums/post/forum_post_model.h"
+#include "app/forums/widgets/narrowable.h"
 #include "ui/app_bar.h"
 #include "ui/bounded_width.h"
 
@@ -64,6 +65,7 @@ class ForumPostScreen : public Gtk::Box {
   std::unique_ptr<ForumPostModel> model_;
   ui::AppBar appBar_{"Post"};
   Gtk::ScrolledWindow scroller_;
+  Narrowable narrowable_;
   ui::BoundedWidth bounded_{1.0, 900};
   Gtk::Box thread_{Gtk::ORIENTATION_VERTICAL, 12};
   Gtk::Box postBox_{Gtk::ORIENTATION_VERTICAL};

@@ -73,7 +73,8 @@ ForumPolicyScreen::ForumPolicyScreen(std::unique_ptr<ForumPolicyModel> model, st
   column_.pack_start(submit_, Gtk::PACK_SHRINK);
   bounded_.add(column_);
   scroller_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
-  scroller_.add(bounded_);
+  narrowable_.add(bounded_);
+  scroller_.add(narrowable_);
   pack_start(scroller_, Gtk::PACK_EXPAND_WIDGET);
   show_all();
 

@@ -13,6 +13,7 @@
 
 #include "app/authenticator/busy_button.h"
 #include "app/forums/terms/forum_policy_model.h"
+#include "app/forums/widgets/narrowable.h"
 #include "ui/app_bar.h"
 #include "ui/bounded_width.h"
 
@@ -38,6 +39,7 @@ class ForumPolicyScreen : public Gtk::Box {
   std::function<Gtk::Widget*()> forumsHome_;
   ui::AppBar appBar_;
   Gtk::ScrolledWindow scroller_;
+  Narrowable narrowable_;
   ui::BoundedWidth bounded_{1.0, 720};
   Gtk::Box column_{Gtk::ORIENTATION_VERTICAL, 16};
   Gtk::Entry name_;

@@ -179,17 +179,15 @@ void openByKeyboard(const Program& program,
 
 // The actions menu of the comment that shows the text (the menu heads the comment); of the post
 // (the first menu of the page) when the text is empty.
-void openMenuOf(const Program& program, const std::string& text) {
-  openByKeyboard(program, [text](const AccessibleTree& t) {
-    return text.empty() ? t.find("push button", kMenu) : findBefore(t, text, "push button", kMenu);
-  });
+const Node* menuOf(const AccessibleTree& tree, const std::string& text) {
+  return text.empty() ? tree.find("toggle button", kMenu)
+                      : findBefore(tree, text, "toggle button", kMenu);
 }
 
-// Reports the content whose menu is open (its only entry for a member, chosen with Return), for
-// the reason, and waits for the thanks.
+// Reports the content from its menu's entry "Report", for the reason, and waits for the thanks.
 void sendReport(const Program& program, const std::string& title, const std::string& reason,
                 const std::string& screenshotName) {
-  ASSERT_TRUE(AccessibleTree::pressKey(kReturn));
+  ASSERT_TRUE(pressNamed(program, "menu item", "Report")) << describe(program.screen());
   ASSERT_TRUE(program.waitFor(shows(title))) << describe(program.screen());
   ASSERT_TRUE(pressNamed(program, "radio button", reason)) << describe(program.screen());
   ASSERT_TRUE(fillNamed(program, "Details (optional)", "Seen in the forums e2e"));
@@ -325,16 +323,35 @@ TEST(ForumsE2eTest, ANewMemberPostsAndReportsAndAMutedAuthorIsRefusedInLocalTime
     expectEveryControlNamed(tester, "post");
     EXPECT_TRUE(shot(tester, "forums_post.png"));
     expectNarrow(tester, "post with comments");
+    // Read wide, then narrowed again: the texts wrap anew.
+    ASSERT_TRUE(tester.resizeWindow(1280, 900));
+    ASSERT_TRUE(tester.waitFor([](const AccessibleTree& t) {
+      int x = 0, y = 0, width = 0, height = 0;
+      return t.windowExtents(x, y, width, height) && width > kNarrow;
+    })) << "the window did not widen";
+    ASSERT_TRUE(tester.resizeWindow(kNarrow, 900));
+    EXPECT_TRUE(tester.waitFor([](const AccessibleTree& t) {
+      int x = 0, y = 0, width = 0, height = 0;
+      return t.windowExtents(x, y, width, height) && width <= kNarrow;
+    })) << "the post read wide keeps the window wide";
 
     // The demo login's seeded post and its reply there, reported.
     ASSERT_NO_FATAL_FAILURE(goBack(tester, "New Post"));
     ASSERT_NO_FATAL_FAILURE(openPost(tester, kSeededPost));
     ASSERT_TRUE(tester.waitFor(showsText(kSeededComment), 30s, kScrolled))
         << describe(tester.screen(kScrolled));
-    ASSERT_NO_FATAL_FAILURE(openMenuOf(tester, ""));
+    // The menus opened by keyboard; their entries read and chosen as a screen reader does. A
+    // member's menu on others' content offers Report only.
+    ASSERT_NO_FATAL_FAILURE(
+        openByKeyboard(tester, [](const AccessibleTree& t) { return menuOf(t, ""); }));
     ASSERT_NO_FATAL_FAILURE(sendReport(tester, "Report this post",
                                        "Dangerous health misinformation", "forums_report.png"));
-    ASSERT_NO_FATAL_FAILURE(openMenuOf(tester, kSeededComment));
+    ASSERT_NO_FATAL_FAILURE(
+        openByKeyboard(tester, [](const AccessibleTree& t) { return menuOf(t, kSeededComment); }));
+    ASSERT_TRUE(tester.waitFor([](const AccessibleTree& t) {
+      return t.find("menu item", "Report") != nullptr;
+    })) << describe(tester.screen());
+    EXPECT_EQ(tester.screen().all("menu item").size(), 1u) << describe(tester.screen());
     ASSERT_NO_FATAL_FAILURE(
         sendReport(tester, "Report this comment", "Harassment or a personal attack", ""));
   }

@@ -97,17 +97,20 @@ bool fillNamed(const Program& program, const std::string& name, const std::strin
 }
 
 void toFront(const Program& program) {
-  {
-    const AccessibleTree tree = program.screen();
-    if (tree.focused() != nullptr)
+  const auto focusedSoon = [&](std::chrono::seconds timeout) {
+    return program.waitFor([](const AccessibleTree& t) { return t.focused() != nullptr; }, timeout);
+  };
+  const AccessibleTree tree = program.screen();
+  if (tree.focused() != nullptr)
+    return;
+  // A control that takes the focus but does not show it (its page is going) passes it on to the
+  // next one tried.
+  for (const Node& node : tree.nodes()) {
+    if (node.role != "frame" && AccessibleTree::focusable(node) && AccessibleTree::focus(node) &&
+        focusedSoon(std::chrono::seconds(1)))
       return;
-    for (const Node& node : tree.nodes()) {
-      if (node.role != "frame" && AccessibleTree::focusable(node) && AccessibleTree::focus(node))
-        break;
-    }
   }
-  EXPECT_TRUE(program.waitFor([](const AccessibleTree& t) { return t.focused() != nullptr; },
-                              std::chrono::seconds(5)))
+  EXPECT_TRUE(focusedSoon(std::chrono::seconds(5)))
       << "the window did not take the keyboard" << describe(program.screen());
 }
 

@@ -186,5 +186,25 @@ TEST_F(CreatePostScreenUiTest, EditingStartsFromThePost) {
   EXPECT_FALSE(ui_.findByText("Pin this post"));
 }
 
+TEST_F(CreatePostScreenUiTest, ALongUnbreakableTitleKeepsANarrowWindowNarrow) {
+  // Written and previewed in the wide window, then narrowed.
+  CreatePostScreen& screen = open();
+  auto* title = dynamic_cast<Gtk::Entry*>(ui_.findByName("post-title"));
+  ASSERT_TRUE(title);
+  const std::string word = "Methylfolate" + std::string(150, 'x');
+  title->set_text(word);
+  std::string paragraph;
+  for (int i = 0; i < 40; ++i)
+    paragraph += "plain words ";
+  screen.contentView().get_buffer()->set_text(paragraph + "https://example.com/" + word);
+  ui_.settle();
+  ASSERT_TRUE(ui_.resize(720, 900)) << "the editor keeps the window wide";
+  ASSERT_TRUE(ui_.resize(1280, 720));
+  ui_.click(*named("Preview"));
+  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText(word) != nullptr; }));
+  ui_.settle();
+  ASSERT_TRUE(ui_.resize(720, 900)) << "the preview keeps the window wide";
+}
+
 }  // namespace
 }  // namespace ov

@@ -582,5 +582,22 @@ TEST_F(ForumPostUiTest, TheRemoveDialogSendsTheModeratorsReason) {
   EXPECT_EQ(removals_[1], std::make_tuple(std::string(), std::string("p1"), ForumTargetType::post));
 }
 
+TEST_F(ForumPostUiTest, ALongUnbreakableTitleLinkOrCommentKeepsANarrowWindowNarrow) {
+  // Read in the wide window first: the texts are laid out at its width.
+  const std::string word = "Methylfolate" + std::string(150, 'x');
+  std::string paragraph;
+  for (int i = 0; i < 40; ++i)
+    paragraph += "plain words ";
+  comments_ = {comment("c0", std::nullopt, 0, {{"content", paragraph + word}})};
+  open(make(thePost({{"title", word}, {"content", paragraph + "https://example.com/" + word}})));
+  ASSERT_TRUE(waitForText("Comments (1)"));
+  ASSERT_TRUE(waitForNamed("Forum profile of author-c0"));
+  ASSERT_TRUE(ui_.resize(720, 900));
+  ASSERT_TRUE(waitForNamed("Forum profile of author-c0"));
+  ui_.settle();
+  EXPECT_LE(ui_.window().get_width(), 720);
+  screenshot("forum_post_narrow.png");
+}
+
 }  // namespace
 }  // namespace ov
