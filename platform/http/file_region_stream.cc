@@ -1,6 +1,7 @@
 #include "platform/http/file_region_stream.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,7 +35,7 @@ OvFileRegionStream* asRegion(gpointer p) {
   return G_TYPE_CHECK_INSTANCE_CAST(p, ov_file_region_stream_get_type(), OvFileRegionStream);
 }
 
-// Loads the next chunk when the current one is used up. Worker thread or sync read.
+// Loads the next chunk when the current one is used up. Reader thread or sync read.
 bool fillChunk(OvFileRegionStream* s, GError** error) {
   if (s->chunkPos < s->chunk->size() || s->next >= s->end)
     return true;
@@ -81,15 +82,31 @@ struct ReadOp {
   gsize count;
 };
 
-void readInThread(GTask* task, gpointer source, gpointer data, GCancellable*) {
-  OvFileRegionStream* s = asRegion(source);
-  auto* op = static_cast<ReadOp*>(data);
+// The readers of every region stream: their own threads, so that their lower priority touches
+// nothing else. Reading and the observer's hashing of a chunk take CPU time; at a lower priority
+// they never keep the main loop, which sends what they read, from a CPU.
+constexpr int kReaderThreads = 4;
+constexpr int kReaderNiceness = 10;
+
+void readChunk(gpointer data, gpointer) {
+  // Relative, so a program already started at a lower priority stays below it.
+  static thread_local const int niceness = nice(kReaderNiceness);
+  (void)niceness;
+  GTask* task = G_TASK(data);
+  OvFileRegionStream* s = asRegion(g_task_get_source_object(task));
+  auto* op = static_cast<ReadOp*>(g_task_get_task_data(task));
   GError* error = nullptr;
-  if (!fillChunk(s, &error)) {
+  if (fillChunk(s, &error))
+    g_task_return_int(task, takeFromChunk(s, op->buffer, op->count));
+  else
     g_task_return_error(task, error);
-    return;
-  }
-  g_task_return_int(task, takeFromChunk(s, op->buffer, op->count));
+  g_object_unref(task);
+}
+
+GThreadPool* readers() {
+  static GThreadPool* const pool =
+      g_thread_pool_new(&readChunk, nullptr, kReaderThreads, TRUE, nullptr);
+  return pool;
 }
 
 void regionReadAsync(GInputStream* stream, void* buffer, gsize count, int priority,
@@ -107,7 +124,9 @@ void regionReadAsync(GInputStream* stream, void* buffer, gsize count, int priori
   } else {
     g_task_set_task_data(task, new ReadOp{buffer, count},
                          [](gpointer p) { delete static_cast<ReadOp*>(p); });
-    g_task_run_in_thread(task, readInThread);
+    // The pool's reader owns this reference and drops it once it returned the result.
+    g_thread_pool_push(readers(), task, nullptr);
+    return;
   }
   g_object_unref(task);
 }

@@ -1,8 +1,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -160,15 +162,20 @@ TEST(UploadTest, FileRegionIsReadInChunksOfAtMostOneMebibyte) {
   g_clear_error(&error);
 }
 
-// Hashes the chunks it is shown and remembers their sizes.
+// Hashes the chunks it is shown and remembers their sizes, and the thread and its priority
+// (niceness) each was shown on.
 class HashingObserver : public ChunkObserver {
  public:
   void onChunk(const char* data, std::size_t size) override {
     md5.update(data, size);
     sizes.push_back(size);
+    threads.push_back(gettid());
+    niceness.push_back(getpriority(PRIO_PROCESS, 0));
   }
   Md5 md5;
   std::vector<std::size_t> sizes;
+  std::vector<pid_t> threads;
+  std::vector<int> niceness;
 };
 
 TEST(UploadTest, ChunkObserverSeesEachChunkSentOnce) {
@@ -190,6 +197,12 @@ TEST(UploadTest, ChunkObserverSeesEachChunkSentOnce) {
   EXPECT_EQ(response.text(), std::to_string(content.size() - 5) + " " + seen);
   EXPECT_EQ(seen, md5OfRegion(path, 5, content.size() - 5));
   EXPECT_EQ(observer->sizes, (std::vector<std::size_t>{kUploadChunkBytes, kUploadChunkBytes, 772}));
+  // Read and hashed off the main loop, by threads that yield a CPU to it.
+  const int loopNiceness = getpriority(PRIO_PROCESS, 0);
+  for (std::size_t i = 0; i < observer->threads.size(); ++i) {
+    EXPECT_NE(observer->threads[i], gettid()) << "chunk " << i;
+    EXPECT_GE(observer->niceness[i], std::min(loopNiceness + 10, 19)) << "chunk " << i;
+  }
 }
 
 TEST(UploadTest, AnUnreadableSourceIsAClearErrorAndNothingIsSent) {
