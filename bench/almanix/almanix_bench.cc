@@ -6,6 +6,7 @@
 #include <gtkmm/main.h>
 #include <gtkmm/offscreenwindow.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -118,6 +119,13 @@ void DetectCached(benchmark::State& state) {
 }
 BENCHMARK(DetectCached)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly();
 
+// The one-minute load average when the run starts: figures taken on a busy machine say so.
+void noteLoad(benchmark::State& state) {
+  double load[1] = {0};
+  if (getloadavg(load, 1) == 1)
+    state.counters["load1"] = load[0];
+}
+
 void settle() {
   while (Gtk::Main::events_pending())
     Gtk::Main::iteration(false);
@@ -134,6 +142,9 @@ void IndexOpens(benchmark::State& state) {
   const ov::AlmanixContext context{*reference.bundle, data,     detection, pages,
                                    preferences,       settings, http,      {}};
   auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 1280, 720);
+  noteLoad(state);
+  // Nearly all of the time goes to the thousand row widgets (the index without them opens in
+  // about 20 ms).
   for (auto _ : state) {
     Gtk::OffscreenWindow window;
     window.set_default_size(1280, 720);
