@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
-#include <regex>
 
 #include "app/upload/part_digest.h"
 #include "app/upload/wgs_file_checks.h"
@@ -126,6 +125,13 @@ std::optional<FileStamp> stampOf(const std::string& path) {
   std::int64_t ms = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000 +
                     static_cast<std::int64_t>(info.st_mtim.tv_nsec) / 1000000;
   return FileStamp{static_cast<std::int64_t>(info.st_size), ms};
+}
+
+// Exactly 32 lower-case hexadecimal digits: the form of an MD5 ETag.
+bool isMd5Hex(const std::string& text) {
+  return text.size() == 32 && std::all_of(text.begin(), text.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+         });
 }
 
 std::string lastSegment(const std::string& path) {
@@ -732,8 +738,7 @@ async::Task<std::string> WgsUploadService::putPart(Run& run, std::int64_t n, std
     throw TransientError("S3 response had no ETag");
   std::string bare = *etag;
   std::erase(bare, '"');
-  static const std::regex kMd5("^[0-9a-f]{32}$");
-  if (std::regex_match(bare, kMd5) && bare != digest->hex())
+  if (isMd5Hex(bare) && bare != digest->hex())
     throw BadChecksum();
   co_return *etag;
 }
