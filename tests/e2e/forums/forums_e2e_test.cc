@@ -56,10 +56,14 @@ constexpr const char* kTester = "tester@orvanta.example";
 constexpr const char* kTesterPassword = "OrvantaTester#2026";
 constexpr const char* kDemo = "demo@orvanta.test";
 constexpr const char* kAdmin = "admin@orvanta.test";
-// The demo login's seeded post and its reply in that post's thread, and its forum name.
+// The demo login's seeded reply in the thread of a seeded question (which other tests read, so it
+// stays shown), its seeded post in another category, and its forum name.
 constexpr const char* kCategory = "Orvanta Reports";
-constexpr const char* kSeededPost = "How do you read the MTHFR section of the nutrition report?";
+constexpr const char* kSeededQuestion =
+    "How do you read the MTHFR section of the nutrition report?";
 constexpr const char* kSeededComment = "Thanks, that helps. Lentils it is.";
+constexpr const char* kPostCategory = "Brain & Mental Health";
+constexpr const char* kSeededPost = "COMT and busy days";
 constexpr const char* kDemoName = "HelixHiker";
 constexpr const char* kMenu = "Report, edit or delete";
 // The demo program's time zone: half an hour off any whole-hour zone, without summer time.
@@ -129,8 +133,8 @@ void openForums(const Program& program, const std::string& email, const std::str
 }
 
 // From the forums home, the category's card by keyboard.
-void openCategory(const Program& program) {
-  const std::string card = std::string(kCategory) + ", ";
+void openCategory(const Program& program, const std::string& category = kCategory) {
+  const std::string card = category + ", ";
   ASSERT_TRUE(program.waitFor(
       [&](const AccessibleTree& t) { return findStarting(t, "push button", card) != nullptr; },
       60s))
@@ -335,25 +339,29 @@ TEST(ForumsE2eTest, ANewMemberPostsAndReportsAndAMutedAuthorIsRefusedInLocalTime
       return t.windowExtents(x, y, width, height) && width <= kNarrow;
     })) << "the post read wide keeps the window wide";
 
-    // The demo login's seeded post and its reply there, reported.
+    // The demo login's seeded reply and post, reported. The menus opened by keyboard; their
+    // entries read and chosen as a screen reader does. A member's menu on others' content offers
+    // Report only.
     ASSERT_NO_FATAL_FAILURE(goBack(tester, "New Post"));
-    ASSERT_NO_FATAL_FAILURE(openPost(tester, kSeededPost));
+    ASSERT_NO_FATAL_FAILURE(openPost(tester, kSeededQuestion));
     ASSERT_TRUE(tester.waitFor(showsText(kSeededComment), 30s, kScrolled))
         << describe(tester.screen(kScrolled));
-    // The menus opened by keyboard; their entries read and chosen as a screen reader does. A
-    // member's menu on others' content offers Report only.
-    ASSERT_NO_FATAL_FAILURE(
-        openByKeyboard(tester, [](const AccessibleTree& t) { return menuOf(t, ""); }));
-    ASSERT_NO_FATAL_FAILURE(sendReport(tester, "Report this post",
-                                       "Dangerous health misinformation", "forums_report.png"));
     ASSERT_NO_FATAL_FAILURE(
         openByKeyboard(tester, [](const AccessibleTree& t) { return menuOf(t, kSeededComment); }));
     ASSERT_TRUE(tester.waitFor([](const AccessibleTree& t) {
       return t.find("menu item", "Report") != nullptr;
     })) << describe(tester.screen());
     EXPECT_EQ(tester.screen().all("menu item").size(), 1u) << describe(tester.screen());
+    ASSERT_NO_FATAL_FAILURE(sendReport(tester, "Report this comment",
+                                       "Harassment or a personal attack", "forums_report.png"));
+    ASSERT_NO_FATAL_FAILURE(goBack(tester, "New Post"));
+    ASSERT_NO_FATAL_FAILURE(goBack(tester, "Public Discussion Area"));
+    ASSERT_NO_FATAL_FAILURE(openCategory(tester, kPostCategory));
+    ASSERT_NO_FATAL_FAILURE(openPost(tester, kSeededPost));
     ASSERT_NO_FATAL_FAILURE(
-        sendReport(tester, "Report this comment", "Harassment or a personal attack", ""));
+        openByKeyboard(tester, [](const AccessibleTree& t) { return menuOf(t, ""); }));
+    ASSERT_NO_FATAL_FAILURE(
+        sendReport(tester, "Report this post", "Dangerous health misinformation", ""));
   }
 
   // The administrator, in the dark theme: the post removed from its report, its author muted
@@ -423,22 +431,38 @@ TEST(ForumsE2eTest, ANewMemberPostsAndReportsAndAMutedAuthorIsRefusedInLocalTime
   }
   EXPECT_TRUE(shot(demo, "forums_muted.png"));
 
-  // The mute lifted again, from the queue's restrictions.
-  // The tab by keyboard: the tab list focused, then Right until the restrictions show.
-  toFront(admin);
-  {
-    const AccessibleTree tree = admin.screen();
-    const Node* tabs = tree.find("page tab list", "Forum moderation queue");
-    ASSERT_NE(tabs, nullptr) << describe(tree);
-    ASSERT_TRUE(AccessibleTree::focus(*tabs));
-  }
+  // The mute lifted and the post restored again, from the queue's other tabs (each change
+  // reloads the queue on its first tab). The tabs by keyboard: the tab list focused, then Right.
+  const auto toTab = [&](const std::string& until) {
+    // After a change the queue shows its loading view first.
+    ASSERT_TRUE(admin.waitFor([](const AccessibleTree& t) {
+      return t.find("page tab list", "Forum moderation queue") != nullptr;
+    })) << describe(admin.screen());
+    {
+      const AccessibleTree tree = admin.screen();
+      const Node* tabs = tree.find("page tab list", "Forum moderation queue");
+      ASSERT_NE(tabs, nullptr) << describe(tree);
+      ASSERT_TRUE(AccessibleTree::focus(*tabs));
+    }
+    for (int presses = 0; presses < 3 && !admin.waitFor(shows(until), 2s, kScrolled); ++presses)
+      ASSERT_TRUE(AccessibleTree::pressKey(kRight));
+    ASSERT_TRUE(admin.waitFor(shows(until), 2s, kScrolled)) << describe(admin.screen(kScrolled));
+  };
   const std::string lift = std::string("Lift ") + kDemoName;
-  for (int presses = 0; presses < 3 && !admin.waitFor(shows(lift), 2s, kScrolled); ++presses)
-    ASSERT_TRUE(AccessibleTree::pressKey(kRight));
+  ASSERT_NO_FATAL_FAILURE(toTab(lift));
   expectEveryControlNamed(admin, "restrictions");
   ASSERT_TRUE(pressNamed(admin, "push button", lift, kScrolled))
       << describe(admin.screen(kScrolled));
   ASSERT_TRUE(admin.waitFor(shows("Restriction lifted"), 30s)) << describe(admin.screen());
+  ASSERT_NO_FATAL_FAILURE(toTab("Restore"));
+  expectEveryControlNamed(admin, "removed");
+  {
+    const AccessibleTree tree = admin.screen(kScrolled);
+    const Node* restore = findAfter(tree, kSeededPost, "push button", "Restore");
+    ASSERT_NE(restore, nullptr) << describe(tree);
+    ASSERT_TRUE(AccessibleTree::press(*restore));
+  }
+  ASSERT_TRUE(admin.waitFor(shows("Post restored"), 30s)) << describe(admin.screen());
 }
 
 }  // namespace
