@@ -14,6 +14,7 @@
 #include "platform/crypto/random.h"
 #include "tests/cloud/support/devcloud_session.h"
 #include "tests/e2e/support/program.h"
+#include "tests/e2e/support/screen_steps.h"
 #include "tests/support/keyring_session.h"
 
 namespace ov {
@@ -22,10 +23,18 @@ namespace {
 using namespace std::chrono_literals;
 using testing::AccessibleTree;
 using testing::describe;
+using testing::expectEveryControlNamed;
+using testing::fillNamed;
+using testing::findStarting;
+using testing::holds;
 using testing::named;
+using testing::pressNamed;
+using testing::pressStarting;
 using testing::Program;
 using testing::screenshot;
 using testing::shows;
+using testing::showsText;
+using testing::toFront;
 using Node = AccessibleTree::Node;
 
 const auto* const kKeyring =
@@ -45,86 +54,12 @@ constexpr const char* kPublicGroup = "Introductions";
 constexpr const char* kComposer = "Type a message...";
 constexpr const char* kEncrypted = "Messages are secure and encrypted end-to-end.";
 
-void expectEveryControlNamed(const Program& program, const std::string& screen) {
-  const AccessibleTree tree = program.screen();
-  EXPECT_EQ(tree.unnamedControls(), std::vector<std::string>{})
-      << screen << " has controls without a name\n"
-      << describe(tree);
-}
-
-// The first node of the role whose name starts with the text.
-const Node* findStarting(const AccessibleTree& tree, const std::string& role,
-                         const std::string& prefix) {
-  for (const Node& node : tree.nodes()) {
-    if (node.role == role && node.name.starts_with(prefix))
-      return &node;
-  }
-  return nullptr;
-}
-
-bool pressStarting(const Program& program, const std::string& role, const std::string& prefix) {
-  if (!program.waitFor(
-          [&](const AccessibleTree& t) { return findStarting(t, role, prefix) != nullptr; }))
-    return false;
-  const AccessibleTree tree = program.screen();
-  const Node* node = findStarting(tree, role, prefix);
-  return node != nullptr && AccessibleTree::press(*node);
-}
-
-// Waits for a node of that role and exact name and presses it.
-bool press(const Program& program, const std::string& role, const std::string& name) {
-  if (!program.waitFor([&](const AccessibleTree& t) { return t.find(role, name) != nullptr; }))
-    return false;
-  const AccessibleTree tree = program.screen();
-  const Node* node = tree.find(role, name);
-  return node != nullptr && AccessibleTree::press(*node);
-}
-
-bool fill(const Program& program, const std::string& name, const std::string& text) {
-  if (!program.waitFor([&](const AccessibleTree& t) { return t.find("text", name) != nullptr; }))
-    return false;
-  const AccessibleTree tree = program.screen();
-  return AccessibleTree::setText(*tree.find("text", name), text);
-}
-
-// Whether the node shows the text, as its name or as its content (a text with mention chips).
-bool holds(const Node& node, const std::string& text) {
-  return node.name.find(text) != std::string::npos ||
-         ((node.role == "text" || node.role == "label") &&
-          AccessibleTree::textOf(node).find(text) != std::string::npos);
-}
-
 // How many nodes show the text.
 int timesShown(const AccessibleTree& tree, const std::string& text) {
   int count = 0;
   for (const Node& node : tree.nodes())
     count += holds(node, text) ? 1 : 0;
   return count;
-}
-
-bool showsText(const AccessibleTree& tree, const std::string& text) {
-  return timesShown(tree, text) > 0;
-}
-
-std::function<bool(const AccessibleTree&)> showsMessage(const std::string& text) {
-  return [text](const AccessibleTree& t) { return showsText(t, text); };
-}
-
-// The window of the program comes to the front and takes the keyboard (the display has no
-// window manager: the last window shown would keep it). Giving a control the focus through the
-// screen reader presents its window.
-void toFront(const Program& program) {
-  {
-    const AccessibleTree tree = program.screen();
-    if (tree.focused() != nullptr)
-      return;
-    for (const Node& node : tree.nodes()) {
-      if (node.role != "frame" && AccessibleTree::focusable(node) && AccessibleTree::focus(node))
-        break;
-    }
-  }
-  EXPECT_TRUE(program.waitFor([](const AccessibleTree& t) { return t.focused() != nullptr; }, 5s))
-      << "the window did not take the keyboard" << describe(program.screen());
 }
 
 bool shot(const Program& program, const std::string& fileName) {
@@ -168,7 +103,7 @@ void enterChat(const Program& program, const std::string& email, const std::stri
                const std::string& screenshotName) {
   testing::signIn(program, email, password);
   ASSERT_TRUE(program.waitFor(shows("Orvanta Dashboard"), 60s)) << describe(program.screen());
-  ASSERT_TRUE(press(program, "push button", "Chat")) << describe(program.screen());
+  ASSERT_TRUE(pressNamed(program, "push button", "Chat")) << describe(program.screen());
   ASSERT_TRUE(program.waitFor(shows("Chat Policy Agreement"), 30s)) << describe(program.screen());
   constexpr const char* kAge = "I confirm that I am 13 years of age or older";
   constexpr const char* kTerms = "I accept the terms and conditions";
@@ -223,12 +158,12 @@ void sendByKeyboard(const Program& program, const std::string& text) {
 
 // Fills the room's message field and presses the send button.
 void sendByReader(const Program& program, const std::string& text) {
-  ASSERT_TRUE(fill(program, kComposer, text)) << describe(program.screen());
+  ASSERT_TRUE(fillNamed(program, kComposer, text)) << describe(program.screen());
   ASSERT_TRUE(pressStarting(program, "push button", "Send message"));
 }
 
 void goBack(const Program& program, const std::string& until) {
-  ASSERT_TRUE(press(program, "push button", "Back")) << describe(program.screen());
+  ASSERT_TRUE(pressNamed(program, "push button", "Back")) << describe(program.screen());
   ASSERT_TRUE(program.waitFor(shows(until), 30s)) << describe(program.screen());
 }
 
@@ -265,8 +200,8 @@ TEST(GroupChatE2eTest, TwoCustomersChatLiveJoinAPrivateGroupAndAMuteStopsASend) 
   ASSERT_NO_FATAL_FAILURE(openGroup(riley, kPublicGroup, Hands::screenReader));
   const std::string hello = "Hello from demo " + token;
   ASSERT_NO_FATAL_FAILURE(sendByKeyboard(demo, hello));
-  ASSERT_TRUE(demo.waitFor(showsMessage(hello))) << describe(demo.screen());
-  ASSERT_TRUE(riley.waitFor(showsMessage(hello), 30s)) << describe(riley.screen());
+  ASSERT_TRUE(demo.waitFor(showsText(hello))) << describe(demo.screen());
+  ASSERT_TRUE(riley.waitFor(showsText(hello), 30s)) << describe(riley.screen());
   expectEveryControlNamed(riley, "public room");
   EXPECT_TRUE(shot(riley, "group_chat_room_live.png"));
 
@@ -287,20 +222,20 @@ TEST(GroupChatE2eTest, TwoCustomersChatLiveJoinAPrivateGroupAndAMuteStopsASend) 
   const std::string question = "did you sleep well " + token;
   ASSERT_TRUE(AccessibleTree::typeText(question));
   ASSERT_TRUE(AccessibleTree::pressKey(kReturn));
-  ASSERT_TRUE(demo.waitFor(showsMessage(question), 30s)) << describe(demo.screen());
+  ASSERT_TRUE(demo.waitFor(showsText(question), 30s)) << describe(demo.screen());
   ASSERT_TRUE(demo.waitFor(shows("Mention @demo"), 30s)) << describe(demo.screen());
   EXPECT_TRUE(riley.waitFor(shows("Mention @demo"), 30s)) << describe(riley.screen());
   EXPECT_TRUE(shot(demo, "group_chat_mention.png"));
 
   // A reply: the parent's thread badge counts it, and the open thread shows it in both windows.
   ASSERT_TRUE(openOptions(demo, question, false)) << describe(demo.screen());
-  ASSERT_TRUE(press(demo, "push button", "Reply")) << describe(demo.screen());
+  ASSERT_TRUE(pressNamed(demo, "push button", "Reply")) << describe(demo.screen());
   ASSERT_TRUE(demo.waitFor(shows("Replying to riley"))) << describe(demo.screen());
   const std::string answer = "Yes, every evening " + token;
   ASSERT_NO_FATAL_FAILURE(sendByReader(demo, answer));
   ASSERT_TRUE(demo.waitFor(shows("View 1 reply"), 30s)) << describe(demo.screen());
   ASSERT_TRUE(riley.waitFor(shows("View 1 reply"), 30s)) << describe(riley.screen());
-  ASSERT_TRUE(press(riley, "push button", "View 1 reply"));
+  ASSERT_TRUE(pressNamed(riley, "push button", "View 1 reply"));
   ASSERT_TRUE(riley.waitFor(shows("Hide replies"), 30s)) << describe(riley.screen());
   // The reply shows in the list under its preview and again in the open thread.
   EXPECT_TRUE(riley.waitFor([&](const AccessibleTree& t) { return timesShown(t, answer) >= 2; }))
@@ -313,10 +248,10 @@ TEST(GroupChatE2eTest, TwoCustomersChatLiveJoinAPrivateGroupAndAMuteStopsASend) 
   ASSERT_NO_FATAL_FAILURE(goBack(riley, "All Chat Groups"));
   const std::string privateName = "Sleep study " + token;
   ASSERT_TRUE(pressStarting(demo, "push button", "Create Private Group"));
-  ASSERT_TRUE(fill(demo, "Group Name", privateName)) << describe(demo.screen());
+  ASSERT_TRUE(fillNamed(demo, "Group Name", privateName)) << describe(demo.screen());
   expectEveryControlNamed(demo, "create dialog");
   EXPECT_TRUE(shot(demo, "group_chat_create_private.png"));
-  ASSERT_TRUE(press(demo, "push button", "Create"));
+  ASSERT_TRUE(pressNamed(demo, "push button", "Create"));
   ASSERT_TRUE(demo.waitFor(shows(kEncrypted), 60s)) << describe(demo.screen());
   ASSERT_TRUE(demo.waitFor(shows(kComposer))) << describe(demo.screen());
   ASSERT_NO_FATAL_FAILURE(goBack(demo, "All Chat Groups"));
@@ -326,7 +261,7 @@ TEST(GroupChatE2eTest, TwoCustomersChatLiveJoinAPrivateGroupAndAMuteStopsASend) 
       << describe(demo.screen());
   const std::string code = inviteCodeShown(demo.screen());
   EXPECT_TRUE(shot(demo, "group_chat_invite_code.png"));
-  ASSERT_TRUE(press(demo, "push button", "Close"));
+  ASSERT_TRUE(pressNamed(demo, "push button", "Close"));
 
   // ... and joined by its code in the other, typed in small letters with spaces around it.
   ASSERT_TRUE(pressStarting(riley, "push button", "Join Private Group"));
@@ -348,7 +283,7 @@ TEST(GroupChatE2eTest, TwoCustomersChatLiveJoinAPrivateGroupAndAMuteStopsASend) 
   ASSERT_NO_FATAL_FAILURE(openGroup(demo, privateName, Hands::screenReader));
   const std::string secret = "Only for us " + token;
   ASSERT_NO_FATAL_FAILURE(sendByReader(demo, secret));
-  ASSERT_TRUE(riley.waitFor(showsMessage(secret), 30s)) << describe(riley.screen());
+  ASSERT_TRUE(riley.waitFor(showsText(secret), 30s)) << describe(riley.screen());
   expectEveryControlNamed(riley, "private room");
   EXPECT_TRUE(shot(riley, "group_chat_private_room.png"));
 
@@ -360,7 +295,7 @@ TEST(GroupChatE2eTest, TwoCustomersChatLiveJoinAPrivateGroupAndAMuteStopsASend) 
   expectEveryControlNamed(riley, "report dialog");
   EXPECT_TRUE(shot(riley, "group_chat_report.png"));
   ASSERT_TRUE(pressStarting(riley, "radio button", "Spam or advertising"));
-  ASSERT_TRUE(press(riley, "push button", "Submit Report"));
+  ASSERT_TRUE(pressNamed(riley, "push button", "Submit Report"));
   ASSERT_TRUE(
       riley.waitFor(shows("Report submitted. Thank you for helping keep our community safe."), 30s))
       << describe(riley.screen());
@@ -379,13 +314,13 @@ TEST(GroupChatE2eTest, TwoCustomersChatLiveJoinAPrivateGroupAndAMuteStopsASend) 
         << describe(admin.screen());
     expectEveryControlNamed(admin, "moderation dashboard");
     ASSERT_TRUE(pressStarting(admin, "push button", card));
-    ASSERT_TRUE(admin.waitFor(showsMessage(secret))) << describe(admin.screen());
+    ASSERT_TRUE(admin.waitFor(showsText(secret))) << describe(admin.screen());
     EXPECT_TRUE(shot(admin, "group_chat_moderation_event.png"));
-    ASSERT_TRUE(press(admin, "push button", "Take Action"));
+    ASSERT_TRUE(pressNamed(admin, "push button", "Take Action"));
     ASSERT_TRUE(admin.waitFor(shows("Take Moderation Action"))) << describe(admin.screen());
     // The action chosen by keyboard: Tab from the notes to the list, Down twice for its second
     // entry.
-    ASSERT_TRUE(fill(admin, "Notes (optional)", "Cooling off"));
+    ASSERT_TRUE(fillNamed(admin, "Notes (optional)", "Cooling off"));
     toFront(admin);
     {
       const AccessibleTree tree = admin.screen();
@@ -403,7 +338,7 @@ TEST(GroupChatE2eTest, TwoCustomersChatLiveJoinAPrivateGroupAndAMuteStopsASend) 
     ASSERT_TRUE(AccessibleTree::pressKey(kDown));
     expectEveryControlNamed(admin, "action dialog");
     EXPECT_TRUE(shot(admin, "group_chat_moderation_action.png"));
-    ASSERT_TRUE(press(admin, "push button", "Execute"));
+    ASSERT_TRUE(pressNamed(admin, "push button", "Execute"));
     ASSERT_TRUE(admin.waitFor(shows("Action \"mute_1h\" recorded for user demo@orvanta.test"), 30s))
         << describe(admin.screen());
   }
@@ -427,8 +362,8 @@ TEST(GroupChatE2eTest, TwoCustomersChatLiveJoinAPrivateGroupAndAMuteStopsASend) 
     EXPECT_EQ(AccessibleTree::textOf(*field), refused) << "a refused text stays in the field";
   }
   EXPECT_TRUE(shot(demo, "group_chat_muted.png"));
-  riley.waitFor(showsMessage(refused), 3s);
-  EXPECT_FALSE(showsText(riley.screen(), refused)) << "a muted user's text reached the room";
+  riley.waitFor(showsText(refused), 3s);
+  EXPECT_FALSE(showsText(refused)(riley.screen())) << "a muted user's text reached the room";
 }
 
 }  // namespace
