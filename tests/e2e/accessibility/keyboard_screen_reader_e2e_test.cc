@@ -11,11 +11,14 @@
 
 #include "tests/cloud/support/devcloud_session.h"
 #include "tests/e2e/support/accessible_tree.h"
+#include "tests/e2e/support/keys.h"
 #include "tests/e2e/support/program.h"
 #include "tests/support/keyring_session.h"
 
 namespace ov {
 namespace {
+
+using namespace testing::keys;
 
 using namespace std::chrono_literals;
 using testing::AccessibleTree;
@@ -28,11 +31,6 @@ using testing::screenshot;
 using testing::shows;
 using testing::tabTo;
 using Node = AccessibleTree::Node;
-
-constexpr unsigned kTab = 0xff09;
-constexpr unsigned kReturn = 0xff0d;
-constexpr unsigned kEscape = 0xff1b;
-constexpr unsigned kDown = 0xff54;
 
 const std::string kEmail = "demo@orvanta.test";
 const std::string kPassword = "OrvantaDemo#2026";

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/cloud/support/devcloud_session.h"
+#include "tests/e2e/support/keys.h"
 #include "tests/e2e/support/program.h"
 #include "tests/support/keyring_session.h"
 #include "tests/support/temp_dir.h"
@@ -20,14 +21,14 @@
 namespace ov {
 namespace {
 
+using namespace testing::keys;
+
 using namespace std::chrono_literals;
 using testing::AccessibleTree;
 using testing::describe;
 using testing::Program;
 using testing::shows;
 using testing::signIn;
-
-constexpr unsigned kReturnKey = 0xff0d;  // the X keysym of Return
 
 bool pressButton(const Program& program, const std::string& name) {
   AccessibleTree tree = program.screen();
@@ -101,7 +102,7 @@ TEST(AlmanixE2eTest, HomeToTheIndexLetterJumpAndTypeAheadByKeyboard) {
   ASSERT_TRUE(AccessibleTree::focus(*field));
   ASSERT_TRUE(AccessibleTree::typeText("magnes"));
   ASSERT_TRUE(program.waitFor(shows("Magnesium"))) << describe(program.screen());
-  ASSERT_TRUE(AccessibleTree::pressKey(kReturnKey));
+  ASSERT_TRUE(AccessibleTree::pressKey(kReturn));
   ASSERT_TRUE(program.waitFor([](const AccessibleTree& t) {
     return !t.has("Jump to Z") && t.has("Magnesium");
   })) << describe(program.screen());
@@ -144,7 +145,7 @@ TEST(AlmanixE2eTest, ForumChipToTheCardAndTheFullPageWhoseScriptLinkDoesNothing)
   ASSERT_TRUE(testing::tabTo(program, [](const AccessibleTree::Node& node) {
     return isNode(node, "push button", "Folate");
   })) << describe(program.screen());
-  ASSERT_TRUE(AccessibleTree::pressKey(kReturnKey));
+  ASSERT_TRUE(AccessibleTree::pressKey(kReturn));
   ASSERT_TRUE(program.waitFor([](const AccessibleTree& t) {
     return t.has("Almanix") && t.find("push button", "View Full Page") != nullptr &&
            t.find("push button", "Close") != nullptr;
@@ -179,7 +180,7 @@ TEST(AlmanixE2eTest, ForumChipToTheCardAndTheFullPageWhoseScriptLinkDoesNothing)
     return isNode(node, "link", scriptLink);
   })) << describe(program.screen());
   const std::string before = readOut(program.screen());
-  ASSERT_TRUE(AccessibleTree::pressKey(kReturnKey));
+  ASSERT_TRUE(AccessibleTree::pressKey(kReturn));
   EXPECT_FALSE(program.waitFor(
       [&](const AccessibleTree& t) {
         return readOut(t) != before || !program.openedUrls().empty();
@@ -193,7 +194,7 @@ TEST(AlmanixE2eTest, ForumChipToTheCardAndTheFullPageWhoseScriptLinkDoesNothing)
   ASSERT_TRUE(testing::tabTo(program, [&](const AccessibleTree::Node& node) {
     return isNode(node, "link", webLink);
   })) << describe(program.screen());
-  ASSERT_TRUE(AccessibleTree::pressKey(kReturnKey));
+  ASSERT_TRUE(AccessibleTree::pressKey(kReturn));
   ASSERT_TRUE(program.waitFor([&](const AccessibleTree&) { return !program.openedUrls().empty(); }))
       << describe(program.screen());
   EXPECT_EQ(program.openedUrls(), std::vector<std::string>{webAddress});
@@ -215,7 +216,7 @@ TEST(AlmanixE2eTest, HubToTheNutritionLinkPageAndTheRawTable) {
       testing::TabDirection::backwards))
       << describe(program.screen());
   EXPECT_TRUE(program.screen().has("Original report: PDFs and dynamic tables, unchanged."));
-  ASSERT_TRUE(AccessibleTree::pressKey(kReturnKey));
+  ASSERT_TRUE(AccessibleTree::pressKey(kReturn));
   ASSERT_TRUE(program.waitFor(shows("Raw Supplement List"))) << describe(program.screen());
   {
     AccessibleTree page = program.screen();
@@ -241,7 +242,7 @@ TEST(AlmanixE2eTest, HubToTheNutritionLinkPageAndTheRawTable) {
   EXPECT_TRUE(testing::screenshot(program, "almanix_program_raw_table.png"));
   ASSERT_TRUE(testing::tabTo(program, testing::named("Homozygous Mutations")))
       << describe(program.screen());
-  ASSERT_TRUE(AccessibleTree::pressKey(kReturnKey));
+  ASSERT_TRUE(AccessibleTree::pressKey(kReturn));
   EXPECT_TRUE(program.waitFor(shows("Homozygous Mutations, selected")))
       << describe(program.screen());
 }

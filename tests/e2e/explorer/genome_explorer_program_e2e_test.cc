@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/cloud/support/devcloud_session.h"
+#include "tests/e2e/support/keys.h"
 #include "tests/e2e/support/program.h"
 #include "tests/support/keyring_session.h"
 #include "tests/support/temp_dir.h"
@@ -18,14 +19,13 @@
 namespace ov {
 namespace {
 
+using namespace testing::keys;
+
 using testing::AccessibleTree;
 using testing::describe;
 using testing::Program;
 using testing::shows;
 
-constexpr unsigned kReturnKey = 0xff0d;
-constexpr unsigned kSpaceKey = 0x20;
-constexpr unsigned kEscapeKey = 0xff1b;
 constexpr const char* kImputedGenome = "8c7d6e5f-4a3b-4c2d-8e1f-0a9b8c7d6e02";
 constexpr const char* kChipGenome = "3f2b8c1e-7a4d-4e6b-9c2a-1d5e8f7a6b01";
 
@@ -93,14 +93,14 @@ TEST(GenomeExplorerProgramE2eTest, FromTheHubThroughTheMapAChromosomeAFindingAnd
   const std::string chip = chips.front()->name;
   ASSERT_TRUE(AccessibleTree::focus(*chips.front()));
   ASSERT_TRUE(program.waitFor(testing::focusOn(chip))) << describe(program.screen());
-  ASSERT_TRUE(AccessibleTree::pressKey(kSpaceKey));
+  ASSERT_TRUE(AccessibleTree::pressKey(kSpace));
   ASSERT_TRUE(program.waitFor([&](const AccessibleTree& t) {
     const std::string now = headline(t);
     return !now.empty() && now != whole;
   })) << "hiding "
       << chip << " changes the count: " << describe(program.screen());
   ASSERT_TRUE(program.waitFor(testing::focusOn(chip))) << "the chip keeps the focus";
-  ASSERT_TRUE(AccessibleTree::pressKey(kSpaceKey));
+  ASSERT_TRUE(AccessibleTree::pressKey(kSpace));
   ASSERT_TRUE(program.waitFor([&](const AccessibleTree& t) { return headline(t) == whole; }))
       << describe(program.screen());
 
@@ -112,7 +112,7 @@ TEST(GenomeExplorerProgramE2eTest, FromTheHubThroughTheMapAChromosomeAFindingAnd
   })) << describe(program.screen());
   EXPECT_GE(program.screen().all("push button").size(), 2u);
   EXPECT_TRUE(testing::screenshot(program, "genome_explorer_program_map.png"));
-  ASSERT_TRUE(AccessibleTree::pressKey(kReturnKey));
+  ASSERT_TRUE(AccessibleTree::pressKey(kReturn));
   ASSERT_TRUE(program.waitFor(showsPart("push button", " at "))) << describe(program.screen());
   EXPECT_TRUE(program.screen().find("push button", "Zoom in"));
   EXPECT_TRUE(testing::screenshot(program, "genome_explorer_program_chromosome.png"));
@@ -126,7 +126,7 @@ TEST(GenomeExplorerProgramE2eTest, FromTheHubThroughTheMapAChromosomeAFindingAnd
     for (const auto* button : sheet.all("push button"))
       EXPECT_FALSE(button->name.empty()) << describe(sheet);
   }
-  ASSERT_TRUE(AccessibleTree::pressKey(kEscapeKey));
+  ASSERT_TRUE(AccessibleTree::pressKey(kEscape));
   ASSERT_TRUE(program.waitFor([](const AccessibleTree& t) {
     return !t.has("Found in your reports");
   })) << describe(program.screen());
@@ -139,14 +139,14 @@ TEST(GenomeExplorerProgramE2eTest, FromTheHubThroughTheMapAChromosomeAFindingAnd
       << describe(program.screen());
   ASSERT_TRUE(AccessibleTree::typeText("MTHFR"));
   ASSERT_TRUE(program.waitFor(showsPart("", "MTHFR"))) << describe(program.screen());
-  ASSERT_TRUE(AccessibleTree::pressKey(kReturnKey));
+  ASSERT_TRUE(AccessibleTree::pressKey(kReturn));
   ASSERT_TRUE(program.waitFor(showsPart("label", " in MTHFR"))) << describe(program.screen());
   // Escape closes the gene view, then the search.
   const auto onMap = [](const AccessibleTree& t) {
     return t.has("Genome map") && !t.has("Read about this gene at NCBI");
   };
   for (int i = 0; i < 3 && !onMap(program.screen()); ++i) {
-    AccessibleTree::pressKey(kEscapeKey);
+    AccessibleTree::pressKey(kEscape);
     program.waitFor(onMap, std::chrono::seconds(3));
   }
   ASSERT_TRUE(onMap(program.screen())) << describe(program.screen());
@@ -159,14 +159,14 @@ TEST(GenomeExplorerProgramE2eTest, FromTheHubThroughTheMapAChromosomeAFindingAnd
   };
   ASSERT_TRUE(testing::tabTo(program, toggle("Coverage"), testing::TabDirection::backwards))
       << describe(program.screen());
-  ASSERT_TRUE(AccessibleTree::pressKey(kSpaceKey));
+  ASSERT_TRUE(AccessibleTree::pressKey(kSpace));
   // One row per chromosome, read out with its counts.
   ASSERT_TRUE(program.waitFor(showsPart("push button", " not unlocked")))
       << describe(program.screen());
   EXPECT_TRUE(testing::screenshot(program, "genome_explorer_program_coverage.png"));
   ASSERT_TRUE(testing::tabTo(program, toggle("Map"), testing::TabDirection::backwards))
       << describe(program.screen());
-  ASSERT_TRUE(AccessibleTree::pressKey(kSpaceKey));
+  ASSERT_TRUE(AccessibleTree::pressKey(kSpace));
   ASSERT_TRUE(program.waitFor(shows("Genome map"))) << describe(program.screen());
 }
 
@@ -185,7 +185,7 @@ TEST(GenomeExplorerProgramE2eTest, TheShareCardThroughTheFileChooserAndAReportsG
   // The button lies below the card: Tab brings it into view, Return presses it.
   ASSERT_TRUE(program.waitFor(shows("Your genome map card"))) << describe(program.screen());
   ASSERT_TRUE(testing::tabTo(program, testing::named("Save image"))) << describe(program.screen());
-  ASSERT_TRUE(AccessibleTree::pressKey(kReturnKey));
+  ASSERT_TRUE(AccessibleTree::pressKey(kReturn));
   ASSERT_TRUE(program.waitFor([](const AccessibleTree& t) {
     return t.find("push button", "Save") != nullptr;
   })) << describe(program.screen());
@@ -210,7 +210,7 @@ TEST(GenomeExplorerProgramE2eTest, TheShareCardThroughTheFileChooserAndAReportsG
 
   // From the chip genome's nutrition report, a genome link opens the explorer on its SNP.
   for (int i = 0; i < 6 && !program.screen().has("Orvanta Dashboard"); ++i) {
-    AccessibleTree::pressKey(kEscapeKey);
+    AccessibleTree::pressKey(kEscape);
     program.waitFor(shows("Orvanta Dashboard"), std::chrono::seconds(3));
   }
   ASSERT_NO_FATAL_FAILURE(testing::openGenome(program, kChipGenome));
@@ -220,10 +220,10 @@ TEST(GenomeExplorerProgramE2eTest, TheShareCardThroughTheFileChooserAndAReportsG
   ASSERT_TRUE(program.waitFor(shows("Methylation & folate"))) << describe(program.screen());
   ASSERT_TRUE(testing::tabTo(program, testing::named("Methylation & folate")))
       << describe(program.screen());
-  ASSERT_TRUE(AccessibleTree::pressKey(kReturnKey));
+  ASSERT_TRUE(AccessibleTree::pressKey(kReturn));
   ASSERT_TRUE(testing::tabTo(program, testing::named("See it on your genome")))
       << describe(program.screen());
-  ASSERT_TRUE(AccessibleTree::pressKey(kReturnKey));
+  ASSERT_TRUE(AccessibleTree::pressKey(kReturn));
   ASSERT_TRUE(program.waitFor(showsPart("push button", " at "), std::chrono::seconds(60)))
       << "the chromosome of the linked SNP" << describe(program.screen());
   EXPECT_TRUE(program.screen().find("push button", "Zoom in"));

@@ -15,12 +15,15 @@
 
 #include "platform/crypto/random.h"
 #include "tests/cloud/support/devcloud_session.h"
+#include "tests/e2e/support/keys.h"
 #include "tests/e2e/support/program.h"
 #include "tests/e2e/support/screen_steps.h"
 #include "tests/support/keyring_session.h"
 
 namespace ov {
 namespace {
+
+using namespace testing::keys;
 
 using namespace std::chrono_literals;
 using testing::AccessibleTree;
@@ -46,9 +49,6 @@ const auto* const kAccessibility =
     ::testing::AddGlobalTestEnvironment(new ov::testing::AccessibilityBus);
 
 constexpr auto kScrolled = AccessibleTree::Scrolled::included;
-constexpr unsigned kReturn = 0xff0d;
-constexpr unsigned kSpace = 0x20;
-constexpr unsigned kRight = 0xff53;
 constexpr int kNarrow = 720;
 
 // The login without a forum member record, so it meets the terms and the member name.

@@ -13,12 +13,15 @@
 
 #include "platform/crypto/random.h"
 #include "tests/cloud/support/devcloud_session.h"
+#include "tests/e2e/support/keys.h"
 #include "tests/e2e/support/program.h"
 #include "tests/e2e/support/screen_steps.h"
 #include "tests/support/keyring_session.h"
 
 namespace ov {
 namespace {
+
+using namespace testing::keys;
 
 using namespace std::chrono_literals;
 using testing::AccessibleTree;
@@ -43,10 +46,6 @@ const auto* const kBus = ::testing::AddGlobalTestEnvironment(new ov::testing::Se
 const auto* const kAccessibility =
     ::testing::AddGlobalTestEnvironment(new ov::testing::AccessibilityBus);
 
-constexpr unsigned kReturn = 0xff0d;
-constexpr unsigned kSpace = 0x20;
-constexpr unsigned kDown = 0xff54;
-constexpr unsigned kTab = 0xff09;
 constexpr const char* kDemo = "demo@orvanta.test";
 constexpr const char* kRiley = "riley@orvanta.test";
 constexpr const char* kAdmin = "admin@orvanta.test";

@@ -9,18 +9,20 @@
 #include "platform/http/client.h"
 #include "tests/cloud/support/devcloud_session.h"
 #include "tests/e2e/support/devcloud_control.h"
+#include "tests/e2e/support/keys.h"
 #include "tests/e2e/support/program.h"
 #include "tests/support/keyring_session.h"
 
 namespace ov {
 namespace {
 
+using namespace testing::keys;
+
 using testing::AccessibleTree;
 using testing::describe;
 using testing::Program;
 using testing::shows;
 
-constexpr unsigned kReturnKey = 0xff0d;
 constexpr const char* kWgsGenome = "b1a2c3d4-e5f6-4a7b-8c9d-0e1f2a3b4c03";
 constexpr const char* kTile = "WGS True Detox & Dosevia (PGx) Panel";
 
@@ -59,18 +61,18 @@ TEST(PgxWizardProgramE2eTest, ADrugByKeyboardTheCardsTheCrumbsAndEveryAlertView)
 
   // By keyboard: the Alerts card, then "Check a Specific Drug", "clopi" typed, Return.
   ASSERT_TRUE(testing::tabTo(program, testing::named("Alerts. "))) << describe(program.screen());
-  ASSERT_TRUE(AccessibleTree::pressKey(kReturnKey));
+  ASSERT_TRUE(AccessibleTree::pressKey(kReturn));
   ASSERT_TRUE(program.waitFor(shows("What are you concerned about?")))
       << describe(program.screen());
   ASSERT_TRUE(testing::tabTo(program, testing::named("Check a Specific Drug. ")))
       << describe(program.screen());
-  ASSERT_TRUE(AccessibleTree::pressKey(kReturnKey));
+  ASSERT_TRUE(AccessibleTree::pressKey(kReturn));
   ASSERT_TRUE(program.waitFor(shows("Search for a drug to check alerts:")))
       << describe(program.screen());
   ASSERT_TRUE(testing::tabTo(program, testing::role("text"))) << describe(program.screen());
   ASSERT_TRUE(AccessibleTree::typeText("clopi"));
   ASSERT_TRUE(program.waitFor(shows("Clopidogrel"))) << describe(program.screen());
-  ASSERT_TRUE(AccessibleTree::pressKey(kReturnKey));
+  ASSERT_TRUE(AccessibleTree::pressKey(kReturn));
 
   // The results table: one row, the CYP2C19 record; then its cards.
   ASSERT_TRUE(program.waitFor([](const AccessibleTree& t) {
@@ -117,7 +119,7 @@ TEST(PgxWizardProgramE2eTest, ARefusedDownloadShowsTheErrorViewAndRetryRecovers)
   ASSERT_TRUE(failed) << describe(program.screen());
   EXPECT_TRUE(testing::screenshot(program, "pgx_program_error.png"));
   ASSERT_TRUE(testing::tabTo(program, testing::named("Retry"))) << describe(program.screen());
-  ASSERT_TRUE(AccessibleTree::pressKey(kReturnKey));
+  ASSERT_TRUE(AccessibleTree::pressKey(kReturn));
   ASSERT_TRUE(program.waitFor(shows("What would you like to explore?")))
       << describe(program.screen());
 }

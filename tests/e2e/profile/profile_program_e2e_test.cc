@@ -17,12 +17,15 @@
 #include "platform/http/client.h"
 #include "tests/cloud/support/devcloud_session.h"
 #include "tests/e2e/support/devcloud_control.h"
+#include "tests/e2e/support/keys.h"
 #include "tests/e2e/support/program.h"
 #include "tests/support/keyring_session.h"
 #include "tests/support/temp_dir.h"
 
 namespace ov {
 namespace {
+
+using namespace testing::keys;
 
 using namespace std::chrono_literals;
 using testing::AccessibleTree;
@@ -38,9 +41,6 @@ const auto* const kBus = ::testing::AddGlobalTestEnvironment(new ov::testing::Se
 const auto* const kAccessibility =
     ::testing::AddGlobalTestEnvironment(new ov::testing::AccessibilityBus);
 
-constexpr unsigned kReturn = 0xff0d;
-constexpr unsigned kSpace = 0x20;
-constexpr unsigned kEscape = 0xff1b;
 constexpr const char* kTester = "tester@orvanta.example";
 constexpr const char* kTesterPassword = "OrvantaTester#2026";
 constexpr const char* kPassword = "Profile#Pass2026";

@@ -12,11 +12,14 @@
 #include "platform/http/client.h"
 #include "tests/cloud/support/devcloud_session.h"
 #include "tests/e2e/support/devcloud_control.h"
+#include "tests/e2e/support/keys.h"
 #include "tests/e2e/support/program.h"
 #include "tests/support/keyring_session.h"
 
 namespace ov {
 namespace {
+
+using namespace testing::keys;
 
 using namespace std::chrono_literals;
 using testing::AccessibleTree;
@@ -33,10 +36,6 @@ const auto* const kBus = ::testing::AddGlobalTestEnvironment(new ov::testing::Se
 const auto* const kAccessibility =
     ::testing::AddGlobalTestEnvironment(new ov::testing::AccessibilityBus);
 
-constexpr unsigned kReturn = 0xff0d;
-constexpr unsigned kSpace = 0x20;
-constexpr unsigned kDown = 0xff54;
-constexpr unsigned kEscape = 0xff1b;
 // The demo login's microarray genome, which has the depression report.
 constexpr const char* kGenome = "3f2b8c1e-7a4d-4e6b-9c2a-1d5e8f7a6b01";
 constexpr const char* kQuestion = "Which antidepressants suit me?";

@@ -11,19 +11,20 @@
 #include <vector>
 
 #include "tests/cloud/support/devcloud_session.h"
+#include "tests/e2e/support/keys.h"
 #include "tests/e2e/support/program.h"
 #include "tests/support/keyring_session.h"
 
 namespace ov {
 namespace {
 
+using namespace testing::keys;
+
 using testing::AccessibleTree;
 using testing::describe;
 using testing::Program;
 using testing::shows;
 
-constexpr unsigned kReturnKey = 0xff0d;
-constexpr unsigned kEscapeKey = 0xff1b;
 constexpr const char* kChipGenome = "3f2b8c1e-7a4d-4e6b-9c2a-1d5e8f7a6b01";
 
 struct Panel {
@@ -77,13 +78,13 @@ TEST(LegacySetProgramE2eTest, PanelsOpenTheirReportOlderReportsAndPdf) {
         program, [](const AccessibleTree::Node& node) { return node.name == "Open"; },
         testing::TabDirection::backwards))
         << describe(program.screen());
-    ASSERT_TRUE(AccessibleTree::pressKey(kReturnKey));
+    ASSERT_TRUE(AccessibleTree::pressKey(kReturn));
     ASSERT_TRUE(program.waitFor([](const AccessibleTree& t) {
       return t.find("push button", "Print / PDF") == nullptr && !t.all("push button").empty();
     })) << describe(program.screen());
     EXPECT_EQ(program.screen().unnamedControls(), std::vector<std::string>{})
         << describe(program.screen());
-    ASSERT_TRUE(AccessibleTree::pressKey(kEscapeKey));
+    ASSERT_TRUE(AccessibleTree::pressKey(kEscape));
 
     // The PDF, checked and titled as the panel.
     const std::string stem = std::string("Orvanta_") + panel.kind + "_Report_";
@@ -96,7 +97,7 @@ TEST(LegacySetProgramE2eTest, PanelsOpenTheirReportOlderReportsAndPdf) {
         "pdfinfo '" + file.string() + "' | grep -qx 'Title: *" + std::string(panel.pdfTitle) + "'";
     EXPECT_EQ(std::system(title.c_str()), 0) << file << " should be titled " << panel.pdfTitle;
 
-    ASSERT_TRUE(AccessibleTree::pressKey(kEscapeKey));
+    ASSERT_TRUE(AccessibleTree::pressKey(kEscape));
     ASSERT_TRUE(program.waitFor([](const AccessibleTree& t) {
       return t.find("push button", "Print / PDF") == nullptr;
     })) << describe(program.screen());

@@ -17,11 +17,14 @@
 #include "platform/http/client.h"
 #include "tests/cloud/support/devcloud_session.h"
 #include "tests/e2e/support/devcloud_control.h"
+#include "tests/e2e/support/keys.h"
 #include "tests/e2e/support/program.h"
 #include "tests/support/keyring_session.h"
 
 namespace ov {
 namespace {
+
+using namespace testing::keys;
 
 using namespace std::chrono_literals;
 using json::Json;
@@ -31,7 +34,6 @@ using testing::Program;
 using testing::shows;
 using testing::signIn;
 
-constexpr unsigned kReturnKey = 0xff0d;  // the X keysym of Return
 constexpr const char* kChipGenome = "3f2b8c1e-7a4d-4e6b-9c2a-1d5e8f7a6b01";
 
 template <class T>
@@ -104,7 +106,7 @@ TEST(DataRequestsE2eTest, LockedTileLeadsToAnImputationRequestThatIsFollowed) {
 
   // By keyboard: the button has the focus; Return requests.
   ASSERT_TRUE(AccessibleTree::focus(*request));
-  ASSERT_TRUE(AccessibleTree::pressKey(kReturnKey));
+  ASSERT_TRUE(AccessibleTree::pressKey(kReturn));
   ASSERT_TRUE(program.waitFor(shows("Imputation Requested"))) << describe(program.screen());
   EXPECT_FALSE(program.screen().find("push button", "Request Imputation"));
   shot("e2e_imputation_requested.png");
@@ -171,7 +173,7 @@ TEST(DataRequestsE2eTest, AuthenticatorLoginPreparesAndOpensItsImputedDataDownlo
     const AccessibleTree::Node* initiate = idle.find("push button", "Initiate Download");
     ASSERT_NE(initiate, nullptr) << describe(idle);
     ASSERT_TRUE(AccessibleTree::focus(*initiate));
-    ASSERT_TRUE(AccessibleTree::pressKey(kReturnKey));
+    ASSERT_TRUE(AccessibleTree::pressKey(kReturn));
   }
   ASSERT_TRUE(program.waitFor(shows("Download Status: Pending"))) << describe(program.screen());
   shot("e2e_download_pending.png");

@@ -17,6 +17,7 @@
 
 #include "tests/cloud/support/devcloud_session.h"
 #include "tests/e2e/support/downloads_folder.h"
+#include "tests/e2e/support/keys.h"
 
 namespace ov::testing {
 
@@ -281,8 +282,8 @@ bool screenshot(const Program& program, const std::string& fileName) {
 
 bool tabTo(const Program& program, const std::function<bool(const AccessibleTree::Node&)>& wanted,
            TabDirection direction) {
-  constexpr unsigned kTab = 0xff09;
-  constexpr unsigned kShiftTab = 0xfe20;  // ISO_Left_Tab, as Shift+Tab sends it
+  using keys::kShiftTab;
+  using keys::kTab;
   for (int presses = 0; presses < 60; ++presses) {
     AccessibleTree tree = program.screen();
     if (const AccessibleTree::Node* focused = tree.focused(); focused && wanted(*focused))

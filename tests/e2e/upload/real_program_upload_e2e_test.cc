@@ -21,12 +21,15 @@
 #include "platform/http/client.h"
 #include "tests/cloud/support/devcloud_session.h"
 #include "tests/e2e/support/devcloud_control.h"
+#include "tests/e2e/support/keys.h"
 #include "tests/e2e/support/program.h"
 #include "tests/support/keyring_session.h"
 #include "tests/support/temp_dir.h"
 
 namespace ov {
 namespace {
+
+using namespace testing::keys;
 
 using namespace std::chrono_literals;
 using testing::AccessibleTree;
@@ -37,8 +40,6 @@ using testing::screenshot;
 using testing::shows;
 using testing::signIn;
 using testing::tabTo;
-
-constexpr unsigned kReturn = 0xff0d;
 
 constexpr std::int64_t kSize = 64 * 1024 * 1024;
 
