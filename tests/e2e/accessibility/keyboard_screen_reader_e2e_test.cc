@@ -1,6 +1,5 @@
 // The real program under Xvfb against the dev cloud, worked the way a keyboard and screen-reader
 // user works it: keys sent to whatever has the focus, the screen read over the accessibility bus.
-#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -51,32 +50,6 @@ void expectEveryControlNamed(const AccessibleTree& tree, const std::string& scre
 std::string focusedText(const AccessibleTree& tree) {
   const Node* node = tree.focused();
   return node ? AccessibleTree::textOf(*node) : "<nothing focused>";
-}
-
-// Mean brightness 0..1 of a written screenshot.
-double meanBrightness(const std::string& path) {
-  GdkPixbuf* picture = gdk_pixbuf_new_from_file(path.c_str(), nullptr);
-  if (!picture)
-    return -1;
-  const int width = gdk_pixbuf_get_width(picture);
-  const int height = gdk_pixbuf_get_height(picture);
-  const int channels = gdk_pixbuf_get_n_channels(picture);
-  const int stride = gdk_pixbuf_get_rowstride(picture);
-  const guchar* pixels = gdk_pixbuf_read_pixels(picture);
-  double sum = 0;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const guchar* p = pixels + y * stride + x * channels;
-      sum += (0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2]) / 255.0;
-    }
-  }
-  g_object_unref(picture);
-  return sum / (double(width) * height);
-}
-
-std::string artifact(const std::string& fileName) {
-  const char* buildDir = std::getenv("ORVANTA_BUILD_DIR");
-  return std::string(buildDir ? buildDir : ".") + "/test-artifacts/" + fileName;
 }
 
 TEST(KeyboardScreenReaderE2eTest, SignInToTheNutritionReportAndBackByKeyboardOnly) {
@@ -198,7 +171,7 @@ TEST(KeyboardScreenReaderE2eTest, DarkThemeDrawsEveryScreenDark) {
   auto shoot = [&](const std::string& name) {
     ASSERT_TRUE(screenshot(program, name + "_dark.png"));
     // Mostly dark: the pages, cards and bars follow the theme, not only the GTK controls.
-    EXPECT_LT(meanBrightness(artifact(name + "_dark.png")), 0.35) << name;
+    EXPECT_LT(testing::screenshotBrightness(name + "_dark.png"), 0.35) << name;
   };
   ASSERT_TRUE(program.waitFor([](const AccessibleTree& t) {
     return t.find("push button", "Sign In") != nullptr;

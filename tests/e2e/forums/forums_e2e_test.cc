@@ -4,7 +4,6 @@
 // previewed, comments, replies and votes, and reports a seeded post and comment; the
 // administrator removes the post and mutes its author for a day from the moderation queue; the
 // muted author's next post is refused with the end of the mute in local time.
-#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -80,29 +79,6 @@ void expectNarrow(const Program& program, const std::string& screen) {
   int x = 0, y = 0, width = 0, height = 0;
   ASSERT_TRUE(program.screen().windowExtents(x, y, width, height)) << screen;
   EXPECT_LE(width, kNarrow) << screen << " made the window wider";
-}
-
-// Mean brightness 0..1 of a written screenshot.
-double meanBrightness(const std::string& fileName) {
-  const char* buildDir = std::getenv("ORVANTA_BUILD_DIR");
-  const std::string path = std::string(buildDir ? buildDir : ".") + "/test-artifacts/" + fileName;
-  GdkPixbuf* picture = gdk_pixbuf_new_from_file(path.c_str(), nullptr);
-  if (!picture)
-    return -1;
-  const int width = gdk_pixbuf_get_width(picture);
-  const int height = gdk_pixbuf_get_height(picture);
-  const int channels = gdk_pixbuf_get_n_channels(picture);
-  const int stride = gdk_pixbuf_get_rowstride(picture);
-  const guchar* pixels = gdk_pixbuf_read_pixels(picture);
-  double sum = 0;
-  for (int row = 0; row < height; ++row) {
-    for (int column = 0; column < width; ++column) {
-      const guchar* p = pixels + row * stride + column * channels;
-      sum += (0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2]) / 255.0;
-    }
-  }
-  g_object_unref(picture);
-  return sum / (double(width) * height);
 }
 
 // The time as the program shows a server's time in the zone `offset` east of UTC: "Dec 17, 7:05"
@@ -376,7 +352,7 @@ TEST(ForumsE2eTest, ANewMemberPostsAndReportsAndAMutedAuthorIsRefusedInLocalTime
       << describe(admin.screen(kScrolled));
   expectEveryControlNamed(admin, "forum moderation queue");
   EXPECT_TRUE(shot(admin, "forums_moderation_dark.png"));
-  EXPECT_LT(meanBrightness("forums_moderation_dark.png"), 0.35);
+  EXPECT_LT(testing::screenshotBrightness("forums_moderation_dark.png"), 0.35);
   {
     const AccessibleTree tree = admin.screen(kScrolled);
     const Node* remove = findAfter(tree, kSeededPost, "push button", "Remove post");

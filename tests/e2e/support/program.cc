@@ -246,6 +246,28 @@ std::function<bool(const AccessibleTree&)> focusOn(const std::string& namePrefix
   };
 }
 
+double screenshotBrightness(const std::string& fileName) {
+  const char* buildDir = std::getenv("ORVANTA_BUILD_DIR");
+  const std::string path = std::string(buildDir ? buildDir : ".") + "/test-artifacts/" + fileName;
+  GdkPixbuf* picture = gdk_pixbuf_new_from_file(path.c_str(), nullptr);
+  if (!picture)
+    return -1;
+  const int width = gdk_pixbuf_get_width(picture);
+  const int height = gdk_pixbuf_get_height(picture);
+  const int channels = gdk_pixbuf_get_n_channels(picture);
+  const int stride = gdk_pixbuf_get_rowstride(picture);
+  const guchar* pixels = gdk_pixbuf_read_pixels(picture);
+  double sum = 0;
+  for (int row = 0; row < height; ++row) {
+    for (int column = 0; column < width; ++column) {
+      const guchar* p = pixels + row * stride + column * channels;
+      sum += (0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2]) / 255.0;
+    }
+  }
+  g_object_unref(picture);
+  return sum / (double(width) * height);
+}
+
 bool screenshot(const Program& program, const std::string& fileName) {
   static const bool gdkReady = gdk_init_check(nullptr, nullptr);
   if (!gdkReady) {

@@ -107,6 +107,8 @@ std::function<bool(const AccessibleTree&)> shows(const std::string& name);
 // the window has drawn a frame that is more than one flat colour; false (and a test failure
 // message) when no such frame came within the time-out.
 bool screenshot(const Program& program, const std::string& fileName);
+// Mean brightness 0..1 of a screenshot written into the test artifacts; -1 when unreadable.
+double screenshotBrightness(const std::string& fileName);
 // Waits for a push button whose name starts with the text and presses it; false when none came.
 bool pressButtonStartingWith(const Program& program, const std::string& prefix);
 // From the signed-in home: Accounts, then the genome's row, which opens its hub.
