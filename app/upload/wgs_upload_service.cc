@@ -134,6 +134,11 @@ bool isMd5Hex(const std::string& text) {
          });
 }
 
+// A listed part counts as stored only with an ETag to complete it with.
+bool isBlankEtag(const std::string& etag) {
+  return etag.find_first_not_of("\" ") == std::string::npos;
+}
+
 std::string lastSegment(const std::string& path) {
   std::size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -527,7 +532,8 @@ async::Task<void> WgsUploadService::runBody(Run& run) {
         std::int64_t n = integerOf(part.value("n", json::Json()));
         std::int64_t size = integerOf(part.value("size", json::Json()));
         const json::Json& etag = part.value("etag", json::Json());
-        if (n >= 1 && n <= job_->totalParts && size == job_->partLength(n) && etag.is_string())
+        if (n >= 1 && n <= job_->totalParts && size == job_->partLength(n) && etag.is_string() &&
+            !isBlankEtag(etag.get<std::string>()))
           job_->etags[n] = etag.get<std::string>();
       }
       saveNow();

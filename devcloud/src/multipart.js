@@ -1,12 +1,14 @@
 'use strict';
 // The multipart operations s3rver 3.7.1 lacks or takes on trust, over its upload folder
 // (<bucket>/._S3rver_uploads/<uploadId>/: `key`, `metadata`, one file and one .md5 per part):
-// ListParts (paged), AbortMultipartUpload, UploadPart and CompleteMultipartUpload of an unknown
-// upload (NoSuchUpload), and the checks of CompleteMultipartUpload (InvalidPart, InvalidPartOrder,
-// EntityTooSmall) before s3rver assembles the object.
+// ListParts (paged), AbortMultipartUpload, UploadPart (stored whole or not at all), NoSuchUpload
+// for an unknown upload, and the checks of CompleteMultipartUpload (InvalidPart,
+// InvalidPartOrder, EntityTooSmall) before s3rver assembles the object.
 const fs = require('node:fs');
 const path = require('node:path');
-const { Readable } = require('node:stream');
+const crypto = require('node:crypto');
+const { Readable, Transform } = require('node:stream');
+const { pipeline } = require('node:stream/promises');
 const S3Error = require('s3rver/lib/models/error');
 const { log } = require('./log');
 
@@ -71,6 +73,30 @@ async function readRequestBody(req, limit) {
   return Buffer.concat(chunks);
 }
 
+// Stores a part as S3 does: whole or not at all. s3rver writes the part's MD5 file before the
+// part is flushed and in place, so a listing or completion could see it half written, and a
+// body cut short would leave a truncated part.
+async function storePart(req, d, n) {
+  const temp = path.join(d, `.part-${n}-${crypto.randomUUID()}`);
+  const md5 = crypto.createHash('md5');
+  try {
+    await pipeline(req, new Transform({
+      transform(chunk, encoding, callback) {
+        md5.update(chunk);
+        callback(null, chunk);
+      },
+    }), fs.createWriteStream(temp));
+    const etag = md5.digest('hex');
+    fs.writeFileSync(`${temp}.md5`, etag);
+    fs.renameSync(temp, path.join(d, String(n)));
+    fs.renameSync(`${temp}.md5`, path.join(d, `${n}.md5`));
+    return etag;
+  } finally {
+    fs.rmSync(temp, { force: true });
+    fs.rmSync(`${temp}.md5`, { force: true });
+  }
+}
+
 // Checks a CompleteMultipartUpload body against the stored parts, as S3 does.
 function checkCompletion(xml, d, minPartBytes) {
   const parts = [...xml.matchAll(/<Part>([\s\S]*?)<\/Part>/g)].map((m) => ({
@@ -110,10 +136,11 @@ function makeMultipart({ dir, minPartBytes, partLog = [] }) {
         return true;
       }
       case 'UploadPart': {
-        requireUpload(dir, bucket, key, q.uploadId);
+        const d = requireUpload(dir, bucket, key, q.uploadId);
         const n = Number(q.partNumber);
         if (!Number.isInteger(n) || n < 1 || n > 10000) throw new S3Error('InvalidArgument', 'Part number must be an integer between 1 and 10000, inclusive');
-        await next();
+        ctx.etag = await storePart(ctx.req, d, n);
+        ctx.body = '';
         log('s3', `UploadPart ${q.uploadId} part ${n} ${ctx.status}`);
         partLog.push({ uploadId: q.uploadId, n, status: ctx.status });
         return true;

@@ -148,3 +148,28 @@ test('UploadPart faults: status with a body, missing or foreign ETag, dropped co
   await assert.rejects(put());
   assert.equal((await put()).status, 200);
 });
+
+test('a part sent again is replaced whole or not at all: a body cut short leaves the stored part', async () => {
+  const file = crypto.randomBytes(MIN_PART + 10);
+  const a = await wgs({ action: 'start', fileName: 'g.bam', sizeBytes: file.length, format: 'bam' });
+  const [{ url }] = (await wgs({ action: 'signParts', custID: a.custID, partNumbers: [1] })).urls;
+  const first = file.subarray(0, MIN_PART);
+  assert.equal((await fetch(url, { method: 'PUT', body: first })).status, 200);
+  const stored = [[1, MIN_PART, `"${md5(first)}"`]];
+  const listed = async () => (await wgs({ action: 'listParts', custID: a.custID })).parts.map((p) => [p.n, p.size, p.etag]);
+
+  const abort = new AbortController();
+  const half = new ReadableStream({
+    start(controller) { controller.enqueue(crypto.randomBytes(MIN_PART / 2)); },
+  });
+  const sending = fetch(url, {
+    method: 'PUT', body: half, duplex: 'half', signal: abort.signal,
+    headers: { 'content-length': String(MIN_PART) },
+  }).catch((e) => e);
+  await new Promise((r) => setTimeout(r, 200));
+  assert.deepEqual(await listed(), stored);
+  abort.abort();
+  await sending;
+  await new Promise((r) => setTimeout(r, 100));
+  assert.deepEqual(await listed(), stored);
+});

@@ -218,15 +218,18 @@ TEST_F(WgsUploadServiceTest, ARestartResumesWithOnlyTheMissingParts) {
   ASSERT_NE(service_->job(), nullptr);
   EXPECT_DOUBLE_EQ(service_->progress(),
                    static_cast<double>(stored.size() * kPart) / static_cast<double>(8 * kPart));
-  // The server lists part 1 with another size: it goes again.
+  // The server lists part 1 with another size and part 2 without an ETag: both go again.
   backend_->rewrite = [](const std::string& action, cloud::GraphQLResponse& response) {
     if (action != "listParts")
       return;
     Json& answer = response.data["wgsUpload"];
     Json parts = json::decodeJsonText(answer["parts"]);
-    for (Json& p : parts)
+    for (Json& p : parts) {
       if (p["n"] == 1)
         p["size"] = 1;
+      if (p["n"] == 2)
+        p["etag"] = "\"\"";
+    }
     answer["parts"] = parts;
   };
   run(service_->resume());
@@ -234,8 +237,9 @@ TEST_F(WgsUploadServiceTest, ARestartResumesWithOnlyTheMissingParts) {
   expectEtagsMatchFile();
   std::set<std::int64_t> sent = backend_->signedParts();
   EXPECT_TRUE(sent.contains(1));
+  EXPECT_TRUE(sent.contains(2));
   for (const auto& [n, etag] : stored) {
-    if (n != 1) {
+    if (n > 2) {
       EXPECT_FALSE(sent.contains(n)) << "part " << n << " was sent twice";
     }
   }
