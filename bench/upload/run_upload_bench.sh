@@ -61,7 +61,8 @@ aws --endpoint-url "$s3" s3 rm --only-show-errors "s3://$bucket/bench/aws.bam"
 if command -v rclone >/dev/null; then
   echo "== rclone copyto, 16 MiB chunks, 4 transfers at a time"
   start=$(date +%s.%N)
-  rclone copyto --s3-provider Other --s3-endpoint "$s3" --s3-env-auth --s3-region "$region" \
+  # rclone refuses a CA bundle from the environment with its own HTTP transport.
+  env -u AWS_CA_BUNDLE rclone copyto --s3-provider Other --s3-endpoint "$s3" --s3-env-auth --s3-region "$region" \
     --s3-chunk-size 16M --s3-upload-concurrency 4 "$file" ":s3:$bucket/bench/rclone.bam"
   end=$(date +%s.%N)
   awk -v s="$start" -v e="$end" -v b=$((mib * 1024 * 1024)) \

@@ -62,6 +62,16 @@ function listPartsXml(bucket, key, uploadId, query) {
   };
 }
 
+// Clients write the ETag's quotes as &quot; or as a character reference (Go writes &#34;).
+function xmlUnescape(s) {
+  const named = { quot: '"', apos: "'", lt: '<', gt: '>', amp: '&' };
+  return s.replace(/&(?:#x([0-9a-f]+)|#(\d+)|(quot|apos|lt|gt|amp));/gi, (all, hex, dec, name) => {
+    if (name) return named[name.toLowerCase()];
+    const code = hex ? parseInt(hex, 16) : Number(dec);
+    return code <= 0x10ffff ? String.fromCodePoint(code) : all;
+  });
+}
+
 async function readRequestBody(req, limit) {
   const chunks = [];
   let size = 0;
@@ -101,7 +111,7 @@ async function storePart(req, d, n) {
 function checkCompletion(xml, d, minPartBytes) {
   const parts = [...xml.matchAll(/<Part>([\s\S]*?)<\/Part>/g)].map((m) => ({
     n: Number((/<PartNumber>\s*(\d+)\s*<\/PartNumber>/.exec(m[1]) || [])[1]),
-    etag: ((/<ETag>([\s\S]*?)<\/ETag>/.exec(m[1]) || [])[1] || '').replace(/&quot;/g, '"').replace(/"/g, '').trim(),
+    etag: xmlUnescape((/<ETag>([\s\S]*?)<\/ETag>/.exec(m[1]) || [])[1] || '').replace(/"/g, '').trim(),
   }));
   if (!parts.length) throw new S3Error('MalformedXML', 'The XML you provided was not well-formed or did not validate against our published schema.');
   const stored = new Map(storedParts(d).map((p) => [p.n, p]));

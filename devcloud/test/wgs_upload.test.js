@@ -7,6 +7,7 @@ const {
   CompleteMultipartUploadCommand, GetObjectCommand,
 } = require('@aws-sdk/client-s3');
 const { startDemoCloud } = require('../test_support/clients');
+const { presignS3 } = require('../src/sigv4');
 
 const MIN_PART = 64 * 1024;
 let cloud;
@@ -123,6 +124,25 @@ test('object store: ListParts pages, AbortMultipartUpload, EntityTooSmall and In
   await s3.send(new AbortMultipartUploadCommand({ Bucket, Key, UploadId }));
   await assert.rejects(s3.send(new ListPartsCommand({ Bucket, Key, UploadId })), { name: 'NoSuchUpload' });
   await assert.rejects(s3.send(new UploadPartCommand({ Bucket, Key, UploadId, PartNumber: 4, Body: small })), { name: 'NoSuchUpload' });
+});
+
+test('CompleteMultipartUpload reads ETags whose quotes are character references, as Go clients write them', async () => {
+  const Bucket = cloud.reportsBucket;
+  const Key = 'uploads/sdk/go-client.bin';
+  const body = crypto.randomBytes(1000);
+  const { UploadId } = await s3.send(new CreateMultipartUploadCommand({ Bucket, Key }));
+  const { ETag } = await s3.send(new UploadPartCommand({ Bucket, Key, UploadId, PartNumber: 1, Body: body }));
+  const keys = cloud.settings.reportSignerKeys;
+  const url = presignS3({
+    method: 'POST', endpoint: cloud.s3Url, bucket: Bucket, key: Key, region: cloud.region, expiresIn: 60,
+    query: { uploadId: UploadId }, accessKeyId: keys.accessKeyId, secretAccessKey: keys.secretAccessKey,
+  });
+  const quoted = ETag.replace(/"/g, '&#34;');
+  const xml = `<CompleteMultipartUpload><Part><ETag>${quoted}</ETag><PartNumber>1</PartNumber></Part></CompleteMultipartUpload>`;
+  const r = await fetch(url, { method: 'POST', body: xml, headers: { 'content-type': 'application/xml' } });
+  assert.equal(r.status, 200, await r.text());
+  const stored = await s3.send(new GetObjectCommand({ Bucket, Key }));
+  assert.equal(md5(Buffer.from(await stored.Body.transformToByteArray())), md5(body));
 });
 
 test('UploadPart faults: status with a body, missing or foreign ETag, dropped connection', async () => {
