@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/group_chat/room/group_chat_screen.h"
+#include "bench/support/frame_meter.h"
 #include "platform/crypto/aes_gcm.h"
 #include "platform/crypto/base64.h"
 #include "platform/crypto/random.h"
@@ -62,35 +63,6 @@ ov::test::UiHarness& harness() {
   return *ui;
 }
 
-// The layout and painting of the next frame of the widget (before-paint to after-paint), without
-// the wait for the frame clock's tick.
-double nextPaintMs(Gtk::Widget& widget) {
-  GdkFrameClock* clock = gtk_widget_get_frame_clock(widget.gobj());
-  struct Seen {
-    Clock::time_point start;
-    Clock::time_point end;
-    bool painted = false;
-  } seen;
-  const gulong before = g_signal_connect(
-      clock, "before-paint",
-      G_CALLBACK(+[](GdkFrameClock*, gpointer p) { static_cast<Seen*>(p)->start = Clock::now(); }),
-      &seen);
-  const gulong after =
-      g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer p) {
-                         auto* s = static_cast<Seen*>(p);
-                         s->end = Clock::now();
-                         s->painted = true;
-                       }),
-                       &seen);
-  widget.queue_draw();
-  const gint64 deadline = g_get_monotonic_time() + 2 * G_USEC_PER_SEC;
-  while (!seen.painted && g_get_monotonic_time() < deadline)
-    g_main_context_iteration(nullptr, TRUE);
-  g_signal_handler_disconnect(clock, before);
-  g_signal_handler_disconnect(clock, after);
-  return Ms(seen.end - seen.start).count();
-}
-
 struct Room {
   ov::testing::RoomCloud cloud;
   GcmCipher cipher;
@@ -129,32 +101,23 @@ struct Room {
                        [](const auto& e) { return !e.second; }))
       g_main_context_iteration(nullptr, FALSE);
     const double work = Ms(Clock::now() - start).count();
-    return work + nextPaintMs(*screen);
+    return work + ov::bench::FrameMeter(*screen).frame();
   }
 };
-
-void report(benchmark::State& state, std::vector<double> ms) {
-  std::sort(ms.begin(), ms.end());
-  auto at = [&](double q) {
-    return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * ms.size()))];
-  };
-  state.counters["median_ms"] = at(0.5);
-  state.counters["p95_ms"] = at(0.95);
-}
 
 void BM_OpenRoom300Encrypted(benchmark::State& state) {
   auto& ui = harness();
   auto* root = Gtk::make_managed<Gtk::Box>();
   auto* shell = Gtk::make_managed<ov::ui::Shell>(*root);
   ui.show(*shell);
-  std::vector<double> ms;
+  ov::bench::FrameTimes frames;
   for (auto _ : state) {
     Room room;
-    ms.push_back(room.open(*shell));
+    frames.ms.push_back(room.open(*shell));
     shell->navigator().pop();
     ui.settle();
   }
-  report(state, ms);
+  frames.report(state);
 }
 BENCHMARK(BM_OpenRoom300Encrypted)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -167,7 +130,8 @@ void BM_ScrollRoom300(benchmark::State& state) {
   room.open(*shell);
   ui.settle();
   auto adjustment = room.screen->list().get_vadjustment();
-  std::vector<double> ms;
+  ov::bench::FrameMeter meter(room.screen->list());
+  ov::bench::FrameTimes frames;
   for (auto _ : state) {
     // A wheel step of about three messages upwards per frame, back to the newest at the top.
     const auto start = Clock::now();
@@ -179,10 +143,10 @@ void BM_ScrollRoom300(benchmark::State& state) {
     for (int i = 0; i < 50 && g_main_context_iteration(nullptr, FALSE); ++i) {
     }
     const double work = Ms(Clock::now() - start).count();
-    ms.push_back(work + nextPaintMs(room.screen->list()));
+    frames.ms.push_back(work + meter.frame());
   }
   state.counters["rows"] = static_cast<double>(room.screen->list().builtRows());
-  report(state, ms);
+  frames.report(state);
 }
 BENCHMARK(BM_ScrollRoom300)->Unit(benchmark::kMillisecond)->Iterations(300);
 

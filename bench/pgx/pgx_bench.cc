@@ -3,13 +3,13 @@
 #include <benchmark/benchmark.h>
 #include <gtkmm.h>
 
-#include <algorithm>
-#include <chrono>
 #include <string>
 #include <vector>
 
 #include "app/pgx_wizard/pgx_indexes.h"
 #include "app/pgx_wizard/widgets/pgx_results_table.h"
+#include "bench/support/frame_meter.h"
+#include "tests/support/ui_harness.h"
 #include "ui/theme.h"
 
 namespace {
@@ -43,67 +43,50 @@ BENCHMARK(ParseAndIndex20000Rows)
     ->Repetitions(5)
     ->ReportAggregatesOnly();
 
-void settle() {
-  while (Gtk::Main::events_pending())
-    Gtk::Main::iteration(false);
-}
-
+// The results table in a mapped 1280 × 720 window, as the wizard shows it.
 struct ShownTable {
-  Gtk::OffscreenWindow window;
   ov::PgxResultsTable* view = nullptr;
   ShownTable() {
-    window.set_default_size(1280, 720);
+    static auto* ui = new ov::test::UiHarness(1280, 720);
     view = Gtk::make_managed<ov::PgxResultsTable>([](const std::string&) {},
                                                   [](const std::string&) {});
     auto records = std::make_shared<const ov::PgxRecordList>(ov::parsePgxTable(table(5000)));
     const auto state = ov::PgxWizardState::initial().copyWith(
         {.explorationPath = ov::PgxExplorationPath::drugs, .drugPath = ov::PgxDrugPath::top250Rx});
     view->update(records, state, false, "");
-    window.add(*view);
-    window.show_all();
-    settle();
+    ui->show(*view);
+    ui->settle();
   }
 };
 
+// A "Gene" header click and the frame that shows the sorted rows.
 void HeaderSort5000Rows(benchmark::State& state) {
   ShownTable shown;
-  bool ascending = true;
-  for (auto _ : state) {
-    shown.view->table().view().get_column(2)->clicked();  // "Gene"
-    ascending = !ascending;
-    benchmark::DoNotOptimize(shown.view->table().shownText(0, 2));
-  }
+  ov::bench::FrameMeter meter(shown.view->table());
+  ov::bench::FrameTimes frames;
+  for (auto _ : state)
+    frames.ms.push_back(meter.frame([&] { shown.view->table().view().get_column(2)->clicked(); }));
+  frames.report(state);
 }
-BENCHMARK(HeaderSort5000Rows)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly();
+BENCHMARK(HeaderSort5000Rows)->Unit(benchmark::kMillisecond)->Iterations(40);
 
-// One scroll step and the frame drawn after it; the p95 of the frames is reported.
+// A wheel step of about three rows and the frame drawn after it.
 void ScrollFrame5000Rows(benchmark::State& state) {
   ShownTable shown;
   auto adjustment = shown.view->table().get_vadjustment();
-  auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 1280, 720);
-  std::vector<double> frames;
+  ov::bench::FrameMeter meter(shown.view->table());
+  ov::bench::FrameTimes frames;
   double position = 0;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
     position += 120;
     if (position > adjustment->get_upper() - adjustment->get_page_size())
       position = 0;
-    adjustment->set_value(position);
-    settle();
-    auto cr = Cairo::Context::create(surface);
-    gtk_widget_draw(GTK_WIDGET(shown.view->gobj()), cr->cobj());
-    frames.push_back(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-            .count());
+    frames.ms.push_back(meter.frame([&] { adjustment->set_value(position); }));
   }
-  std::sort(frames.begin(), frames.end());
-  if (!frames.empty())
-    state.counters["p95_ms"] = frames[std::min(frames.size() - 1, frames.size() * 95 / 100)];
+  state.counters["table_height_px"] = shown.view->table().get_allocated_height();
+  frames.report(state);
 }
-BENCHMARK(ScrollFrame5000Rows)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(ScrollFrame5000Rows)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/support/frame_meter.h"
 #include "tests/support/ui_harness.h"
 #include "ui/loading_indicator.h"
 #include "ui/loading_painter.h"
@@ -16,30 +17,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-struct FrameTimes {
-  std::vector<double> ms;
-
-  template <class F>
-  void measure(F&& frame) {
-    const auto start = Clock::now();
-    frame();
-    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-  }
-
-  void report(benchmark::State& state) {
-    if (ms.empty())
-      return;
-    std::sort(ms.begin(), ms.end());
-    auto at = [&](double q) {
-      return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * ms.size()))];
-    };
-    state.counters["median_ms"] = at(0.5);
-    state.counters["p95_ms"] = at(0.95);
-    state.counters["frames"] = static_cast<double>(ms.size());
-  }
-};
+using ov::bench::FrameMeter;
+using ov::bench::FrameTimes;
 
 ov::test::UiHarness& harness() {
   static auto* ui = new ov::test::UiHarness(1280, 720);
@@ -59,50 +38,6 @@ std::vector<std::vector<ov::ui::TableCell>> genomeRows(int count) {
   return rows;
 }
 
-// Runs an action and the frame it causes; returns the milliseconds of work: the action itself
-// plus the frame clock's phases from before-paint to after-paint (layout and painting), without
-// the wait for the clock's next tick.
-class FrameMeter {
- public:
-  explicit FrameMeter(Gtk::Widget& widget) : clock_(gtk_widget_get_frame_clock(widget.gobj())) {
-    before_ =
-        g_signal_connect(clock_, "before-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer self) {
-                           static_cast<FrameMeter*>(self)->paintStart_ = Clock::now();
-                         }),
-                         this);
-    after_ = g_signal_connect(clock_, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer self) {
-                                auto* meter = static_cast<FrameMeter*>(self);
-                                meter->paintEnd_ = Clock::now();
-                                meter->painted_ = true;
-                              }),
-                              this);
-  }
-  ~FrameMeter() {
-    g_signal_handler_disconnect(clock_, before_);
-    g_signal_handler_disconnect(clock_, after_);
-  }
-
-  template <class F>
-  double frame(Gtk::Widget& widget, F&& action) {
-    painted_ = false;
-    const auto start = Clock::now();
-    action();
-    const auto acted = Clock::now();
-    widget.queue_draw();
-    const gint64 deadline = g_get_monotonic_time() + 2 * G_USEC_PER_SEC;
-    while (!painted_ && g_get_monotonic_time() < deadline)
-      g_main_context_iteration(nullptr, TRUE);
-    using Ms = std::chrono::duration<double, std::milli>;
-    return Ms(acted - start).count() + Ms(paintEnd_ - paintStart_).count();
-  }
-
- private:
-  GdkFrameClock* clock_;
-  gulong before_ = 0, after_ = 0;
-  Clock::time_point paintStart_, paintEnd_;
-  bool painted_ = false;
-};
-
 void BM_ScrollTable10k(benchmark::State& state) {
   auto& ui = harness();
   ov::ui::SortableTable table({{"Orvanta ID"}, {"Type"}, {"Gender"}, {"Created"}});
@@ -118,7 +53,7 @@ void BM_ScrollTable10k(benchmark::State& state) {
     position += 75;
     if (position > adjustment->get_upper() - adjustment->get_page_size())
       position = 0;
-    frames.ms.push_back(meter.frame(table, [&] { adjustment->set_value(position); }));
+    frames.ms.push_back(meter.frame([&] { adjustment->set_value(position); }));
   }
   frames.report(state);
 }
@@ -135,7 +70,7 @@ void BM_SortTable10k(benchmark::State& state) {
   for (auto _ : state) {
     // A header click: sort by the next column and paint the result.
     column = (column + 1) % 4;
-    frames.ms.push_back(meter.frame(table, [&] { table.setSort({column, true}); }));
+    frames.ms.push_back(meter.frame([&] { table.setSort({column, true}); }));
   }
   frames.report(state);
 }
@@ -185,7 +120,7 @@ void BM_LoadingIndicatorWindowFrame(benchmark::State& state) {
   FrameMeter meter(indicator);
   FrameTimes frames;
   for (auto _ : state)
-    frames.ms.push_back(meter.frame(indicator, [] {}));
+    frames.ms.push_back(meter.frame());
   frames.report(state);
 }
 BENCHMARK(BM_LoadingIndicatorWindowFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
