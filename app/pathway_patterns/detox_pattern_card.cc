@@ -11,6 +11,7 @@
 #include "app/pathway_patterns/pathway_pattern_diagram.h"
 #include "ui/css.h"
 #include "ui/icon.h"
+#include "ui/label_wrap.h"
 
 namespace ov {
 namespace {
@@ -29,6 +30,7 @@ std::string escape(const std::string& text) {
 Gtk::Label& markupLabel(const std::string& markup, const ReportTextStyle& style) {
   Gtk::Label& label = reportLabel("", style);
   label.set_markup(markup);
+  ui::wrapCheaply(label);
   return label;
 }
 

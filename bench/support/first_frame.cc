@@ -18,16 +18,19 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string sampleBytes(const std::string& file) {
-  std::ifstream in(std::string(ORVANTA_BENCH_SOURCE_DIR) + "/assets/demo/legacy/" + file);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 void settle() {
   while (Gtk::Main::events_pending())
     Gtk::Main::iteration(false);
+}
+
+// Widgets and labels under `widget`, itself included.
+void countWidgets(Gtk::Widget& widget, double& widgets, double& labels) {
+  ++widgets;
+  if (GTK_IS_LABEL(widget.gobj()))
+    ++labels;
+  if (auto* container = dynamic_cast<Gtk::Container*>(&widget))
+    for (Gtk::Widget* child : container->get_children())
+      countWidgets(*child, widgets, labels);
 }
 
 double ms(Clock::time_point from, Clock::time_point to) {
@@ -36,6 +39,13 @@ double ms(Clock::time_point from, Clock::time_point to) {
 
 }  // namespace
 
+std::string sampleBytes(const std::string& file) {
+  std::ifstream in(std::string(ORVANTA_BENCH_SOURCE_DIR) + "/assets/demo/legacy/" + file);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
 void bytesToFirstFrame(benchmark::State& state, const std::string& sample,
                        const ViewFactory& makeView) {
   const std::string bytes = sampleBytes(sample);
@@ -43,6 +53,11 @@ void bytesToFirstFrame(benchmark::State& state, const std::string& sample,
     state.SkipWithError(("no sample " + sample).c_str());
     return;
   }
+  reportBytesToFirstFrame(state, bytes, makeView);
+}
+
+void reportBytesToFirstFrame(benchmark::State& state, const std::string& bytes,
+                             const ViewFactory& makeView) {
   auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 1100, 4000);
   // The report screen's window is up (showing its spinner) before the report arrives; the view
   // scrolls in it.
@@ -55,7 +70,7 @@ void bytesToFirstFrame(benchmark::State& state, const std::string& sample,
   window.add(scroller);
   window.show_all();
   settle();
-  double parse = 0, build = 0, layout = 0, paint = 0, passes = 0;
+  double parse = 0, build = 0, layout = 0, paint = 0, passes = 0, widgets = 0, labels = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
     const auto report = LegacyReport::fromJson(json::Json::parse(bytes));
@@ -82,6 +97,7 @@ void bytesToFirstFrame(benchmark::State& state, const std::string& sample,
     paint += ms(laidOut, painted);
     passes += allocations;
     state.PauseTiming();
+    countWidgets(*view, widgets, labels);
     delete view;
     settle();
     state.ResumeTiming();
@@ -92,6 +108,8 @@ void bytesToFirstFrame(benchmark::State& state, const std::string& sample,
   state.counters["layout_ms"] = layout / n;
   state.counters["paint_ms"] = paint / n;
   state.counters["layout_passes"] = passes / n;
+  state.counters["widgets"] = widgets / n;
+  state.counters["labels"] = labels / n;
 }
 
 int runWithGtk(int argc, char** argv) {

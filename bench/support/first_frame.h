@@ -21,6 +21,11 @@ using ViewFactory = std::function<Gtk::Widget*(const LegacyReport&)>;
 // `sample` is a file of assets/demo/legacy/.
 void bytesToFirstFrame(benchmark::State& state, const std::string& sample,
                        const ViewFactory& makeView);
+void reportBytesToFirstFrame(benchmark::State& state, const std::string& bytes,
+                             const ViewFactory& makeView);
+
+// The bytes of a file of assets/demo/legacy/; empty when it cannot be read.
+std::string sampleBytes(const std::string& file);
 
 // main() of a benchmark that needs GTK and the app's theme.
 int runWithGtk(int argc, char** argv);

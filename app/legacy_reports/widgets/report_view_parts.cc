@@ -14,14 +14,14 @@
 #include "ui/bottom_sheet.h"
 #include "ui/css.h"
 #include "ui/icon.h"
+#include "ui/label_wrap.h"
 
 namespace ov {
 
 Gtk::Label& reportLabel(const std::string& text, const ReportTextStyle& style) {
   auto* label = Gtk::manage(new Gtk::Label(text));
   label->set_xalign(0);
-  label->set_line_wrap(true);
-  label->set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
+  ui::wrapCheaply(*label);
   ui::setWidgetCss(*label, style.css());
   return *label;
 }
