@@ -9,6 +9,8 @@ find_package(ICU 72 REQUIRED COMPONENTS uc i18n data)
 
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
 pkg_check_modules(GTKMM REQUIRED IMPORTED_TARGET gtkmm-3.0)
+# The signals of GTK-free view-models, without the toolkit.
+pkg_check_modules(SIGC REQUIRED IMPORTED_TARGET sigc++-2.0)
 pkg_check_modules(GMODULE REQUIRED IMPORTED_TARGET gmodule-2.0)
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0 gio-unix-2.0)
 pkg_check_modules(SOUP REQUIRED IMPORTED_TARGET libsoup-3.0)

@@ -16,23 +16,17 @@
 #include "app/imputation/imputed_data_download_screen.h"
 #include "app/l10n/app_language.h"
 #include "app/l10n/app_localizations.h"
-#include "app/legacy_reports/legacy_reports_beta.h"
 #include "app/legacy_reports/pdf/deliver_report_pdf.h"
 #include "app/pgx_wizard/pgx_wizard_screen.h"
 #include "app/pinnacor/pinnacor_report_screen.h"
 #include "app/profile/profile_routes.h"
 #include "app/services/app_services.h"
-#include "app/services/store_links.h"
 #include "app/trait_reports/pdf/trait_pdf_kit.h"
 #include "app/trait_reports/trait_report_screen.h"
 #include "app/watch_link/watch_link_route.h"
 #include "app/widgets/hub_tile_card.h"
 #include "app/widgets/not_available_page.h"
-#include "platform/async/errors.h"
 #include "platform/desktop/clipboard.h"
-#include "platform/log/log.h"
-#include "platform/log/redact.h"
-#include "platform/settings/installation_settings.h"
 #include "platform/text/case_mapping.h"
 #include "ui/chip.h"
 #include "ui/css.h"
@@ -44,13 +38,6 @@
 
 namespace ov {
 namespace {
-
-const log::Logger kLog{"GenomeHub"};
-
-// Written in every build, so never with an address, a token or a whole id in it.
-void debugPrint(const std::string& line) {
-  kLog.print(log::redact(line));
-}
 
 Gtk::Widget* notAvailable(const std::string& title) {
   return Gtk::manage(new NotAvailablePage(title));
@@ -66,10 +53,19 @@ void tell(Gtk::Widget& context, const std::string& text) {
 AccountDetailsScreen::AccountDetailsScreen(HubArguments arguments, AppServices& services,
                                            std::unique_ptr<GenomeHubBackend> backend)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
-      arguments_(std::move(arguments)),
       services_(services),
-      backend_(backend ? std::move(backend)
-                       : std::make_unique<CloudGenomeHubBackend>(services.cloud)) {
+      model_(std::move(arguments),
+             backend ? std::move(backend) : std::make_unique<CloudGenomeHubBackend>(services.cloud),
+             services.settings,
+             {.texts = [this]() -> const AppLocalizations& { return AppLocalizations::of(*this); },
+              .chatConfigured =
+                  [] {
+                    return hubRoutes().reportChatConfigured && hubRoutes().reportChatConfigured();
+                  },
+              .loadReportChatStatus = hubRoutes().loadReportChatStatus
+                                          ? [] { return hubRoutes().loadReportChatStatus(); }
+                                          : std::function<async::Task<void>()>(),
+              .copyText = [](const std::string& text) { desktop::copyText(text); }}) {
   pack_start(appBar_, false, false);
   pack_start(body_, true, true);
   body_.add(loading_, "loading");
@@ -91,6 +87,11 @@ AccountDetailsScreen::AccountDetailsScreen(HubArguments arguments, AppServices& 
   body_.add(noDetails_, "none");
   show_all();
   openTile_.connect(sigc::track_obj([this](const HubTile& tile) { open(tile); }, *this));
+  model_.signal_changed().connect(sigc::track_obj([this] { render(); }, *this));
+  model_.signal_message().connect(
+      sigc::track_obj([this](const std::string& text) { showMessage(text); }, *this));
+  model_.signal_jumps().connect(
+      sigc::track_obj([this](const HubJumps& jumps) { scheduleJumps(jumps); }, *this));
   // A closed page is destroyed at once but may be freed later; the hub ends at the first.
   g_signal_connect(gobj(), "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
                      static_cast<AccountDetailsScreen*>(self)->dispose();
@@ -107,8 +108,9 @@ void AccountDetailsScreen::dispose() {
     return;
   disposed_ = true;
   // A target that another hub has set since stays.
-  GenomeLinks::clearTarget(arguments_.custID);
+  GenomeLinks::clearTarget(model_.arguments().custID);
   alive_.reset();
+  model_.stop();
   scope_.cancelAll();
 }
 
@@ -119,17 +121,15 @@ void AccountDetailsScreen::on_map() {
   started_ = true;
   const AppLocalizations& texts = AppLocalizations::of(*this);
   appBar_.setTitle(texts.idTitle());
-  appBar_.setSubtitle(arguments_.custID);
-  appBar_.addAction("content_copy", texts.idCopyTooltip(), [this] { copyCustId(); });
-  noDetails_.set_text(texts.idNoDetails());
+  appBar_.setSubtitle(model_.arguments().custID);
+  appBar_.addAction("content_copy", texts.idCopyTooltip(), [this] { model_.copyCustId(); });
   buildStoreBanner(texts);
-  render();
-  scope_.spawn(initPreferences());
+  model_.start();
 }
 
 void AccountDetailsScreen::on_size_allocate(Gtk::Allocation& allocation) {
   Gtk::Box::on_size_allocate(allocation);
-  if (!started_ || details_.empty() || columns() == shownColumns_)
+  if (!started_ || !model_.state().details || columns() == shownColumns_)
     return;
   Glib::signal_idle().connect_once(sigc::track_obj([this] { render(); }, *this));
 }
@@ -140,117 +140,8 @@ int AccountDetailsScreen::columns() const {
   return hubSectionColumns(width);
 }
 
-async::Task<void> AccountDetailsScreen::initPreferences() {
-  auto emailTask = fetchUserEmail();
-  co_await emailTask;
-  auto detailsTask = fetchAccountDetails();
-  co_await detailsTask;
-  auto betaTask = checkBetaHormoneReport();
-  co_await betaTask;
-  auto mfaTask = loadMfaPreference();
-  co_await mfaTask;
-  render();
-}
-
-async::Task<void> AccountDetailsScreen::fetchUserEmail() {
-  try {
-    auto emailTask = backend_->userEmail();
-    email_ = co_await emailTask;
-    debugPrint("User email fetched: " + log::redactEmails(*email_));
-    if (hubRoutes().loadReportChatStatus)
-      scope_.spawn(loadChatStatus());
-  } catch (const async::CancelledError&) {
-    throw;
-  } catch (const std::exception& error) {
-    debugPrint(std::string("Error fetching user email: ") + error.what());
-    email_.reset();
-  }
-  render();
-}
-
-async::Task<void> AccountDetailsScreen::fetchAccountDetails() {
-  isLoading_ = true;
-  render();
-  debugPrint("Fetching AccountDetails for custID: " + log::shortenId(arguments_.custID));
-  try {
-    auto detailsTask = backend_->getAccountDetails(arguments_.custID);
-    GenomeHubBackend::DetailsAnswer answer = co_await detailsTask;
-    const AppLocalizations& texts = AppLocalizations::of(*this);
-    if (!answer.errors.empty()) {
-      debugPrint("Errors fetching AccountDetails: " + answer.errors.dump());
-      showMessage(texts.idLoadFailed());
-    } else if (!answer.details) {
-      debugPrint("No AccountDetails found for custID: " + log::shortenId(arguments_.custID));
-      showMessage(texts.idNotFound());
-    } else {
-      debugPrint("Successfully fetched AccountDetails for custID: " +
-                 log::shortenId(arguments_.custID));
-      details_ = {std::move(*answer.details)};
-    }
-  } catch (const async::CancelledError&) {
-    throw;
-  } catch (const std::exception& error) {
-    debugPrint(std::string("Unexpected error fetching account details: ") + error.what());
-    showMessage(AppLocalizations::of(*this).idUnexpectedError());
-  }
-  isLoading_ = false;
-  render();
-}
-
-async::Task<void> AccountDetailsScreen::loadMfaPreference() {
-  try {
-    auto totpTask = backend_->totpEnabled();
-    totpEnabled_ = co_await totpTask;
-    render();
-  } catch (const async::CancelledError&) {
-    throw;
-  } catch (const std::exception&) {
-    // Left as it was; nothing is shown.
-  }
-}
-
-async::Task<void> AccountDetailsScreen::loadChatStatus() {
-  try {
-    auto statusTask = hubRoutes().loadReportChatStatus();
-    co_await statusTask;
-  } catch (const async::CancelledError&) {
-    throw;
-  } catch (const std::exception&) {
-    // The status load reports its own failures.
-  }
-  render();
-}
-
-async::Task<void> AccountDetailsScreen::checkBetaHormoneReport() {
-  if (!LegacyReportsBeta::isEnabledFor(email_, services_.settings))
-    co_return;
-  try {
-    // The server keys the request by the whole genome id (only log lines shorten it).
-    const std::string requestKey = "hormone_" + arguments_.custID;
-    auto requestTask = backend_->getReportRequest(requestKey);
-    const std::optional<json::Json> data = co_await requestTask;
-    if (data && reportRequestCompleted(*data)) {
-      betaHormoneReady_ = true;
-      render();
-    }
-  } catch (const async::CancelledError&) {
-    throw;
-  } catch (const std::exception& error) {
-    debugPrint(std::string("Beta hormone report check failed: ") + error.what());
-  }
-}
-
 void AccountDetailsScreen::showMessage(const std::string& text) {
   tell(*this, text);
-}
-
-void AccountDetailsScreen::copyCustId() {
-  desktop::copyText(arguments_.custID);
-  showMessage(AppLocalizations::of(*this).idCopied());
-}
-
-bool AccountDetailsScreen::chatConfigured() const {
-  return hubRoutes().reportChatConfigured && hubRoutes().reportChatConfigured();
 }
 
 void AccountDetailsScreen::buildStoreBanner(const AppLocalizations& texts) {
@@ -276,12 +167,8 @@ void AccountDetailsScreen::buildStoreBanner(const AppLocalizations& texts) {
   row->pack_end(*Gtk::manage(new ui::Icon("open_in_new", 22, kWhite)), false, false);
   storeBanner_.add(*row);
   storeBanner_.show_all();
-  storeBanner_.signal_clicked().connect(sigc::track_obj(
-      [this] {
-        scope_.spawn(openUrl(*this, storeUrl(arguments_.custID, "app_account_store_banner",
-                                             std::nullopt, services_.settings)));
-      },
-      *this));
+  storeBanner_.signal_clicked().connect(
+      sigc::track_obj([this] { scope_.spawn(openUrl(*this, model_.storeBannerUrl())); }, *this));
 }
 
 void AccountDetailsScreen::push(Gtk::Widget& screen, HubTarget::OnReturn onReturn) {
@@ -297,22 +184,20 @@ void AccountDetailsScreen::push(Gtk::Widget& screen, HubTarget::OnReturn onRetur
   navigator->push(screen, [this, alive = std::weak_ptr<int>(alive_), onReturn](const std::any&) {
     if (alive.expired())
       return;
-    if (onReturn == HubTarget::OnReturn::reloadDetails)
-      scope_.spawn(fetchAccountDetails());
-    else
-      scope_.spawn(loadMfaPreference());
+    model_.returnedFrom(onReturn);
   });
 }
 
 Gtk::Widget* AccountDetailsScreen::imputationRequest() {
-  return Gtk::make_managed<ImputationRequestScreen>(arguments_.custID, services_.dataRequests);
+  return Gtk::make_managed<ImputationRequestScreen>(model_.arguments().custID,
+                                                    services_.dataRequests);
 }
 
 Gtk::Widget* AccountDetailsScreen::reportChat(const std::optional<std::string>& panel) {
   const auto& route = hubRoutes().reportChat;
   if (!route)
     return notAvailable(AppLocalizations::of(*this).toolAskAboutReports());
-  return route(arguments_.custID, reportScreens_, panel);
+  return route(model_.arguments().custID, reportScreens_, panel);
 }
 
 void AccountDetailsScreen::open(const HubTile& tile) {
@@ -330,21 +215,22 @@ void AccountDetailsScreen::open(const HubTile& tile) {
       return;
     case HubTarget::Kind::uploadedDataDownload:
       push(*Gtk::make_managed<ImputedDataDownloadScreen>(
-          DataDownloadArguments::uploadedData(arguments_.custID,
+          DataDownloadArguments::uploadedData(model_.arguments().custID,
                                               services_.dataRequests.supportAddress),
           services_.dataRequests));
       return;
     case HubTarget::Kind::imputedDataDownload:
       push(*Gtk::make_managed<ImputedDataDownloadScreen>(
-          DataDownloadArguments::imputedData(arguments_.custID), services_.dataRequests));
+          DataDownloadArguments::imputedData(model_.arguments().custID), services_.dataRequests));
       return;
     case HubTarget::Kind::reportChat:
       push(*reportChat(std::nullopt));
       return;
     case HubTarget::Kind::genomeExplorer:
-      if (!details_.empty()) {
-        const GenomeLinkTarget explored{arguments_.custID, arguments_.accountType, details_.front(),
-                                        reportScreens_, arguments_.gender};
+      if (const auto& record = model_.state().details) {
+        const HubArguments& hub = model_.arguments();
+        const GenomeLinkTarget explored{hub.custID, hub.accountType, *record, reportScreens_,
+                                        hub.gender};
         push(hubRoutes().genomeExplorer ? *hubRoutes().genomeExplorer(explored)
                                         : *makeGenomeExplorer(services_, explored));
       } else {
@@ -352,14 +238,13 @@ void AccountDetailsScreen::open(const HubTile& tile) {
       }
       return;
     case HubTarget::Kind::partnerFormula:
-      scope_.spawn(openUrl(*this, "https://" + services_.settings.partnerFormulaHost() +
-                                      "/custom/" + arguments_.custID));
+      scope_.spawn(openUrl(*this, model_.partnerFormulaUrl()));
       return;
     case HubTarget::Kind::profile:
       push(*makeProfileScreen(services_), target.onReturn);
       return;
     case HubTarget::Kind::garminWatch:
-      push(*makeGarminWatchScreen(services_, arguments_.custID), target.onReturn);
+      push(*makeGarminWatchScreen(services_, model_.arguments().custID), target.onReturn);
       return;
     default:
       push(*notAvailable(tile.title), target.onReturn);
@@ -367,8 +252,11 @@ void AccountDetailsScreen::open(const HubTile& tile) {
   }
 }
 
-void AccountDetailsScreen::buildReportScreens() {
+void AccountDetailsScreen::buildReportScreens(const AccountDetailsScreenState& state) {
   reportScreens_.clear();
+  const HubSections& sections = state.sections;
+  const HubArguments& hub = model_.arguments();
+  const AccountDetails& record = *state.details;
   const std::weak_ptr<int> alive = alive_;
   const auto whileAlive = [alive](std::function<void()> action) {
     return [alive, action = std::move(action)] {
@@ -376,22 +264,22 @@ void AccountDetailsScreen::buildReportScreens() {
         action();
     };
   };
-  for (const auto& section : sections_.tiles) {
+  for (const auto& section : sections.tiles) {
     for (const HubTile& tile : section) {
       const std::string& key = tile.target.panel;
       if (tile.locked || key.empty() ||
-          std::find(sections_.reportKeys.begin(), sections_.reportKeys.end(), key) ==
-              sections_.reportKeys.end())
+          std::find(sections.reportKeys.begin(), sections.reportKeys.end(), key) ==
+              sections.reportKeys.end())
         continue;
       if (tile.target.kind == HubTarget::Kind::legacyLinksPage) {
         if (key == "nutrition") {
-          reportScreens_[key] = [&almanix = services_.almanix, custID = arguments_.custID,
-                                 record = details_.front()]() -> Gtk::Widget* {
+          reportScreens_[key] = [&almanix = services_.almanix, custID = hub.custID,
+                                 record]() -> Gtk::Widget* {
             return Gtk::make_managed<NutritionAccessPage>(almanix, custID, record);
           };
           continue;
         }
-        reportScreens_[key] = [config = sections_.legacyScreens.at(key), custID = arguments_.custID,
+        reportScreens_[key] = [config = sections.legacyScreens.at(key), custID = hub.custID,
                                title = tile.title, &settings = services_.settings] {
           Gtk::Widget* page = makeLegacyLinksPage(config, custID, settings);
           return page ? page : notAvailable(title);
@@ -399,7 +287,7 @@ void AccountDetailsScreen::buildReportScreens() {
         continue;
       }
       if (tile.target.kind == HubTarget::Kind::pinnacorReport) {
-        reportScreens_[key] = [custID = arguments_.custID, accountType = arguments_.accountType,
+        reportScreens_[key] = [custID = hub.custID, accountType = hub.accountType,
                                &services = services_] {
           return Gtk::make_managed<PinnacorReportScreen>(custID, accountType,
                                                          traitReportContext(services));
@@ -407,15 +295,15 @@ void AccountDetailsScreen::buildReportScreens() {
         continue;
       }
       if (tile.target.kind == HubTarget::Kind::hormoneReport) {
-        reportScreens_[key] = [custID = arguments_.custID, accountType = arguments_.accountType,
-                               email = email_, &services = services_] {
+        reportScreens_[key] = [custID = hub.custID, accountType = hub.accountType,
+                               email = state.email, &services = services_] {
           return Gtk::make_managed<HormoneReportScreen>(custID, accountType, email,
                                                         hormoneReportContext(services));
         };
         continue;
       }
       if (tile.target.kind == HubTarget::Kind::pgxWizard) {
-        reportScreens_[key] = [custID = arguments_.custID, &pgx = services_.pgx] {
+        reportScreens_[key] = [custID = hub.custID, &pgx = services_.pgx] {
           return Gtk::make_managed<PgxWizardScreen>(custID, "PGx Search", false, pgx);
         };
         continue;
@@ -426,16 +314,16 @@ void AccountDetailsScreen::buildReportScreens() {
         const TraitKind kind = tile.target.kind == HubTarget::Kind::histamineReport
                                    ? TraitKind::histamine
                                    : TraitKind::skincare;
-        reportScreens_[key] = [kind, custID = arguments_.custID,
-                               accountType = arguments_.accountType, &services = services_] {
+        reportScreens_[key] = [kind, custID = hub.custID, accountType = hub.accountType,
+                               &services = services_] {
           return Gtk::make_managed<TraitReportScreen>(kind, custID, accountType,
                                                       traitReportContext(services));
         };
         continue;
       }
-      const auto config = sections_.legacyScreens.find(key);
+      const auto config = sections.legacyScreens.find(key);
       if (tile.target.kind != HubTarget::Kind::legacyReport ||
-          config == sections_.legacyScreens.end()) {
+          config == sections.legacyScreens.end()) {
         // Screens not built yet open the page that says so.
         reportScreens_[key] = [title = tile.title] { return notAvailable(title); };
         continue;
@@ -448,18 +336,18 @@ void AccountDetailsScreen::buildReportScreens() {
       if (config->second.askAction)
         actions.onAsk = whileAlive([this, key] { push(*reportChat(key)); });
       if (key == "nutrition") {
-        actions.classicPage = [&almanix = services_.almanix, custID = arguments_.custID,
-                               record = details_.front()]() -> Gtk::Widget* {
+        actions.classicPage = [&almanix = services_.almanix, custID = hub.custID,
+                               record]() -> Gtk::Widget* {
           return Gtk::make_managed<NutritionAccessPage>(almanix, custID, record);
         };
       }
       if (config->second.pgxAction) {
         actions.onOpenPgxPanel = whileAlive([this] {
-          push(*Gtk::make_managed<PgxWizardScreen>(arguments_.custID, "PGx Search", false,
+          push(*Gtk::make_managed<PgxWizardScreen>(model_.arguments().custID, "PGx Search", false,
                                                    services_.pgx));
         });
       }
-      reportScreens_[key] = [config = config->second, custID = arguments_.custID, actions,
+      reportScreens_[key] = [config = config->second, custID = hub.custID, actions,
                              title = tile.title, &settings = services_.settings,
                              &patterns = services_.pathwayPatterns] {
         Gtk::Widget* screen = makeLegacyReportScreen(config, custID, settings, actions, &patterns);
@@ -469,9 +357,7 @@ void AccountDetailsScreen::buildReportScreens() {
   }
 }
 
-void AccountDetailsScreen::scheduleJumps() {
-  const HubJumps jumps = planHubJumps(sections_, arguments_.openPathway, arguments_.openChat,
-                                      chatConfigured(), jumpMarkers_);
+void AccountDetailsScreen::scheduleJumps(const HubJumps& jumps) {
   if (jumps.pathwayKey) {
     const ReportScreenBuilder builder = reportScreens_.at(*jumps.pathwayKey);
     Glib::signal_idle().connect_once(sigc::track_obj([this, builder] { push(*builder()); }, *this));
@@ -484,66 +370,47 @@ void AccountDetailsScreen::scheduleJumps() {
 void AccountDetailsScreen::render() {
   if (!started_ || disposed_)
     return;
-  if (isLoading_) {
-    body_.set_visible_child("loading");
-    return;
+  const AccountDetailsScreenState& state = model_.state();
+  noDetails_.set_text(state.noDetails);
+  switch (state.body()) {
+    case AccountDetailsScreenState::Body::loading:
+      body_.set_visible_child("loading");
+      return;
+    case AccountDetailsScreenState::Body::noDetails:
+      body_.set_visible_child("none");
+      return;
+    case AccountDetailsScreenState::Body::page:
+      break;
   }
-  if (details_.empty()) {
-    body_.set_visible_child("none");
-    return;
-  }
-  const AppLocalizations& texts = AppLocalizations::of(*this);
-  for (Gtk::Widget* chip : chips_.get_children())
-    ui::discardChild(chips_, *chip);
-  const auto addChip = [&](const char* icon, const std::string& text) {
-    auto* chip = Gtk::manage(new ui::Chip(icon, text));
-    chips_.add(*chip);
-  };
-  addChip("science", arguments_.accountType);
-  if (arguments_.accountType == "Microarray") {
-    if (details_.front().imputed() == true)
-      addChip("check_circle", texts.idImputed());
-    else
-      addChip("hourglass_empty", texts.idNotImputed());
-  }
-  GenomeListTexts genders;
-  genders.genderMale = texts.genderMale();
-  genders.genderFemale = texts.genderFemale();
-  addChip("person", genderLabel(arguments_.gender, genders));
-  addChip("calendar_today", texts.idCreated(arguments_.creationDate));
-  chips_.show_all();
-  renderSections(texts);
+  renderChips(state);
+  renderSections(state);
   body_.set_visible_child("page");
 }
 
-void AccountDetailsScreen::renderSections(const AppLocalizations& texts) {
-  HubInputs inputs{
-      .custID = arguments_.custID,
-      .accountType = arguments_.accountType,
-      .gender = arguments_.gender,
-      .record = details_.front(),
-      .email = email_,
-      .totpEnabled = totpEnabled_,
-      .betaHormoneReady = betaHormoneReady_,
-      .chatConfigured = chatConfigured(),
-      .watchLinkEnabled = services_.settings.watchLinkTesters().contains(email_),
-      .reportBetaEnabled = LegacyReportsBeta::isEnabledFor(email_, services_.settings)};
-  sections_ = buildHubSections(inputs, texts);
-  buildReportScreens();
-  GenomeLinks::setTarget(GenomeLinkTarget{arguments_.custID, arguments_.accountType,
-                                          details_.front(), reportScreens_, arguments_.gender});
-  scheduleJumps();
+void AccountDetailsScreen::renderChips(const AccountDetailsScreenState& state) {
+  for (Gtk::Widget* chip : chips_.get_children())
+    ui::discardChild(chips_, *chip);
+  for (const HubChip& chip : state.chips)
+    chips_.add(*Gtk::manage(new ui::Chip(chip.icon, chip.text)));
+  chips_.show_all();
+}
+
+void AccountDetailsScreen::renderSections(const AccountDetailsScreenState& state) {
+  const HubArguments& hub = model_.arguments();
+  buildReportScreens(state);
+  GenomeLinks::setTarget(
+      GenomeLinkTarget{hub.custID, hub.accountType, *state.details, reportScreens_, hub.gender});
   for (Gtk::Widget* child : sectionsBox_.get_children())
     ui::discardChild(sectionsBox_, *child);
   shownColumns_ = columns();
-  const std::string* titles[] = {&texts.idSectionYourReports(), &texts.idSectionFreeReports(),
-                                 &texts.idSectionTools(), &texts.idSectionYourData()};
-  for (std::size_t s = 0; s < sections_.tiles.size(); ++s) {
-    const auto& tiles = sections_.tiles[s];
+  const std::string& locked = AppLocalizations::of(*this).a11yLocked();
+  const HubSections& sections = state.sections;
+  for (std::size_t s = 0; s < sections.tiles.size(); ++s) {
+    const auto& tiles = sections.tiles[s];
     if (tiles.empty())
       continue;
-    auto* title =
-        Gtk::manage(new Gtk::Label(text::upperCase(*titles[s], AppLanguage::codeOf(*this))));
+    auto* title = Gtk::manage(
+        new Gtk::Label(text::upperCase(state.sectionTitles[s], AppLanguage::codeOf(*this))));
     title->set_xalign(0);
     title->set_margin_top(28);
     title->set_margin_start(4);
@@ -564,8 +431,8 @@ void AccountDetailsScreen::renderSections(const AppLocalizations& texts) {
     // readers meet them in reading order.
     for (std::size_t i = tiles.size(); i-- > 0;) {
       const HubTile& tile = tiles[i];
-      HubTileLook look{tile.title,    tile.icon,   tile.subtitle,     tile.badge,
-                       tile.external, tile.locked, texts.a11yLocked()};
+      HubTileLook look{tile.title,    tile.icon,   tile.subtitle, tile.badge,
+                       tile.external, tile.locked, locked};
       auto* card = Gtk::manage(
           new HubTileCard(look, sigc::track_obj([this, tile] { openTile_.emit(tile); }, *this)));
       card->set_hexpand(true);

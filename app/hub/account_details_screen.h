@@ -11,16 +11,14 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "app/genome_explorer/genome_link_target.h"
 #include "app/genome_list/genome_list_model.h"
 #include "app/hub/account_details_backend.h"
+#include "app/hub/account_details_screen_model.h"
 #include "app/hub/account_details_sections.h"
 #include "app/widgets/status_banner.h"
-#include "platform/async/task.h"
 #include "platform/async/task_scope.h"
-#include "platform/json/json.h"
 #include "ui/app_bar.h"
 #include "ui/bounded_width.h"
 #include "ui/loading_indicator.h"
@@ -39,18 +37,13 @@ class AccountDetailsScreen : public Gtk::Box {
                        std::unique_ptr<GenomeHubBackend> backend = nullptr);
   ~AccountDetailsScreen() override;
 
-  bool isLoading() const { return isLoading_; }
-  bool betaHormoneReady() const { return betaHormoneReady_; }
-  const HubSections& sections() const { return sections_; }
+  bool isLoading() const { return model_.state().isLoading; }
+  bool betaHormoneReady() const { return model_.state().betaHormoneReady; }
+  const HubSections& sections() const { return model_.state().sections; }
   // The report screens of the last build by panel key, as handed to the chat and the explorer.
   const ReportScreens& reportScreens() const { return reportScreens_; }
   // A tile was tapped; whoever shows the hub opens its target.
   sigc::signal<void(HubTile)>& signal_open_tile() { return openTile_; }
-
-  // The start-up sequence's steps, also run again on return from the screens that change them.
-  async::Task<void> fetchAccountDetails();
-  async::Task<void> loadMfaPreference();
-  async::Task<void> checkBetaHormoneReport();
 
  protected:
   void on_map() override;
@@ -59,38 +52,26 @@ class AccountDetailsScreen : public Gtk::Box {
  private:
   // The hub is closed: it leaves the genome link target and stops its work.
   void dispose();
-  async::Task<void> initPreferences();
-  async::Task<void> fetchUserEmail();
   void render();
-  void renderSections(const AppLocalizations& texts);
-  void buildReportScreens();
-  void scheduleJumps();
+  void renderChips(const AccountDetailsScreenState& state);
+  void renderSections(const AccountDetailsScreenState& state);
+  void buildReportScreens(const AccountDetailsScreenState& state);
+  void scheduleJumps(const HubJumps& jumps);
   void open(const HubTile& tile);
   // Shows a screen above the hub; the return action runs when it closes while the hub lives.
   void push(Gtk::Widget& screen, HubTarget::OnReturn onReturn = HubTarget::OnReturn::nothing);
   Gtk::Widget* reportChat(const std::optional<std::string>& panel);
   Gtk::Widget* imputationRequest();
-  async::Task<void> loadChatStatus();
   void showMessage(const std::string& text);
-  void copyCustId();
   void buildStoreBanner(const AppLocalizations& texts);
   int columns() const;
-  bool chatConfigured() const;
 
-  HubArguments arguments_;
   AppServices& services_;
-  std::unique_ptr<GenomeHubBackend> backend_;
-  std::vector<AccountDetails> details_;
-  bool isLoading_ = true;
-  std::optional<std::string> email_;
-  bool totpEnabled_ = false;
-  bool betaHormoneReady_ = false;
+  AccountDetailsScreenModel model_;
   bool started_ = false;
   bool disposed_ = false;
   int shownColumns_ = 0;
-  HubSections sections_;
   ReportScreens reportScreens_;
-  HubJumpMarkers jumpMarkers_;
   // Expires with the hub; return actions handed to the page stack check it.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 
@@ -106,7 +87,8 @@ class AccountDetailsScreen : public Gtk::Box {
   Gtk::Button storeBanner_;
   Gtk::Label noDetails_;
   sigc::signal<void(HubTile)> openTile_;
-  async::TaskScope scope_{"AccountDetails"};
+  // Pages opened in the browser.
+  async::TaskScope scope_{"AccountDetailsLinks"};
 };
 
 }  // namespace ov
