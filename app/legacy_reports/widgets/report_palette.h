@@ -10,6 +10,8 @@ namespace ov {
 // 0xAARRGGBB of a palette colour.
 constexpr std::uint32_t argbOf(ui::Rgba colour) {
   const auto byte = [](double channel) {
+    // Channels are never negative, and std::lround is not constexpr.
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings)
     return static_cast<std::uint32_t>(channel * 255.0 + 0.5) & 0xFFu;
   };
   return byte(colour.alpha) << 24 | byte(colour.red) << 16 | byte(colour.green) << 8 |
