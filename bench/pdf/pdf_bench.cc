@@ -4,6 +4,7 @@
 // (--benchmark_filter=Nutrition) for its own figure. Run from the build tree: ORVANTA_ASSETS_DIR is
 // set here when missing so that Open Sans comes from share/orvanta/assets.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <ostream>
 #include <streambuf>
+#include <string>
 
 #include "app/legacy_reports/pdf/carrier_report_pdf.h"
 #include "app/legacy_reports/pdf/celiac_report_pdf.h"
@@ -39,13 +41,26 @@ ov::LegacyReport sampleReport(const std::string& panel = "nutrition") {
   return ov::LegacyReport::fromJson(ov::json::Json::parse(in));
 }
 
+// The process's peak resident size since the last `resetPeakRss`, so each benchmark reports its
+// own peak rather than the largest of those run before it.
 long peakRssKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0)
+      return std::stol(line.substr(6));
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_maxrss;
 }
 
+void resetPeakRss() {
+  malloc_trim(0);  // what an earlier benchmark freed leaves the resident size
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
 void BM_NutritionSamplePdf(benchmark::State& state) {
+  resetPeakRss();
   const auto report = sampleReport();
   std::size_t bytes = 0;
   for (auto _ : state) {
@@ -64,6 +79,7 @@ BENCHMARK(BM_NutritionSamplePdf)->Unit(benchmark::kMillisecond);
 // side-effects companion.
 void BM_PanelSamplePdf(benchmark::State& state, const std::string& panel,
                        const ov::ReportPdfBuilder& build) {
+  resetPeakRss();
   auto report = sampleReport(panel);
   if (panel == "depression")
     report = report.withCompanions({{"side_effects", sampleReport("depression_side_effects")}});
@@ -134,6 +150,7 @@ ov::pdf::TableRow tableRow(int i) {
 // the rows come from a row source instead of being kept. Peak memory is the process's: run one
 // case alone (--benchmark_filter=TablePages/800/1) for its figure.
 void BM_TablePages(benchmark::State& state) {
+  resetPeakRss();
   using namespace ov::pdf;
   const auto fonts = ov::async::runUntilComplete(ov::ReportPdfFonts::load()).theme();
   const int rowCount = static_cast<int>(state.range(0)) * 40;
