@@ -91,12 +91,6 @@ class AccountDetailsScreenModel {
   // The hub is closed: its work stops and nothing more is told.
   void stop();
 
-  // The start-up sequence's steps; the first two also run on return from the screens that
-  // change what they read.
-  async::Task<void> fetchAccountDetails();
-  async::Task<void> loadMfaPreference();
-  async::Task<void> checkBetaHormoneReport();
-
   // A screen opened from the hub has closed.
   void returnedFrom(HubTarget::OnReturn onReturn);
   void copyCustId();
@@ -105,8 +99,13 @@ class AccountDetailsScreenModel {
   bool chatConfigured() const;
 
  private:
+  // The start-up sequence and its steps; the record and the MFA preference are read again on
+  // return from the screens that change them.
   async::Task<void> initPreferences();
   async::Task<void> fetchUserEmail();
+  async::Task<void> fetchAccountDetails();
+  async::Task<void> checkBetaHormoneReport();
+  async::Task<void> loadMfaPreference();
   async::Task<void> loadChatStatus();
   // Builds what follows from the state and tells the view.
   void update();
