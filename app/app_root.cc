@@ -30,6 +30,7 @@
 #include "app/upload/wgs_upload_backend.h"
 #include "app/upload/wgs_upload_service.h"
 #include "app/watch_link/garmin_service.h"
+#include "engine/method_channel.h"
 #include "platform/assets/asset_bundle.h"
 #include "platform/assets/install_paths.h"
 #include "platform/desktop/app_version.h"
@@ -38,27 +39,43 @@
 #include "platform/prefs/preferences.h"
 
 namespace ov {
+namespace {
+
+// The desktop's URL-launcher plug-in, on the engine's "orvanta/url_launcher" channel.
+desktop::Launcher urlLauncher() {
+  return desktop::Launcher([channel = engine::MethodChannel("orvanta/url_launcher")](
+                               const std::string& method, const nlohmann::ordered_json& args,
+                               std::function<void(engine::MethodResult)> reply) {
+    channel.invokeMethod(method, args, std::move(reply));
+  });
+}
+
+}  // namespace
 
 AppRoot::AppRoot(settings::InstallationSettings settings, async::Clock* clock)
+    : AppRoot(std::move(settings), Platform{.clock = clock}) {}
+
+AppRoot::AppRoot(settings::InstallationSettings settings, Platform platform)
     : settings_(std::move(settings)),
-      clock_(clock != nullptr ? *clock : systemClock_),
+      clock_(platform.clock != nullptr ? *platform.clock : systemClock_),
+      // The user's store is one per file for the whole process: the language choice and the
+      // screens' AsyncPreferences made without a store use it too, so the root takes that one.
+      store_(platform.preferences != nullptr ? *platform.preferences
+                                             : prefs::Preferences::instance()),
+      urlLauncher_(urlLauncher()),
+      launcher_(platform.launcher != nullptr ? *platform.launcher : urlLauncher_),
       cloud_(cloud::CloudClient::Dependencies{.settings = &settings_, .clock = &clock_}),
       activity_(cloudActivityTracker(cloud_, clock_)),
       forumAccess_(cloudForumAccess(cloud_, clock_, settings_)),
-      // The language choice still reads the user's store through the platform's accessor: one
-      // store object per file, so the two never overwrite each other's entries.
-      pendingSync_(cloudPendingAccountSync(cloud_, prefs::Preferences::instance(), clock_)),
-      preferences_(prefs::Preferences::instance()),
+      pendingSync_(cloudPendingAccountSync(cloud_, store_, clock_)),
+      preferences_(store_),
       activeReports_(std::make_unique<ActiveReports>(preferences_)),
       traitReports_(std::make_unique<CloudTraitReportBackend>(cloud_)),
       assets_(assets::programAssetsDir()),
       pdfFonts_(assets::programAssetsDir() / "fonts"),
-      almanix_(std::make_unique<AlmanixServices>(
-          assets::AssetBundle::instance(), prefs::Preferences::instance(), settings_,
-          [](std::string url) { return desktop::Launcher::instance().openUri(std::move(url)); })),
+      almanix_(std::make_unique<AlmanixServices>(assets_, store_, settings_, launcher_)),
       wgsUploadBackend_(std::make_unique<upload::CloudWgsUploadBackend>(cloud_)),
-      wgsUpload_(std::make_unique<upload::WgsUploadService>(
-          *wgsUploadBackend_, prefs::Preferences::instance(), clock_)),
+      wgsUpload_(std::make_unique<upload::WgsUploadService>(*wgsUploadBackend_, store_, clock_)),
       wgsFilePicker_(std::make_unique<upload::GtkWgsFilePicker>()),
       uploads_(std::make_unique<upload::UploadLauncher>(upload::UploadLauncher::Dependencies{
           *wgsUpload_, *wgsFilePicker_,
@@ -66,11 +83,12 @@ AppRoot::AppRoot(settings::InstallationSettings settings, async::Clock* clock)
             uploadMarks_.spawn(pendingSync_->markUploadStarted(kind));
           },
           [this](const std::string& url) {
-            uploadMarks_.spawn([](std::string url) -> async::Task<void> {
-              auto opening = desktop::Launcher::instance().openUri(url);
-              if (!co_await opening)
-                log::debugOnly("Could not open " + url);
-            }(url));
+            uploadMarks_.spawn(
+                [](const desktop::Launcher& launcher, std::string url) -> async::Task<void> {
+                  auto opening = launcher.openUri(url);
+                  if (!co_await opening)
+                    log::debugOnly("Could not open " + url);
+                }(launcher_, url));
           },
           settings_.webSiteHost()})),
       dataRequests_(std::make_unique<DataRequestContext>(DataRequestContext{
@@ -78,13 +96,9 @@ AppRoot::AppRoot(settings::InstallationSettings settings, async::Clock* clock)
           .timers = timers_,
           .activeReports = *activeReports_,
           .supportAddress = settings_.supportAddress(),
-          .canOpenUrl =
-              [](std::string url) {
-                return desktop::Launcher::instance().canOpenUri(std::move(url));
-              },
-          .openInBrowser =
-              [](std::string url) { return desktop::Launcher::instance().openUri(std::move(url)); },
-          .openInApp = openInAppWebPage})),
+          .canOpenUrl = [this](std::string url) { return launcher_.canOpenUri(std::move(url)); },
+          .openInBrowser = [this](std::string url) { return launcher_.openUri(std::move(url)); },
+          .openInApp = inAppWebPages(launcher_)})),
       genomeExplorer_(std::make_unique<GenomeExplorerServices>(cloud_, clock_, assets_)),
       pathwayPatterns_(std::make_unique<PathwayPatternServices>(
           assets_,
@@ -97,19 +111,13 @@ AppRoot::AppRoot(settings::InstallationSettings settings, async::Clock* clock)
           almanix_->context().openExternal})),
       pgxFiles_(std::make_unique<ReportFilePgxSource>()),
       commonPgxAlerts_(std::make_unique<CommonPgxAlertsService>(*pgxFiles_, clock_)),
-      pgx_(std::make_unique<PgxWizardContext>(
-          PgxWizardContext{.files = *pgxFiles_,
-                           .commonAlerts = *commonPgxAlerts_,
-                           .supportAddress = settings_.supportAddress(),
-                           .legacyReportsOrigin = "https://" + settings_.publicReportsHost(),
-                           .canOpenUrl =
-                               [](std::string url) {
-                                 return desktop::Launcher::instance().canOpenUri(std::move(url));
-                               },
-                           .openUrl =
-                               [](std::string url) {
-                                 return desktop::Launcher::instance().openUri(std::move(url));
-                               }})),
+      pgx_(std::make_unique<PgxWizardContext>(PgxWizardContext{
+          .files = *pgxFiles_,
+          .commonAlerts = *commonPgxAlerts_,
+          .supportAddress = settings_.supportAddress(),
+          .legacyReportsOrigin = "https://" + settings_.publicReportsHost(),
+          .canOpenUrl = [this](std::string url) { return launcher_.canOpenUri(std::move(url)); },
+          .openUrl = [this](std::string url) { return launcher_.openUri(std::move(url)); }})),
       chatProfiles_(
           std::make_unique<ChatUserProfileService>(chatProfileDependencies(cloud_, clock_))),
       notifications_(std::make_unique<NotificationService>([this](cloud::GraphQLRequest request) {
@@ -145,6 +153,8 @@ AppRoot::AppRoot(settings::InstallationSettings settings, async::Clock* clock)
       services_{settings_,
                 cloud_,
                 clock_,
+                store_,
+                launcher_,
                 *activity_,
                 *forumAccess_,
                 *pendingSync_,

@@ -9,8 +9,10 @@
 #include "platform/async/clock.h"
 #include "platform/async/task_scope.h"
 #include "platform/async/timer_source.h"
+#include "platform/desktop/launcher.h"
 #include "platform/http/client.h"
 #include "platform/prefs/async_preferences.h"
+#include "platform/prefs/preferences.h"
 #include "platform/settings/installation_settings.h"
 
 namespace ov {
@@ -41,9 +43,17 @@ class ForumsServices;
 // AppServices. main builds one for the process; tests build their own.
 class AppRoot {
  public:
+  // What the root is built on besides its settings; each one left null is the program's own.
+  struct Platform {
+    async::Clock* clock = nullptr;
+    prefs::Preferences* preferences = nullptr;
+    const desktop::Launcher* launcher = nullptr;
+  };
+
   // The services of an installation with these settings, on `clock` (the system clock when
   // null). Whoever owns the root configures the cloud client, or leaves it unconfigured.
   explicit AppRoot(settings::InstallationSettings settings = {}, async::Clock* clock = nullptr);
+  AppRoot(settings::InstallationSettings settings, Platform platform);
   ~AppRoot();
   AppRoot(const AppRoot&) = delete;
   AppRoot& operator=(const AppRoot&) = delete;
@@ -55,6 +65,9 @@ class AppRoot {
   settings::InstallationSettings settings_;
   async::SystemClock systemClock_;
   async::Clock& clock_;
+  prefs::Preferences& store_;
+  desktop::Launcher urlLauncher_;
+  const desktop::Launcher& launcher_;
   cloud::CloudClient cloud_;
   std::unique_ptr<ActivityTracker> activity_;
   std::unique_ptr<ForumAccess> forumAccess_;

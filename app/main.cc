@@ -99,10 +99,11 @@ async::Task<void> runMain(GtkContainer* view) {
 
 }  // namespace
 
-async::Task<void> launchLegacyReportCenter(const settings::InstallationSettings& settings) {
+async::Task<void> launchLegacyReportCenter(const settings::InstallationSettings& settings,
+                                           const desktop::Launcher& launcher) {
   const std::string url =
       "https://" + settings.webSiteHost() + "/retrieveReports/v2.4/index.html#/getReports";
-  auto opening = desktop::Launcher::instance().openUri(url);
+  auto opening = launcher.openUri(url);
   bool opened = co_await opening;
   if (!opened) {
     throw desktop::LaunchError("Could not launch " + url);

@@ -61,6 +61,7 @@ Gtk::Widget* homeScreen(AppServices& services) {
       [&services](bool showPathwayHint, bool showChatHint) -> Gtk::Widget* {
         return Gtk::make_managed<AccountsScreen>(
             showPathwayHint, showChatHint, std::make_unique<CloudGenomeListBackend>(services.cloud),
+            services.clock,
             [&services](const HubArguments& arguments) {
               return Gtk::make_managed<AccountDetailsScreen>(arguments, services);
             },
@@ -127,7 +128,7 @@ MyApp::MyApp(VersionGateResult versionGate, AppServices& services)
       versionGate_(std::move(versionGate)) {
   ui::initToolkit();
   if (versionGate_.blocked) {
-    auto* screen = Gtk::make_managed<ForceUpdateScreen>(versionGate_);
+    auto* screen = Gtk::make_managed<ForceUpdateScreen>(versionGate_, services.launcher);
     auto* shell = Gtk::make_managed<ui::Shell>(*screen);
     pack_start(*shell, Gtk::PACK_EXPAND_WIDGET);
     show_all();
@@ -277,7 +278,7 @@ Gtk::Widget* MyApp::stepArea(Authenticator& flow) {
       area->pack_start(*signUp, Gtk::PACK_SHRINK);
       Gtk::Button* legacy = textButton(&AppLocalizations::authLegacyReportCenter, [this] {
         // A refused launch is only a diagnostic: the screen stays as it is.
-        legacyScope_.spawn(launchLegacyReportCenter(services_.settings));
+        legacyScope_.spawn(launchLegacyReportCenter(services_.settings, services_.launcher));
       });
       legacy->set_margin_top(16);
       area->pack_start(*legacy, Gtk::PACK_SHRINK);

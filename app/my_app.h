@@ -16,6 +16,9 @@ class FormWidthBox;
 class LocalizationScope;
 
 struct AppServices;
+namespace desktop {
+class Launcher;
+}
 namespace settings {
 class InstallationSettings;
 }
@@ -51,6 +54,7 @@ class MyApp : public Gtk::Box {
 
 // Opens the older report centre of the installation's web site in the browser; LaunchError when
 // the desktop cannot.
-async::Task<void> launchLegacyReportCenter(const settings::InstallationSettings& settings);
+async::Task<void> launchLegacyReportCenter(const settings::InstallationSettings& settings,
+                                           const desktop::Launcher& launcher);
 
 }  // namespace ov

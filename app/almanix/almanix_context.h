@@ -18,6 +18,9 @@ class InstallationSettings;
 namespace ov::http {
 class Client;
 }
+namespace ov::desktop {
+class Launcher;
+}
 
 namespace ov {
 
@@ -35,6 +38,8 @@ struct AlmanixContext {
   prefs::Preferences& preferences;
   const settings::InstallationSettings& settings;
   http::Client& http;
+  // The desktop's browser and mail program.
+  const desktop::Launcher& launcher;
   // Opens an http, https or mailto address outside the application (the browser, the mail
   // program); other addresses are never passed.
   std::function<void(Gtk::Widget& context, const std::string& url)> openExternal;

@@ -1,17 +1,18 @@
 #include "app/almanix/almanix_services.h"
 
 #include "app/almanix/almanix_elements.h"
+#include "platform/desktop/launcher.h"
 #include "platform/http/url_policy.h"
 #include "platform/log/log.h"
 
 namespace ov {
 
 AlmanixServices::AlmanixServices(const assets::AssetBundle& assets, prefs::Preferences& preferences,
-                                 const settings::InstallationSettings& settings, Launch launch)
+                                 const settings::InstallationSettings& settings,
+                                 const desktop::Launcher& launcher)
     : supplements_(assets),
       detection_(supplements_, assets),
       pages_(assets),
-      launch_(std::move(launch)),
       context_{assets,
                supplements_,
                detection_,
@@ -19,14 +20,16 @@ AlmanixServices::AlmanixServices(const assets::AssetBundle& assets, prefs::Prefe
                preferences,
                settings,
                http_,
-               [this](Gtk::Widget&, const std::string& url) {
-                 if (!http::isWebOrMailAddress(url) || !launch_)
+               launcher,
+               [this, &launcher](Gtk::Widget&, const std::string& url) {
+                 if (!http::isWebOrMailAddress(url))
                    return;
-                 scope_.spawn([](Launch launch, std::string address) -> async::Task<void> {
-                   auto launching = launch(address);
+                 scope_.spawn([](const desktop::Launcher& launcher,
+                                 std::string address) -> async::Task<void> {
+                   auto launching = launcher.openUri(address);
                    if (!co_await launching)
                      log::debugPrint("Could not launch " + address);
-                 }(launch_, url));
+                 }(launcher, url));
                }} {}
 
 }  // namespace ov

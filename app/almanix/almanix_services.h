@@ -17,11 +17,10 @@ namespace ov {
 // Almanix views take. Made once by the composition root.
 class AlmanixServices {
  public:
-  // `launch` opens an address in the browser or mail program, answering whether it did.
-  using Launch = std::function<async::Task<bool>(std::string url)>;
-
+  // `launcher` opens addresses in the browser or mail program; it outlives the services.
   AlmanixServices(const assets::AssetBundle& assets, prefs::Preferences& preferences,
-                  const settings::InstallationSettings& settings, Launch launch);
+                  const settings::InstallationSettings& settings,
+                  const desktop::Launcher& launcher);
 
   const AlmanixContext& context() const { return context_; }
 
@@ -30,7 +29,6 @@ class AlmanixServices {
   AlmanixDetectionService detection_;
   SupplementPageStore pages_;
   http::Client http_;
-  Launch launch_;
   AlmanixContext context_;
   async::TaskScope scope_{"Almanix"};
 };

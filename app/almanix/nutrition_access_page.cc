@@ -25,11 +25,13 @@ NutritionAccount NutritionAccessPage::accountOf(const std::string& custID,
 
 NutritionAccessPage::NutritionAccessPage(const AlmanixContext& context, const std::string& custID,
                                          const AccountDetails& accountDetails)
-    : LegacyLinksScaffold(nutritionAccessLinks(
-          accountOf(custID, accountDetails),
-          {almanixPublicReportsBase(context.settings), almanixSiteBase(context.settings)},
-          pushRaw(context, custID, RawSupplementSource::uploaded),
-          pushRaw(context, custID, RawSupplementSource::imputed))) {
+    : LegacyLinksScaffold(
+          nutritionAccessLinks(
+              accountOf(custID, accountDetails),
+              {almanixPublicReportsBase(context.settings), almanixSiteBase(context.settings)},
+              pushRaw(context, custID, RawSupplementSource::uploaded),
+              pushRaw(context, custID, RawSupplementSource::imputed)),
+          context.launcher, inAppWebPages(context.launcher)) {
   set_name("nutrition-access-page");
 }
 

@@ -52,15 +52,15 @@ Gtk::Widget& hintCard(const std::string& icon, const std::string& text) {
 }  // namespace
 
 AccountsScreen::AccountsScreen(bool showPathwayHint, bool showChatHint,
-                               std::unique_ptr<GenomeListBackend> backend, HubFactory openHub,
-                               UploadHooks uploads)
+                               std::unique_ptr<GenomeListBackend> backend, async::Clock& clock,
+                               HubFactory openHub, UploadHooks uploads)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
       showPathwayHint_(showPathwayHint),
       showChatHint_(showChatHint),
       backend_(std::move(backend)),
       openHub_(std::move(openHub)),
       uploads_(std::move(uploads)),
-      model_(*backend_, GenomeListTexts{}) {
+      model_(*backend_, GenomeListTexts{}, clock) {
   pack_start(appBar_, false, false);
   pack_start(body_, true, true);
 

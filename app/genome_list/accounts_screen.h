@@ -44,8 +44,8 @@ class AccountsScreen : public Gtk::Box {
 
   // Without `openHub` an opened genome is only reported through signal_open_genome.
   AccountsScreen(bool showPathwayHint, bool showChatHint,
-                 std::unique_ptr<GenomeListBackend> backend, HubFactory openHub = nullptr,
-                 UploadHooks uploads = {});
+                 std::unique_ptr<GenomeListBackend> backend, async::Clock& clock,
+                 HubFactory openHub = nullptr, UploadHooks uploads = {});
   ~AccountsScreen() override;
 
   GenomeListModel& model() { return model_; }

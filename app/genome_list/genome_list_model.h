@@ -107,8 +107,7 @@ class GenomeListModel {
     bool useAccordion = false;
   };
 
-  GenomeListModel(GenomeListBackend& backend, GenomeListTexts texts,
-                  async::Clock& clock = async::Clock::instance());
+  GenomeListModel(GenomeListBackend& backend, GenomeListTexts texts, async::Clock& clock);
 
   const State& state() const { return state_; }
   sigc::signal<void()>& signal_changed() { return changed_; }

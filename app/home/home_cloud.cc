@@ -179,8 +179,8 @@ HomeDependencies cloudHomeDependencies(AppServices& services) {
     auto loading = beta.load();
     co_await loading;
   };
-  deps.countAlmanix = [] {
-    return almanixEntryCount(assets::AssetBundle::instance().readJson(kAlmanixListAsset));
+  deps.countAlmanix = [&assets = services.assets] {
+    return almanixEntryCount(assets.readJson(kAlmanixListAsset));
   };
   deps.activity = &services.activity;
   deps.startActivityRecord = [&tracker = services.activity] { tracker.start(); };
@@ -188,6 +188,10 @@ HomeDependencies cloudHomeDependencies(AppServices& services) {
   deps.forumAccess = &services.forumAccess;
   deps.clock = &services.clock;
   deps.settings = &services.settings;
+  deps.assets = &services.assets;
+  deps.chatPolicyAccepted = [&preferences = services.preferences] {
+    return preferences.getBool("chatPolicyAccepted").value_or(false);
+  };
   return deps;
 }
 

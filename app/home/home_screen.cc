@@ -22,7 +22,6 @@
 #include "platform/assets/asset_bundle.h"
 #include "platform/async/errors.h"
 #include "platform/log/log.h"
-#include "platform/prefs/preferences.h"
 #include "platform/text/date_format.h"
 #include "ui/css.h"
 #include "ui/discard_child.h"
@@ -60,10 +59,12 @@ HomeDependencies withActivityHook(HomeDependencies deps, Gtk::Widget& screen) {
   return deps;
 }
 
-Gtk::Widget* productPicture() {
+Gtk::Widget* productPicture(const assets::AssetBundle* assets) {
   try {
-    auto pixbuf = Gdk::Pixbuf::create_from_file(
-        assets::AssetBundle::instance().path("assets/images/checkout_image.png").string());
+    if (assets == nullptr)
+      throw std::runtime_error("no asset bundle");
+    auto pixbuf =
+        Gdk::Pixbuf::create_from_file(assets->path("assets/images/checkout_image.png").string());
     // Cropped to fill the square.
     double scale = 100.0 / std::min(pixbuf->get_width(), pixbuf->get_height());
     int w = std::max(100, int(pixbuf->get_width() * scale));
@@ -104,6 +105,8 @@ ActivityTracker::ResumeSource HomeScreen::windowResumeSource(Gtk::Widget& widget
 HomeScreen::HomeScreen(HomeDependencies dependencies, HomeRoutes routes)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
       routes_(std::move(routes)),
+      assets_(dependencies.assets),
+      chatPolicyAccepted_(dependencies.chatPolicyAccepted),
       model_(std::make_unique<HomeViewModel>(withActivityHook(std::move(dependencies), *this))),
       appBar_("Orvanta") {
   appBar_.setBackground(ui::palette::kWhite);
@@ -204,7 +207,7 @@ void HomeScreen::renderContent() {
     notice->set_halign(Gtk::ALIGN_CENTER);
     dynamic_.pack_start(*notice, Gtk::PACK_SHRINK);
   }
-  Gtk::Widget* picture = productPicture();
+  Gtk::Widget* picture = productPicture(assets_);
   picture->set_margin_top(20);
   picture->set_margin_bottom(20);
   picture->set_halign(Gtk::ALIGN_CENTER);
@@ -422,7 +425,7 @@ void HomeScreen::showSnackbar(const std::string& text, bool orange) {
 async::Task<void> HomeScreen::openChat() {
   std::string failure;
   try {
-    bool accepted = prefs::Preferences::instance().getBool("chatPolicyAccepted").value_or(false);
+    const bool accepted = chatPolicyAccepted_ && chatPolicyAccepted_();
     auto open = model_->openChat(accepted);
     ChatRoute route = co_await open;
     if (route == ChatRoute::closed) {

@@ -91,6 +91,8 @@ class HomeScreen : public Gtk::Box {
   double windowWidth() const;
 
   HomeRoutes routes_;
+  const assets::AssetBundle* assets_;
+  std::function<bool()> chatPolicyAccepted_;
   std::unique_ptr<HomeViewModel> model_;
   const AppLocalizations* texts_ = nullptr;
   int renderedWidth_ = 0;

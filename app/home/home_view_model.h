@@ -22,6 +22,9 @@
 namespace ov {
 
 class ActivityTracker;
+namespace assets {
+class AssetBundle;
+}
 namespace settings {
 class InstallationSettings;
 }
@@ -52,6 +55,8 @@ struct HomeDependencies {
   std::function<void()> signInAgain;
   // The number of entries of the supplement reference; throws when it cannot be read.
   std::function<std::size_t()> countAlmanix;
+  // Whether the user has accepted the chat's policy; may be empty (not accepted).
+  std::function<bool()> chatPolicyAccepted;
   std::function<void()> startActivityRecord;  // may be empty
   // Tells the notification preferences who is signed in; may be empty.
   std::function<void(const std::string& email)> registerUser;
@@ -62,6 +67,8 @@ struct HomeDependencies {
   async::Clock* clock = nullptr;
   // Its tester lists open the trial tiles; none opens none.
   const settings::InstallationSettings* settings = nullptr;
+  // The shipped pictures; none leaves the product picture's place empty.
+  const assets::AssetBundle* assets = nullptr;
 };
 
 struct HomeState {

@@ -25,25 +25,31 @@ void debugPrint(const std::string& line) {
 
 }  // namespace
 
-async::Task<void> openUrl(Gtk::Widget& context, std::string url) {
+async::Task<void> openUrl(const desktop::Launcher& launcher, Gtk::Widget& context,
+                          std::string url) {
   const std::string failed = AppLocalizations::of(context).idOpenUrlFailed(url);
-  auto asking = async::falseOnFailure(desktop::Launcher::instance().canOpenUri(url));
+  auto asking = async::falseOnFailure(launcher.canOpenUri(url));
   const bool canOpen = co_await asking;
   if (!canOpen) {
     debugPrint("Cannot handle the URL: " + url);
     tell(context, failed);
     co_return;
   }
-  auto opening = async::falseOnFailure(desktop::Launcher::instance().openUri(url));
+  auto opening = async::falseOnFailure(launcher.openUri(url));
   bool opened = co_await opening;
   if (!opened) {
-    auto inApp = async::falseOnFailure(openInAppWebPage(context, url));
+    auto inApp = async::falseOnFailure(inAppWebPages(launcher)(context, url));
     opened = co_await inApp;
   }
   if (!opened) {
     debugPrint("Could not launch " + url);
     tell(context, failed);
   }
+}
+
+async::Task<void> openUrl(Gtk::Widget& context, std::string url) {
+  // The hub screen does not pass its services yet: the one place the program's launcher is read.
+  return openUrl(desktop::Launcher::instance(), context, std::move(url));
 }
 
 }  // namespace ov

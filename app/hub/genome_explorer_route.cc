@@ -14,7 +14,9 @@ namespace ov {
 TraitReportContext traitReportContext(AppServices& services) {
   return TraitReportContext{
       services.traitReports, services.activeReports,
-      [](Gtk::Widget& context, std::string url) { return openUrl(context, std::move(url)); },
+      [&launcher = services.launcher](Gtk::Widget& context, std::string url) {
+        return openUrl(launcher, context, std::move(url));
+      },
       TraitPdfKit::of(services.pdfFonts, services.assets, services.settings),
       PdfDelivery{desktop::UserFolders::ofUser(),
                   [](std::filesystem::path file) { return openInDefaultApp(file); }}};
@@ -26,7 +28,9 @@ HormoneReportContext hormoneReportContext(AppServices& services) {
       services.activeReports,
       services.settings,
       services.clock,
-      [](Gtk::Widget& context, std::string url) { return openUrl(context, std::move(url)); },
+      [&launcher = services.launcher](Gtk::Widget& context, std::string url) {
+        return openUrl(launcher, context, std::move(url));
+      },
       PdfDelivery{desktop::UserFolders::ofUser(),
                   [](std::filesystem::path file) { return openInDefaultApp(file); }}};
 }
@@ -59,10 +63,11 @@ Gtk::Widget* makeGenomeExplorer(AppServices& services, const GenomeLinkTarget& t
       focus.rsid,    focus.gene,         target.sex};
   return Gtk::make_managed<GenomeExplorerScreen>(
       std::move(arguments),
-      GenomeExplorerContext{
-          std::move(backend), services.settings, services.almanix,
-          [](Gtk::Widget& context, std::string url) { return openUrl(context, std::move(url)); },
-          fileChooserSavePath("Save image")});
+      GenomeExplorerContext{std::move(backend), services.settings, services.almanix,
+                            [&launcher = services.launcher](Gtk::Widget& context, std::string url) {
+                              return openUrl(launcher, context, std::move(url));
+                            },
+                            fileChooserSavePath("Save image")});
 }
 
 }  // namespace ov

@@ -31,8 +31,11 @@
 #include "app/legacy_reports/pdf/nutrition_report_pdf.h"
 #include "app/legacy_reports/report_disclaimer.h"
 #include "app/pathway_patterns/pattern_pdf_section.h"
+#include "app/services/app_services.h"
 #include "app/services/store_links.h"
 #include "app/widgets/not_available_page.h"
+#include "platform/assets/asset_bundle.h"
+#include "platform/desktop/launcher.h"
 #include "platform/settings/installation_settings.h"
 
 namespace ov {
@@ -42,8 +45,12 @@ using PageOf = LegacyLinksPage (*)(const LegacyLinkHosts&, const LegacyLinkAccou
 
 }  // namespace
 
+LegacyReportServices LegacyReportServices::of(AppServices& services) {
+  return {services.settings, services.launcher, services.assets, &services.pathwayPatterns};
+}
+
 Gtk::Widget* makeLegacyLinksPage(const LegacyScreenConfig& config, const std::string& custID,
-                                 const settings::InstallationSettings& settings) {
+                                 const LegacyReportServices& services) {
   static const std::map<std::string, PageOf> kPages{
       {"carrier", carrierReportPage},
       {"celiac", celiacReportPage},
@@ -60,7 +67,9 @@ Gtk::Widget* makeLegacyLinksPage(const LegacyScreenConfig& config, const std::st
     return nullptr;
   }
   const LegacyLinkAccount account{custID, config.recordAccountType, config.imputed};
-  return Gtk::manage(new LegacyLinksScaffold(page->second(LegacyLinkHosts::of(settings), account)));
+  return Gtk::manage(
+      new LegacyLinksScaffold(page->second(LegacyLinkHosts::of(services.settings), account),
+                              services.launcher, inAppWebPages(services.launcher)));
 }
 
 namespace {
@@ -199,9 +208,9 @@ std::shared_ptr<const LegacyReportSource> withCompanions(
 }  // namespace
 
 Gtk::Widget* makeLegacyReportScreen(const LegacyScreenConfig& config, const std::string& custID,
-                                    const settings::InstallationSettings& settings,
-                                    const LegacyScreenActions& actions,
-                                    PathwayPatternServices* patterns) {
+                                    const LegacyReportServices& services,
+                                    const LegacyScreenActions& actions) {
+  const settings::InstallationSettings& settings = services.settings;
   const auto row = panelScreens().find(config.panel);
   if (row == panelScreens().end()) {
     return nullptr;
@@ -217,22 +226,22 @@ Gtk::Widget* makeLegacyReportScreen(const LegacyScreenConfig& config, const std:
   if (config.hasSample) {
     options.sampleSource =
         withCompanions(std::make_shared<SampleLegacyReportSource>(
-                           SampleLegacyReportSource::assetPathFor(config.panel)),
-                       panel, [](const std::string& sourcePanel) {
+                           SampleLegacyReportSource::assetPathFor(config.panel), services.assets),
+                       panel, [&assets = services.assets](const std::string& sourcePanel) {
                          return std::make_shared<SampleLegacyReportSource>(
-                             SampleLegacyReportSource::assetPathFor(sourcePanel));
+                             SampleLegacyReportSource::assetPathFor(sourcePanel), assets);
                        });
   }
-  const PanelInputs inputs{config, custID, settings, actions, patterns};
+  const PanelInputs inputs{config, custID, settings, actions, services.patterns};
   options.viewBuilder = panel.view(inputs);
   options.searchHint = config.searchHint;
   options.disclaimer = kReportDisclaimer;
-  // The settings belong to the composition root, which outlives every screen.
-  options.classicReportBuilder = [config, custID, &settings,
+  // The services' objects belong to the composition root, which outlives every screen.
+  options.classicReportBuilder = [config, custID, services,
                                   classic = actions.classicPage](Gtk::Widget&) -> Gtk::Widget* {
     if (classic)
       return classic();
-    Gtk::Widget* page = makeLegacyLinksPage(config, custID, settings);
+    Gtk::Widget* page = makeLegacyLinksPage(config, custID, services);
     return page ? page : Gtk::manage(new NotAvailablePage(config.title));
   };
   options.onRequestImputation = actions.onImpute;
@@ -242,6 +251,28 @@ Gtk::Widget* makeLegacyReportScreen(const LegacyScreenConfig& config, const std:
     options.pdfFileName = panel.fileName;
   }
   return Gtk::manage(new LegacyReportScreen(std::move(options)));
+}
+
+namespace {
+
+// The hub screen does not pass its services yet: the one place the program's own are read.
+LegacyReportServices programServices(const settings::InstallationSettings& settings,
+                                     PathwayPatternServices* patterns) {
+  return {settings, desktop::Launcher::instance(), assets::AssetBundle::instance(), patterns};
+}
+
+}  // namespace
+
+Gtk::Widget* makeLegacyLinksPage(const LegacyScreenConfig& config, const std::string& custID,
+                                 const settings::InstallationSettings& settings) {
+  return makeLegacyLinksPage(config, custID, programServices(settings, nullptr));
+}
+
+Gtk::Widget* makeLegacyReportScreen(const LegacyScreenConfig& config, const std::string& custID,
+                                    const settings::InstallationSettings& settings,
+                                    const LegacyScreenActions& actions,
+                                    PathwayPatternServices* patterns) {
+  return makeLegacyReportScreen(config, custID, programServices(settings, patterns), actions);
 }
 
 }  // namespace ov

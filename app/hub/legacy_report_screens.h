@@ -11,15 +11,33 @@ class Widget;
 
 namespace ov {
 
+namespace assets {
+class AssetBundle;
+}
+namespace desktop {
+class Launcher;
+}
 namespace settings {
 class InstallationSettings;
 }
+struct AppServices;
 struct PathwayPatternServices;
+
+// What the older reports' screens use: the installation's settings, the desktop's launcher, the
+// shipped samples and, for the nutrition panel, its pathway pattern. All outlive the screens.
+struct LegacyReportServices {
+  const settings::InstallationSettings& settings;
+  const desktop::Launcher& launcher;
+  const assets::AssetBundle& assets;
+  PathwayPatternServices* patterns = nullptr;
+
+  static LegacyReportServices of(AppServices& services);
+};
 
 // The page of a panel's older reports, as a new managed widget; nullptr where that page is not
 // built yet (nutrition).
 Gtk::Widget* makeLegacyLinksPage(const LegacyScreenConfig& config, const std::string& custID,
-                                 const settings::InstallationSettings& settings);
+                                 const LegacyReportServices& services);
 
 // What the hub lets a report screen do; each action is given only where the hub offers it.
 struct LegacyScreenActions {
@@ -32,7 +50,15 @@ struct LegacyScreenActions {
 };
 
 // The report screen the hub opens for a legacy panel tile, as a new managed widget; nullptr for
-// panels whose view is not built yet. `patterns` gives the nutrition panel its pathway pattern.
+// panels whose view is not built yet.
+Gtk::Widget* makeLegacyReportScreen(const LegacyScreenConfig& config, const std::string& custID,
+                                    const LegacyReportServices& services,
+                                    const LegacyScreenActions& actions = {});
+
+// The same two with the program's own launcher and samples, for the hub screen until it hands its
+// services on. `patterns` gives the nutrition panel its pathway pattern.
+Gtk::Widget* makeLegacyLinksPage(const LegacyScreenConfig& config, const std::string& custID,
+                                 const settings::InstallationSettings& settings);
 Gtk::Widget* makeLegacyReportScreen(const LegacyScreenConfig& config, const std::string& custID,
                                     const settings::InstallationSettings& settings,
                                     const LegacyScreenActions& actions = {},

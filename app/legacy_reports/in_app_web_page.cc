@@ -9,9 +9,9 @@
 namespace ov {
 namespace {
 
-async::Task<void> openInBrowser(std::string url) {
+async::Task<void> openInBrowser(const desktop::Launcher& launcher, std::string url) {
   try {
-    auto opening = desktop::Launcher::instance().openUri(url);
+    auto opening = launcher.openUri(url);
     co_await opening;
   } catch (const async::CancelledError&) {
     throw;
@@ -20,26 +20,34 @@ async::Task<void> openInBrowser(std::string url) {
   }
 }
 
+async::Task<bool> pushInAppWebPage(const desktop::Launcher& launcher, Gtk::Widget& context,
+                                   std::string url) {
+  ui::Navigator* navigator = ui::Navigator::of(context);
+  if (navigator == nullptr) {
+    co_return false;
+  }
+  navigator->push(*Gtk::manage(new InAppWebPage(url, launcher)));
+  co_return true;
+}
+
 }  // namespace
 
-InAppWebPage::InAppWebPage(const std::string& url)
-    : Gtk::Box(Gtk::ORIENTATION_VERTICAL), appBar_(url) {
+InAppWebPage::InAppWebPage(const std::string& url, const desktop::Launcher& launcher)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL), launcher_(launcher), appBar_(url) {
   ui::addClasses(*this, {"ov-page"});
   set_name("in-app-web-page");
   pack_start(appBar_, Gtk::PACK_SHRINK);
-  view_.setNavigateHandler([this](const std::string& link) { scope_.spawn(openInBrowser(link)); });
+  view_.setNavigateHandler(
+      [this](const std::string& link) { scope_.spawn(openInBrowser(launcher_, link)); });
   pack_start(view_, Gtk::PACK_EXPAND_WIDGET);
   show_all();
   view_.loadUri(url);
 }
 
-async::Task<bool> openInAppWebPage(Gtk::Widget& context, std::string url) {
-  ui::Navigator* navigator = ui::Navigator::of(context);
-  if (navigator == nullptr) {
-    co_return false;
-  }
-  navigator->push(*Gtk::manage(new InAppWebPage(url)));
-  co_return true;
+InAppBrowser inAppWebPages(const desktop::Launcher& launcher) {
+  return [&launcher](Gtk::Widget& context, std::string url) {
+    return pushInAppWebPage(launcher, context, std::move(url));
+  };
 }
 
 }  // namespace ov

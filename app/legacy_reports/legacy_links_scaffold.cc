@@ -20,11 +20,6 @@ namespace ov {
 
 namespace {
 
-InAppBrowser& inAppBrowser() {
-  static InAppBrowser browser = openInAppWebPage;
-  return browser;
-}
-
 bool isWebAddress(const std::string& url) {
   GUri* uri = g_uri_parse(url.c_str(), G_URI_FLAGS_NONE, nullptr);
   if (uri == nullptr) {
@@ -131,34 +126,35 @@ Gtk::Widget& sectionView(const LegacyLinkSection& section,
 
 }  // namespace
 
-void setInAppBrowser(InAppBrowser browser) {
-  inAppBrowser() = std::move(browser);
-}
-
-async::Task<void> openLegacyUrl(Gtk::Widget& context, std::string url) {
+async::Task<void> openLegacyUrl(const desktop::Launcher& launcher, InAppBrowser inApp,
+                                Gtk::Widget& context, std::string url) {
   // Only web addresses leave the application; the addresses come from settings and documents.
   bool canOpen = isWebAddress(url);
   if (canOpen) {
-    auto asking = async::falseOnFailure(desktop::Launcher::instance().canOpenUri(url));
+    auto asking = async::falseOnFailure(launcher.canOpenUri(url));
     canOpen = co_await asking;
   }
   if (!canOpen) {
     tell(context, "Cannot handle the URL: " + url);
     co_return;
   }
-  auto opening = async::falseOnFailure(desktop::Launcher::instance().openUri(url));
+  auto opening = async::falseOnFailure(launcher.openUri(url));
   bool opened = co_await opening;
-  if (!opened && inAppBrowser()) {
-    auto inApp = async::falseOnFailure(inAppBrowser()(context, url));
-    opened = co_await inApp;
+  if (!opened && inApp) {
+    auto inside = async::falseOnFailure(inApp(context, url));
+    opened = co_await inside;
   }
   if (!opened) {
     tell(context, "Unable to open the URL: " + url);
   }
 }
 
-LegacyLinksScaffold::LegacyLinksScaffold(LegacyLinksPage page)
-    : Gtk::Box(Gtk::ORIENTATION_VERTICAL), appBar_(page.title) {
+LegacyLinksScaffold::LegacyLinksScaffold(LegacyLinksPage page, const desktop::Launcher& launcher,
+                                         InAppBrowser inApp)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
+      launcher_(launcher),
+      inApp_(std::move(inApp)),
+      appBar_(page.title) {
   ui::addClasses(*this, {"ov-page"});
   set_name("legacy-links-page");
   pack_start(appBar_, Gtk::PACK_SHRINK);
@@ -189,7 +185,7 @@ LegacyLinksScaffold::LegacyLinksScaffold(LegacyLinksPage page)
 
 void LegacyLinksScaffold::openLink(const LegacyLink& link) {
   if (link.url) {
-    scope_.spawn(openLegacyUrl(*this, *link.url));
+    scope_.spawn(openLegacyUrl(launcher_, inApp_, *this, *link.url));
   } else if (link.action) {
     link.action(*this);
   }

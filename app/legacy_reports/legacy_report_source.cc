@@ -75,7 +75,7 @@ std::string SampleLegacyReportSource::assetPathFor(std::string_view panel) {
 }
 
 async::Task<std::optional<LegacyReport>> SampleLegacyReportSource::load() const {
-  co_return parseDocument(assets::AssetBundle::instance().readJson(assetPath_));
+  co_return parseDocument(assets_.readJson(assetPath_));
 }
 
 async::Task<std::optional<LegacyReport>> CombinedLegacyReportSource::load() const {

@@ -11,6 +11,9 @@
 #include "platform/async/task.h"
 
 namespace ov {
+namespace assets {
+class AssetBundle;
+}
 
 // Where one legacy report comes from. A report that does not exist loads as none; every other
 // problem is an error. Sources are immutable and keep no cache: each load starts from scratch.
@@ -47,13 +50,16 @@ class CustomerLegacyReportSource : public LegacyReportSource {
 // A sample shipped with the application ("assets/demo/legacy/<panel>_sample.json").
 class SampleLegacyReportSource : public LegacyReportSource {
  public:
-  explicit SampleLegacyReportSource(std::string assetPath) : assetPath_(std::move(assetPath)) {}
+  // `assets` outlives the source.
+  SampleLegacyReportSource(std::string assetPath, const assets::AssetBundle& assets)
+      : assetPath_(std::move(assetPath)), assets_(assets) {}
   static std::string assetPathFor(std::string_view panel);
 
   async::Task<std::optional<LegacyReport>> load() const override;
 
  private:
   std::string assetPath_;
+  const assets::AssetBundle& assets_;
 };
 
 // A main report with named companions, loaded one after another; a companion that fails is

@@ -15,6 +15,12 @@ class FontProvider;
 namespace cloud {
 class CloudClient;
 }
+namespace desktop {
+class Launcher;
+}
+namespace prefs {
+class Preferences;
+}
 namespace settings {
 class InstallationSettings;
 }
@@ -44,6 +50,9 @@ struct AppServices {
   const settings::InstallationSettings& settings;
   cloud::CloudClient& cloud;
   async::Clock& clock;
+  // The user's preferences store, and the desktop's way to open web addresses and files.
+  prefs::Preferences& preferences;
+  const desktop::Launcher& launcher;
   ActivityTracker& activity;
   ForumAccess& forumAccess;
   PendingAccountSync& pendingSync;

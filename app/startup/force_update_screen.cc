@@ -16,9 +16,11 @@ bool isHttps(const std::string& url) {
 
 }  // namespace
 
-ForceUpdateScreen::ForceUpdateScreen(VersionGateResult versionGate)
+ForceUpdateScreen::ForceUpdateScreen(VersionGateResult versionGate,
+                                     const desktop::Launcher& launcher)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
       versionGate_(std::move(versionGate)),
+      launcher_(launcher),
       icon_("system_update", 64) {
   ui::addClasses(*this, {"ov-page"});
   column_.set_border_width(24);
@@ -83,7 +85,7 @@ void ForceUpdateScreen::openStore() {
 }
 
 async::Task<void> ForceUpdateScreen::launch(std::string url) {
-  auto opening = async::falseOnFailure(desktop::Launcher::instance().openUri(url));
+  auto opening = async::falseOnFailure(launcher_.openUri(url));
   const bool opened = co_await opening;
   if (!opened) {
     showMessage("Could not launch the update URL");

@@ -9,11 +9,15 @@
 #include "ui/icon.h"
 
 namespace ov {
+namespace desktop {
+class Launcher;
+}
 
 // The blocking page of a run whose version is no longer allowed. English only, no way onwards.
 class ForceUpdateScreen : public Gtk::Box {
  public:
-  explicit ForceUpdateScreen(VersionGateResult versionGate);
+  // `launcher` opens the store's page; it outlives the screen.
+  ForceUpdateScreen(VersionGateResult versionGate, const desktop::Launcher& launcher);
 
   static constexpr const char* kDefaultMessage =
       "A newer version of the Orvanta app is available. Please update to continue.";
@@ -24,6 +28,7 @@ class ForceUpdateScreen : public Gtk::Box {
   async::Task<void> launch(std::string url);
 
   VersionGateResult versionGate_;
+  const desktop::Launcher& launcher_;
   Gtk::Box column_{Gtk::ORIENTATION_VERTICAL, 16};
   ui::Icon icon_;
   Gtk::Label title_;

@@ -17,6 +17,7 @@
 #include "app/almanix/supplement_data.h"
 #include "app/almanix/supplement_page_store.h"
 #include "platform/assets/asset_bundle.h"
+#include "platform/desktop/launcher.h"
 #include "platform/http/client.h"
 #include "platform/prefs/preferences.h"
 #include "platform/settings/installation_settings.h"
@@ -139,8 +140,11 @@ void IndexOpens(benchmark::State& state) {
   ov::prefs::Preferences preferences(reference.dir / "preferences.json");
   const ov::settings::InstallationSettings settings;
   ov::http::Client http;
-  const ov::AlmanixContext context{*reference.bundle, data,     detection, pages,
-                                   preferences,       settings, http,      {}};
+  // Nothing is opened while the index is measured.
+  const ov::desktop::Launcher launcher([](const std::string&, const nlohmann::ordered_json&,
+                                          std::function<void(ov::engine::MethodResult)>) {});
+  const ov::AlmanixContext context{*reference.bundle, data, detection, pages, preferences,
+                                   settings,          http, launcher,  {}};
   auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 1280, 720);
   noteLoad(state);
   // Nearly all of the time goes to the thousand row widgets (the index without them opens in

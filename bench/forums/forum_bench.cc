@@ -22,6 +22,7 @@
 #include "app/forums/post/forum_post_screen.h"
 #include "platform/assets/asset_bundle.h"
 #include "platform/async/fake_clock.h"
+#include "platform/desktop/launcher.h"
 #include "platform/http/client.h"
 #include "platform/prefs/preferences.h"
 #include "platform/settings/installation_settings.h"
@@ -56,8 +57,11 @@ struct Services {
   ov::SupplementPageStore pages{bundle};
   ov::settings::InstallationSettings settings;
   ov::http::Client http;
-  ov::AlmanixContext almanix{bundle,      supplements, detection, pages,
-                             preferences, settings,    http,      nullptr};
+  // Nothing is opened while the forums are measured.
+  ov::desktop::Launcher launcher{[](const std::string&, const nlohmann::ordered_json&,
+                                    std::function<void(ov::engine::MethodResult)>) {}};
+  ov::AlmanixContext almanix{bundle,   supplements, detection, pages,  preferences,
+                             settings, http,        launcher,  nullptr};
   ov::async::FakeClock clock{
       std::chrono::system_clock::time_point(std::chrono::seconds(1'800'000'000))};
 };

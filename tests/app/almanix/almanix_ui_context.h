@@ -13,6 +13,7 @@
 #include "platform/http/client.h"
 #include "platform/prefs/preferences.h"
 #include "platform/settings/installation_settings.h"
+#include "tests/support/scripted_launcher.h"
 #include "tests/support/temp_dir.h"
 
 namespace ov::testing {
@@ -36,9 +37,10 @@ class AlmanixUiContext {
     supplements_ = std::make_unique<SupplementData>(*bundle_);
     detection_ = std::make_unique<AlmanixDetectionService>(*supplements_, *bundle_);
     pages_ = std::make_unique<SupplementPageStore>(*bundle_);
-    context_ = std::make_unique<AlmanixContext>(AlmanixContext{
-        *bundle_, *supplements_, *detection_, *pages_, *preferences_, settings_, http_,
-        [this](Gtk::Widget&, const std::string& url) { opened.push_back(url); }});
+    context_ = std::make_unique<AlmanixContext>(
+        AlmanixContext{*bundle_, *supplements_, *detection_, *pages_, *preferences_, settings_,
+                       http_, launcher.launcher,
+                       [this](Gtk::Widget&, const std::string& url) { opened.push_back(url); }});
   }
 
   const AlmanixContext& context() const { return *context_; }
@@ -51,6 +53,8 @@ class AlmanixUiContext {
   }
 
   std::vector<std::string> opened;
+  // What the pages that open addresses themselves ask the desktop.
+  test::ScriptedLauncher launcher;
 
  private:
   TempDir dir_;

@@ -11,6 +11,7 @@
 #include "app/l10n/localization_scope.h"
 #include "app/widgets/account_sync_notice.h"
 #include "app/widgets/hub_tile_card.h"
+#include "platform/async/clock.h"
 #include "platform/prefs/test_preferences.h"
 #include "tests/support/ui_harness.h"
 #include "ui/icon.h"
@@ -38,6 +39,7 @@ class ListBackend : public GenomeListBackend {
 class AccountsScreenTest : public ::testing::Test {
  protected:
   prefs::TestPreferences prefs_;
+  async::SystemClock clock_;
 };
 
 TEST_F(AccountsScreenTest, TableAbove600AccordionAt600AndBothOpenTheSameHub) {
@@ -45,7 +47,8 @@ TEST_F(AccountsScreenTest, TableAbove600AccordionAt600AndBothOpenTheSameHub) {
   Gtk::Box root;
   LocalizationScope scope(root, {"en"});
   ui.show(root);
-  auto* screen = Gtk::manage(new AccountsScreen(false, false, std::make_unique<ListBackend>()));
+  auto* screen =
+      Gtk::manage(new AccountsScreen(false, false, std::make_unique<ListBackend>(), clock_));
   std::vector<HubArguments> opened;
   screen->signal_open_genome().connect([&](HubArguments a) { opened.push_back(a); });
   root.pack_start(*screen, true, true);
@@ -103,7 +106,8 @@ TEST_F(AccountsScreenTest, HintCardsShowAndTheViewToggleAndSortMenuFollowTheChoi
   Gtk::Box root;
   LocalizationScope scope(root, {"en"});
   ui.show(root);
-  auto* screen = Gtk::manage(new AccountsScreen(true, true, std::make_unique<ListBackend>()));
+  auto* screen =
+      Gtk::manage(new AccountsScreen(true, true, std::make_unique<ListBackend>(), clock_));
   root.pack_start(*screen, true, true);
   screen->show();
   ASSERT_TRUE(ui.pumpUntil([&] { return ui.findFirst<ui::SortableTable>() != nullptr; }));
@@ -193,8 +197,8 @@ TEST_F(AccountsScreenTest, UploadButtonsOpenTheOptionsAndTheCardLeavesOutListedG
                                       cards.push_back(hidden);
                                       return Gtk::make_managed<Gtk::Label>("pending uploads card");
                                     }};
-  auto* screen =
-      Gtk::manage(new AccountsScreen(false, false, std::make_unique<ListBackend>(), {}, hooks));
+  auto* screen = Gtk::manage(
+      new AccountsScreen(false, false, std::make_unique<ListBackend>(), clock_, {}, hooks));
   root.pack_start(*screen, true, true);
   screen->show();
   ASSERT_TRUE(ui.pumpUntil([&] { return !screen->model().state().isLoading; }));
@@ -232,7 +236,7 @@ TEST_F(AccountsScreenTest, UnlinkedAccountShowsTheNoticeAndCheckAgainLoadsOnceMo
   ui.show(root);
   auto backend = std::make_unique<LinkingBackend>();
   LinkingBackend& fake = *backend;
-  auto* screen = Gtk::manage(new AccountsScreen(false, false, std::move(backend)));
+  auto* screen = Gtk::manage(new AccountsScreen(false, false, std::move(backend), clock_));
   root.pack_start(*screen, true, true);
   screen->show();
   ASSERT_TRUE(ui.pumpUntil([&] { return ui.findFirst<AccountSyncNotice>() != nullptr; }));
@@ -272,7 +276,7 @@ TEST_F(AccountsScreenTest, AFailedLoadOffersTryAgainInsteadOfAnEmptyList) {
   ui.show(root);
   auto backend = std::make_unique<FailingBackend>();
   FailingBackend& fake = *backend;
-  auto* screen = Gtk::manage(new AccountsScreen(false, false, std::move(backend)));
+  auto* screen = Gtk::manage(new AccountsScreen(false, false, std::move(backend), clock_));
   root.pack_start(*screen, true, true);
   screen->show();
   ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("genome-list-failure") != nullptr; }));
@@ -296,7 +300,8 @@ TEST_F(AccountsScreenTest, TheListLetsTheWindowNarrowTo360) {
   Gtk::Box root;
   LocalizationScope scope(root, {"en"});
   ui.show(root);
-  auto* screen = Gtk::manage(new AccountsScreen(false, false, std::make_unique<ListBackend>()));
+  auto* screen =
+      Gtk::manage(new AccountsScreen(false, false, std::make_unique<ListBackend>(), clock_));
   root.pack_start(*screen, true, true);
   screen->show();
   ASSERT_TRUE(ui.pumpUntil([&] { return ui.findFirst<ui::SortableTable>() != nullptr; }));

@@ -12,10 +12,12 @@
 #include "app/widgets/account_sync_notice.h"
 #include "app/widgets/not_available_page.h"
 #include "app/widgets/status_banner.h"
+#include "platform/assets/asset_bundle.h"
 #include "platform/async/fake_clock.h"
 #include "platform/prefs/test_preferences.h"
 #include "platform/settings/installation_settings.h"
 #include "tests/support/offline_wgs_upload_backend.h"
+#include "tests/support/test_paths.h"
 #include "tests/support/ui_harness.h"
 #include "ui/dialog.h"
 #include "ui/shell.h"
@@ -53,10 +55,12 @@ class HomeScreenUiTest : public ::testing::Test {
     d.forumAccess = &forum;
     d.clock = &clock;
     d.settings = &settings;
+    d.assets = &assets;
     return d;
   }
 
   prefs::TestPreferences preferences;
+  assets::AssetBundle assets{testing::sourceDir() / "assets"};
   async::FakeClock clock;
   PendingAccountSync pendingSync{preferences.store(), clock,
                                  []() -> async::Task<std::optional<std::set<std::string>>> {

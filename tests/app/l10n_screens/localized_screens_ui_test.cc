@@ -16,10 +16,12 @@
 #include "app/l10n/localization_scope.h"
 #include "app/my_app.h"
 #include "app/widgets/status_banner.h"
+#include "platform/assets/asset_bundle.h"
 #include "platform/async/fake_clock.h"
 #include "platform/prefs/test_preferences.h"
 #include "platform/settings/installation_settings.h"
 #include "tests/app/l10n_screens/text_fit.h"
+#include "tests/support/test_paths.h"
 #include "tests/support/ui_harness.h"
 #include "ui/shell.h"
 #include "ui/toolkit.h"
@@ -104,10 +106,12 @@ class LocalizedHomeTest : public LocalizedScreensTest {
     d.forumAccess = &forum;
     d.clock = &clock;
     d.settings = &settings;
+    d.assets = &assets;
     return d;
   }
 
   prefs::TestPreferences preferences;
+  assets::AssetBundle assets{testing::sourceDir() / "assets"};
   async::FakeClock clock;
   PendingAccountSync pendingSync{preferences.store(), clock,
                                  []() -> async::Task<std::optional<std::set<std::string>>> {

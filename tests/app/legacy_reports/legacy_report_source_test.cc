@@ -155,11 +155,10 @@ TEST_F(LegacyReportSourceTest, CombinedSourceKeepsCompanionsThatLoad) {
 }
 
 TEST_F(LegacyReportSourceTest, SampleComesFromTheAssets) {
-  assets::AssetBundle::setInstance(std::make_unique<assets::AssetBundle>(
-      std::filesystem::path(std::getenv("ORVANTA_SOURCE_DIR")) / "assets"));
-  SampleLegacyReportSource sample(SampleLegacyReportSource::assetPathFor("nutrition"));
+  const assets::AssetBundle assets(std::filesystem::path(std::getenv("ORVANTA_SOURCE_DIR")) /
+                                   "assets");
+  SampleLegacyReportSource sample(SampleLegacyReportSource::assetPathFor("nutrition"), assets);
   std::optional<LegacyReport> report = runUntilComplete(sample.load());
-  assets::AssetBundle::setInstance(nullptr);
   ASSERT_TRUE(report);
   EXPECT_TRUE(report->isSample());
   EXPECT_EQ(report->panel(), "nutrition");

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/legacy_reports/legacy_links_scaffold.h"
-#include "platform/desktop/launcher.h"
+#include "tests/support/scripted_launcher.h"
 #include "tests/support/soup_test_server.h"
 #include "tests/support/ui_harness.h"
 #include "ui/navigator.h"
@@ -23,14 +23,7 @@ using test::UiHarness;
 class FailingBrowserTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    desktop::Launcher::setInstance(std::make_unique<desktop::Launcher>(
-        [this](const std::string& method, const nlohmann::ordered_json& args,
-               std::function<void(engine::MethodResult)> reply) {
-          calls.push_back(method + " " + args.at("url").get<std::string>());
-          const bool answer = method == "canLaunch";
-          Glib::signal_idle().connect_once(
-              [reply, answer] { reply(engine::MethodResult::success(answer)); });
-        }));
+    browser.launches = false;
     server.handle("/report", [](SoupServerMessage* message) {
       const std::string html =
           "<html><head><title>Older report</title><style>html,body{margin:0;height:100%}"
@@ -55,9 +48,8 @@ class FailingBrowserTest : public ::testing::Test {
     });
     server.start();
   }
-  void TearDown() override { desktop::Launcher::setInstance(nullptr); }
-
-  std::vector<std::string> calls;
+  test::ScriptedLauncher browser;
+  std::vector<std::string>& calls = browser.calls;
   testing::SoupTestServer server;
   UiHarness ui;
 };
@@ -65,7 +57,8 @@ class FailingBrowserTest : public ::testing::Test {
 TEST_F(FailingBrowserTest, AddressOpensInTheInAppWebPage) {
   const std::string url = server.url("/report");
   auto* scaffold = Gtk::manage(new LegacyLinksScaffold(
-      {"Reports", {LegacyLinkSection::upload({{"Report", LegacyLinkKind::pdf, url, {}}})}}));
+      {"Reports", {LegacyLinkSection::upload({{"Report", LegacyLinkKind::pdf, url, {}}})}},
+      browser.launcher, inAppWebPages(browser.launcher)));
   auto* shell = Gtk::manage(new ui::Shell(*scaffold));
   ui.show(*shell);
   ASSERT_TRUE(ui.click(*ui.findByText("Report")));
@@ -98,7 +91,7 @@ TEST_F(FailingBrowserTest, AutomaticNavigationAwayFromThePageGoesToTheLauncherNo
   for (const auto& [path, target] : cases) {
     calls.clear();
     const std::string url = server.url(path);
-    auto* page = Gtk::manage(new InAppWebPage(url));
+    auto* page = Gtk::manage(new InAppWebPage(url, browser.launcher));
     auto* shell = Gtk::manage(new ui::Shell(*page));
     ui.show(*shell);
     ASSERT_TRUE(ui.pumpUntil([&] { return !calls.empty(); }, std::chrono::seconds(20))) << path;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/launcher.h"
+#include "tests/support/scripted_launcher.h"
 #include "tests/support/ui_harness.h"
 #include "ui/shell.h"
 
@@ -15,34 +15,10 @@ namespace {
 
 using test::UiHarness;
 
-// A URL launcher that answers canLaunch and launch as told and records its calls.
-struct ScriptedLauncher {
-  bool canLaunch = true;
-  bool launches = true;
-  std::vector<std::string> calls;
-};
-
-void installLauncher(ScriptedLauncher& script) {
-  desktop::Launcher::setInstance(std::make_unique<desktop::Launcher>(
-      [&script](const std::string& method, const nlohmann::ordered_json& args,
-                std::function<void(engine::MethodResult)> reply) {
-        script.calls.push_back(method + " " + args.at("url").get<std::string>());
-        const bool answer = method == "canLaunch" ? script.canLaunch : script.launches;
-        Glib::signal_idle().connect_once(
-            [reply, answer] { reply(engine::MethodResult::success(answer)); });
-      }));
-}
-
 class LegacyLinksScaffoldTest : public ::testing::Test {
  protected:
-  void SetUp() override { installLauncher(launcher); }
-  void TearDown() override {
-    desktop::Launcher::setInstance(nullptr);
-    setInAppBrowser({});
-  }
-
-  void open(LegacyLinksPage page) {
-    scaffold = Gtk::manage(new LegacyLinksScaffold(std::move(page)));
+  void open(LegacyLinksPage page, InAppBrowser inApp = {}) {
+    scaffold = Gtk::manage(new LegacyLinksScaffold(std::move(page), launcher.launcher, inApp));
     shell = Gtk::manage(new ui::Shell(*scaffold));
     ui.show(*shell);
   }
@@ -54,7 +30,7 @@ class LegacyLinksScaffoldTest : public ::testing::Test {
     return ui.pumpUntil([&] { return shell->snackbars().currentText() == text; });
   }
 
-  ScriptedLauncher launcher;
+  test::ScriptedLauncher launcher;
   UiHarness ui;
   LegacyLinksScaffold* scaffold = nullptr;
   ui::Shell* shell = nullptr;
@@ -85,10 +61,11 @@ TEST_F(LegacyLinksScaffoldTest, LinkOpensInTheBrowserAndActionRunsInside) {
 
 TEST_F(LegacyLinksScaffoldTest, FallsBackToTheInAppBrowserThenTellsTheUser) {
   const std::string url = "https://site.example/page";
-  open({"Reports", {LegacyLinkSection::wgs({{"Page", LegacyLinkKind::table, url, {}}})}});
+  const LegacyLinksPage page{"Reports",
+                             {LegacyLinkSection::wgs({{"Page", LegacyLinkKind::table, url, {}}})}};
   launcher.launches = false;
   std::vector<std::string> inApp;
-  setInAppBrowser([&](Gtk::Widget&, std::string address) -> async::Task<bool> {
+  open(page, [&](Gtk::Widget&, std::string address) -> async::Task<bool> {
     inApp.push_back(address);
     co_return true;
   });
@@ -97,7 +74,8 @@ TEST_F(LegacyLinksScaffoldTest, FallsBackToTheInAppBrowserThenTellsTheUser) {
   ui.pump(std::chrono::milliseconds(50));
   EXPECT_FALSE(shell->snackbars().showing());
 
-  setInAppBrowser({});
+  // Without an in-app browser the user is told.
+  open(page);
   ASSERT_TRUE(tap("Page"));
   EXPECT_TRUE(messageIs("Unable to open the URL: " + url));
 }

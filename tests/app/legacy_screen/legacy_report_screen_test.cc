@@ -13,12 +13,14 @@
 #include "app/legacy_reports/widgets/highlighted_text.h"
 #include "app/legacy_reports/widgets/report_card.h"
 #include "app/legacy_reports/widgets/status_badge.h"
+#include "platform/assets/asset_bundle.h"
 #include "platform/async/sleep.h"
 #include "platform/settings/installation_settings.h"
 #include "tests/app/legacy_screen/fake_report_source.h"
 #include "tests/app/legacy_screen/report_fixtures.h"
 #include "tests/support/fake_report_files.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_paths.h"
 #include "tests/support/ui_harness.h"
 #include "ui/shell.h"
 
@@ -352,8 +354,9 @@ TEST_F(ReportScreenTest, AskActionUsesTheCatalogueLabel) {
 }
 
 TEST_F(ReportScreenTest, ScreenshotOfTheNutritionSample) {
+  static const assets::AssetBundle assets(testing::sourceDir() / "assets");
   auto o = options(std::make_shared<SampleLegacyReportSource>(
-      SampleLegacyReportSource::assetPathFor("nutrition")));
+      SampleLegacyReportSource::assetPathFor("nutrition"), assets));
   o.viewBuilder = [](Gtk::Widget&, const LegacyReport& report, const ReportQuery& query) {
     auto* box = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8));
     box->set_name("panel-view");
