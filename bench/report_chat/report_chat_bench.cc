@@ -25,6 +25,7 @@
 #include "app/l10n/lookup_app_localizations.h"
 #include "app/twin_chat/chat_bubble.h"
 #include "platform/assets/asset_bundle.h"
+#include "platform/desktop/launcher.h"
 #include "platform/http/client.h"
 #include "platform/prefs/preferences.h"
 #include "platform/settings/installation_settings.h"
@@ -101,8 +102,11 @@ struct Services {
   ov::SupplementPageStore pages{bundle};
   ov::settings::InstallationSettings settings;
   ov::http::Client http;
-  ov::AlmanixContext almanix{bundle,      supplements, detection, pages,
-                             preferences, settings,    http,      nullptr};
+  // Nothing is opened while the chat is measured.
+  ov::desktop::Launcher launcher{[](const std::string&, const nlohmann::ordered_json&,
+                                    std::function<void(ov::engine::MethodResult)>) {}};
+  ov::AlmanixContext almanix{bundle,   supplements, detection, pages,  preferences,
+                             settings, http,        launcher,  nullptr};
   std::unique_ptr<ov::AppLocalizations> texts = ov::lookupAppLocalizations("en");
 };
 
