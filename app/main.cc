@@ -30,10 +30,12 @@ namespace {
 constexpr const char* kCloudSetUpFailed = "Error configuring the cloud client";
 
 // Never fails with an ordinary exception: start-up goes on with the client unconfigured.
-async::Task<void> setUpCloud(cloud::CloudClient& client) {
+async::Task<void> setUpCloud(cloud::CloudClient& client,
+                             const settings::InstallationSettings& settings) {
   try {
     client.configure(amplifyConfig);
-    S3DataService::setTransport(std::make_unique<ReportFileTransport>(client));
+    S3DataService::setTransport(
+        std::make_unique<ReportFileTransport>(client, settings.reportsBucket()));
     auto restoring = client.auth().restore();
     co_await restoring;
   } catch (const async::CancelledError&) {
@@ -77,7 +79,7 @@ async::Task<void> runMain(GtkContainer* view) {
     // The process's services: made once, here, and kept until the process ends.
     static auto* services = new AppRoot(
         settings::InstallationSettings::load(settings::InstallationSettings::programFile()));
-    auto settingUp = setUpCloud(services->cloud());
+    auto settingUp = setUpCloud(services->cloud(), services->services().settings);
     co_await settingUp;
     auto checking = checkMinVersion(services->cloud());
     VersionGateResult versionGate = co_await checking;

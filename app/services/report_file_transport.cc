@@ -4,7 +4,8 @@
 
 namespace ov {
 
-ReportFileTransport::ReportFileTransport(cloud::CloudClient& cloud) : cloud_(cloud) {}
+ReportFileTransport::ReportFileTransport(cloud::CloudClient& cloud, std::string reportsBucket)
+    : cloud_(cloud), reportsBucket_(std::move(reportsBucket)) {}
 
 async::Task<S3DataService::GraphQLAnswer> ReportFileTransport::query(std::string document,
                                                                      json::Json variables) {

@@ -13,15 +13,17 @@ class CloudClient;
 // plain GETs of the signed addresses.
 class ReportFileTransport : public S3DataService::Transport {
  public:
-  explicit ReportFileTransport(cloud::CloudClient& cloud);
+  ReportFileTransport(cloud::CloudClient& cloud, std::string reportsBucket);
 
   async::Task<S3DataService::GraphQLAnswer> query(std::string document,
                                                   json::Json variables) override;
   async::Task<http::Response> get(std::string url) override;
+  std::string reportsBucket() const override { return reportsBucket_; }
 
  private:
   cloud::CloudClient& cloud_;
   http::Client http_;
+  std::string reportsBucket_;
 };
 
 }  // namespace ov

@@ -3,7 +3,6 @@
 #include <glib.h>
 
 #include "platform/log/log.h"
-#include "platform/settings/installation_settings.h"
 #include "platform/text/lower_case_map.h"
 #include "platform/text/regex.h"
 
@@ -29,8 +28,8 @@ std::string percentDecoded(const std::string& path, const std::string& input) {
 }
 
 // Path of an address on the reports bucket, still percent-encoded, without one leading "/".
-std::string bucketPathOf(const std::string& address, const std::string& input) {
-  const std::string& bucket = settings::InstallationSettings::instance().reportsBucket();
+std::string bucketPathOf(const std::string& address, const std::string& input,
+                         const std::string& bucket) {
   GUri* uri = g_uri_parse(address.c_str(), G_URI_FLAGS_ENCODED, nullptr);
   if (uri == nullptr || g_uri_get_host(uri) == nullptr) {
     if (uri != nullptr) {
@@ -76,15 +75,15 @@ std::string statusText(const http::Response& response) {
 
 }  // namespace
 
-std::string S3DataService::keyFor(const std::string& urlOrKey) {
+std::string S3DataService::keyFor(const std::string& urlOrKey, const std::string& bucket) {
   static const text::Regex kEdges("^\\s+|\\s+$");
   static const text::Regex kQueryAndFragment("[?#].*$", text::Regex::dotAll);
   std::string text = kQueryAndFragment.replaceAll(kEdges.replaceAll(urlOrKey, ""), "");
   std::string key;
   if (startsWith(text, "http://") || startsWith(text, "https://")) {
-    key = percentDecoded(bucketPathOf(text, urlOrKey), urlOrKey);
+    key = percentDecoded(bucketPathOf(text, urlOrKey, bucket), urlOrKey);
   } else {
-    const std::string prefix = settings::InstallationSettings::instance().reportsBucket() + "/";
+    const std::string prefix = bucket + "/";
     key = startsWith(text, prefix) ? text.substr(prefix.size()) : text;
   }
   key.erase(0, key.find_first_not_of('/'));
@@ -127,9 +126,10 @@ async::Task<std::vector<std::optional<std::string>>> S3DataService::presignedUrl
 
 async::Task<std::vector<S3DataService::FileAddress>> S3DataService::fileAddresses(
     std::string custID, std::vector<std::string> keys, bool checkExists) {
+  const std::string bucket = transport().reportsBucket();
   json::Json mapped = json::Json::array();
   for (const std::string& key : keys) {
-    mapped.push_back(keyFor(key));
+    mapped.push_back(keyFor(key, bucket));
   }
   auto asking = transport().query(
       kReportFileUrlsQuery,
@@ -161,7 +161,7 @@ async::Task<std::vector<S3DataService::FileAddress>> S3DataService::fileAddresse
       const json::Json* key = json::firstPresent(file, {"key"});
       const std::size_t index = addresses.size();
       const std::string named = key                   ? json::textOf(*key)
-                                : index < keys.size() ? keyFor(keys[index])
+                                : index < keys.size() ? keyFor(keys[index], bucket)
                                                       : std::string("null");
       address.error = json::textOf(*error);
       log::debugPrint("Report file rejected (" + named + "): " + *address.error);
@@ -173,7 +173,7 @@ async::Task<std::vector<S3DataService::FileAddress>> S3DataService::fileAddresse
 
 async::Task<http::Response> S3DataService::getResponse(std::string urlOrKey,
                                                        std::optional<std::string> custID) {
-  const std::string key = keyFor(urlOrKey);
+  const std::string key = keyFor(urlOrKey, transport().reportsBucket());
   const std::string genome = custID ? *custID : custIDFor(key);
   auto asking = presignedUrls(genome, {key});
   std::vector<std::optional<std::string>> urls = co_await asking;

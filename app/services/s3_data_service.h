@@ -31,11 +31,13 @@ class S3DataService {
     virtual async::Task<GraphQLAnswer> query(std::string document, json::Json variables) = 0;
     // A plain GET without headers of our own.
     virtual async::Task<http::Response> get(std::string url) = 0;
+    // The private bucket the report files are kept in.
+    virtual std::string reportsBucket() const = 0;
   };
 
-  // The storage key of a key or an address of the reports bucket; throws std::runtime_error
-  // "Invalid S3 URL format: <input>" for anything else.
-  static std::string keyFor(const std::string& urlOrKey);
+  // The storage key of a key or an address of the reports bucket `bucket`; throws
+  // std::runtime_error "Invalid S3 URL format: <input>" for anything else.
+  static std::string keyFor(const std::string& urlOrKey, const std::string& bucket);
   // The first UUID in the key, as written; throws "No custID in report key: <key>".
   static std::string custIDFor(const std::string& key);
 

@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (ov::cloud::isPlainStorageKey(text) && text.find('\0') != std::string_view::npos)
     finding("isPlainStorageKey took a key with a NUL", text);
   try {
-    const std::string key = ov::S3DataService::keyFor(std::string(first));
+    const std::string key = ov::S3DataService::keyFor(std::string(first), "orvanta-reports-dev");
     (void)ov::S3DataService::custIDFor(key);
   } catch (const std::runtime_error&) {
   }

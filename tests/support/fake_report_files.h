@@ -24,6 +24,9 @@ class FakeReportFiles : public S3DataService::Transport {
 
   std::vector<Call> queries;
   std::vector<std::string> gets;
+  std::string bucket = "orvanta-reports-dev";
+
+  std::string reportsBucket() const override { return bucket; }
 
   async::Task<S3DataService::GraphQLAnswer> query(std::string document,
                                                   json::Json variables) override {

@@ -46,7 +46,8 @@ class GenomeExplorerDevCloudTest : public ::testing::Test {
     cloud_ = std::make_unique<cloud::CloudClient>(dependencies);
     cloud_->configure(amplifyConfig);
     // The report-file service is process-wide; the explorer's own pieces take the client.
-    S3DataService::setTransport(std::make_unique<ReportFileTransport>(*cloud_));
+    S3DataService::setTransport(
+        std::make_unique<ReportFileTransport>(*cloud_, "orvanta-reports-dev"));
     query_ = [this](cloud::GraphQLRequest request) {
       ++queries_;
       return cloud_->api().query(std::move(request));

@@ -34,7 +34,8 @@ std::string nutritionKey(const std::string& variant, const std::string& custID) 
 // The application's transport, with a record of what went over it.
 class RecordingTransport : public S3DataService::Transport {
  public:
-  explicit RecordingTransport(cloud::CloudClient& cloud) : inner_(cloud) {}
+  RecordingTransport(cloud::CloudClient& cloud, std::string reportsBucket)
+      : inner_(cloud, std::move(reportsBucket)) {}
 
   async::Task<S3DataService::GraphQLAnswer> query(std::string document,
                                                   json::Json variables) override {
@@ -47,6 +48,7 @@ class RecordingTransport : public S3DataService::Transport {
     auto response = inner_.get(std::move(url));
     co_return co_await response;
   }
+  std::string reportsBucket() const override { return inner_.reportsBucket(); }
 
   std::vector<json::Json> queries;
   std::vector<std::string> gets;
@@ -64,7 +66,8 @@ class ReportFilesDevCloudTest : public ::testing::Test {
     dependencies.settings = &settings::InstallationSettings::instance();
     cloud::CloudClient::setInstance(std::make_unique<cloud::CloudClient>(dependencies));
     cloud::CloudClient::instance().configure(amplifyConfig);
-    auto transport = std::make_unique<RecordingTransport>(cloud::CloudClient::instance());
+    auto transport =
+        std::make_unique<RecordingTransport>(cloud::CloudClient::instance(), "orvanta-reports-dev");
     transport_ = transport.get();
     S3DataService::setTransport(std::move(transport));
     ASSERT_TRUE(

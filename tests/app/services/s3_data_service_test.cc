@@ -2,21 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/settings/installation_settings.h"
-
 namespace ov {
 namespace {
 
-class S3DataServiceTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    settings::InstallationSettings::setInstance(std::make_unique<settings::InstallationSettings>(
-        settings::InstallationSettings::fromJson({{"reportsBucket", "orvanta-reports-dev"}})));
-  }
-  void TearDown() override { settings::InstallationSettings::setInstance(nullptr); }
-};
+constexpr const char* kBucket = "orvanta-reports-dev";
 
-TEST_F(S3DataServiceTest, KeysFromKeysAndAddresses) {
+TEST(S3DataServiceTest, KeysFromKeysAndAddresses) {
   const std::string key = "reports/common/common_pgx_alerts.json";
   const std::pair<std::string, std::string> cases[] = {
       {"  " + key + "?x=1#top ", key},
@@ -31,17 +22,22 @@ TEST_F(S3DataServiceTest, KeysFromKeysAndAddresses) {
       {"reports/a%20b.json", "reports/a%20b.json"},
   };
   for (const auto& [input, expected] : cases) {
-    EXPECT_EQ(S3DataService::keyFor(input), expected) << input;
+    EXPECT_EQ(S3DataService::keyFor(input, kBucket), expected) << input;
   }
+  // The bucket is the installation's, not a fixed one.
+  EXPECT_EQ(S3DataService::keyFor("https://other-bucket.s3.amazonaws.com/" + key, "other-bucket"),
+            key);
+  EXPECT_THROW(S3DataService::keyFor("https://orvanta-reports-dev/" + key, "other-bucket"),
+               std::runtime_error);
 }
 
-TEST_F(S3DataServiceTest, InvalidInputsNameTheInput) {
+TEST(S3DataServiceTest, InvalidInputsNameTheInput) {
   for (const std::string input :
        {"/", "?only=query", "https://s3.amazonaws.com/other-bucket/reports/x.json",
         "https://example.org/reports/x.json", "https://orvanta-reports-dev.example.org/x",
         "https://orvanta-reports-dev/", "  "}) {
     try {
-      S3DataService::keyFor(input);
+      S3DataService::keyFor(input, kBucket);
       ADD_FAILURE() << input << " accepted";
     } catch (const std::runtime_error& error) {
       EXPECT_EQ(error.what(), "Invalid S3 URL format: " + input);
@@ -49,7 +45,7 @@ TEST_F(S3DataServiceTest, InvalidInputsNameTheInput) {
   }
 }
 
-TEST_F(S3DataServiceTest, GenomeIdIsTheFirstUuidAsWritten) {
+TEST(S3DataServiceTest, GenomeIdIsTheFirstUuidAsWritten) {
   EXPECT_EQ(
       S3DataService::custIDFor(
           "reports/legacy/carrier/carrier_microarray_0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9.json"),

@@ -56,7 +56,8 @@ class ReportRequestDevCloudTest : public ::testing::Test {
     cloud_ = std::make_unique<cloud::CloudClient>(
         cloud::CloudClient::Dependencies{.settings = &settings::InstallationSettings::instance()});
     cloud_->configure(amplifyConfig);
-    S3DataService::setTransport(std::make_unique<ReportFileTransport>(*cloud_));
+    S3DataService::setTransport(
+        std::make_unique<ReportFileTransport>(*cloud_, "orvanta-reports-dev"));
     ASSERT_TRUE(run(cloud_->auth().signIn("demo@orvanta.test", "OrvantaDemo#2026")).isSignedIn());
     backend_ = std::make_unique<CloudTraitReportBackend>(*cloud_);
     forget("histamineV2");

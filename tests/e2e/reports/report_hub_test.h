@@ -54,7 +54,8 @@ class ReportHubTest : public ::testing::Test {
         testing::DevCloud::installation(installationExtra())));
     root_ = std::make_unique<AppRoot>(settings::InstallationSettings::instance());
     cloud().configure(amplifyConfig);
-    S3DataService::setTransport(std::make_unique<ReportFileTransport>(cloud()));
+    S3DataService::setTransport(
+        std::make_unique<ReportFileTransport>(cloud(), root_->services().settings.reportsBucket()));
   }
 
   void TearDown() override {
