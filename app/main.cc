@@ -15,7 +15,7 @@
 #include "cloud/config/configuration_exception.h"
 #include "engine/app_entry.h"
 #include "engine/method_channel.h"
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/async/task_scope.h"
 #include "platform/desktop/launch_error.h"
 #include "platform/desktop/launcher.h"
@@ -38,9 +38,8 @@ async::Task<void> setUpCloud(cloud::CloudClient& client,
         std::make_unique<ReportFileTransport>(client, settings.reportsBucket()));
     auto restoring = client.auth().restore();
     co_await restoring;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     log::debugOnly(std::string(kCloudSetUpFailed) + ": " + e.what());
   }
 }
@@ -86,11 +85,10 @@ async::Task<void> runMain(GtkContainer* view) {
     auto loading = AppLanguage::load();
     co_await loading;
     root = Gtk::make_managed<MyApp>(std::move(versionGate), services->services());
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const cloud::ConfigurationException& e) {
     root = errorRoot(std::string(kCloudSetUpFailed) + ": " + e.what());
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     log::debugOnly(std::string("Initialization error: ") + e.what());
     root = errorRoot(std::string("Error initializing app: ") + e.what());
   }

@@ -4,7 +4,7 @@
 
 #include "app/almanix/almanix_card_sheet.h"
 #include "app/almanix/almanix_detection_service.h"
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/text/utf16.h"
 #include "ui/css.h"
 
@@ -67,9 +67,8 @@ async::Task<void> AlmanixAwareText::detectReferences() {
   try {
     auto detecting = context_.detection.detectReferences(text_);
     references_ = co_await detecting;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception&) {
+    async::rethrowIfCancelled();
     references_.reset();
   }
   detecting_ = false;

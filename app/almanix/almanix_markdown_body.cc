@@ -8,7 +8,7 @@
 #include "app/almanix/almanix_card_sheet.h"
 #include "app/almanix/almanix_detection_service.h"
 #include "app/almanix/strip_markdown.h"
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "ui/css.h"
 #include "ui/discard_child.h"
 #include "ui/icon.h"
@@ -114,9 +114,8 @@ async::Task<void> AlmanixMarkdownBody::detectSupplements() {
     auto detecting = context_.detection.detectReferences(stripMarkdown(args_.data), maxChips + 5);
     const AlmanixReferences found = co_await detecting;
     detected_ = almanixChipReferences(*found, maxChips);
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception&) {
+    async::rethrowIfCancelled();
     detected_.clear();
   }
   detecting_ = false;

@@ -8,7 +8,7 @@
 #include "app/almanix/nutrition_access_links.h"
 #include "app/almanix/supplement_detail_page.h"
 #include "platform/assets/asset_bundle.h"
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/http/charset.h"
 #include "platform/http/client.h"
 #include "platform/http/url_policy.h"
@@ -92,9 +92,8 @@ async::Task<void> RawSupplementScreen::fetchAndProcessData() {
       rows_ = parseRawSupplementReport(
           http::decodeText(response.body, charset.empty() ? "iso-8859-1" : charset));
     }
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     error_ = std::string("Error fetching data: ") + e.what();
   }
   loading_ = false;

@@ -1,7 +1,7 @@
 #include "app/authenticator/sign_in_form_model.h"
 
 #include "cloud/auth/auth_exception.h"
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/log/log.h"
 #include "platform/text/trim.h"
 
@@ -110,9 +110,8 @@ async::Task<void> SignInFormModel::signIn(std::string email, std::string passwor
                             error.kind() == cloud::AuthErrorKind::userNotFound;
     notify(wrongLogin ? SignInNotice{SignInNotice::Kind::wrongEmailOrPassword, {}}
                       : SignInNotice{SignInNotice::Kind::poolError, error.what()});
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& error) {
+    async::rethrowIfCancelled();
     log::debugOnly("Unexpected sign\u2011in error: " + std::string(error.what()));
     notify({SignInNotice::Kind::unexpectedSignIn, {}});
   }
@@ -130,9 +129,8 @@ async::Task<void> SignInFormModel::confirmCode(std::string code) {
   } catch (const cloud::AuthException& error) {
     log::debugOnly("Confirm sign\u2011in error: " + std::string(error.what()));
     notify({SignInNotice::Kind::poolError, error.what()});
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& error) {
+    async::rethrowIfCancelled();
     log::debugOnly("Unexpected confirm sign\u2011in error: " + std::string(error.what()));
     notify({SignInNotice::Kind::unexpectedVerify, {}});
   }

@@ -7,7 +7,7 @@
 #include "app/genome_explorer/genome_style.h"
 #include "app/genome_explorer/genotype_calls.h"
 #include "app/genome_explorer/report_screen_for.h"
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/log/log.h"
 #include "platform/text/ascii_case.h"
 
@@ -75,9 +75,8 @@ async::Task<void> GenomeExplorerModel::load(bool useRecent) {
   try {
     auto loading = backend_.loadReference();
     reference = co_await loading;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& error) {
+    async::rethrowIfCancelled();
     log::debugPrint(std::string("Genome Explorer reference failed: ") + error.what());
     if (generation == generation_) {
       state_.error = kLoadFailed;
@@ -102,9 +101,8 @@ async::Task<void> GenomeExplorerModel::load(bool useRecent) {
     state_.reference = std::move(reference);
     state_.result = std::move(result);
     changed();
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& error) {
+    async::rethrowIfCancelled();
     log::debugPrint(std::string("Genome Explorer load failed: ") + error.what());
     if (generation == generation_) {
       state_.error = kLoadFailed;

@@ -8,7 +8,7 @@
 
 #include "app/genome_explorer/explorer_text.h"
 #include "app/genome_explorer/finding_builder.h"
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/async/when_all.h"
 #include "platform/log/log.h"
 #include "platform/text/trim.h"
@@ -147,9 +147,8 @@ async::Task<void> GenomeFindingsLoader::loadLegacy(const GenomeReportSource& sou
       std::optional<LegacyReport> report = co_await loading;
       if (report)
         outcome.reports.push_back(std::move(*report));
-    } catch (const async::CancelledError&) {
-      throw;
     } catch (const std::exception& error) {
+      async::rethrowIfCancelled();
       if (first)
         throw;
       log::debugPrint("Genome Explorer: " + source.id + " left out " + panel + ": " + error.what());
@@ -216,9 +215,8 @@ async::Task<void> GenomeFindingsLoader::loadSource(const GenomeReportSource& sou
       auto loading = loadRequest(source, custID, outcome);
       co_await loading;
     }
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& error) {
+    async::rethrowIfCancelled();
     outcome.rows.clear();
     outcome.reports.clear();
     failedSource(source, error.what(), outcome.state);

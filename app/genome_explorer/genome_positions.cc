@@ -7,7 +7,7 @@
 #include "app/genome_explorer/genome_reference.h"
 #include "cloud/api/graphql_error_text.h"
 #include "cloud/auth/auth_client.h"
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/log/log.h"
 
 namespace ov {
@@ -50,9 +50,8 @@ async::Task<GenomePositionMap> GenomePositions::load(std::string custID) {
     GenomePositionMap positions = co_await fetching;
     cache_[custID] = positions;
     co_return positions;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& error) {
+    async::rethrowIfCancelled();
     log::debugPrint(std::string("Genome Explorer: positions unavailable (") + error.what() +
                     "); using gene midpoints");
   }

@@ -14,7 +14,7 @@
 #include "app/genome_explorer/genome_report_source.h"
 #include "app/genome_explorer/karyogram_layout.h"
 #include "app/genome_explorer/karyogram_painter.h"
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/log/log.h"
 #include "ui/css.h"
 #include "ui/dialog.h"
@@ -161,9 +161,8 @@ async::Task<void> runSave(std::shared_ptr<ShareDialog> dialog, ui::SnackbarHost*
     const std::optional<std::string> message = co_await saving;
     if (message && host != nullptr)
       host->show(*message);
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& error) {
+    async::rethrowIfCancelled();
     log::debugPrint(std::string("Genome share card failed: ") + error.what());
     if (host != nullptr)
       host->show(

@@ -7,7 +7,7 @@
 #include "cloud/api/cloud_client.h"
 #include "cloud/api/model_requests.h"
 #include "cloud/auth/user_attributes.h"
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/text/date_format.h"
 #include "platform/text/lower_case_map.h"
 #include "platform/text/trim.h"
@@ -234,9 +234,8 @@ async::Task<void> GenomeListModel::load() {
     state_.accounts = std::move(*entries);
     update();
     sortColumn(SortColumn::creationTime, true);
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception&) {
+    async::rethrowIfCancelled();
     // Whatever the failure, the screen leaves its loading state and keeps what it held.
     state_.isLoading = false;
     state_.loadFailed = true;

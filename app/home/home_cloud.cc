@@ -19,7 +19,7 @@
 #include "cloud/auth/auth_exception.h"
 #include "cloud/auth/user_attributes.h"
 #include "platform/assets/asset_bundle.h"
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/async/task_scope.h"
 #include "platform/desktop/app_version.h"
 #include "platform/log/log.h"
@@ -87,9 +87,8 @@ async::Task<std::optional<std::set<std::string>>> currentCustIds(cloud::CloudCli
     for (const std::string& id : custIdsOf(genomeRowsFromAccountData(read.accountData)))
       ids.insert(id);
     co_return ids;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     failure = e.what();
   }
   log::debugOnly("Could not read accounts for pending upload: " + failure);

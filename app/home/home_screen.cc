@@ -20,7 +20,7 @@
 #include "app/widgets/home_banners.h"
 #include "app/widgets/not_available_page.h"
 #include "platform/assets/asset_bundle.h"
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/log/log.h"
 #include "platform/text/date_format.h"
 #include "ui/css.h"
@@ -443,9 +443,8 @@ async::Task<void> HomeScreen::openChat() {
       pushNotAvailable(texts_->homeTileChat());
     }
     co_return;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     failure = e.what();
   }
   log::debugOnly("Error checking chat access: " + failure);
@@ -464,9 +463,8 @@ async::Task<void> HomeScreen::openForums() {
     else
       pushNotAvailable(texts_->homeTileForums());
     co_return;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     failure = e.what();
   }
   log::debugOnly("Error checking forums access: " + failure);

@@ -4,7 +4,7 @@
 
 #include "app/services/account_read_outcome.h"
 #include "app/services/tester_lists.h"
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/log/log.h"
 #include "platform/settings/email_allow_list.h"
 
@@ -52,9 +52,8 @@ async::Task<void> HomeViewModel::loadHome() {
   try {
     auto read = deps_.readEmail();
     email = co_await read;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     failure = e.what();
     log::debugOnly("Could not read the user's attributes: " + failure);
   }
@@ -87,18 +86,16 @@ async::Task<void> HomeViewModel::loadHome() {
         auto check = deps_.isCurrentUserAdmin();
         admin = co_await check;
         adminKnown = true;
-      } catch (const async::CancelledError&) {
-        throw;
       } catch (const std::exception& e) {
+        async::rethrowIfCancelled();
         log::debugOnly(std::string("Error checking admin status: ") + e.what());
       }
       if (adminKnown) {
         state_.isAdmin = admin;
         log::debugOnly(std::string("User admin status: ") + (admin ? "true" : "false"));
       }
-    } catch (const async::CancelledError&) {
-      throw;
     } catch (const std::exception& e) {
+      async::rethrowIfCancelled();
       log::debugOnly(std::string("Home loader: ") + e.what());
     }
   }
@@ -130,9 +127,8 @@ async::Task<std::optional<std::vector<GenomeRow>>> HomeViewModel::fetchGenomes(s
     if (!read.found)
       co_return std::vector<GenomeRow>{};
     co_return genomeRowsFromAccountData(read.accountData);
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     failure = e.what();
   }
   log::debugOnly("Could not load genomes: " + failure);

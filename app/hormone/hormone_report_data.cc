@@ -1,7 +1,7 @@
 #include "app/hormone/hormone_report_data.h"
 
 #include "app/hormone/hormone_report_parsing.h"
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/json/type_error.h"
 #include "platform/log/log.h"
 #include "platform/text/trim.h"
@@ -48,9 +48,8 @@ async::Task<void> HormoneReportData::fetchTable(std::string baseTableKey) {
         results_.geneRows = std::move(rows);
         changed();
       }
-    } catch (const async::CancelledError&) {
-      throw;
     } catch (const std::exception& e) {
+      async::rethrowIfCancelled();
       print(std::string("Error loading recommendations table: ") + e.what());
     }
   } else {
@@ -60,9 +59,8 @@ async::Task<void> HormoneReportData::fetchTable(std::string baseTableKey) {
     auto fetching = backend_.fetchJsonRows(baseTableKey);
     results_.snpRows = co_await fetching;
     changed();
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     print(std::string("Error loading base table: ") + e.what());
   }
 }
@@ -79,9 +77,8 @@ async::Task<void> HormoneReportData::fetchExtras() {
     co_await pathway;
     parseHormoneData();
     changed();
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     print(std::string("Error loading report data: ") + e.what());
   }
 }
@@ -96,9 +93,8 @@ async::Task<void> HormoneReportData::fetchHolisticSummary() {
     std::string markdown = co_await fetching;
     results_.holisticSummary = markdown;
     results_.summarySections = hormone_parsing::summarySections(markdown);
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     print(std::string("Error fetching holistic summary: ") + e.what());
     message_.emit(ReportMessage::forSeconds("Error loading holistic summary", 4));
   }
@@ -119,9 +115,8 @@ async::Task<void> HormoneReportData::fetchCategoryBreakdown() {
         breakdown[key] = json::textOf(value);
       results_.categoryBreakdown = std::move(breakdown);
     }
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     print(std::string("Error fetching category breakdown: ") + e.what());
   }
 }
@@ -137,9 +132,8 @@ async::Task<void> HormoneReportData::fetchGeneExplanations() {
       results_.geneExplanations = std::move(explanations);
       changed();
     }
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     print(std::string("Error fetching gene explanations: ") + e.what());
   }
 }
@@ -163,9 +157,8 @@ async::Task<void> HormoneReportData::loadPathwayData() {
       results_.pathwayAnalysis = *found;
     print("Loaded pathway data: " + std::to_string(results_.interactions.size()) + " interactions");
     changed();
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     print(std::string("Error loading pathway data: ") + e.what());
   }
 }

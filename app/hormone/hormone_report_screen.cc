@@ -14,7 +14,7 @@
 #include "app/legacy_reports/pdf/deliver_report_pdf.h"
 #include "app/pathway_patterns/hormone_flow_parts.h"
 #include "app/trait_reports/gene_details_dialog.h"
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/http/url_policy.h"
 #include "platform/log/log.h"
 #include "ui/accessible.h"
@@ -261,9 +261,8 @@ async::Task<void> HormoneReportScreen::savePdf() {
     if (messages != nullptr)
       messages->show(
           ui::Snackbar{.text = "Saved to " + delivered.path, .duration = std::chrono::seconds(4)});
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     log::debugPrint(std::string("Hormone PDF failed: ") + e.what());
     if (messages != nullptr)
       messages->show(ui::Snackbar{.text = "We couldn't create the PDF. Please try again.",

@@ -1,7 +1,7 @@
 #include "app/hormone/hormone_snp_report_screen.h"
 
 #include "app/hormone/hormone_snp_views.h"
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/log/log.h"
 #include "ui/css.h"
 #include "ui/discard_child.h"
@@ -75,9 +75,8 @@ async::Task<void> HormoneOriginalReportScreen::fetchReportData() {
     } else {
       error_ = "Could not load the SNP report (HTTP " + std::to_string(response.status) + ").";
     }
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     log::debugPrint(std::string("Error fetching hormone SNP report: ") + e.what());
     error_ = "Could not load the SNP report.";
   }

@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "app/imputation/data_request_documents.h"
-#include "platform/async/errors.h"
 #include "platform/async/false_on_failure.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/http/url_policy.h"
 #include "platform/log/log.h"
 #include "platform/text/case_mapping.h"
@@ -88,9 +88,8 @@ async::Task<void> DataDownloadModel::load() {
   try {
     auto finding = activeReports_.findByTypeAndGenome(arguments_.reportType, arguments_.custID);
     entry = co_await finding;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& error) {
+    async::rethrowIfCancelled();
     // An unreadable list is left as it is; the server still knows the requests.
     note(std::string("Error reading active reports: ") + error.what());
   }
@@ -140,9 +139,8 @@ async::Task<void> DataDownloadModel::fetchReportStatus() {
     if (state_.inProgress && state_.reportCustID)
       startPolling();
     changed();
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& error) {
+    async::rethrowIfCancelled();
     note(std::string("Error fetching report status: ") + error.what());
     state_.loading = false;
     changed();
@@ -257,9 +255,8 @@ async::Task<void> DataDownloadModel::initiateReportGeneration() {
     co_await saving;
     pollScope_.cancelAll();
     pollScope_.spawn(pollOnceAfter(kFirstPoll));
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& error) {
+    async::rethrowIfCancelled();
     note(std::string("Unexpected error initiating download: ") + error.what());
     say("Unexpected error during download initiation");
     state_.inProgress = false;

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "app/imputation/data_request_documents.h"
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/log/log.h"
 
 namespace ov {
@@ -123,9 +123,8 @@ async::Task<void> ImputationRequestModel::fetchLatest() {
     if (active())
       armPoll(kPollInterval);
     changed();
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& error) {
+    async::rethrowIfCancelled();
     note(std::string("Error fetching imputation requests: ") + error.what());
     state_.loading = false;
     changed();
@@ -153,9 +152,8 @@ async::Task<void> ImputationRequestModel::requestImputation() {
     state_.latest = json::Json{{"report_custID", key}, {"status", "pending"}};
     armPoll(kFirstPoll);
     changed();
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& error) {
+    async::rethrowIfCancelled();
     note(std::string("Unexpected error requesting imputation: ") + error.what());
     say("Unexpected error. Please try again.");
     state_.requesting = false;

@@ -4,7 +4,7 @@
 
 #include "app/l10n/localization_scope.h"
 #include "app/l10n/preferences_language_store.h"
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/async/task_scope.h"
 
 namespace ov {
@@ -57,9 +57,8 @@ async::Task<void> AppLanguage::load() {
     std::shared_ptr<LanguageStore> store = currentStore();
     auto reading = store->read();
     stored = co_await reading;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (...) {
+    async::rethrowIfCancelled();
     co_return;  // an unreadable store means no choice
   }
   if (stored && nameOf(*stored))

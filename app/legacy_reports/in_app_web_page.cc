@@ -1,6 +1,6 @@
 #include "app/legacy_reports/in_app_web_page.h"
 
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/desktop/launcher.h"
 #include "platform/log/log.h"
 #include "ui/css.h"
@@ -13,9 +13,8 @@ async::Task<void> openInBrowser(const desktop::Launcher& launcher, std::string u
   try {
     auto opening = launcher.openUri(url);
     co_await opening;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& error) {
+    async::rethrowIfCancelled();
     log::debugPrint("In-app page link failed to open: " + std::string(error.what()));
   }
 }

@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "app/legacy_reports/pdf/report_pdf_file_name.h"
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/json/json.h"
 #include "platform/json/type_error.h"
 #include "platform/log/log.h"
@@ -104,9 +104,8 @@ async::Task<void> LegacyReportScreenModel::load(std::shared_ptr<const LegacyRepo
   try {
     auto loading = source->load();
     report = co_await loading;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     failed = true;
     error = failureText(e);
   }
@@ -149,9 +148,8 @@ async::Task<void> LegacyReportScreenModel::save(LegacyReport report) {
         delivered.opened ? "Saved to " + delivered.path
                          : "Saved to " + delivered.path + ", but no application could open it.",
         std::nullopt});
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     log::debugPrint(std::string("Report PDF failed: ") + e.what());
     message_.emit(
         Message{"We couldn't create the PDF. Please try again.", std::chrono::seconds(4)});

@@ -2,7 +2,7 @@
 
 #include "app/services/s3_data_service.h"
 #include "platform/assets/asset_bundle.h"
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/log/log.h"
 
 namespace ov {
@@ -92,9 +92,8 @@ async::Task<std::optional<LegacyReport>> CombinedLegacyReportSource::load() cons
       if (companion) {
         loaded.emplace(name, std::move(*companion));
       }
-    } catch (const async::CancelledError&) {
-      throw;
     } catch (const std::exception& error) {
+      async::rethrowIfCancelled();
       log::debugPrint("Companion report " + name + " failed to load: " + error.what());
     }
   }

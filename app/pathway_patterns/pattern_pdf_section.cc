@@ -16,6 +16,7 @@
 #include "pdf/wrap.h"
 #include "platform/async/completer.h"
 #include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/async/sleep.h"
 #include "platform/async/task_scope.h"
 #include "platform/log/log.h"
@@ -63,9 +64,8 @@ async::Task<T> waitAtMost(async::Task<T> task, std::chrono::milliseconds timeout
     auto outcome = std::make_shared<Outcome<T>>();
     try {
       outcome->value.emplace(co_await work);
-    } catch (const async::CancelledError&) {
-      throw;
     } catch (...) {
+      async::rethrowIfCancelled();
       outcome->error = std::current_exception();
     }
     done.complete(outcome);
@@ -165,9 +165,8 @@ async::Task<std::optional<PatternPdfData>> loadPatternForPdf(LegacyReport report
       co_return std::nullopt;
     auto result = std::make_shared<const PatternResult>(patternOf(*reference, *effects, report));
     co_return PatternPdfData{reference, std::move(result)};
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& error) {
+    async::rethrowIfCancelled();
     log::debugPrint(std::string("Pathway pattern for PDF failed: ") + error.what());
   }
   co_return std::nullopt;

@@ -1,6 +1,6 @@
 #include "app/pgx_wizard/common_pgx_alerts_service.h"
 
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 
 namespace ov {
 namespace {
@@ -38,9 +38,8 @@ async::Task<CommonAlertsResult> CommonPgxAlertsService::fetch() {
     cached_ = alerts;
     cachedAt_ = clock_.monotonicNow();
     co_return CommonAlertsResult{std::move(alerts), std::nullopt};
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     co_return CommonAlertsResult{{}, "Failed to load alerts: " + failureText(e)};
   }
 }

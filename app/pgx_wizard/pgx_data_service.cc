@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "app/pgx_wizard/pgx_text.h"
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/log/log.h"
 
 namespace ov {
@@ -55,9 +55,8 @@ async::Task<PgxDataResult> PgxDataService::loadPgxData(std::string custID) {
     records_ = std::move(records);
     recordsCustID_ = custID;
     co_return PgxDataResult{};
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     failure = failureText(e);
   }
   if (isMissingFile(failure)) {
@@ -78,9 +77,8 @@ async::Task<HlaAllergyResult> PgxDataService::loadHlaAllergyData(std::string cus
     hla_ = std::make_shared<const HlaAllergyList>(parseHlaAllergyTable(text));
     hlaCustID_ = custID;
     co_return HlaAllergyResult{hla_, PgxDataError::none, std::nullopt};
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     failure = failureText(e);
   }
   auto none = std::make_shared<const HlaAllergyList>();

@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "app/trait_reports/pdf/snp_report_pdf.h"
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/log/log.h"
 #include "platform/text/trim.h"
 
@@ -52,9 +52,8 @@ async::Task<void> PinnacorPdfExport::generatePdfReport(Gtk::Widget& screen) {
         delivery_, SaveTexts{"PDF saved to: ", "Error saving PDF: "});
     auto previewing = showPdfPreview(screen, *page);
     co_await previewing;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     const std::string text = std::string("Error generating PDF: ") + e.what();
     log::debugPrint(text);
     if (onMessage)

@@ -2,7 +2,7 @@
 
 #include "app/trait_reports/report_download_log.h"
 #include "cloud/auth/auth_exception.h"
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 
 namespace ov {
 
@@ -51,12 +51,11 @@ async::Task<void> PinnacorReportData::fetchTable(std::string key) {
     // The arrow shows Phenotype ascending after a download; the rows follow it.
     sortBy(pinnacor::SortColumn::phenotype, true);
     report_log::print("Successfully fetched Pinnacor report data");
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const cloud::AuthException& e) {
     report_log::print(std::string("Auth error fetching Pinnacor report: ") + e.what());
     message_.emit(ReportMessage::forSeconds(std::string("Authentication error: ") + e.what(), 4));
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     const std::string text = std::string("Error fetching Pinnacor report: ") + e.what();
     report_log::print(text);
     message_.emit(ReportMessage::forSeconds(text, 4));

@@ -1,6 +1,6 @@
 #include "app/profile/edit_profile_model.h"
 
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/log/log.h"
 #include "platform/text/case_mapping.h"
 #include "platform/text/trim.h"
@@ -42,16 +42,14 @@ async::Task<void> EditProfileModel::load() {
         try {
           auto gender = deps_.accountGender(*userId);
           state_.gender = co_await gender;
-        } catch (const async::CancelledError&) {
-          throw;
         } catch (const std::exception& error) {
+          async::rethrowIfCancelled();
           kLog.debug(std::string("Error loading gender: ") + error.what());
         }
       }
     }
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& error) {
+    async::rethrowIfCancelled();
     kLog.debug(std::string("Error loading profile data: ") + error.what());
     message_.emit(std::string("Error loading profile: ") + error.what());
   }
@@ -161,9 +159,8 @@ async::Task<void> EditProfileModel::write() {
     changed_.emit();
     message_.emit("Profile saved successfully");
     saved_.emit();
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& error) {
+    async::rethrowIfCancelled();
     kLog.debug(std::string("Error saving profile: ") + error.what());
     state_.saving = false;
     changed_.emit();

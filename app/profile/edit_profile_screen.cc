@@ -7,7 +7,7 @@
 #include "app/profile/profile_initials.h"
 #include "app/profile/profile_page_layout.h"
 #include "app/widgets/styled_label.h"
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/text/utf16.h"
 #include "ui/accessible.h"
 #include "ui/card.h"
@@ -296,9 +296,8 @@ async::Task<void> EditProfileScreen::loadAvatar(std::string url) {
     auto picture = co_await loading;
     if (avatarShown_ == "url:" + url)
       avatar_.showPicture(picture);
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception&) {
+    async::rethrowIfCancelled();
     avatar_.showIcon("person");
   }
 }
@@ -340,9 +339,8 @@ async::Task<void> EditProfileScreen::choosePicture() {
     std::string bytes(contents, length);
     g_free(contents);
     model_.choosePicture(PickedImage{fileNameOf(*path), std::move(bytes)});
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& error) {
+    async::rethrowIfCancelled();
     if (ui::SnackbarHost* host = ui::SnackbarHost::of(*this))
       host->show(std::string("Error selecting image: ") + error.what());
   } catch (const Glib::Error& error) {

@@ -1,7 +1,7 @@
 #include "app/profile/profile_model.h"
 
 #include "cloud/auth/auth_exception.h"
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/log/log.h"
 #include "platform/text/trim.h"
 
@@ -42,9 +42,8 @@ async::Task<void> ProfileModel::loadUserEmail() {
         break;
       }
     }
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& error) {
+    async::rethrowIfCancelled();
     kLog.debug(std::string("Error fetching user attributes: ") + error.what());
   }
   state_.loadingEmail = false;
@@ -58,9 +57,8 @@ async::Task<void> ProfileModel::loadMfaPreference() {
     const cloud::MfaPreference preference = co_await fetching;
     state_.mfaEnabled = preference.enabled.contains(cloud::MfaType::totp);
     changed_.emit();
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& error) {
+    async::rethrowIfCancelled();
     kLog.debug(std::string("Error fetching multi\u2011factor authentication preferences: ") +
                error.what());
   }
@@ -103,8 +101,6 @@ async::Task<void> ProfileModel::startMfaSetup(bool forceNew) {
     state_.setupUri = uri;
     state_.processing = false;
     changed_.emit();
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const cloud::AuthException& error) {
     kLog.debug(std::string("An error occurred setting up TOTP: ") + error.what());
     state_.processing = false;
@@ -112,6 +108,7 @@ async::Task<void> ProfileModel::startMfaSetup(bool forceNew) {
     changed_.emit();
     tell(ProfileNotice::setupError, error.what());
   } catch (const std::exception& error) {
+    async::rethrowIfCancelled();
     kLog.debug(std::string("Unexpected error during TOTP setup: ") + error.what());
     state_.processing = false;
     state_.settingUp = false;
@@ -159,8 +156,6 @@ async::Task<void> ProfileModel::verifyMfa(std::string code) {
     state_.mfaEnabled = true;
     changed_.emit();
     tell(ProfileNotice::mfaEnabled);
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const cloud::AuthException& error) {
     kLog.debug(std::string("An error occurred verifying TOTP: ") +
                std::string(cloud::authErrorKindName(error.kind())) + " " + error.what());
@@ -170,6 +165,7 @@ async::Task<void> ProfileModel::verifyMfa(std::string code) {
                                                        : ProfileNotice::codeMismatch,
          {}, std::chrono::seconds(10));
   } catch (const std::exception& error) {
+    async::rethrowIfCancelled();
     kLog.debug(std::string("Unexpected error during TOTP verification: ") + error.what());
     state_.processing = false;
     changed_.emit();
@@ -198,8 +194,6 @@ async::Task<void> ProfileModel::disableMfa() {
     deps_.pending->clear();
     changed_.emit();
     tell(ProfileNotice::mfaDisabled);
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const cloud::AuthException& error) {
     kLog.debug(std::string("An error occurred disabling multi\u2011factor authentication: ") +
                error.what());
@@ -207,6 +201,7 @@ async::Task<void> ProfileModel::disableMfa() {
     changed_.emit();
     tell(ProfileNotice::disableError, error.what());
   } catch (const std::exception& error) {
+    async::rethrowIfCancelled();
     kLog.debug(std::string("Unexpected error during multi\u2011factor authentication disabling: ") +
                error.what());
     state_.processing = false;
@@ -239,9 +234,8 @@ async::Task<void> ProfileModel::openUri(std::string uri) {
   try {
     auto opening = deps_.openExternal(std::move(uri));
     opened = co_await opening;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& error) {
+    async::rethrowIfCancelled();
     kLog.debug(std::string("Could not open otpauth URI: ") + error.what());
   }
   if (!opened)
@@ -263,9 +257,8 @@ async::Task<void> ProfileModel::runSignOut() {
   try {
     auto signing = deps_.signOut();
     co_await signing;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& error) {
+    async::rethrowIfCancelled();
     kLog.debug(std::string("Error signing out: ") + error.what());
   }
 }

@@ -9,7 +9,7 @@
 #include "app/profile/profile_initials.h"
 #include "app/profile/titled_value.h"
 #include "app/widgets/styled_label.h"
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/text/date_format.h"
 #include "ui/accessible.h"
 #include "ui/bounded_width.h"
@@ -81,9 +81,8 @@ async::Task<void> ViewProfileScreen::load() {
     profile_ = std::move(profile);
     avatarUrl_ = std::move(url);
     loading_ = false;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& error) {
+    async::rethrowIfCancelled();
     loading_ = false;
     if (ui::SnackbarHost* host = ui::SnackbarHost::of(*this))
       host->show(std::string("Error loading profile: ") + error.what());
@@ -223,9 +222,8 @@ async::Task<void> ViewProfileScreen::loadAvatar(std::string url) {
     auto loading = loadPicture(http_, std::move(url));
     auto picture = co_await loading;
     circle->showPicture(picture);
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception&) {
+    async::rethrowIfCancelled();
     circle->showInitials(initials);
   }
 }
@@ -248,9 +246,8 @@ UserAvatar::UserAvatar(std::string userId, double radius, std::optional<ChatUser
     try {
       auto loading = loadPicture(http, std::move(url));
       self->showPicture(co_await loading);
-    } catch (const async::CancelledError&) {
-      throw;
     } catch (const std::exception&) {
+      async::rethrowIfCancelled();
       self->showInitials(self->initial_);
     }
   }(this, http, *url));

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/services/tester_lists.h"
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/log/log.h"
 #include "platform/text/trim.h"
 
@@ -58,9 +58,8 @@ async::Task<bool> ForumAccess::fetch() {
     open_ = value;
     fetchedAt_ = clock_.monotonicNow();
     co_return value;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     failure = e.what();
   }
   log::debugOnly("Forum switch: " + failure);

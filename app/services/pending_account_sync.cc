@@ -3,7 +3,7 @@
 #include <exception>
 #include <stdexcept>
 
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/json/json_text.h"
 #include "platform/log/log.h"
 #include "platform/text/iso_date_time.h"
@@ -114,9 +114,8 @@ async::Task<void> PendingAccountSync::markUploadStarted(std::string kind) {
     preferences_.set(kPreferencesKey, entry.dump());
     changes_.raise();
     co_return;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     failure = e.what();
   }
   log::debugOnly("Could not record pending upload: " + failure);

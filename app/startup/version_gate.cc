@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cloud/api/cloud_client.h"
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/desktop/app_version.h"
 #include "platform/json/json_getters.h"
 #include "platform/log/log.h"
@@ -150,9 +150,8 @@ async::Task<VersionGateResult> checkMinVersion(LocalVersion local, VersionGateQu
       throw json::TypeError("getAppConfig is not an object");
     }
     co_return decideVersionGate(local, *config);
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     log::debugOnly(std::string("Version gate exception: ") + e.what());
   }
   co_return passed(local);

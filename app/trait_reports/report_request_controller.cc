@@ -5,7 +5,7 @@
 #include "app/trait_reports/report_request_documents.h"
 #include "app/trait_reports/trait_text.h"
 #include "platform/async/clock.h"
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/text/iso_date_time.h"
 
 namespace ov {
@@ -137,9 +137,8 @@ async::Task<void> ReportRequestController::checkActiveReport() {
       state_.activeReportCustID = key;
       state_.busy = true;
     }
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     // Another screen's unreadable list is no reason to lose it: read as no entry.
     print(std::string("Error reading active reports: ") + e.what());
   }
@@ -172,9 +171,8 @@ async::Task<void> ReportRequestController::checkForV1Report() {
       print("V1 report found with status: " + status);
       changed();
     }
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     print(std::string("Error checking for V1 report: ") + e.what());
   }
 }
@@ -284,9 +282,8 @@ async::Task<void> ReportRequestController::fetchReportStatus(std::string key) {
       print("Report status without action for report_custID: " + key + ": " + status);
     }
     changed();
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     if (quiet) {
       print(std::string("Error fetching report status: ") + e.what());
       state_.busy = wasBusy;
@@ -310,9 +307,8 @@ async::Task<ReportRequestController::CategoryCheck> ReportRequestController::che
   try {
     auto fetching = backend_.fetchJsonRows(*baseKey);
     rows = co_await fetching;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     print(std::string("Error checking Category in existing report: ") + e.what());
     co_return CategoryCheck::unreadable;
   }
@@ -497,9 +493,8 @@ async::Task<void> ReportRequestController::initiateReportGeneration() {
     }
     auto creating = createRequest(key);
     co_await creating;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     if (policy_.creationErrorText.empty()) {
       print("Unexpected error initiating " + policy_.panelWord + " report generation: " + e.what());
       sayFor4s("Unexpected error during " + policy_.panelWord + " report generation");
@@ -553,9 +548,8 @@ async::Task<void> ReportRequestController::saveEntry(std::string key) {
       entry["reportType"] = policy_.reportType;
     auto saving = activeReports_.save(std::move(entry));
     co_await saving;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     print(std::string("Error saving the active report entry: ") + e.what());
     sayFor4s("This device could not remember the " + policy_.panelWord +
              " report request. Use \"Refresh Report\" to see its status.");

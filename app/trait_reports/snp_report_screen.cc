@@ -5,7 +5,7 @@
 #include "app/trait_reports/report_disclaimer.h"
 #include "app/trait_reports/snp_report_logic.h"
 #include "cloud/auth/auth_exception.h"
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/log/log.h"
 #include "platform/text/lower_case_map.h"
 #include "platform/text/trim.h"
@@ -144,12 +144,11 @@ async::Task<void> SnpReportScreen::fetchReportData() {
       showMessage("Failed to download SNP report: HTTP " + std::to_string(response.status) + " - " +
                   response.reasonPhrase);
     }
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const cloud::AuthException& e) {
     log::debugPrint(std::string("Auth error fetching original report: ") + e.what());
     showMessage(std::string("Authentication error: ") + e.what());
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     log::debugPrint(std::string("Error fetching original report: ") + e.what());
     showMessage(std::string("Error fetching SNP report: ") + e.what());
   }

@@ -8,7 +8,7 @@
 #include "app/trait_reports/pdf/snp_report_pdf.h"
 #include "app/trait_reports/trait_parsing.h"
 #include "app/trait_reports/trait_report_backend.h"
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/log/log.h"
 #include "platform/text/trim.h"
 
@@ -39,9 +39,8 @@ async::Task<void> TraitPdfExports::generatePdfReport(Gtk::Widget& screen) {
       try {
         auto fetching = backend_.fetchJsonRows(*key);
         baseRows = co_await fetching;
-      } catch (const async::CancelledError&) {
-        throw;
       } catch (const std::exception& e) {
+        async::rethrowIfCancelled();
         // An empty document would pass for a report without SNPs: say so instead.
         kLog.print(std::string("Error fetching SNP data for PDF: ") + e.what());
         generatingSnpPdf_ = false;
@@ -73,9 +72,8 @@ async::Task<void> TraitPdfExports::generatePdfReport(Gtk::Widget& screen) {
         setup_.delivery);
     auto previewing = showPdfPreview(screen, *page);
     co_await previewing;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     kLog.print(std::string("Error generating SNP PDF: ") + e.what());
     message(ReportMessage::forSeconds("Error generating PDF", 4));
   }
@@ -107,9 +105,8 @@ async::Task<void> TraitPdfExports::generateHolisticSummaryPdf(Gtk::Widget& scree
       try {
         auto breakdown = data_.fetchCategoryBreakdown();
         co_await breakdown;
-      } catch (const async::CancelledError&) {
-        throw;
       } catch (const std::exception&) {
+        async::rethrowIfCancelled();
       }
     }
     auto mapping = data_.loadGeneCategoryMapping();
@@ -137,9 +134,8 @@ async::Task<void> TraitPdfExports::generateHolisticSummaryPdf(Gtk::Widget& scree
         setup_.delivery);
     auto previewing = showPdfPreview(screen, *page);
     co_await previewing;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     kLog.print(std::string("Error generating holistic summary PDF: ") + e.what());
     message(ReportMessage::forSeconds("Error generating holistic summary PDF", 4));
   }

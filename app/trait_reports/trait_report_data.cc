@@ -6,7 +6,7 @@
 #include "app/trait_reports/report_download_log.h"
 #include "app/trait_reports/trait_text.h"
 #include "cloud/auth/auth_exception.h"
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/log/log.h"
 #include "platform/text/ascii_case.h"
 #include "platform/text/lower_case_map.h"
@@ -111,12 +111,11 @@ async::Task<void> TraitReportData::fetchReportData(std::string key) {
     }
     changed();
     print("Successfully fetched " + panel_.panelWord + " report data");
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const cloud::AuthException& e) {
     message_.emit(
         ReportMessage::withDefaultDuration(std::string("Authentication error: ") + e.what()));
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     message_.emit(ReportMessage::withDefaultDuration("Error fetching " + panel_.panelWord +
                                                      " report: " + e.what()));
   }
@@ -151,9 +150,8 @@ async::Task<void> TraitReportData::loadGeneCategoryMapping() {
     results_.geneCategories = std::move(mapping);
     print("Gene category mapping loaded. Total genes mapped: " +
           std::to_string(results_.geneCategories.size()));
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     print(std::string("Error loading gene category mapping: ") + e.what());
     results_.geneCategories.clear();
   }
@@ -173,9 +171,8 @@ async::Task<void> TraitReportData::fetchGeneExplanations() {
       results_.geneExplanations = std::move(parsed);
       changed();
     }
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     printPrivate(std::string("Error fetching gene explanations: ") + e.what());
   }
 }
@@ -196,9 +193,8 @@ async::Task<void> TraitReportData::fetchHolisticSummary() {
              panel_.droppedSummaryTitle;
     });
     results_.summarySections = std::move(sections);
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     print(std::string("Error fetching holistic summary: ") + e.what());
     message_.emit(ReportMessage::forSeconds("Error loading holistic summary", 4));
   }
@@ -253,9 +249,8 @@ async::Task<void> TraitReportData::fetchCategoryBreakdown() {
     }
     results_.categoryBreakdown = std::move(breakdown);
     changed();
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     print(std::string("Error fetching category breakdown: ") + e.what());
     useFallbackBreakdown();
   }

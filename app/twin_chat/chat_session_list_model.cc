@@ -1,7 +1,7 @@
 #include "app/twin_chat/chat_session_list_model.h"
 
 #include "app/twin_chat/chat_error_text.h"
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/text/trim.h"
 
 namespace ov {
@@ -64,9 +64,8 @@ async::Task<void> ChatSessionListModel::loadNow() {
   try {
     auto loading = deps_.service->sessions(custID_, query());
     loaded = co_await loading;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (...) {
+    async::rethrowIfCancelled();
     failure = std::current_exception();
   }
   if (seq != loadSeq_)
@@ -95,9 +94,8 @@ async::Task<void> ChatSessionListModel::removeNow(ChatSession session) {
   try {
     auto deleting = deps_.service->deleteSession(custID_, session.sessionId);
     co_await deleting;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (...) {
+    async::rethrowIfCancelled();
     failure = std::current_exception();
   }
   if (failure) {
@@ -139,9 +137,8 @@ async::Task<void> ChatSessionListModel::update(ChatSession session,
   try {
     auto updating = deps_.service->updateSession(custID_, session.sessionId, title, pinned);
     co_await updating;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (...) {
+    async::rethrowIfCancelled();
     failure = std::current_exception();
   }
   if (failure) {

@@ -6,7 +6,7 @@
 #include "app/twin_chat/chat_error_text.h"
 #include "app/twin_chat/rura_riva_exception.h"
 #include "app/twin_chat/rura_riva_service.h"
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "ui/accessible.h"
 #include "ui/bounded_width.h"
 #include "ui/css.h"
@@ -138,9 +138,8 @@ async::Task<void> ConsentView::accept() {
   try {
     auto saving = service_.acceptConsent(consent_.version, consent_.lang);
     co_await saving;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (...) {
+    async::rethrowIfCancelled();
     failure = std::current_exception();
   }
   if (!failure) {

@@ -1,6 +1,6 @@
 #include "app/twin_chat/rura_riva_beta.h"
 
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/log/log.h"
 
 namespace ov {
@@ -42,9 +42,8 @@ async::Task<std::optional<ChatStatus>> RuraRivaBeta::fetch() {
       cachedAt_ = deps_.clock->monotonicNow();
     }
     co_return cached_;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& error) {
+    async::rethrowIfCancelled();
     log::debugPrint(std::string("Report chat status: ") + error.what());
   }
   co_return cached_;

@@ -4,7 +4,7 @@
 #include "app/twin_chat/chat_error_text.h"
 #include "app/twin_chat/chat_texts.h"
 #include "app/twin_chat/rura_riva_exception.h"
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 
 namespace ov {
 
@@ -76,9 +76,8 @@ async::Task<void> RuraRivaModel::checkConsent() {
     ChatStatus status = co_await asking;
     if (status.consent && !status.consent->accepted)
       pending = status.consent;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (...) {
+    async::rethrowIfCancelled();
     // A failed check counts as no consent needed: the chat itself will ask again.
   }
   dispatch(ConsentChecked{pending});
@@ -89,9 +88,8 @@ async::Task<void> RuraRivaModel::loadDeep() {
     auto asking = deps_.service->status(context_.lang, context_.custID);
     ChatStatus status = co_await asking;
     dispatch(DeepLoaded{status.deep, status.practitioner});
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (...) {
+    async::rethrowIfCancelled();
     // No allowance row, practitioner mode off.
   }
 }
@@ -106,9 +104,8 @@ async::Task<void> RuraRivaModel::stream(std::unique_ptr<ChatStream> answer) {
         break;
       dispatch(StreamEvent{std::move(*event)});
     }
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (...) {
+    async::rethrowIfCancelled();
     failure = std::current_exception();
   }
   answer.reset();
@@ -134,9 +131,8 @@ async::Task<void> RuraRivaModel::loadTurns(unsigned seq, std::string id) {
   try {
     auto loading = deps_.service->turns(context_.custID, id);
     turns = co_await loading;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (...) {
+    async::rethrowIfCancelled();
     failure = std::current_exception();
   }
   if (failure)
@@ -161,9 +157,8 @@ async::Task<void> RuraRivaModel::rate(ChatEffects::RateCall call) {
     auto rating = deps_.service->rate(context_.custID, call.sessionId, call.turnId, call.rating,
                                       call.comment);
     co_await rating;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (...) {
+    async::rethrowIfCancelled();
     failure = std::current_exception();
   }
   if (failure) {
@@ -180,9 +175,8 @@ async::Task<void> RuraRivaModel::switchPractitioner(ChatEffects::PractitionerCal
   try {
     auto setting = deps_.service->setPractitioner(call.value);
     value = co_await setting;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (...) {
+    async::rethrowIfCancelled();
     failure = std::current_exception();
   }
   if (failure) {
@@ -210,9 +204,8 @@ async::Task<void> RuraRivaModel::removeAll() {
   try {
     auto deleting = deps_.service->deleteAll(context_.custID);
     count = co_await deleting;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (...) {
+    async::rethrowIfCancelled();
     failure = std::current_exception();
   }
   if (failure)

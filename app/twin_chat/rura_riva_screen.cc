@@ -20,7 +20,7 @@
 #include "app/twin_chat/chat_session_list.h"
 #include "app/twin_chat/citation_sheet.h"
 #include "app/twin_chat/consent_view.h"
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/prefs/async_preferences.h"
 #include "ui/accessible.h"
 #include "ui/confirm_dialog.h"
@@ -153,9 +153,8 @@ async::Task<void> RuraRivaScreen::readSidebarPreference() {
       sidebarOpen_ = *stored;
       renderSide();
     }
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (...) {
+    async::rethrowIfCancelled();
     // The default (expanded) stays.
   }
 }
@@ -291,9 +290,8 @@ void RuraRivaScreen::setSidebar(bool open) {
     try {
       auto writing = preferences.set(kSidebarKey, value);
       co_await writing;
-    } catch (const async::CancelledError&) {
-      throw;
     } catch (...) {
+      async::rethrowIfCancelled();
     }
   }(context_.preferences, open));
   renderSide();

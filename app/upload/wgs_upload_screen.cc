@@ -8,7 +8,7 @@
 
 #include "app/upload/upload_text.h"
 #include "app/upload/wgs_job_view.h"
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/log/log.h"
 #include "ui/css.h"
 #include "ui/dialog.h"
@@ -213,9 +213,8 @@ async::Task<void> WgsUploadScreen::pickFile() {
       throw std::system_error(errno, std::generic_category(), "Cannot read " + *path);
     picked_ = Picked{*path, static_cast<std::int64_t>(info.st_size)};
     error_.reset();
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     picked_.reset();
     error_ = e.what();
   }
@@ -234,9 +233,8 @@ async::Task<void> WgsUploadScreen::start() {
     co_await starting;
     picked_.reset();
     error_.reset();
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     error_ = e.what();
   }
   starting_ = false;

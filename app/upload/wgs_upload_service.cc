@@ -13,6 +13,7 @@
 #include "cloud/api/api_exception.h"
 #include "platform/async/completer.h"
 #include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/async/sleep.h"
 #include "platform/async/when_all.h"
 #include "platform/http/client.h"
@@ -342,9 +343,8 @@ async::Task<void> WgsUploadService::cancel() {
     try {
       auto asking = self->mutate({{"action", "abort"}, {"custID", custID}});
       co_await asking;
-    } catch (const async::CancelledError&) {
-      throw;
     } catch (const std::exception& e) {
+      async::rethrowIfCancelled();
       diag(std::string("Abort failed (will expire server-side): ") + e.what());
       ok = false;
     }
@@ -466,9 +466,8 @@ async::Task<std::vector<json::Json>> WgsUploadService::fetchMyUploads() {
       for (const json::Json& item : list)
         if (item.is_object())
           items.push_back(item);
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     diag(std::string("fetchMyUploads failed: ") + e.what());
   }
   co_return items;
@@ -804,9 +803,8 @@ async::Task<void> WgsUploadService::retrying(
       co_return;
     } catch (const Stopped&) {
       throw;
-    } catch (const async::CancelledError&) {
-      throw;
     } catch (...) {
+      async::rethrowIfCancelled();
       failure = std::current_exception();
     }
     onFailed(failure);
@@ -913,9 +911,8 @@ void WgsUploadService::keep(std::optional<std::string> entry) {
               entry ? store.set(kPreferenceKey, std::move(*entry)) : store.remove(kPreferenceKey);
           co_await writing;
           co_return;
-        } catch (const async::CancelledError&) {
-          throw;
         } catch (const std::exception& e) {
+          async::rethrowIfCancelled();
           failure = e.what();
         }
         diag("Could not keep the job: " + failure);

@@ -1,7 +1,7 @@
 #include "app/watch_link/watch_link_model.h"
 
 #include "app/watch_link/watch_link_rules.h"
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 
 namespace ov {
 
@@ -54,9 +54,8 @@ async::Task<void> WatchLinkModel::load() {
     std::vector<WatchAccount> accounts = co_await fetching;
     state_.selected = defaultWatchAccount(accounts, custID_, state_.selected);
     state_.accounts = std::move(accounts);
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& error) {
+    async::rethrowIfCancelled();
     state_.loadError = std::string("Could not load your accounts: ") + error.what();
   }
   state_.loading = false;
@@ -99,9 +98,8 @@ async::Task<void> WatchLinkModel::approve(WatchAccount target, std::string code)
     changed_.emit();
     message_.emit("Approved. Your watch connects to " + target.label + " in a few seconds.");
     scope_.spawn(reloadLater());
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& error) {
+    async::rethrowIfCancelled();
     state_.approving = false;
     changed_.emit();
     message_.emit(error.what());
@@ -133,9 +131,8 @@ async::Task<void> WatchLinkModel::requestCode(std::string custID) {
     state_.gettingCode = false;
     changed_.emit();
     scope_.spawn(tick());
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& error) {
+    async::rethrowIfCancelled();
     state_.gettingCode = false;
     changed_.emit();
     message_.emit(std::string("Could not get a code: ") + error.what());
@@ -175,9 +172,8 @@ async::Task<void> WatchLinkModel::revoke(std::string custID, std::string deviceI
     message_.emit("Watch disconnected");
     auto loading = load();
     co_await loading;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& error) {
+    async::rethrowIfCancelled();
     message_.emit(std::string("Could not disconnect: ") + error.what());
   }
 }

@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "app/l10n/localization_scope.h"
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/log/log.h"
 #include "platform/text/trim.h"
 #include "ui/accessible.h"
@@ -124,9 +124,8 @@ async::Task<void> StatusBanner::load() {
     text_ = shared().cachedText;
     render();
     co_return;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     failure = e.what();
   }
   log::debugOnly("Status banner: " + failure);

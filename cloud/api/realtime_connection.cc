@@ -8,6 +8,7 @@
 #include "cloud/api/realtime_authorization.h"
 #include "cloud/auth/auth_exception.h"
 #include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/async/sleep.h"
 #include "platform/crypto/random.h"
 #include "platform/json/json_member.h"
@@ -266,9 +267,8 @@ async::Task<void> RealtimeConnection::start(std::string id, int session) {
   try {
     auto authorizing = authorizer_(entry->mode);
     authorization = co_await authorizing;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& error) {
+    async::rethrowIfCancelled();
     SubscriptionEvent event;
     event.kind = SubscriptionEvent::Kind::error;
     event.errors.push_back(GraphQLResponseError{error.what(), "", nullptr});

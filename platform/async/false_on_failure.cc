@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 
 namespace ov::async {
 
@@ -10,9 +10,8 @@ Task<bool> falseOnFailure(Task<bool> attempt) {
   try {
     const bool answer = co_await attempt;
     co_return answer;
-  } catch (const CancelledError&) {
-    throw;
   } catch (const std::exception&) {
+    rethrowIfCancelled();
     co_return false;
   }
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 
 namespace ov {
 
@@ -68,9 +68,8 @@ async::Task<void> ForumCategoryModel::fetchPosts() {
     state_.nextToken = std::move(page.nextToken);
     state_.isLoading = false;
     changed();
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     state_.isLoading = false;
     changed();
     notice_.emit(std::string("Failed to load posts: Exception: ") + e.what());
@@ -87,9 +86,8 @@ async::Task<void> ForumCategoryModel::fetchMorePosts() {
     for (ForumPost& post : page.items)
       state_.posts.push_back(std::move(post));
     state_.nextToken = std::move(page.nextToken);
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception&) {
+    async::rethrowIfCancelled();
     // A further page that fails ends silently.
   }
   state_.isLoadingMore = false;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/forums/editor/post_form.h"
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/log/log.h"
 #include "platform/text/trim.h"
 
@@ -32,9 +32,8 @@ async::Task<void> CreatePostModel::checkAdminStatus() {
   try {
     auto asking = deps_.isCurrentUserAdmin();
     state_.isAdmin = co_await asking;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     // Pinning is simply not offered.
     log::debugOnly(std::string("Error checking admin status: ") + e.what());
     state_.isAdmin = false;
@@ -128,9 +127,8 @@ async::Task<void> CreatePostModel::submitTask() {
       std::optional<ForumPost> created = co_await creating;
       if (!created)
         failure = failureText(kCreateFailed);
-    } catch (const async::CancelledError&) {
-      throw;
     } catch (const std::exception& e) {
+      async::rethrowIfCancelled();
       log::debugOnly(std::string("Error creating post: ") + e.what());
       failure = kCreateFailed;
     }
@@ -148,9 +146,8 @@ async::Task<void> CreatePostModel::submitTask() {
   try {
     auto editing = deps_.editPost(post_->id(), title, content, state_.tags);
     saved = co_await editing;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     log::debugOnly(std::string("Error editing post: ") + e.what());
   }
   state_.isSubmitting = false;

@@ -1,7 +1,7 @@
 #include "app/forums/home/forums_home_model.h"
 
 #include "platform/async/completer.h"
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 
 namespace ov {
 
@@ -19,9 +19,8 @@ async::Task<void> readCategories(std::function<async::Task<std::vector<ForumCate
   try {
     auto fetching = fetch(false);
     read.categories = co_await fetching;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     read.error = e.what();
   }
   into.complete(std::move(read));
@@ -70,9 +69,8 @@ async::Task<void> ForumsHomeModel::checkForumPolicyAcceptance() {
   try {
     auto asking = deps_.hasAcceptedPolicy();
     accepted = co_await asking;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception&) {
+    async::rethrowIfCancelled();
     accepted.reset();
   }
   if (!accepted) {
@@ -107,9 +105,8 @@ async::Task<void> ForumsHomeModel::fetchCategories(
     }
     state_.categories = std::move(categories);
     state_.isLoading = false;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     state_.errorText = std::string("Failed to load forums: Exception: ") + e.what();
     state_.isLoading = false;
   }
@@ -120,9 +117,8 @@ async::Task<void> ForumsHomeModel::refreshTask() {
   auto fetching = deps_.fetchCategories(true);
   try {
     co_await fetching;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception&) {
+    async::rethrowIfCancelled();
     // The list loading below reports what is wrong.
   }
   auto listing = fetchCategories(std::nullopt);
@@ -134,9 +130,8 @@ async::Task<void> ForumsHomeModel::loadBannerPreference() {
   try {
     auto reading = deps_.readBannerDismissed();
     dismissed = co_await reading;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception&) {
+    async::rethrowIfCancelled();
     // An unreadable preference leaves the notice shown.
   }
   state_.showBanner = !dismissed.value_or(false);

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/async/when_all.h"
 #include "platform/log/log.h"
 #include "platform/text/trim.h"
@@ -46,9 +46,8 @@ async::Task<void> ForumModerationModel::loadTask() {
   try {
     auto asking = deps_.isCurrentUserAdmin();
     admin = co_await asking;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     log::debugOnly(std::string("Forum moderation admin check failed: ") + e.what());
   }
   state_.isAdmin = admin;
@@ -82,9 +81,8 @@ async::Task<void> ForumModerationModel::act(async::Task<bool> operation, std::st
   bool threw = false;
   try {
     done = co_await operation;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     threw = true;
     log::debugOnly(std::string("Forum moderation action failed: ") + e.what());
   }
@@ -201,9 +199,8 @@ async::Task<void> ForumModerationModel::openPostTask(std::string postId) {
   try {
     auto reading = deps_.getPost(std::move(postId));
     post = co_await reading;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     log::debugOnly(std::string("Forum moderation post read failed: ") + e.what());
   }
   if (!post) {

@@ -2,7 +2,7 @@
 
 #include "app/forums/post/content_actions.h"
 #include "platform/async/completer.h"
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/text/trim.h"
 
 namespace ov {
@@ -18,9 +18,8 @@ async::Task<void> completeWith(async::Task<bool> task, async::Completer<bool> do
   bool answer = false;
   try {
     answer = co_await task;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception&) {
+    async::rethrowIfCancelled();
     answer = false;
   }
   done.complete(answer);
@@ -100,9 +99,8 @@ async::Task<void> ForumPostModel::refreshPost(async::Task<std::optional<ForumPos
       state_.post = std::move(*post);
       changed();
     }
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception&) {
+    async::rethrowIfCancelled();
     // The post stays as shown.
   }
 }
@@ -113,9 +111,8 @@ async::Task<void> ForumPostModel::fetchComments() {
     CommentsResult answer = co_await reading;
     state_.comments = CommentTree(std::move(answer.items), state_.sortBy == "discussed");
     changed();
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     showMessage(std::string("Failed to load comments: Exception: ") + e.what());
   }
 }
@@ -205,9 +202,8 @@ async::Task<void> ForumPostModel::submitCommentTask(std::string text) {
     } else {
       showMessage(lastErrorOr("Could not post your comment. Please try again."));
     }
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     showMessage(std::string("Failed to post comment: Exception: ") + e.what());
   }
   state_.isSubmitting = false;

@@ -1,6 +1,6 @@
 #include "app/forums/profile/forum_profile_model.h"
 
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/async/when_all.h"
 
 namespace ov {
@@ -64,9 +64,8 @@ async::Task<void> ForumProfileModel::openPostTask(std::string postId) {
   try {
     auto reading = deps_.getPost(postId);
     post = co_await reading;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception&) {
+    async::rethrowIfCancelled();
     post.reset();
   }
   state_.openingPostId.reset();

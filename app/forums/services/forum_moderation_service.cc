@@ -8,7 +8,7 @@
 
 #include "app/forums/services/forum_answers.h"
 #include "cloud/api/graphql_error_text.h"
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/async/when_all.h"
 #include "platform/log/log.h"
 #include "platform/text/case_mapping.h"
@@ -90,9 +90,8 @@ async::Task<std::optional<Json>> ForumModerationService::run(std::string operati
       co_return data;
     lastError_ = response.hasErrors() ? response.errors.front().message : "Request failed";
     failure = cloud::errorListText(response.errors);
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     lastError_ = "Request failed";
     failure = e.what();
   }

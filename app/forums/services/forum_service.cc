@@ -8,7 +8,7 @@
 #include "app/forums/services/forum_documents.h"
 #include "cloud/api/graphql_error_text.h"
 #include "cloud/auth/user_attributes.h"
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/log/log.h"
 #include "platform/text/case_mapping.h"
 
@@ -140,9 +140,8 @@ async::Task<std::vector<ForumCategory>> ForumService::readCategories() {
       categoriesFetchedAt_ = deps_.clock->monotonicNow();
       co_return categories;
     }
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     failure = e.what();
   }
   log::debugOnly("Error fetching categories: " + failure);
@@ -181,9 +180,8 @@ async::Task<PostsResult> ForumService::fetchPosts(std::string categoryId, int li
         page.nextToken = token.get<std::string>();
       co_return page;
     }
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     failure = e.what();
   }
   log::debugOnly("Error fetching posts: " + failure);
@@ -249,9 +247,8 @@ async::Task<std::optional<ForumPost>> ForumService::readPost(std::string postId)
       co_return read;
     }
     failure = response.hasErrors() ? cloud::errorListText(response.errors) : "no data";
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     failure = e.what();
   }
   log::debugOnly("Error fetching post: " + failure);
@@ -277,9 +274,8 @@ async::Task<CommentsResult> ForumService::fetchComments(std::string postId, std:
         result.items.push_back(comment(item));
       co_return result;
     }
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     failure = e.what();
   }
   log::debugOnly("Error fetching comments: " + failure);
@@ -300,9 +296,8 @@ async::Task<std::optional<ForumProfile>> ForumService::fetchProfile(ForumTargetT
       co_return ForumProfile::fromJson(fieldOf(*data, "getForumProfile"));
     lastError_ = response.hasErrors() ? response.errors.front().message : kCouldNotLoad;
     co_return std::nullopt;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     log::debugOnly(std::string("Error loading forum profile: ") + e.what());
   }
   lastError_ = kCouldNotLoad;
@@ -331,9 +326,8 @@ async::Task<std::optional<std::string>> ForumService::getCurrentUserId() {
     currentUserId_ = lowerCased(email->substr(0, email->find('@')));
     currentUserIdFor_ = user->userId;
     co_return currentUserId_;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     log::debugOnly(std::string("Error getting current user: ") + e.what());
   }
   co_return std::nullopt;
@@ -349,9 +343,8 @@ async::Task<std::set<std::string>> ForumService::myAuthorIds() {
     if (forumId)
       ids.insert(*forumId);
     co_return ids;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     log::debugOnly(std::string("Error getting current user: ") + e.what());
   }
   co_return std::set<std::string>{};

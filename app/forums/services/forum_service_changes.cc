@@ -7,7 +7,7 @@
 #include "app/forums/services/forum_service.h"
 #include "app/forums/services/localize_forum_times.h"
 #include "cloud/api/graphql_error_text.h"
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/crypto/bytes.h"
 #include "platform/crypto/hasher.h"
 #include "platform/crypto/hex.h"
@@ -53,9 +53,8 @@ async::Task<std::optional<Json>> ForumService::forumAction(std::string action, J
     }
     lastError_ = response.hasErrors() ? firstMessage(response) : "Request failed";
     failure = cloud::errorListText(response.errors);
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     lastError_ = "Request failed";
     failure = e.what();
   }
@@ -107,9 +106,8 @@ async::Task<std::optional<ForumPost>> ForumService::createPost(
     keepPost(created.id(), created);
     categories_.reset();
     co_return created;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     log::debugOnly(std::string("Error creating post: ") + e.what());
   }
   co_return std::nullopt;
@@ -147,9 +145,8 @@ async::Task<std::optional<ForumComment>> ForumService::createComment(
     nameLocked_ = true;
     postFetchedAt_.erase(postId);
     co_return created;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     log::debugOnly(std::string("Error creating comment: ") + e.what());
   }
   co_return std::nullopt;
@@ -178,9 +175,8 @@ async::Task<std::optional<ForumPost>> ForumService::updatePost(std::string postI
       keepPost(updated.id(), updated);
       co_return updated;
     }
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     failure = e.what();
   }
   log::debugOnly("Error updating post: " + failure);
@@ -291,9 +287,8 @@ async::Task<std::optional<bool>> ForumService::hasAcceptedPolicy() {
       co_return accepted;
     }
     failure = response.hasErrors() ? cloud::errorListText(response.errors) : "no data";
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     failure = e.what();
   }
   log::debugOnly("Error reading forum membership: " + failure);

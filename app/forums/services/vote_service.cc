@@ -9,7 +9,7 @@
 #include "app/forums/services/localize_forum_times.h"
 #include "app/models/forum_vote.h"
 #include "cloud/model/model_enum.h"
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/async/when_all.h"
 #include "platform/json/json_getters.h"
 
@@ -71,9 +71,8 @@ async::Task<std::optional<std::string>> VoteService::currentUserId() {
   try {
     auto asking = deps_.currentUsername();
     co_return co_await asking;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception&) {
+    async::rethrowIfCancelled();
   }
   co_return std::nullopt;
 }
@@ -109,9 +108,8 @@ async::Task<VoteResult> VoteService::toggleVote(ForumVoteTargetType targetType,
     if (generation == generation_)
       votes_.insert_or_assign(key, standing);
     co_return VoteResult{true, upvotes, downvotes, score, std::nullopt};
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     co_return VoteResult::failure(e.what());
   }
 }
@@ -159,9 +157,8 @@ async::Task<bool> VoteService::loadAll(std::string userId) {
       if (!token)
         break;
     }
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception&) {
+    async::rethrowIfCancelled();
     co_return false;
   }
   // A load for a user who signed out meanwhile fills nothing.
@@ -185,9 +182,8 @@ async::Task<std::optional<ForumVoteVoteType>> VoteService::fetchExistingVote(
     if (answer.is_null())
       co_return std::nullopt;
     co_return ForumVote::fromJson(answer).voteType();
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception&) {
+    async::rethrowIfCancelled();
   }
   co_return std::nullopt;
 }

@@ -1,7 +1,7 @@
 #include "app/forums/terms/forum_policy_model.h"
 
 #include "app/forums/terms/forum_name_rules.h"
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/log/log.h"
 #include "platform/text/case_mapping.h"
 #include "platform/text/trim.h"
@@ -58,9 +58,8 @@ async::Task<void> ForumPolicyModel::prefillFromChatProfile() {
     state_.prefilledFromChat = true;
     nameSet_.emit(name);
     changed_.emit();
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     log::debugOnly(std::string("Forum name prefill failed: ") + e.what());
   }
 }
@@ -114,9 +113,8 @@ async::Task<void> ForumPolicyModel::submitTask() {
     auto accepting =
         deps_.acceptPolicy(args_.askAge && state_.ageConfirmed, state_.name, args_.renameOnly);
     accepted = co_await accepting;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     log::debugOnly(std::string("Forum terms acceptance failed: ") + e.what());
   }
   if (!accepted) {

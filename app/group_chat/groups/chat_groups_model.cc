@@ -7,7 +7,7 @@
 #include "app/group_chat/groups/invite_code.h"
 #include "app/group_chat/groups/panel_access.h"
 #include "cloud/api/api_exception.h"
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/async/when_all.h"
 #include "platform/crypto/random.h"
 #include "platform/log/log.h"
@@ -102,9 +102,8 @@ async::Task<void> ChatGroupsModel::followNewGroups() {
   });
   try {
     co_await following;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     log::debugOnly(std::string("Error in the group subscription: ") + e.what());
   }
 }
@@ -119,9 +118,8 @@ async::Task<void> ChatGroupsModel::initializeUserAndFetchGroups() {
         try {
           auto ensuring = ensure(std::move(userId));
           co_await ensuring;
-        } catch (const async::CancelledError&) {
-          throw;
         } catch (const std::exception&) {
+          async::rethrowIfCancelled();
         }
       }(deps_.ensureMinimalProfile, *state_.currentUserId));
     }
@@ -132,9 +130,8 @@ async::Task<void> ChatGroupsModel::initializeUserAndFetchGroups() {
     co_await both;
     scope_.spawn(fetchAllGroupStats());
     scope_.spawn(loadMutedStatus());
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     log::debugOnly(std::string("Error initializing chat groups: ") + e.what());
   }
   state_.isLoading = false;
@@ -181,9 +178,8 @@ async::Task<void> ChatGroupsModel::fetchGroups(bool firstPage) {
     std::stable_sort(state_.groups.begin(), state_.groups.end(), [](const auto& a, const auto& b) {
       return a.createdAt().instant() > b.createdAt().instant();
     });
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     log::debugOnly(std::string("Error fetching groups: ") + e.what());
   }
   state_.isLoadingMore = false;
@@ -205,9 +201,8 @@ async::Task<void> ChatGroupsModel::fetchUserAccountDetails() {
     state_.accountDetails = std::move(records);
     auto loading = fetchPanelGroups();
     co_await loading;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     log::debugOnly(std::string("Error fetching account details: ") + e.what());
   }
 }
@@ -230,9 +225,8 @@ async::Task<void> ChatGroupsModel::fetchPanelGroups() {
         try {
           auto asking = deps_.backend->isMember(group.id(), *state_.currentUserId);
           member = co_await asking;
-        } catch (const async::CancelledError&) {
-          throw;
         } catch (const std::exception&) {
+          async::rethrowIfCancelled();
           member = false;
         }
       }
@@ -240,9 +234,8 @@ async::Task<void> ChatGroupsModel::fetchPanelGroups() {
     }
     state_.myPanelGroups = std::move(mine);
     state_.eligiblePanelGroups = std::move(eligible);
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     log::debugOnly(std::string("Error fetching panel groups: ") + e.what());
   }
   state_.isLoadingPanelGroups = false;
@@ -287,9 +280,8 @@ async::Task<void> ChatGroupsModel::fetchGroupStats(ChatGroup group) {
     stats.messageCount = co_await counting;
     stats.memberCount = static_cast<int>(group.memberCount().value_or(0));
     stats.onlineCount = static_cast<int>(group.onlineCount().value_or(0));
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception&) {
+    async::rethrowIfCancelled();
     stats = GroupStats{};
   }
   state_.groupStats[group.id()] = stats;
@@ -303,9 +295,8 @@ async::Task<void> ChatGroupsModel::loadMutedStatus() {
     try {
       auto asking = deps_.isGroupMuted(group.id());
       state_.groupMuted[group.id()] = co_await asking;
-    } catch (const async::CancelledError&) {
-      throw;
     } catch (const std::exception&) {
+      async::rethrowIfCancelled();
     }
   }
   changed();
@@ -329,9 +320,8 @@ async::Task<void> ChatGroupsModel::joinIfNeededAndNavigate(ChatGroup group) {
       auto presence = deps_.backend->markOnline(group.id());
       co_await presence;
     }
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     notify("Error joining group: " + exceptionText(e));
     co_return;
   }
@@ -343,9 +333,8 @@ async::Task<void> ChatGroupsModel::joinIfNeededAndNavigate(ChatGroup group) {
             deps_.encryption->fetchAndCacheDEK(*group.encryptedDEK(), group.id(), userId);
         co_await fetching;
         break;
-      } catch (const async::CancelledError&) {
-        throw;
       } catch (const std::exception& e) {
+        async::rethrowIfCancelled();
         failure = exceptionText(e);
       }
       // The back end may not have seen the new membership yet.
@@ -382,9 +371,8 @@ async::Task<void> ChatGroupsModel::joinPanelGroupTask(ChatGroup group) {
     auto reloading = fetchPanelGroups();
     co_await reloading;
     notify("Joined " + group.name(), Tone::accent);
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     notify(std::string("Failed to join group: ") + e.what(), Tone::error);
   }
 }
@@ -439,11 +427,10 @@ async::Task<void> ChatGroupsModel::createPrivateGroupTask(std::string name,
     changed();
     openRoom_.emit(*created);
     co_return;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const cloud::ApiException& e) {
     failure = std::string("Error creating group: ") + e.what();
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     failure = "Error setting up encryption: " + exceptionText(e);
   }
   // A group that was made but cannot be used is not left behind.
@@ -451,9 +438,8 @@ async::Task<void> ChatGroupsModel::createPrivateGroupTask(std::string name,
     try {
       auto removing = deps_.backend->deleteGroup(*created);
       co_await removing;
-    } catch (const async::CancelledError&) {
-      throw;
     } catch (const std::exception& e) {
+      async::rethrowIfCancelled();
       log::debugOnly(std::string("Error removing a half-made group: ") + e.what());
     }
   }
@@ -497,11 +483,10 @@ async::Task<void> ChatGroupsModel::joinPrivateGroupByCodeTask(std::string typed)
                                      [&](const ChatGroup& g) { return g.id() == group->id(); });
     const ChatGroup joined = listed != state_.groups.end() ? *listed : *group;
     openRoom_.emit(joined);
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const cloud::ApiException& e) {
     notify(std::string("Error joining group: ") + e.what());
   } catch (const std::exception&) {
+    async::rethrowIfCancelled();
     notify("Failed to join group. Please try again.");
   }
 }

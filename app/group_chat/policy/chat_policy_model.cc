@@ -1,6 +1,6 @@
 #include "app/group_chat/policy/chat_policy_model.h"
 
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/log/log.h"
 
 namespace ov {
@@ -55,9 +55,8 @@ async::Task<void> ChatPolicyModel::acceptPolicyTask() {
         co_await ensuring;
       }
     }
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     log::debugOnly(std::string("Error accepting the chat policy: ") + e.what());
     state_.isSubmitting = false;
     state_.error = std::string("Exception: ") + e.what();
@@ -78,9 +77,8 @@ async::Task<void> ChatPolicyModel::ensureMinimalProfile() {
       co_return;
     auto creating = deps_.createMinimalProfile(*userId);
     co_await creating;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception&) {
+    async::rethrowIfCancelled();
   }
 }
 

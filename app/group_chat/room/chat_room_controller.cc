@@ -9,7 +9,7 @@
 #include "cloud/api/api_exception.h"
 #include "cloud/api/model_requests.h"
 #include "platform/async/completer.h"
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/async/sleep.h"
 #include "platform/async/when_all.h"
 #include "platform/log/log.h"
@@ -141,9 +141,8 @@ async::Task<void> ChatRoomController::initialize() {
             auto fetching = deps_.cipher->fetchAndCacheDEK(*wrapped, group_.id(), *id);
             co_await fetching;
             state_.encryptionReady = true;
-          } catch (const async::CancelledError&) {
-            throw;
           } catch (const std::exception& e) {
+            async::rethrowIfCancelled();
             failure = e.what();
           }
           if (!state_.encryptionReady)
@@ -176,9 +175,8 @@ async::Task<void> ChatRoomController::initialize() {
       auto checking = checkModerationStatus();
       co_await checking;
     }
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     kLog.debug(std::string("Start-up stopped: ") + e.what());
   }
   state_.isLoading = false;
@@ -230,9 +228,8 @@ async::Task<void> ChatRoomController::fetchMessages(bool reset) {
         state_.nextToken.reset();
       populateThreadRepliesFromMessages();
     }
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     kLog.debug(std::string("Page failed: ") + e.what());
   }
   state_.isLoadingMessages = false;
@@ -398,9 +395,8 @@ async::Task<void> ChatRoomController::catchUp() {
     try {
       auto sending = deps_.send(room_requests::listMessages(group_.id(), kCatchUpPage, token));
       reply = co_await sending;
-    } catch (const async::CancelledError&) {
-      throw;
     } catch (const std::exception& e) {
+      async::rethrowIfCancelled();
       kLog.debug(std::string("Catch-up failed: ") + e.what());
       co_return;
     }
@@ -492,9 +488,8 @@ async::Task<void> ChatRoomController::fetchReplies(std::string parentId) {
     queueDecryption(replies);
     state_.threadReplies[parentId] = std::move(replies);
     notify();
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     kLog.debug(std::string("Replies failed: ") + e.what());
   }
 }
@@ -558,9 +553,8 @@ async::Task<std::string> ChatRoomController::decrypt(std::string content) {
   try {
     auto decrypting = deps_.cipher->decryptMessage(group_.id(), content);
     co_return co_await decrypting;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception&) {
+    async::rethrowIfCancelled();
     co_return "[Decryption failed]";
   }
 }
@@ -590,9 +584,8 @@ async::Task<void> ChatRoomController::fetchProfile(std::string userId) {
   try {
     auto getting = deps_.getProfile(userId);
     profile = co_await getting;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     kLog.debug(std::string("Profile failed: ") + e.what());
   }
   state_.profileCache[userId] = std::move(profile);
@@ -622,9 +615,8 @@ async::Task<void> ChatRoomController::fetchRole(std::string userId) {
       if (record)
         member = static_cast<const GroupMember&>(*record);
     }
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     kLog.debug(std::string("Role failed: ") + e.what());
   }
   state_.memberRoles[userId] = std::move(member);
@@ -656,9 +648,8 @@ async::Task<void> ChatRoomController::fetchParent(std::string parentId) {
       const Json data = room_requests::answerData(reply);
       if (data.is_object() && data.contains("getMessage") && !data["getMessage"].is_null())
         parent = room_requests::messageFromJson(data["getMessage"]);
-    } catch (const async::CancelledError&) {
-      throw;
     } catch (const std::exception& e) {
+      async::rethrowIfCancelled();
       kLog.debug(std::string("Parent failed: ") + e.what());
     }
   }
@@ -723,9 +714,8 @@ async::Task<void> ChatRoomController::loadGroupMemberProfiles() {
     state_.groupMembers = std::move(kept);
     state_.mentionableUsers = std::move(users);
     notify();
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     kLog.debug(std::string("Members failed: ") + e.what());
   }
 }

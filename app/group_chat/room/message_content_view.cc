@@ -7,7 +7,7 @@
 
 #include "app/group_chat/room/content_highlights.h"
 #include "app/group_chat/room/mentions.h"
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "ui/accessible.h"
 #include "ui/css.h"
 #include "ui/discard_child.h"
@@ -61,9 +61,8 @@ async::Task<void> MessageContentView::scan(unsigned generation, std::string text
       if (found)
         references = *found;
     }
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception&) {
+    async::rethrowIfCancelled();
     references.clear();
   }
   if (generation != generation_)
@@ -77,9 +76,8 @@ async::Task<void> MessageContentView::scan(unsigned generation, std::string text
       try {
         auto asking = actions_.validateMention(match.name);
         ok = co_await asking;
-      } catch (const async::CancelledError&) {
-        throw;
       } catch (const std::exception&) {
+        async::rethrowIfCancelled();
         ok = false;
       }
     }

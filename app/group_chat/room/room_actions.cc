@@ -5,7 +5,7 @@
 #include "app/group_chat/room/room_requests.h"
 #include "app/models/chat_group.h"
 #include "cloud/api/model_requests.h"
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/log/log.h"
 #include "platform/text/case_mapping.h"
 #include "platform/text/date_format.h"
@@ -85,9 +85,8 @@ async::Task<void> ChatRoomController::performSearch() {
         auto decrypting = decrypt(found->content());
         text = co_await decrypting;
         state_.decryptedTexts[id] = text;
-      } catch (const async::CancelledError&) {
-        throw;
       } catch (const std::exception&) {
+        async::rethrowIfCancelled();
         continue;
       }
     }
@@ -185,9 +184,8 @@ async::Task<void> ChatRoomController::submitReport(Message message,
     co_await flagging;
     snack("Report submitted. Thank you for helping keep our community safe.",
           RoomSnack::Tone::success, 4s);
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     snack("Failed to submit report: " + failureText(e), RoomSnack::Tone::error);
   }
 }
@@ -210,9 +208,8 @@ async::Task<void> ChatRoomController::mute(bool muted) {
   try {
     auto asking = muted ? deps_.muteGroup(group_.id()) : deps_.unmuteGroup(group_.id());
     ok = co_await asking;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception&) {
+    async::rethrowIfCancelled();
     ok = false;
   }
   if (!ok) {
@@ -255,9 +252,8 @@ async::Task<void> ChatRoomController::leaveGroup() {
     if (reply.hasErrors())
       throw std::runtime_error(reply.errors.front().message);
     close_.emit();
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     snack("Failed to leave group: " + failureText(e), RoomSnack::Tone::error);
   }
 }
@@ -276,9 +272,8 @@ async::Task<void> ChatRoomController::transferOwnership() {
       if (member.userId() != state_.currentUserId)
         others.push_back(member);
     }
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     snack("Failed to load members: " + failureText(e), RoomSnack::Tone::error);
     co_return;
   }
@@ -311,9 +306,8 @@ async::Task<void> ChatRoomController::transferOwnership() {
     auto handed = co_await handing;
     if (handed.hasErrors())
       throw std::runtime_error(handed.errors.front().message);
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     snack("Failed to transfer ownership: " + failureText(e), RoomSnack::Tone::error);
     co_return;
   }
@@ -329,9 +323,8 @@ async::Task<void> ChatRoomController::deleteGroupAndLeave() {
     auto reply = co_await deleting;
     if (reply.hasErrors())
       throw std::runtime_error(reply.errors.front().message);
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     snack("Failed to delete group: " + failureText(e), RoomSnack::Tone::error);
     co_return;
   }

@@ -5,7 +5,7 @@
 #include "app/group_chat/room/chat_room_controller.h"
 #include "app/group_chat/room/room_requests.h"
 #include "cloud/api/api_exception.h"
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/log/log.h"
 #include "platform/text/iso_date_time.h"
 
@@ -69,9 +69,8 @@ async::Task<void> ChatRoomController::setTypingStatus(bool typing) {
       co_return;
     auto sending = deps_.send(room_requests::presenceTyping(group_.id(), typing));
     co_await sending;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     kLog.debug(std::string("Typing failed: ") + e.what());
   }
 }
@@ -191,9 +190,8 @@ async::Task<void> ChatRoomController::fetchMemberReadStatus() {
     }
     calculateUnreadCount();
     notify();
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     kLog.debug(std::string("Read status failed: ") + e.what());
   }
 }
@@ -236,9 +234,8 @@ async::Task<void> ChatRoomController::postReadMark(std::string messageId) {
     state_.lastReadAt = deps_.clock->now();
     calculateUnreadCount();
     notify();
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     kLog.debug(std::string("Read mark failed: ") + e.what());
   }
 }

@@ -8,7 +8,7 @@
 #include "app/group_chat/room/room_format.h"
 #include "app/group_chat/room/room_requests.h"
 #include "cloud/api/api_exception.h"
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/log/log.h"
 #include "platform/text/trim.h"
 
@@ -151,11 +151,10 @@ async::Task<void> ChatRoomController::send() {
     notify();
     scrollNewest_.emit();
     focusInput_.emit();
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const cloud::ApiException& e) {
     snack(std::string("Error sending message: ") + e.what(), RoomSnack::Tone::error);
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     std::string why = e.what();
     const auto at = why.find("Exception: ");
     if (at != std::string::npos)
@@ -172,9 +171,8 @@ async::Task<void> ChatRoomController::checkModerationStatus() {
   try {
     auto asking = deps_.moderationStatus(*state_.currentUserId, group_.id());
     status = co_await asking;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception&) {
+    async::rethrowIfCancelled();
     status = RoomModerationStatus{};
   }
   state_.moderationStatus = status;

@@ -20,7 +20,7 @@
 #include "app/legacy_reports/widgets/segmented_bar.h"
 #include "app/legacy_reports/widgets/status_legend.h"
 #include "app/pathway_patterns/detox_pattern_card.h"
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/log/log.h"
 #include "ui/css.h"
 #include "ui/discard_child.h"
@@ -102,9 +102,8 @@ void NutritionReportView::updatePattern() {
       try {
         auto loading = patterns.reference.loadPatternReference();
         state.patternReference = co_await loading;
-      } catch (const async::CancelledError&) {
-        throw;
       } catch (const std::exception& error) {
+        async::rethrowIfCancelled();
         log::debugPrint(std::string("Pathway pattern reference failed to load: ") + error.what());
         state.patternFailed = true;
       }
@@ -129,9 +128,8 @@ void NutritionReportView::updatePattern() {
         if (state.requestedCustomer != custID)
           co_return;
         state.pathwayEffects = std::move(effects);
-      } catch (const async::CancelledError&) {
-        throw;
       } catch (const std::exception& error) {
+        async::rethrowIfCancelled();
         log::debugPrint(std::string("Pathway effects failed to load: ") + error.what());
         if (state.requestedCustomer != custID)
           co_return;

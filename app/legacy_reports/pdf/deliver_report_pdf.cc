@@ -4,8 +4,8 @@
 
 #include <stdexcept>
 
-#include "platform/async/errors.h"
 #include "platform/async/gio_call.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/desktop/atomic_file.h"
 #include "platform/desktop/background_job.h"
 #include "platform/desktop/unused_file_name.h"
@@ -65,9 +65,8 @@ async::Task<DeliveredPdf> deliverReportPdf(PdfBuild build, std::string fileName,
     auto opening = open(path);
     co_await opening;
     delivered.opened = true;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     kLog.print(std::string("Could not open the PDF: ") + e.what());
   }
   co_return delivered;

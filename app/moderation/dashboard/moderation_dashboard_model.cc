@@ -3,7 +3,7 @@
 #include <set>
 
 #include "app/moderation/dashboard/moderation_labels.h"
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/log/log.h"
 
 namespace ov {
@@ -68,9 +68,8 @@ async::Task<void> ModerationDashboardModel::checkAdminAndFetch() {
       throw std::runtime_error("No email attribute");
     state_.currentUserEmail = email;
     checked = true;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     log::debugOnly(std::string("Error checking admin status: ") + e.what());
   }
   if (checked) {
@@ -102,9 +101,8 @@ async::Task<void> ModerationDashboardModel::fetchEvents() {
         std::optional<std::string> name = co_await reading;
         if (name)
           names[groupId] = *name;
-      } catch (const async::CancelledError&) {
-        throw;
       } catch (const std::exception& e) {
+        async::rethrowIfCancelled();
         log::debugOnly("Error fetching group " + groupId + ": " + e.what());
       }
     }
@@ -112,9 +110,8 @@ async::Task<void> ModerationDashboardModel::fetchEvents() {
     state_.groupNames = std::move(names);
     state_.loading = false;
     changed_.emit();
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     log::debugOnly(std::string("Error fetching events: ") + e.what());
     state_.loading = false;
     changed_.emit();
@@ -129,9 +126,8 @@ async::Task<void> ModerationDashboardModel::executeActionTask(ModerationEvent ev
     auto acting = deps_.moderation->takeAction(
         action, event, notes.empty() ? std::nullopt : std::optional(notes), reviewer());
     co_await acting;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     log::debugOnly(std::string("Error executing action: ") + e.what());
     notify("Failed to execute action: " + exceptionText(e), Tone::red);
     co_return;
@@ -145,9 +141,8 @@ async::Task<void> ModerationDashboardModel::dismissEventTask(ModerationEvent eve
   try {
     auto dismissing = deps_.moderation->dismissEvent(event, reviewer());
     co_await dismissing;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     log::debugOnly(std::string("Error dismissing event: ") + e.what());
     notify("Failed to dismiss event: " + exceptionText(e), Tone::red);
     co_return;
@@ -166,9 +161,8 @@ async::Task<void> ModerationDashboardModel::deleteMessageTask(ModerationEvent ev
     auto acting = deps_.moderation->takeAction("message_deleted", event,
                                                std::string("Message deleted by admin"), reviewer());
     co_await acting;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     log::debugOnly(std::string("Error deleting message: ") + e.what());
     notify("Failed to delete message: " + exceptionText(e), Tone::red);
     co_return;
@@ -185,9 +179,8 @@ async::Task<void> ModerationDashboardModel::revokeActionTask(ModerationEvent eve
     auto revoking = deps_.moderation->revokeAction(
         event, reason.empty() ? std::nullopt : std::optional(reason), reviewer());
     co_await revoking;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     log::debugOnly(std::string("Error revoking action: ") + e.what());
     notify("Failed to revoke action: " + exceptionText(e), Tone::red);
     co_return;

@@ -9,7 +9,7 @@
 #include "app/models/user_moderation_events_response.h"
 #include "cloud/api/graphql_error_text.h"
 #include "cloud/api/model_requests.h"
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/crypto/base64.h"
 #include "platform/crypto/bytes.h"
 #include "platform/json/json_getters.h"
@@ -117,9 +117,8 @@ async::Task<bool> ModerationService::isCurrentUserAdmin() {
   try {
     auto checking = checkAdmin();
     co_return co_await checking;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     failure = e.what();
   }
   log::debugOnly("Error checking admin status: " + failure);
@@ -343,9 +342,8 @@ async::Task<ModerationStatus> ModerationService::getUserModerationStatus(std::st
     auto reading = fetchUserModerationHistory();
     std::vector<ModerationHistoryEntry> history = co_await reading;
     co_return statusFrom(history, groupId, deps_.clock->now());
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     log::debugOnly(std::string("Error checking moderation status: ") + e.what());
   }
   co_return ModerationStatus::none();

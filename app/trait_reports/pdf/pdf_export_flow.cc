@@ -10,7 +10,7 @@
 #include <system_error>
 
 #include "platform/async/completer.h"
-#include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/desktop/background_job.h"
 #include "platform/desktop/unused_file_name.h"
 #include "platform/log/log.h"
@@ -173,15 +173,13 @@ async::Task<void> PdfPreviewPage::save() {
       try {
         auto opening = delivery_.open(*path);
         co_await opening;
-      } catch (const async::CancelledError&) {
-        throw;
       } catch (const std::exception& e) {
+        async::rethrowIfCancelled();
         kLog.print(std::string("Could not open the PDF: ") + e.what());
       }
     }
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& e) {
+    async::rethrowIfCancelled();
     kLog.print(std::string("Saving the PDF failed: ") + e.what());
     message = texts_.failed + e.what();
   }
