@@ -94,7 +94,7 @@ class HubFlowTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     ui::initToolkit();
-    // Also the process's: the report files still read their bucket there.
+    // Also the process's: the panel PDFs still read their footer's site there.
     settings::InstallationSettings::setInstance(std::make_unique<settings::InstallationSettings>(
         testing::DevCloud::installation({{"reportBetaTesters", {kDemoEmail}}})));
   }

@@ -49,7 +49,7 @@ class ReportHubTest : public ::testing::Test {
 
   void SetUp() override {
     AppLanguage::chosen().setValue(std::string("en"));
-    // Also the process's: the report files still read their bucket there.
+    // Also the process's: the panel PDFs still read their footer's site there.
     settings::InstallationSettings::setInstance(std::make_unique<settings::InstallationSettings>(
         testing::DevCloud::installation(installationExtra())));
     root_ = std::make_unique<AppRoot>(settings::InstallationSettings::instance());
