@@ -47,9 +47,4 @@ async::Task<void> openUrl(const desktop::Launcher& launcher, Gtk::Widget& contex
   }
 }
 
-async::Task<void> openUrl(Gtk::Widget& context, std::string url) {
-  // The hub screen does not pass its services yet: the one place the program's launcher is read.
-  return openUrl(desktop::Launcher::instance(), context, std::move(url));
-}
-
 }  // namespace ov

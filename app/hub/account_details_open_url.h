@@ -16,7 +16,5 @@ class Launcher;
 // Opens a web page in the browser of `launcher` (which outlives the task), else inside the
 // application; a message at the bottom of the window when neither can.
 async::Task<void> openUrl(const desktop::Launcher& launcher, Gtk::Widget& context, std::string url);
-// The same with the program's own launcher, for the hub screen until it hands its services on.
-async::Task<void> openUrl(Gtk::Widget& context, std::string url);
 
 }  // namespace ov

@@ -167,8 +167,9 @@ void AccountDetailsScreen::buildStoreBanner(const AppLocalizations& texts) {
   row->pack_end(*Gtk::manage(new ui::Icon("open_in_new", 22, kWhite)), false, false);
   storeBanner_.add(*row);
   storeBanner_.show_all();
-  storeBanner_.signal_clicked().connect(
-      sigc::track_obj([this] { scope_.spawn(openUrl(*this, model_.storeBannerUrl())); }, *this));
+  storeBanner_.signal_clicked().connect(sigc::track_obj(
+      [this] { scope_.spawn(openUrl(services_.launcher, *this, model_.storeBannerUrl())); },
+      *this));
 }
 
 void AccountDetailsScreen::push(Gtk::Widget& screen, HubTarget::OnReturn onReturn) {
@@ -238,7 +239,7 @@ void AccountDetailsScreen::open(const HubTile& tile) {
       }
       return;
     case HubTarget::Kind::partnerFormula:
-      scope_.spawn(openUrl(*this, model_.partnerFormulaUrl()));
+      scope_.spawn(openUrl(services_.launcher, *this, model_.partnerFormulaUrl()));
       return;
     case HubTarget::Kind::profile:
       push(*makeProfileScreen(services_), target.onReturn);
@@ -280,8 +281,9 @@ void AccountDetailsScreen::buildReportScreens(const AccountDetailsScreenState& s
           continue;
         }
         reportScreens_[key] = [config = sections.legacyScreens.at(key), custID = hub.custID,
-                               title = tile.title, &settings = services_.settings] {
-          Gtk::Widget* page = makeLegacyLinksPage(config, custID, settings);
+                               title = tile.title, &services = services_] {
+          Gtk::Widget* page =
+              makeLegacyLinksPage(config, custID, LegacyReportServices::of(services));
           return page ? page : notAvailable(title);
         };
         continue;
@@ -348,9 +350,9 @@ void AccountDetailsScreen::buildReportScreens(const AccountDetailsScreenState& s
         });
       }
       reportScreens_[key] = [config = config->second, custID = hub.custID, actions,
-                             title = tile.title, &settings = services_.settings,
-                             &patterns = services_.pathwayPatterns] {
-        Gtk::Widget* screen = makeLegacyReportScreen(config, custID, settings, actions, &patterns);
+                             title = tile.title, &services = services_] {
+        Gtk::Widget* screen =
+            makeLegacyReportScreen(config, custID, LegacyReportServices::of(services), actions);
         return screen ? screen : notAvailable(title);
       };
     }

@@ -253,26 +253,4 @@ Gtk::Widget* makeLegacyReportScreen(const LegacyScreenConfig& config, const std:
   return Gtk::manage(new LegacyReportScreen(std::move(options)));
 }
 
-namespace {
-
-// The hub screen does not pass its services yet: the one place the program's own are read.
-LegacyReportServices programServices(const settings::InstallationSettings& settings,
-                                     PathwayPatternServices* patterns) {
-  return {settings, desktop::Launcher::instance(), assets::AssetBundle::instance(), patterns};
-}
-
-}  // namespace
-
-Gtk::Widget* makeLegacyLinksPage(const LegacyScreenConfig& config, const std::string& custID,
-                                 const settings::InstallationSettings& settings) {
-  return makeLegacyLinksPage(config, custID, programServices(settings, nullptr));
-}
-
-Gtk::Widget* makeLegacyReportScreen(const LegacyScreenConfig& config, const std::string& custID,
-                                    const settings::InstallationSettings& settings,
-                                    const LegacyScreenActions& actions,
-                                    PathwayPatternServices* patterns) {
-  return makeLegacyReportScreen(config, custID, programServices(settings, patterns), actions);
-}
-
 }  // namespace ov

@@ -55,13 +55,4 @@ Gtk::Widget* makeLegacyReportScreen(const LegacyScreenConfig& config, const std:
                                     const LegacyReportServices& services,
                                     const LegacyScreenActions& actions = {});
 
-// The same two with the program's own launcher and samples, for the hub screen until it hands its
-// services on. `patterns` gives the nutrition panel its pathway pattern.
-Gtk::Widget* makeLegacyLinksPage(const LegacyScreenConfig& config, const std::string& custID,
-                                 const settings::InstallationSettings& settings);
-Gtk::Widget* makeLegacyReportScreen(const LegacyScreenConfig& config, const std::string& custID,
-                                    const settings::InstallationSettings& settings,
-                                    const LegacyScreenActions& actions = {},
-                                    PathwayPatternServices* patterns = nullptr);
-
 }  // namespace ov

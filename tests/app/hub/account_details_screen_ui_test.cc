@@ -25,6 +25,7 @@
 #include "platform/prefs/test_preferences.h"
 #include "platform/settings/installation_settings.h"
 #include "tests/support/captured_diagnostics.h"
+#include "tests/support/scripted_launcher.h"
 #include "tests/support/ui_harness.h"
 #include "ui/bounded_width.h"
 #include "ui/chip.h"
@@ -71,24 +72,6 @@ class FakeHubBackend : public GenomeHubBackend {
  private:
   HubCalls& calls_;
   std::string email_;
-};
-
-// Records what the URL launcher is asked and answers as told.
-struct ScriptedLauncher {
-  bool canLaunch = true;
-  bool launches = true;
-  std::vector<std::string> calls;
-  ScriptedLauncher() {
-    desktop::Launcher::setInstance(std::make_unique<desktop::Launcher>(
-        [this](const std::string& method, const nlohmann::ordered_json& args,
-               std::function<void(engine::MethodResult)> reply) {
-          calls.push_back(method + " " + args.at("url").get<std::string>());
-          const bool answer = method == "canLaunch" ? canLaunch : launches;
-          Glib::signal_idle().connect_once(
-              [reply, answer] { reply(engine::MethodResult::success(answer)); });
-        }));
-  }
-  ~ScriptedLauncher() { desktop::Launcher::setInstance(nullptr); }
 };
 
 GenomeLinkTarget targetOf(const std::string& custID) {
@@ -144,10 +127,12 @@ class AccountDetailsScreenTest : public ::testing::Test {
 
   prefs::TestPreferences prefs_;
   HubCalls calls_;
+  test::ScriptedLauncher launcher_;
   AppRoot root_{settings::InstallationSettings::fromJson(
-      {{"reportBetaTesters", Json::array({"tester@example.com"})},
-       {"webSiteHost", "shop.example"},
-       {"partnerFormulaHost", "formula.example"}})};
+                    {{"reportBetaTesters", Json::array({"tester@example.com"})},
+                     {"webSiteHost", "shop.example"},
+                     {"partnerFormulaHost", "formula.example"}}),
+                AppRoot::Platform{.launcher = &launcher_.launcher}};
   test::UiHarness ui_{1000, 900};
   ui::Shell* shell_ = nullptr;
   std::unique_ptr<LocalizationScope> scope_;
@@ -529,7 +514,7 @@ TEST_F(AccountDetailsScreenTest, BetaHormoneReportOfATesterAddsTheHormoneTile) {
 }
 
 TEST_F(AccountDetailsScreenTest, StoreBannerAndPartnerTileOpenTheirPagesOrSayTheyCannot) {
-  ScriptedLauncher launcher;
+  test::ScriptedLauncher& launcher = launcher_;
   calls_.record = kChipNotImputed;
   open(HubArguments{"G-1", "Microarray", "female", ""});
   Gtk::Widget* banner = ui_.findByName("hub-store-banner");
@@ -582,24 +567,28 @@ TEST_F(AccountDetailsScreenTest, PanelTableBuildsTheReportScreens) {
                               .sourcePanel = panel,
                               .variants = {"microarray"},
                               .searchHint = "Search genes, supplements or foods"};
-    Gtk::Widget* screen = makeLegacyReportScreen(config, "G1", root_.services().settings);
+    Gtk::Widget* screen =
+        makeLegacyReportScreen(config, "G1", LegacyReportServices::of(root_.services()));
     EXPECT_NE(dynamic_cast<LegacyReportScreen*>(screen), nullptr) << panel;
     delete screen;
   }
   LegacyScreenConfig unknown{.panel = "unknown", .sourcePanel = "unknown"};
-  EXPECT_EQ(makeLegacyReportScreen(unknown, "G1", root_.services().settings), nullptr);
+  EXPECT_EQ(makeLegacyReportScreen(unknown, "G1", LegacyReportServices::of(root_.services())),
+            nullptr);
 }
 
 TEST_F(AccountDetailsScreenTest, OlderReportPagesExistForEveryLegacyPanelButNutrition) {
   for (const char* panel : {"carrier", "celiac", "critical_basic", "critical_wgs", "dentistry",
                             "depression", "detox", "fitness", "lactation"}) {
     LegacyScreenConfig config{.panel = panel, .recordAccountType = "Microarray"};
-    Gtk::Widget* page = makeLegacyLinksPage(config, "G1", root_.services().settings);
+    Gtk::Widget* page =
+        makeLegacyLinksPage(config, "G1", LegacyReportServices::of(root_.services()));
     EXPECT_NE(dynamic_cast<LegacyLinksScaffold*>(page), nullptr) << panel;
     delete page;
   }
   LegacyScreenConfig nutrition{.panel = "nutrition"};
-  EXPECT_EQ(makeLegacyLinksPage(nutrition, "G1", root_.services().settings), nullptr);
+  EXPECT_EQ(makeLegacyLinksPage(nutrition, "G1", LegacyReportServices::of(root_.services())),
+            nullptr);
 }
 
 }  // namespace
