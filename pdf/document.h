@@ -11,13 +11,14 @@
 #include "pdf/block.h"
 #include "pdf/font_provider.h"
 #include "pdf/page_format.h"
+#include "platform/error/error.h"
 
 namespace ov::pdf {
 
 // A document that cannot be laid out (a block taller than the page); what() says which.
-class LayoutError : public std::runtime_error {
+class LayoutError : public ov::Error {
  public:
-  using std::runtime_error::runtime_error;
+  using ov::Error::Error;
 };
 
 struct DocumentInfo {

@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "pdf/block.h"
+#include "platform/error/error.h"
 
 namespace ov::pdf {
 
 // Bytes that are not a PNG or JPEG picture.
-class ImageError : public std::runtime_error {
+class ImageError : public ov::Error {
  public:
-  using std::runtime_error::runtime_error;
+  using ov::Error::Error;
 };
 
 // A decoded picture; JPEG bytes are kept and embedded as they are.

@@ -41,7 +41,7 @@ RuraRivaException::RuraRivaException(int status, std::string message,
                                      std::optional<std::string> window,
                                      std::optional<text::Instant> resetsAt,
                                      std::optional<ChatConsent> consent)
-    : std::runtime_error(std::move(message)),
+    : ov::Error(std::move(message)),
       status_(status),
       window_(std::move(window)),
       resetsAt_(resetsAt),

@@ -6,12 +6,13 @@
 #include <string_view>
 
 #include "app/twin_chat/chat_records.h"
+#include "platform/error/error.h"
 
 namespace ov {
 
 // A report chat request that the service answered with a status other than 200. what() is an
 // English diagnostic; screens show chatErrorText instead.
-class RuraRivaException : public std::runtime_error {
+class RuraRivaException : public ov::Error {
  public:
   RuraRivaException(int status, std::string message, std::optional<std::string> window = {},
                     std::optional<text::Instant> resetsAt = {},

@@ -5,13 +5,14 @@
 #include <string>
 
 #include "app/upload/byte_source.h"
+#include "platform/error/error.h"
 
 namespace ov::upload {
 
 // The CRAM file's first container cannot be read as a header container.
-class CramFormatError : public std::runtime_error {
+class CramFormatError : public ov::Error {
  public:
-  explicit CramFormatError(const std::string& message) : std::runtime_error(message) {}
+  explicit CramFormatError(const std::string& message) : ov::Error(message) {}
 };
 
 inline constexpr std::int64_t kMaxCramContainerBytes = 268435456;

@@ -3,18 +3,20 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/error/error.h"
+
 namespace ov::upload {
 
 // The upload feature's user-facing error: what() is the text shown, with no prefix.
-class WgsUploadException : public std::runtime_error {
+class WgsUploadException : public ov::Error {
  public:
-  explicit WgsUploadException(const std::string& message) : std::runtime_error(message) {}
+  explicit WgsUploadException(const std::string& message) : ov::Error(message) {}
 };
 
 // A local file that ended before the bytes the upload expects (a permanent failure).
-class FileEndedEarly : public std::runtime_error {
+class FileEndedEarly : public ov::Error {
  public:
-  FileEndedEarly() : std::runtime_error("File ended early") {}
+  FileEndedEarly() : ov::Error("File ended early") {}
 };
 
 }  // namespace ov::upload

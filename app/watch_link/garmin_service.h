@@ -10,6 +10,7 @@
 
 #include "app/watch_link/watch_account.h"
 #include "platform/async/task.h"
+#include "platform/error/error.h"
 #include "platform/http/client.h"
 #include "platform/settings/email_allow_list.h"
 
@@ -17,10 +18,10 @@ namespace ov {
 
 // A watch-link answer other than 200: what() is the service's `error` as text, or
 // "Request failed".
-class GarminApiException : public std::runtime_error {
+class GarminApiException : public ov::Error {
  public:
   GarminApiException(int statusCode, const std::string& message)
-      : std::runtime_error(message), statusCode_(statusCode) {}
+      : ov::Error(message), statusCode_(statusCode) {}
   int statusCode() const { return statusCode_; }
 
  private:

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/error/error.h"
+
 namespace ov::cloud {
 
 enum class AuthErrorKind {
@@ -24,10 +26,10 @@ std::string_view authErrorKindName(AuthErrorKind kind);
 
 // Every failure of the authentication client. what() is the service's own message (shown to the
 // user); serviceType() the service's error name ("NotAuthorizedException") when it gave one.
-class AuthException : public std::runtime_error {
+class AuthException : public ov::Error {
  public:
   AuthException(AuthErrorKind kind, const std::string& message, std::string serviceType = {})
-      : std::runtime_error(message), kind_(kind), serviceType_(std::move(serviceType)) {}
+      : ov::Error(message), kind_(kind), serviceType_(std::move(serviceType)) {}
 
   // The kind the service's error name and message stand for.
   static AuthException fromService(std::string_view type, const std::string& message);

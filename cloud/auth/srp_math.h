@@ -7,15 +7,16 @@
 #include <string_view>
 
 #include "platform/crypto/bytes.h"
+#include "platform/error/error.h"
 
 struct bignum_st;
 
 namespace ov::cloud {
 
 // A server value that would make the proof worthless (B or u congruent to 0 modulo N).
-class SrpError : public std::runtime_error {
+class SrpError : public ov::Error {
  public:
-  using std::runtime_error::runtime_error;
+  using ov::Error::Error;
 };
 
 // The client half of the user pool's SRP-6a variant: 3072-bit group, g = 2, SHA-256, the key

@@ -4,7 +4,7 @@ namespace ov {
 
 ModelCodeGenError::ModelCodeGenError(const std::string& message, std::string recoverySuggestion,
                                      std::string underlyingException)
-    : std::runtime_error(message),
+    : ov::Error(message),
       recoverySuggestion_(std::move(recoverySuggestion)),
       underlyingException_(std::move(underlyingException)) {}
 

@@ -3,11 +3,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/error/error.h"
+
 namespace ov {
 
 // The cloud client's code-generation error; the models raise it as the null-field error when a
 // required value is read while unset.
-class ModelCodeGenError : public std::runtime_error {
+class ModelCodeGenError : public ov::Error {
  public:
   ModelCodeGenError(const std::string& message, std::string recoverySuggestion,
                     std::string underlyingException);

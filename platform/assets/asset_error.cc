@@ -3,6 +3,6 @@
 namespace ov::assets {
 
 AssetError::AssetError(std::string asset, const std::string& problem)
-    : std::runtime_error("Asset \"" + asset + "\": " + problem), asset_(std::move(asset)) {}
+    : ov::Error("Asset \"" + asset + "\": " + problem), asset_(std::move(asset)) {}
 
 }  // namespace ov::assets

@@ -3,10 +3,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/error/error.h"
+
 namespace ov::assets {
 
 // A shipped file that is missing, unreadable or not in the expected form; what() names it.
-class AssetError : public std::runtime_error {
+class AssetError : public ov::Error {
  public:
   AssetError(std::string asset, const std::string& problem);
 

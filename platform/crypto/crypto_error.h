@@ -2,12 +2,14 @@
 
 #include <stdexcept>
 
+#include "platform/error/error.h"
+
 namespace ov::crypto {
 
 // A failed cryptographic operation or undecodable input (bad Base64, a tag that does not verify).
-class CryptoError : public std::runtime_error {
+class CryptoError : public ov::Error {
  public:
-  using std::runtime_error::runtime_error;
+  using ov::Error::Error;
 };
 
 }  // namespace ov::crypto

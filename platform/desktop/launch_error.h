@@ -3,12 +3,14 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/error/error.h"
+
 namespace ov::desktop {
 
 // A file or address could not be handed to the desktop's default application.
-class LaunchError : public std::runtime_error {
+class LaunchError : public ov::Error {
  public:
-  explicit LaunchError(const std::string& message) : std::runtime_error(message) {}
+  explicit LaunchError(const std::string& message) : ov::Error(message) {}
 };
 
 }  // namespace ov::desktop

@@ -3,11 +3,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/error/error.h"
+
 namespace ov::http {
 
 // A request that produced no response. The text names the method and the URL without its query
 // string; it never carries a header value.
-class HttpError : public std::runtime_error {
+class HttpError : public ov::Error {
  public:
   enum class Kind {
     InvalidUrl,   // unparsable, or a scheme other than http(s)/ws(s)
@@ -19,7 +21,7 @@ class HttpError : public std::runtime_error {
     File,         // upload source unreadable
   };
 
-  HttpError(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+  HttpError(Kind kind, const std::string& message) : ov::Error(message), kind_(kind) {}
   Kind kind() const { return kind_; }
 
  private:

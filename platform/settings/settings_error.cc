@@ -2,6 +2,6 @@
 
 namespace ov::settings {
 
-SettingsError::SettingsError(const std::string& message) : std::runtime_error(message) {}
+SettingsError::SettingsError(const std::string& message) : ov::Error(message) {}
 
 }  // namespace ov::settings
