@@ -7,6 +7,7 @@
 #include "app/legacy_reports/legacy_reports_beta.h"
 #include "app/services/store_links.h"
 #include "platform/async/errors.h"
+#include "platform/async/rethrow_if_cancelled.h"
 #include "platform/log/log.h"
 #include "platform/log/redact.h"
 #include "platform/settings/installation_settings.h"
@@ -119,9 +120,8 @@ async::Task<void> AccountDetailsScreenModel::fetchUserEmail() {
     debugPrint("User email fetched: " + log::redactEmails(*state_.email));
     if (hooks_.loadReportChatStatus)
       scope_.spawn(loadChatStatus());
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& error) {
+    async::rethrowIfCancelled();
     debugPrint(std::string("Error fetching user email: ") + error.what());
     state_.email.reset();
   }
@@ -146,9 +146,8 @@ async::Task<void> AccountDetailsScreenModel::fetchAccountDetails() {
                  log::shortenId(arguments_.custID));
       state_.details = std::move(*answer.details);
     }
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& error) {
+    async::rethrowIfCancelled();
     debugPrint(std::string("Unexpected error fetching account details: ") + error.what());
     tell(hooks_.texts().idUnexpectedError());
   }
@@ -161,9 +160,8 @@ async::Task<void> AccountDetailsScreenModel::loadMfaPreference() {
     auto totpTask = backend_->totpEnabled();
     state_.totpEnabled = co_await totpTask;
     update();
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception&) {
+    async::rethrowIfCancelled();
     // Left as it was; nothing is shown.
   }
 }
@@ -172,9 +170,8 @@ async::Task<void> AccountDetailsScreenModel::loadChatStatus() {
   try {
     auto statusTask = hooks_.loadReportChatStatus();
     co_await statusTask;
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception&) {
+    async::rethrowIfCancelled();
     // The status load reports its own failures.
   }
   update();
@@ -192,9 +189,8 @@ async::Task<void> AccountDetailsScreenModel::checkBetaHormoneReport() {
       state_.betaHormoneReady = true;
       update();
     }
-  } catch (const async::CancelledError&) {
-    throw;
   } catch (const std::exception& error) {
+    async::rethrowIfCancelled();
     debugPrint(std::string("Beta hormone report check failed: ") + error.what());
   }
 }

@@ -9,14 +9,15 @@
 #include <vector>
 
 #include "app/legacy_reports/zygosity.h"
+#include "platform/error/error.h"
 #include "platform/json/json.h"
 
 namespace ov {
 
 // The document's schema id is missing or not the one this build reads.
-class ReportFormatError : public std::runtime_error {
+class ReportFormatError : public Error {
  public:
-  using std::runtime_error::runtime_error;
+  using Error::Error;
 };
 
 // One SNP row. Panel-specific values are read from `raw` through `field`.

@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/error/error.h"
+
 namespace ov::async {
 
 // What an await throws when its task was cancelled (scope destroyed, GCancellable cancelled).
@@ -12,16 +14,16 @@ class CancelledError : public std::runtime_error {
 };
 
 // What runUntilComplete() throws when the task did not finish in time.
-class TimeoutError : public std::runtime_error {
+class TimeoutError : public Error {
  public:
-  explicit TimeoutError(const std::string& what) : std::runtime_error(what) {}
+  explicit TimeoutError(const std::string& what) : Error(what) {}
 };
 
 // A failed GIO or libsoup call: the GError's domain, code and message.
-class GioError : public std::runtime_error {
+class GioError : public Error {
  public:
   GioError(unsigned domain, int code, const std::string& message)
-      : std::runtime_error(message), domain_(domain), code_(code) {}
+      : Error(message), domain_(domain), code_(code) {}
   unsigned domain() const { return domain_; }
   int code() const { return code_; }
 

@@ -3,12 +3,14 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/error/error.h"
+
 namespace ov::json {
 
 // A JSON value of the wrong type (or a missing required field); what() names the field.
-class TypeError : public std::runtime_error {
+class TypeError : public Error {
  public:
-  using std::runtime_error::runtime_error;
+  using Error::Error;
 };
 
 }  // namespace ov::json

@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "app/legacy_reports/legacy_report.h"
 #include "app/twin_chat/rura_riva_exception.h"
 #include "app/upload/cram_reference_check.h"
 #include "app/upload/wgs_upload_exception.h"
@@ -23,6 +24,7 @@
 #include "platform/desktop/launch_error.h"
 #include "platform/error/error.h"
 #include "platform/http/http_error.h"
+#include "platform/json/type_error.h"
 #include "platform/secure_store/secure_store_error.h"
 #include "platform/settings/settings_error.h"
 
@@ -96,6 +98,12 @@ std::vector<Family> families() {
        "truncated header"},
       {"RuraRivaException", [] { throw RuraRivaException(500, "Report chat failed (500)"); },
        "Report chat failed (500)"},
+      {"TimeoutError", [] { throw async::TimeoutError("Timed out after 30 s"); },
+       "Timed out after 30 s"},
+      {"GioError", [] { throw async::GioError(1, 2, "Connection refused"); }, "Connection refused"},
+      {"TypeError", [] { throw json::TypeError("custID: not a string"); }, "custID: not a string"},
+      {"ReportFormatError", [] { throw ReportFormatError("Not a report of this version"); },
+       "Not a report of this version"},
   };
 }
 
