@@ -66,7 +66,9 @@ std::string GenomeShareCard::countLine() const {
 }
 
 double GenomeShareCard::height() const {
-  const double legendRows = static_cast<double>((legend().size() + 1) / 2);
+  // Two legend entries a row: the row count rounds up.
+  const double legendRows =
+      static_cast<double>((legend().size() + 1) / 2);  // NOLINT(bugprone-integer-division)
   return kMapTop + mapHeight() + 12 + legendRows * kLegendRow + 12 + kFooterHeight;
 }
 
@@ -102,7 +104,9 @@ void GenomeShareCard::paint(cairo_t* cr) const {
   const std::vector<std::string> labels = legend();
   for (std::size_t i = 0; i < labels.size(); ++i) {
     const double x = 24 + static_cast<double>(i % 2) * (w / 2);
-    const double rowY = y + static_cast<double>(i / 2) * kLegendRow;
+    // Entry i sits in row i / 2, whole.
+    const double rowY =
+        y + static_cast<double>(i / 2) * kLegendRow;  // NOLINT(bugprone-integer-division)
     for (const GenomeReportSource& source : kGenomeReportSources) {
       if (source.label == labels[i])
         genome_painter::setColor(cr, source.color);

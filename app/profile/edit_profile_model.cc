@@ -61,17 +61,17 @@ void EditProfileModel::setUsername(std::string text) {
   state_.username = std::move(text);
   ++checkGeneration_;
   checks_.cancelAll();
-  if (state_.username.empty()) {
-    state_.usernameError.reset();
-    state_.usernameAvailable = true;
-    state_.checkingUsername = false;
-  } else if (auto problem = ChatUserProfileService::validateUsername(state_.username)) {
+  const auto problem = state_.username.empty()
+                           ? std::nullopt
+                           : ChatUserProfileService::validateUsername(state_.username);
+  if (problem) {
     state_.usernameError = problem;
     state_.usernameAvailable = false;
     state_.checkingUsername = false;
-  } else if (state_.profile && state_.profile->username() &&
-             text::lowerCase(*state_.profile->username(), "en") ==
-                 text::lowerCase(state_.username, "en")) {
+  } else if (state_.username.empty() || (state_.profile && state_.profile->username() &&
+                                         text::lowerCase(*state_.profile->username(), "en") ==
+                                             text::lowerCase(state_.username, "en"))) {
+    // Nothing to ask the server: an empty name is not checked, and one's own name is free.
     state_.usernameError.reset();
     state_.usernameAvailable = true;
     state_.checkingUsername = false;

@@ -318,15 +318,12 @@ std::vector<const Message*> ChatRoomController::displayMessages() const {
     if (const auto parent = m.parentMessageId())
       ++counts[*parent];
   }
-  std::map<std::string, std::size_t> shown;
+  // Replies stay inline only while their parent has at most three of them, so none needs capping.
   std::vector<const Message*> list;
   for (const Message& m : state_.messages) {
     const auto parent = m.parentMessageId();
-    if (!parent) {
+    if (!parent || counts[*parent] <= 3)
       list.push_back(&m);
-    } else if (counts[*parent] <= 3 && shown[*parent]++ < 3) {
-      list.push_back(&m);
-    }
   }
   return list;
 }

@@ -122,6 +122,34 @@ TEST_F(ChatRoomControllerTest, AReplyIntoAnOpenThreadIsAppendedAndTheParentCount
   EXPECT_EQ(room->state().messages.front().replyCount(), 2);
 }
 
+TEST_F(ChatRoomControllerTest, RepliesStayInlineOnlyWhileTheirParentHasAtMostThree) {
+  struct Case {
+    int replies;
+    bool inline_;
+  };
+  for (const Case c : {Case{1, true}, Case{3, true}, Case{4, false}, Case{6, false}}) {
+    cloud_.messages = {messageJson("p", "ann@example.com", "parent", "2026-12-15T10:00:00.000Z"),
+                       messageJson("q", "ann@example.com", "other", "2026-12-15T10:00:30.000Z")};
+    for (int i = 0; i < c.replies; ++i)
+      cloud_.messages.push_back(messageJson("r" + std::to_string(i), "bob@example.com", "reply",
+                                            "2026-12-15T10:0" + std::to_string(i + 1) + ":00.000Z",
+                                            "p", 1));
+    cloud_.messages.push_back(
+        messageJson("s", "bob@example.com", "lone", "2026-12-15T10:09:00.000Z", "q", 1));
+    auto room = open();
+    ASSERT_EQ(ids(*room).size(), static_cast<std::size_t>(c.replies) + 3);
+    std::vector<std::string> shown;
+    for (const Message* m : room->displayMessages())
+      shown.push_back(m->id());
+    std::vector<std::string> expected;
+    for (const std::string& id : ids(*room)) {
+      if (id == "p" || id == "q" || id == "s" || c.inline_)
+        expected.push_back(id);
+    }
+    EXPECT_EQ(shown, expected) << c.replies << " replies";
+  }
+}
+
 TEST_F(ChatRoomControllerTest, OlderPagesLoadOnlyWhileATokenExists) {
   for (int i = 0; i < 320; ++i) {
     char at[32];
