@@ -16,9 +16,10 @@ RoundedPicture::RoundedPicture(const std::string& path, int width, int height, d
     auto source = Gdk::Pixbuf::create_from_file(path);
     const double scale =
         std::max(double(width) / source->get_width(), double(height) / source->get_height());
-    auto scaled = source->scale_simple(std::max(width, int(source->get_width() * scale + 0.5)),
-                                       std::max(height, int(source->get_height() * scale + 0.5)),
-                                       Gdk::INTERP_BILINEAR);
+    auto scaled = source->scale_simple(
+        std::max(width, static_cast<int>(std::lround(source->get_width() * scale))),
+        std::max(height, static_cast<int>(std::lround(source->get_height() * scale))),
+        Gdk::INTERP_BILINEAR);
     pixbuf_ = Gdk::Pixbuf::create_subpixbuf(scaled, (scaled->get_width() - width) / 2,
                                             (scaled->get_height() - height) / 2, width, height);
   } catch (const Glib::Error&) {

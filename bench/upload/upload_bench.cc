@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -76,7 +77,8 @@ class StallMeter {
       return 0;
     std::vector<gint64> sorted = late_;
     std::sort(sorted.begin(), sorted.end());
-    const auto at = static_cast<std::size_t>(p * static_cast<double>(sorted.size() - 1) + 0.5);
+    const auto at =
+        static_cast<std::size_t>(std::llround(p * static_cast<double>(sorted.size() - 1)));
     return static_cast<double>(sorted[std::min(at, sorted.size() - 1)]) / 1000.0;
   }
   double worstMs() const { return static_cast<double>(worst_) / 1000.0; }

@@ -58,6 +58,7 @@ TEST_F(DepressionPdf, CustomerReportHasMetadataFootersAndRunningHeaders) {
   expectPrintedFurniture(file, pages, "Depression Panel", "C-77");
   const std::string all = text(file);
   for (const char* expected :
+       // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one sentence, split for its length
        {"Some studies were done in one population (European, East Asian, African American, Han "
         "Chinese).",
         "16 published findings across", "9 published findings on", "Side-effect risk",
@@ -105,7 +106,7 @@ TEST_F(DepressionPdf, WithoutCompanionNoSideEffectsAndMedicationRowsEndInDash) {
   int rows = 0;
   for (const auto& profile : buildDrugProfiles(findingsOf(report), {})) {
     std::size_t at = 0;
-    while ((at = layout.find("\n", at)) != std::string::npos) {
+    while ((at = layout.find('\n', at)) != std::string::npos) {
       ++at;
       const auto first = layout.find_first_not_of(' ', at);
       if (layout.compare(first, profile.name().size() + 1, profile.name() + " ") != 0)
