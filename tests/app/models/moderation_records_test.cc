@@ -111,9 +111,9 @@ TEST(ModerationRecordsTest, ItemsAbsentTextOrBroken) {
 
   Json noReporter = element();
   noReporter.erase("reportedBy");
-  for (Json bad : {Json{{"items", Json::object()}}, Json{{"items", "not json"}},
-                   Json{{"items", {element(), noReporter}}}, Json{{"items", {42}}},
-                   Json{{"items", Json::array()}, {"nextToken", 5}}}) {
+  for (const Json& bad : {Json{{"items", Json::object()}}, Json{{"items", "not json"}},
+                          Json{{"items", {element(), noReporter}}}, Json{{"items", {42}}},
+                          Json{{"items", Json::array()}, {"nextToken", 5}}}) {
     EXPECT_THROW(UserModerationEventsResponse::fromJson(bad), json::TypeError) << bad.dump();
   }
   EXPECT_THROW(

@@ -106,9 +106,9 @@ TEST(NotificationPreferenceTest, WritesTheTenFieldsWithoutTimezone) {
 }
 
 TEST(NotificationPreferenceTest, WrongTypesFail) {
-  for (Json bad : {Json{{"newMessages", true}}, Json{{"userId", 1}},
-                   Json{{"userId", "u"}, {"mutedGroups", {"g1", 2}}},
-                   Json{{"userId", "u"}, {"muteAll", "yes"}}}) {
+  for (const Json& bad : {Json{{"newMessages", true}}, Json{{"userId", 1}},
+                          Json{{"userId", "u"}, {"mutedGroups", {"g1", 2}}},
+                          Json{{"userId", "u"}, {"muteAll", "yes"}}}) {
     EXPECT_THROW(NotificationPreference::fromJson(bad), json::TypeError) << bad.dump();
   }
 }
