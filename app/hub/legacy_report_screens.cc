@@ -79,6 +79,7 @@ struct PanelInputs {
   const LegacyScreenConfig& config;
   const std::string& custID;
   const settings::InstallationSettings& settings;
+  const desktop::Launcher& launcher;
   const LegacyScreenActions& actions;
   PathwayPatternServices* patterns;
 };
@@ -111,7 +112,7 @@ const std::map<std::string, PanelScreen>& panelScreens() {
       {"nutrition",
        {[](const PanelInputs& in) {
           return nutritionReportViewBuilder(
-              NutritionPanel::nutrition,
+              in.launcher, NutritionPanel::nutrition,
               "https://" + in.settings.webSiteHost() + "/omnivex_nutrition_report_description.php",
               in.patterns, in.custID);
         },
@@ -124,20 +125,21 @@ const std::map<std::string, PanelScreen>& panelScreens() {
       {"detox",
        {[](const PanelInputs& in) {
           return nutritionReportViewBuilder(
-              NutritionPanel::detox,
+              in.launcher, NutritionPanel::detox,
               storeUrl(in.custID, "app_detox_upgrade", "Omnivex", in.settings));
         },
         [](const PanelInputs&) { return detoxReportPdfBuilder(); },
         detoxPdfFileName,
         {}}},
       {"depression",
-       {[](const PanelInputs&) { return depressionReportViewBuilder(); },
+       {[](const PanelInputs& in) { return depressionReportViewBuilder(in.launcher); },
         [](const PanelInputs&) { return depressionReportPdfBuilder(); },
         ReportPdfFileNamer(depressionPdfFileName),
         {{"side_effects", "depression_side_effects"}}}},
       {"carrier",
        {[](const PanelInputs& in) {
           return carrierReportViewBuilder(
+              in.launcher,
               {in.actions.onOpenPgxPanel,
                "https://" + in.settings.webSiteHost() +
                    "/whole_genome_sequencing_true_pharmacogenetics_panel_description.php"});
@@ -147,7 +149,7 @@ const std::map<std::string, PanelScreen>& panelScreens() {
         {}}},
       {"celiac",
        {[](const PanelInputs& in) {
-          return celiacReportViewBuilder(CeliacCitations::of(in.settings));
+          return celiacReportViewBuilder(in.launcher, CeliacCitations::of(in.settings));
         },
         [](const PanelInputs& in) {
           return celiacReportPdfBuilder(CeliacCitations::of(in.settings));
@@ -155,28 +157,30 @@ const std::map<std::string, PanelScreen>& panelScreens() {
         ReportPdfFileNamer(celiacPdfFileName),
         {}}},
       {"dentistry",
-       {[](const PanelInputs&) { return dentistryReportViewBuilder(); },
+       {[](const PanelInputs& in) { return dentistryReportViewBuilder(in.launcher); },
         [](const PanelInputs&) { return dentistryReportPdfBuilder(); },
         ReportPdfFileNamer(dentistryPdfFileName),
         {}}},
       {"fitness",
-       {[](const PanelInputs&) { return fitnessReportViewBuilder(); },
+       {[](const PanelInputs& in) { return fitnessReportViewBuilder(in.launcher); },
         [](const PanelInputs&) { return fitnessReportPdfBuilder(); },
         ReportPdfFileNamer(fitnessPdfFileName),
         {}}},
       {"lactation",
-       {[](const PanelInputs& in) { return lactationReportViewBuilder(studyLinksOf(in.settings)); },
+       {[](const PanelInputs& in) {
+          return lactationReportViewBuilder(in.launcher, studyLinksOf(in.settings));
+        },
         [](const PanelInputs& in) { return lactationReportPdfBuilder(studyLinksOf(in.settings)); },
         ReportPdfFileNamer(lactationPdfFileName),
         {}}},
       {"critical_basic",
-       {[](const PanelInputs&) { return criticalBasicReportViewBuilder(); },
+       {[](const PanelInputs& in) { return criticalBasicReportViewBuilder(in.launcher); },
         [](const PanelInputs&) { return criticalBasicReportPdfBuilder(); },
         ReportPdfFileNamer(criticalBasicPdfFileName),
         {}}},
       {"critical_wgs",
        {[](const PanelInputs& in) {
-          return criticalWgsReportViewBuilder(pubmedAddress(in.settings));
+          return criticalWgsReportViewBuilder(in.launcher, pubmedAddress(in.settings));
         },
         [](const PanelInputs& in) {
           return criticalWgsReportPdfBuilder(pubmedAddress(in.settings));
@@ -185,7 +189,7 @@ const std::map<std::string, PanelScreen>& panelScreens() {
         {}}},
       // No PDF: the hub's config of this panel asks for none.
       {"critical_basic_v2",
-       {[](const PanelInputs&) { return criticalBasicV2ReportViewBuilder(); },
+       {[](const PanelInputs& in) { return criticalBasicV2ReportViewBuilder(in.launcher); },
         [](const PanelInputs&) { return ReportPdfBuilder(); },
         ReportPdfFileNamer(),
         {}}},
@@ -232,7 +236,7 @@ Gtk::Widget* makeLegacyReportScreen(const LegacyScreenConfig& config, const std:
                              SampleLegacyReportSource::assetPathFor(sourcePanel), assets);
                        });
   }
-  const PanelInputs inputs{config, custID, settings, actions, services.patterns};
+  const PanelInputs inputs{config, custID, settings, services.launcher, actions, services.patterns};
   options.viewBuilder = panel.view(inputs);
   options.searchHint = config.searchHint;
   options.disclaimer = kReportDisclaimer;
@@ -250,7 +254,7 @@ Gtk::Widget* makeLegacyReportScreen(const LegacyScreenConfig& config, const std:
     options.pdfBuilder = panel.pdf(inputs);
     options.pdfFileName = panel.fileName;
   }
-  return Gtk::manage(new LegacyReportScreen(std::move(options)));
+  return Gtk::manage(new LegacyReportScreen(std::move(options), services.launcher));
 }
 
 }  // namespace ov

@@ -1,23 +1,11 @@
 #include "app/legacy_reports/in_app_web_page.h"
 
-#include "platform/async/rethrow_if_cancelled.h"
-#include "platform/desktop/launcher.h"
-#include "platform/log/log.h"
+#include "app/legacy_reports/widgets/open_in_browser.h"
 #include "ui/css.h"
 #include "ui/navigator.h"
 
 namespace ov {
 namespace {
-
-async::Task<void> openInBrowser(const desktop::Launcher& launcher, std::string url) {
-  try {
-    auto opening = launcher.openUri(url);
-    co_await opening;
-  } catch (const std::exception& error) {
-    async::rethrowIfCancelled();
-    log::debugPrint("In-app page link failed to open: " + std::string(error.what()));
-  }
-}
 
 async::Task<bool> pushInAppWebPage(const desktop::Launcher& launcher, Gtk::Widget& context,
                                    std::string url) {

@@ -53,7 +53,8 @@ Gtk::Widget& sampleBanner() {
   return *row;
 }
 
-Gtk::Widget& referencesCard(const std::vector<LegacyReference>& references) {
+Gtk::Widget& referencesCard(const std::vector<LegacyReference>& references,
+                            const desktop::Launcher& launcher) {
   auto* expander = Gtk::manage(new Gtk::Expander());
   expander->set_name("references");
   auto* title =
@@ -66,7 +67,7 @@ Gtk::Widget& referencesCard(const std::vector<LegacyReference>& references) {
   list->set_margin_end(16);
   list->set_margin_bottom(12);
   for (const LegacyReference& reference : references) {
-    list->pack_start(*Gtk::manage(new CitationLink(reference.citation,
+    list->pack_start(*Gtk::manage(new CitationLink(reference.citation, launcher,
                                                    "#" + std::to_string(reference.rank) + " ")),
                      Gtk::PACK_SHRINK);
   }
@@ -80,9 +81,11 @@ Gtk::Widget& referencesCard(const std::vector<LegacyReference>& references) {
 
 }  // namespace
 
-LegacyReportScreen::LegacyReportScreen(LegacyReportScreenOptions options)
+LegacyReportScreen::LegacyReportScreen(LegacyReportScreenOptions options,
+                                       const desktop::Launcher& launcher)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
       options_(std::move(options)),
+      launcher_(launcher),
       appBar_(options_.title),
       search_(options_.searchHint, [this](const ReportQuery& query) { model_->setQuery(query); }),
       viewSlot_(Gtk::ORIENTATION_VERTICAL),
@@ -230,7 +233,7 @@ void LegacyReportScreen::renderBody() {
     column_.pack_start(viewSlot_, Gtk::PACK_SHRINK);
     renderPanelView();
     if (!report->references().empty()) {
-      column_.pack_start(referencesCard(report->references()), Gtk::PACK_SHRINK);
+      column_.pack_start(referencesCard(report->references(), launcher_), Gtk::PACK_SHRINK);
     }
   }
 

@@ -16,6 +16,9 @@
 #include "ui/app_bar.h"
 
 namespace ov {
+namespace desktop {
+class Launcher;
+}
 
 // Everything panel-specific that the hub hands a report screen.
 struct LegacyReportScreenOptions {
@@ -37,7 +40,8 @@ struct LegacyReportScreenOptions {
 // with its search, panel view, references, older reports and disclaimer.
 class LegacyReportScreen : public Gtk::Box {
  public:
-  explicit LegacyReportScreen(LegacyReportScreenOptions options);
+  // The references' links open with `launcher`, which outlives the screen.
+  LegacyReportScreen(LegacyReportScreenOptions options, const desktop::Launcher& launcher);
   ~LegacyReportScreen() override;
 
   LegacyReportScreenModel& model() { return *model_; }
@@ -54,6 +58,7 @@ class LegacyReportScreen : public Gtk::Box {
   void showMessage(const LegacyReportScreenModel::Message& message);
 
   LegacyReportScreenOptions options_;
+  const desktop::Launcher& launcher_;
   ui::AppBar appBar_;
   Gtk::Stack body_;
   Gtk::ScrolledWindow scroller_;

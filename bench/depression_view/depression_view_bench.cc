@@ -14,6 +14,7 @@
 #include "app/legacy_reports/pdf/depression_report_pdf.h"
 #include "platform/async/run_until_complete.h"
 #include "platform/settings/installation_settings.h"
+#include "tests/support/scripted_launcher.h"
 #include "ui/theme.h"
 
 namespace {
@@ -40,13 +41,15 @@ void BytesToFirstFrame(benchmark::State& state) {
   const std::string main = bytesOf("depression_sample.json");
   const std::string sideEffects = bytesOf("depression_side_effects_sample.json");
   auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 1100, 4000);
+  ov::test::ScriptedLauncher browser;
   for (auto _ : state) {
     const auto report = parse(main, sideEffects);
     auto viewState = std::make_shared<ov::DepressionViewState>();
     viewState->tab = static_cast<int>(state.range(0));
     Gtk::OffscreenWindow window;
     window.set_default_size(1100, -1);
-    auto* view = Gtk::manage(new ov::DepressionReportView(report, ov::ReportQuery(), viewState));
+    auto* view = Gtk::manage(
+        new ov::DepressionReportView(report, ov::ReportQuery(), browser.launcher, viewState));
     window.add(*view);
     window.show_all();
     settle();

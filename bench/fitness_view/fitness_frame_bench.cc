@@ -4,12 +4,14 @@
 
 #include "app/legacy_reports/panels/fitness_report_view.h"
 #include "bench/support/first_frame.h"
+#include "tests/support/scripted_launcher.h"
 
 namespace {
 
 void BytesToFirstFrame(benchmark::State& state) {
-  ov::bench::bytesToFirstFrame(state, "fitness_sample.json", [](const ov::LegacyReport& report) {
-    return Gtk::manage(new ov::FitnessReportView(report, ov::ReportQuery(),
+  ov::test::ScriptedLauncher browser;
+  ov::bench::bytesToFirstFrame(state, "fitness_sample.json", [&](const ov::LegacyReport& report) {
+    return Gtk::manage(new ov::FitnessReportView(report, ov::ReportQuery(), browser.launcher,
                                                  std::make_shared<ov::FitnessViewState>()));
   });
 }

@@ -6,13 +6,16 @@
 #include "app/legacy_reports/panels/nutrition_report_view.h"
 #include "bench/support/first_frame.h"
 #include "platform/json/json.h"
+#include "tests/support/scripted_launcher.h"
 
 namespace {
 
 ov::bench::ViewFactory viewOf(bool detox) {
+  // No link is clicked here; the views only need a launcher to hold.
+  static ov::test::ScriptedLauncher browser;
   return [detox](const ov::LegacyReport& report) {
-    return Gtk::manage(new ov::NutritionReportView(report, ov::ReportQuery(), detox,
-                                                   "https://example.org/", !detox,
+    return Gtk::manage(new ov::NutritionReportView(report, ov::ReportQuery(), browser.launcher,
+                                                   detox, "https://example.org/", !detox,
                                                    std::make_shared<ov::NutritionViewState>()));
   };
 }

@@ -14,6 +14,7 @@
 
 #include "app/legacy_reports/legacy_report.h"
 #include "app/legacy_reports/report_query.h"
+#include "tests/support/scripted_launcher.h"
 #include "tests/support/ui_harness.h"
 #include "ui/png_export.h"
 #include "ui/segmented_button.h"
@@ -22,7 +23,8 @@
 namespace ov::test {
 
 // A report view inside a page of a shell (sheets need one), scrolled like the report screen;
-// taps scroll their widget into view first, as a user would.
+// taps scroll their widget into view first, as a user would. Views open web links with
+// `launcher_`, which records them.
 class ReportViewHost {
  public:
   explicit ReportViewHost(int width = 1100, int height = 800) : ui_(width, height) {
@@ -83,6 +85,7 @@ class ReportViewHost {
     return path;
   }
 
+  ScriptedLauncher launcher_;
   UiHarness ui_;
   Gtk::ScrolledWindow* scroller_;
   Gtk::Box* slot_;

@@ -46,9 +46,10 @@ Gtk::Widget& inset(Gtk::Widget& widget) {
 
 }  // namespace
 
-CarrierReportView::CarrierReportView(LegacyReport report, ReportQuery query, CarrierViewLinks links,
+CarrierReportView::CarrierReportView(LegacyReport report, ReportQuery query,
+                                     const desktop::Launcher& launcher, CarrierViewLinks links,
                                      std::shared_ptr<CarrierViewState> state)
-    : PanelView(std::move(state)),
+    : PanelView(launcher, std::move(state)),
       report_(std::move(report)),
       query_(std::move(query)),
       links_(std::move(links)) {
@@ -311,7 +312,7 @@ Gtk::Widget& CarrierReportView::pgxPanelCard() {
     if (hasPanel)
       links_.onOpenPgxPanel();
     else
-      scope_.spawn(openInBrowser(links_.pgxPanelPageUrl));
+      scope_.spawn(openInBrowser(launcher_, links_.pgxPanelPageUrl));
   });
   body.pack_start(*button, Gtk::PACK_SHRINK);
   auto* card = Gtk::manage(new ReportCard(body));
@@ -319,8 +320,9 @@ Gtk::Widget& CarrierReportView::pgxPanelCard() {
   return *card;
 }
 
-ReportViewBuilder carrierReportViewBuilder(CarrierViewLinks links) {
-  return panelViewBuilder<CarrierReportView>(std::move(links));
+ReportViewBuilder carrierReportViewBuilder(const desktop::Launcher& launcher,
+                                           CarrierViewLinks links) {
+  return panelViewBuilder<CarrierReportView>(launcher, std::move(links));
 }
 
 }  // namespace ov

@@ -39,8 +39,8 @@ class CarrierReportView : public PanelView<CarrierViewState> {
  public:
   using State = CarrierViewState;
 
-  CarrierReportView(LegacyReport report, ReportQuery query, CarrierViewLinks links,
-                    std::shared_ptr<CarrierViewState> state);
+  CarrierReportView(LegacyReport report, ReportQuery query, const desktop::Launcher& launcher,
+                    CarrierViewLinks links, std::shared_ptr<CarrierViewState> state);
 
  private:
   void build() override;
@@ -60,6 +60,7 @@ class CarrierReportView : public PanelView<CarrierViewState> {
   async::TaskScope scope_{"CarrierReportView"};
 };
 
-ReportViewBuilder carrierReportViewBuilder(CarrierViewLinks links);
+ReportViewBuilder carrierReportViewBuilder(const desktop::Launcher& launcher,
+                                           CarrierViewLinks links);
 
 }  // namespace ov

@@ -64,9 +64,9 @@ Gtk::Widget& foldingHead(const std::string& title, const std::string& subtitle, 
 }  // namespace
 
 CeliacReportView::CeliacReportView(LegacyReport report, ReportQuery query,
-                                   CeliacCitations citations,
+                                   const desktop::Launcher& launcher, CeliacCitations citations,
                                    std::shared_ptr<CeliacViewState> state)
-    : PanelView(std::move(state)),
+    : PanelView(launcher, std::move(state)),
       report_(std::move(report)),
       query_(std::move(query)),
       citations_(std::move(citations)) {
@@ -106,7 +106,8 @@ Gtk::Widget& CeliacReportView::heroCard(const GroupCall& call) {
   body.pack_start(reportLabel(celiacExplanation(call), {.size = 14}), Gtk::PACK_SHRINK);
   if (call.group) {
     body.pack_start(reportLabel(celiacStudySentence(*call.group), {.size = 14}), Gtk::PACK_SHRINK);
-    body.pack_start(*Gtk::manage(new CitationLink(citations_.groupStudyUrl)), Gtk::PACK_SHRINK);
+    body.pack_start(*Gtk::manage(new CitationLink(citations_.groupStudyUrl, launcher_)),
+                    Gtk::PACK_SHRINK);
     if (call.differsFromOriginal()) {
       auto* box = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10));
       auto* icon =
@@ -210,7 +211,7 @@ Gtk::Widget& CeliacReportView::markersCard() {
   }
   const std::string title = "HLA markers (" + std::to_string(rows.size()) + ")";
   const bool open = state_->markersOpen || !query_.isEmpty();
-  auto* link = Gtk::manage(new CitationLink(citations_.tagStudyUrl));
+  auto* link = Gtk::manage(new CitationLink(citations_.tagStudyUrl, launcher_));
   link->set_margin_start(16);
   link->set_margin_end(16);
   link->set_margin_bottom(12);
@@ -273,8 +274,9 @@ Gtk::Widget& CeliacReportView::geneRow(const LegacyFinding& row) {
   return rowMargins(*Gtk::manage(new FindingRow(row, query_, options)));
 }
 
-ReportViewBuilder celiacReportViewBuilder(CeliacCitations citations) {
-  return panelViewBuilder<CeliacReportView>(std::move(citations));
+ReportViewBuilder celiacReportViewBuilder(const desktop::Launcher& launcher,
+                                          CeliacCitations citations) {
+  return panelViewBuilder<CeliacReportView>(launcher, std::move(citations));
 }
 
 }  // namespace ov

@@ -24,8 +24,8 @@ class CeliacReportView : public PanelView<CeliacViewState> {
  public:
   using State = CeliacViewState;
 
-  CeliacReportView(LegacyReport report, ReportQuery query, CeliacCitations citations,
-                   std::shared_ptr<CeliacViewState> state);
+  CeliacReportView(LegacyReport report, ReportQuery query, const desktop::Launcher& launcher,
+                   CeliacCitations citations, std::shared_ptr<CeliacViewState> state);
 
  private:
   void build() override;
@@ -42,6 +42,7 @@ class CeliacReportView : public PanelView<CeliacViewState> {
   CeliacCitations citations_;
 };
 
-ReportViewBuilder celiacReportViewBuilder(CeliacCitations citations);
+ReportViewBuilder celiacReportViewBuilder(const desktop::Launcher& launcher,
+                                          CeliacCitations citations);
 
 }  // namespace ov

@@ -24,8 +24,9 @@ Gtk::Box& column(int spacing) {
 }  // namespace
 
 CriticalBasicV2ReportView::CriticalBasicV2ReportView(LegacyReport report, ReportQuery query,
+                                                     const desktop::Launcher& launcher,
                                                      std::shared_ptr<CriticalV2ViewState> state)
-    : PanelView(std::move(state)), report_(std::move(report)), query_(std::move(query)) {
+    : PanelView(launcher, std::move(state)), report_(std::move(report)), query_(std::move(query)) {
   set_name("critical-v2-view");
   build();
 }
@@ -127,7 +128,7 @@ Gtk::Widget& CriticalBasicV2ReportView::rowCard(const LegacyFinding& row, V2Sect
   if (const std::string url = row.field("clinvarUrl"); !url.empty()) {
     // Only a whole web address opens.
     if (const auto address = citationLinkUrl(url))
-      box.pack_start(linkRow({{"ClinVar " + row.field("clinvarId"), *address}}, scope_),
+      box.pack_start(linkRow({{"ClinVar " + row.field("clinvarId"), *address}}, launcher_, scope_),
                      Gtk::PACK_SHRINK);
   }
   return spacedCard(box, 16, 8, "critical-v2-row");
@@ -173,8 +174,8 @@ Gtk::Widget& CriticalBasicV2ReportView::conditionCard(const V2Condition& conditi
                        notRead);
 }
 
-ReportViewBuilder criticalBasicV2ReportViewBuilder() {
-  return panelViewBuilder<CriticalBasicV2ReportView>();
+ReportViewBuilder criticalBasicV2ReportViewBuilder(const desktop::Launcher& launcher) {
+  return panelViewBuilder<CriticalBasicV2ReportView>(launcher);
 }
 
 }  // namespace ov

@@ -27,6 +27,7 @@ class CriticalBasicV2ReportView : public PanelView<CriticalV2ViewState> {
   using State = CriticalV2ViewState;
 
   CriticalBasicV2ReportView(LegacyReport report, ReportQuery query,
+                            const desktop::Launcher& launcher,
                             std::shared_ptr<CriticalV2ViewState> state);
 
  private:
@@ -41,6 +42,6 @@ class CriticalBasicV2ReportView : public PanelView<CriticalV2ViewState> {
   async::TaskScope scope_{"CriticalBasicV2ReportView"};
 };
 
-ReportViewBuilder criticalBasicV2ReportViewBuilder();
+ReportViewBuilder criticalBasicV2ReportViewBuilder(const desktop::Launcher& launcher);
 
 }  // namespace ov

@@ -40,8 +40,9 @@ void clear(Gtk::Box& box) {
 }  // namespace
 
 CriticalBasicReportView::CriticalBasicReportView(LegacyReport report, ReportQuery query,
+                                                 const desktop::Launcher& launcher,
                                                  std::shared_ptr<CriticalBasicViewState> state)
-    : PanelView(std::move(state)), report_(std::move(report)), query_(std::move(query)) {
+    : PanelView(launcher, std::move(state)), report_(std::move(report)), query_(std::move(query)) {
   set_name("critical-basic-view");
   build();
 }
@@ -141,16 +142,17 @@ Gtk::Widget& CriticalBasicReportView::snpRow(const LegacyFinding& row) {
     std::vector<std::pair<std::string, std::string>> links;
     for (std::size_t i = 0; i < sources.size(); ++i)
       links.emplace_back("Source " + std::to_string(i + 1), sources[i]);
-    box.pack_start(linkRow(links, scope_), Gtk::PACK_SHRINK);
+    box.pack_start(linkRow(links, launcher_, scope_), Gtk::PACK_SHRINK);
   }
   box.pack_start(*Gtk::manage(new Gtk::Separator()), Gtk::PACK_SHRINK);
   return box;
 }
 
 CriticalWgsReportView::CriticalWgsReportView(LegacyReport report, ReportQuery query,
+                                             const desktop::Launcher& launcher,
                                              PubmedAddress pubmed,
                                              std::shared_ptr<CriticalWgsViewState> state)
-    : PanelView(std::move(state)),
+    : PanelView(launcher, std::move(state)),
       report_(std::move(report)),
       query_(std::move(query)),
       pubmed_(std::move(pubmed)) {
@@ -242,16 +244,17 @@ Gtk::Widget& CriticalWgsReportView::variantCard(const LegacyFinding& row) {
       links.emplace_back("PMID " + pmid, pubmed_(pmid));
   }
   if (!links.empty())
-    box.pack_start(linkRow(links, scope_), Gtk::PACK_SHRINK);
+    box.pack_start(linkRow(links, launcher_, scope_), Gtk::PACK_SHRINK);
   return spacedCard(box, 16, 8, "critical-variant");
 }
 
-ReportViewBuilder criticalBasicReportViewBuilder() {
-  return panelViewBuilder<CriticalBasicReportView>();
+ReportViewBuilder criticalBasicReportViewBuilder(const desktop::Launcher& launcher) {
+  return panelViewBuilder<CriticalBasicReportView>(launcher);
 }
 
-ReportViewBuilder criticalWgsReportViewBuilder(PubmedAddress pubmed) {
-  return panelViewBuilder<CriticalWgsReportView>(std::move(pubmed));
+ReportViewBuilder criticalWgsReportViewBuilder(const desktop::Launcher& launcher,
+                                               PubmedAddress pubmed) {
+  return panelViewBuilder<CriticalWgsReportView>(launcher, std::move(pubmed));
 }
 
 }  // namespace ov

@@ -32,7 +32,7 @@ class CriticalBasicReportView : public PanelView<CriticalBasicViewState> {
  public:
   using State = CriticalBasicViewState;
 
-  CriticalBasicReportView(LegacyReport report, ReportQuery query,
+  CriticalBasicReportView(LegacyReport report, ReportQuery query, const desktop::Launcher& launcher,
                           std::shared_ptr<CriticalBasicViewState> state);
 
  private:
@@ -51,8 +51,8 @@ class CriticalWgsReportView : public PanelView<CriticalWgsViewState> {
  public:
   using State = CriticalWgsViewState;
 
-  CriticalWgsReportView(LegacyReport report, ReportQuery query, PubmedAddress pubmed,
-                        std::shared_ptr<CriticalWgsViewState> state);
+  CriticalWgsReportView(LegacyReport report, ReportQuery query, const desktop::Launcher& launcher,
+                        PubmedAddress pubmed, std::shared_ptr<CriticalWgsViewState> state);
 
  private:
   void build() override;
@@ -64,7 +64,8 @@ class CriticalWgsReportView : public PanelView<CriticalWgsViewState> {
   async::TaskScope scope_{"CriticalWgsReportView"};
 };
 
-ReportViewBuilder criticalBasicReportViewBuilder();
-ReportViewBuilder criticalWgsReportViewBuilder(PubmedAddress pubmed);
+ReportViewBuilder criticalBasicReportViewBuilder(const desktop::Launcher& launcher);
+ReportViewBuilder criticalWgsReportViewBuilder(const desktop::Launcher& launcher,
+                                               PubmedAddress pubmed);
 
 }  // namespace ov

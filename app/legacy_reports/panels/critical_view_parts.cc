@@ -88,11 +88,11 @@ Gtk::Widget& conditionLine(const std::string& icon, std::uint32_t color, const s
 }
 
 Gtk::Widget& linkRow(const std::vector<std::pair<std::string, std::string>>& links,
-                     async::TaskScope& scope) {
+                     const desktop::Launcher& launcher, async::TaskScope& scope) {
   auto* row = Gtk::manage(new ui::WrapBox(4, 2));
   row->set_name("critical-links");
   for (const auto& [label, url] : links)
-    row->add(browserLinkButton(label, url, scope));
+    row->add(browserLinkButton(label, url, launcher, scope));
   return *row;
 }
 

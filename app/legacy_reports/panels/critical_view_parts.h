@@ -12,6 +12,10 @@
 #include "app/legacy_reports/widgets/report_palette.h"
 #include "platform/async/task_scope.h"
 
+namespace ov::desktop {
+class Launcher;
+}
+
 namespace ov::critical {
 
 // Pieces the critical genetics views (basic, whole genome, v2) share. All widgets are managed.
@@ -48,9 +52,9 @@ Gtk::Widget& conditionLine(const std::string& icon, std::uint32_t color, const s
                            const std::string& line, const ReportQuery& query,
                            Gtk::Widget* below = nullptr);
 
-// A wrapping row of link buttons, one per (label, address).
+// A wrapping row of link buttons, one per (label, address), opening with `launcher`.
 Gtk::Widget& linkRow(const std::vector<std::pair<std::string, std::string>>& links,
-                     async::TaskScope& scope);
+                     const desktop::Launcher& launcher, async::TaskScope& scope);
 
 // A card with inner space `inset` and `below` units under it.
 Gtk::Widget& spacedCard(Gtk::Widget& content, int inset, int below, const std::string& name);

@@ -50,8 +50,9 @@ std::vector<CariesSnp> snpsOfArea(const std::vector<CariesSnp>& snps, CariesGrou
 }  // namespace
 
 DentistryReportView::DentistryReportView(LegacyReport report, ReportQuery query,
+                                         const desktop::Launcher& launcher,
                                          std::shared_ptr<DentistryViewState> state)
-    : PanelView(std::move(state)), report_(std::move(report)), query_(std::move(query)) {
+    : PanelView(launcher, std::move(state)), report_(std::move(report)), query_(std::move(query)) {
   set_name("dentistry-report-view");
   build();
 }
@@ -163,7 +164,7 @@ Gtk::Widget& DentistryReportView::snpCard(const CariesSnp& snp) {
         Gtk::PACK_SHRINK);
   }
   for (const auto& address : linksOf(snp.rows()))
-    body.pack_start(*Gtk::manage(new CitationLink(address)), Gtk::PACK_SHRINK);
+    body.pack_start(*Gtk::manage(new CitationLink(address, launcher_)), Gtk::PACK_SHRINK);
   body.set_name("dentistry-snp");
   ui::setWidgetCss(body, "border-top: 1px solid #E1E5E8; padding-top: 10px;");
   body.set_margin_start(16);
@@ -171,8 +172,8 @@ Gtk::Widget& DentistryReportView::snpCard(const CariesSnp& snp) {
   return body;
 }
 
-ReportViewBuilder dentistryReportViewBuilder() {
-  return panelViewBuilder<DentistryReportView>();
+ReportViewBuilder dentistryReportViewBuilder(const desktop::Launcher& launcher) {
+  return panelViewBuilder<DentistryReportView>(launcher);
 }
 
 }  // namespace ov

@@ -23,7 +23,7 @@ class DentistryReportView : public PanelView<DentistryViewState> {
  public:
   using State = DentistryViewState;
 
-  DentistryReportView(LegacyReport report, ReportQuery query,
+  DentistryReportView(LegacyReport report, ReportQuery query, const desktop::Launcher& launcher,
                       std::shared_ptr<DentistryViewState> state);
 
  private:
@@ -36,6 +36,6 @@ class DentistryReportView : public PanelView<DentistryViewState> {
   ReportQuery query_;
 };
 
-ReportViewBuilder dentistryReportViewBuilder();
+ReportViewBuilder dentistryReportViewBuilder(const desktop::Launcher& launcher);
 
 }  // namespace ov

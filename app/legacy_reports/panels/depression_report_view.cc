@@ -29,8 +29,9 @@ const ReportTextStyle kSlate12{.size = 12, .color = report_colors::slate};
 }  // namespace
 
 DepressionReportView::DepressionReportView(LegacyReport report, ReportQuery query,
+                                           const desktop::Launcher& launcher,
                                            std::shared_ptr<DepressionViewState> state)
-    : PanelView(std::move(state)), report_(std::move(report)), query_(std::move(query)) {
+    : PanelView(launcher, std::move(state)), report_(std::move(report)), query_(std::move(query)) {
   set_name("depression-report-view");
   build();
 }
@@ -53,17 +54,18 @@ void DepressionReportView::build() {
 
   pack_start(tabSelector(), Gtk::PACK_SHRINK);
   if (state_->tab == 2) {
-    pack_start(*Gtk::manage(new DrugsSection(
-                   report_, companion ? std::optional<LegacyReport>(*companion) : std::nullopt,
-                   query_, state_->population, controls(populations), state_->selectedDrug,
-                   [this](std::optional<std::string> name) {
-                     update([name](DepressionViewState& s) { s.selectedDrug = name; });
-                   })),
-               Gtk::PACK_SHRINK);
+    pack_start(
+        *Gtk::manage(new DrugsSection(
+            report_, companion ? std::optional<LegacyReport>(*companion) : std::nullopt, query_,
+            launcher_, state_->population, controls(populations), state_->selectedDrug,
+            [this](std::optional<std::string> name) {
+              update([name](DepressionViewState& s) { s.selectedDrug = name; });
+            })),
+        Gtk::PACK_SHRINK);
   } else if (state_->tab == 1) {
-    pack_start(*Gtk::manage(new SideEffectsSection(*companion, query_, state_->population,
-                                                   state_->hideUnreadable, controls(populations),
-                                                   state_->openSideEffects,
+    pack_start(*Gtk::manage(new SideEffectsSection(*companion, query_, launcher_,
+                                                   state_->population, state_->hideUnreadable,
+                                                   controls(populations), state_->openSideEffects,
                                                    [this](const std::string& name, bool open) {
                                                      update([name, open](DepressionViewState& s) {
                                                        if (open)
@@ -266,12 +268,12 @@ Gtk::Widget& DepressionReportView::findingTile(const LegacyFinding& row) {
     tile->pack_start(*Gtk::manage(new HighlightedText(highlight, query_, {.size = 14})),
                      Gtk::PACK_SHRINK);
   if (const std::string citation = row.field("citation"); !citation.empty())
-    tile->pack_start(*Gtk::manage(new CitationLink(citation, "")), Gtk::PACK_SHRINK);
+    tile->pack_start(*Gtk::manage(new CitationLink(citation, launcher_)), Gtk::PACK_SHRINK);
   return *tile;
 }
 
-ReportViewBuilder depressionReportViewBuilder() {
-  return panelViewBuilder<DepressionReportView>();
+ReportViewBuilder depressionReportViewBuilder(const desktop::Launcher& launcher) {
+  return panelViewBuilder<DepressionReportView>(launcher);
 }
 
 }  // namespace ov

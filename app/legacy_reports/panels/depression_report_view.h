@@ -32,7 +32,7 @@ class DepressionReportView : public PanelView<DepressionViewState> {
  public:
   using State = DepressionViewState;
 
-  DepressionReportView(LegacyReport report, ReportQuery query,
+  DepressionReportView(LegacyReport report, ReportQuery query, const desktop::Launcher& launcher,
                        std::shared_ptr<DepressionViewState> state);
 
  private:
@@ -49,6 +49,6 @@ class DepressionReportView : public PanelView<DepressionViewState> {
   ReportQuery query_;
 };
 
-ReportViewBuilder depressionReportViewBuilder();
+ReportViewBuilder depressionReportViewBuilder(const desktop::Launcher& launcher);
 
 }  // namespace ov

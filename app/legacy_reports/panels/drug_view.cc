@@ -32,9 +32,13 @@ const ReportTextStyle kSlate14{.size = 14, .color = report_colors::slate};
 
 DrugsSection::DrugsSection(const LegacyReport& report,
                            const std::optional<LegacyReport>& sideEffects, const ReportQuery& query,
+                           const desktop::Launcher& launcher,
                            const std::optional<std::string>& population, Gtk::Widget& filters,
                            const std::optional<std::string>& selected, OnSelect onSelect)
-    : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12), query_(query), onSelect_(std::move(onSelect)) {
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12),
+      query_(query),
+      launcher_(launcher),
+      onSelect_(std::move(onSelect)) {
   set_name("drugs-section");
   profiles_ = buildDrugProfiles(forPopulation(findingsOf(report), population),
                                 sideEffects ? forPopulation(findingsOf(*sideEffects), population)
@@ -186,7 +190,7 @@ Gtk::Widget& DrugsSection::studyTile(const LegacyFinding& row, bool response) {
   if (const std::string highlight = row.field("publicationHighlight"); !highlight.empty())
     tile->pack_start(reportLabel(highlight, {.size = 13}), Gtk::PACK_SHRINK);
   if (const std::string citation = row.field("citation"); !citation.empty())
-    tile->pack_start(*Gtk::manage(new CitationLink(citation, "")), Gtk::PACK_SHRINK);
+    tile->pack_start(*Gtk::manage(new CitationLink(citation, launcher_)), Gtk::PACK_SHRINK);
   return *Gtk::manage(new ReportCard(*tile, 12));
 }
 

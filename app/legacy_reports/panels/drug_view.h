@@ -12,6 +12,9 @@
 #include "app/legacy_reports/report_query.h"
 
 namespace ov {
+namespace desktop {
+class Launcher;
+}
 
 // The "By medication" tab of the depression view: the treatment map with the detail card of the
 // selected medication, the filters, and the response bars per medication; a bar row or the
@@ -20,10 +23,12 @@ class DrugsSection : public Gtk::Box {
  public:
   using OnSelect = std::function<void(std::optional<std::string> name)>;
 
-  // `filters` is the depression view's filter block (managed).
+  // `filters` is the depression view's filter block (managed). The studies' links open with
+  // `launcher`, which outlives the section.
   DrugsSection(const LegacyReport& report, const std::optional<LegacyReport>& sideEffects,
-               const ReportQuery& query, const std::optional<std::string>& population,
-               Gtk::Widget& filters, const std::optional<std::string>& selected, OnSelect onSelect);
+               const ReportQuery& query, const desktop::Launcher& launcher,
+               const std::optional<std::string>& population, Gtk::Widget& filters,
+               const std::optional<std::string>& selected, OnSelect onSelect);
 
   void openStudies(const DrugProfile& profile);
 
@@ -36,6 +41,7 @@ class DrugsSection : public Gtk::Box {
   void buildBars();
 
   ReportQuery query_;
+  const desktop::Launcher& launcher_;
   OnSelect onSelect_;
   std::vector<DrugProfile> profiles_;
   std::vector<const DrugProfile*> kept_;

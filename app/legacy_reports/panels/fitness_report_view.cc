@@ -52,8 +52,9 @@ Gtk::Widget& spotlightTile(const SpotlightMatch& match) {
 }  // namespace
 
 FitnessReportView::FitnessReportView(LegacyReport report, ReportQuery query,
+                                     const desktop::Launcher& launcher,
                                      std::shared_ptr<FitnessViewState> state)
-    : PanelView(std::move(state)), report_(std::move(report)), query_(std::move(query)) {
+    : PanelView(launcher, std::move(state)), report_(std::move(report)), query_(std::move(query)) {
   set_name("fitness-report-view");
   build();
 }
@@ -220,7 +221,7 @@ Gtk::Widget* FitnessReportView::traitCard(const TraitResult& result) {
   content.open = !query_.isEmpty() || state_->openTraits.contains(result.trait);
   if (content.open) {
     for (const LegacyFinding* row : shown)
-      content.items.push_back(Gtk::manage(new FitnessRow(*row, query_)));
+      content.items.push_back(Gtk::manage(new FitnessRow(*row, query_, launcher_)));
   }
   const bool open = content.open;
   const FitnessTrait trait = result.trait;
@@ -236,8 +237,8 @@ Gtk::Widget* FitnessReportView::traitCard(const TraitResult& result) {
   return &card;
 }
 
-ReportViewBuilder fitnessReportViewBuilder() {
-  return panelViewBuilder<FitnessReportView>();
+ReportViewBuilder fitnessReportViewBuilder(const desktop::Launcher& launcher) {
+  return panelViewBuilder<FitnessReportView>(launcher);
 }
 
 }  // namespace ov

@@ -26,7 +26,7 @@ class FitnessReportView : public PanelView<FitnessViewState> {
  public:
   using State = FitnessViewState;
 
-  FitnessReportView(LegacyReport report, ReportQuery query,
+  FitnessReportView(LegacyReport report, ReportQuery query, const desktop::Launcher& launcher,
                     std::shared_ptr<FitnessViewState> state);
 
  private:
@@ -41,6 +41,6 @@ class FitnessReportView : public PanelView<FitnessViewState> {
   ReportQuery query_;
 };
 
-ReportViewBuilder fitnessReportViewBuilder();
+ReportViewBuilder fitnessReportViewBuilder(const desktop::Launcher& launcher);
 
 }  // namespace ov

@@ -31,7 +31,8 @@ Gtk::Widget& categoryChip(const std::string& category) {
 
 }  // namespace
 
-FitnessRow::FitnessRow(const LegacyFinding& row, const ReportQuery& query)
+FitnessRow::FitnessRow(const LegacyFinding& row, const ReportQuery& query,
+                       const desktop::Launcher& launcher)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 6),
       studyText_(textWithoutLinks(row.field("extraInfo"))),
       query_(query) {
@@ -78,7 +79,7 @@ FitnessRow::FitnessRow(const LegacyFinding& row, const ReportQuery& query)
     }
   }
   for (const auto& address : linksOf(row))
-    pack_start(*Gtk::manage(new CitationLink(address)), Gtk::PACK_SHRINK);
+    pack_start(*Gtk::manage(new CitationLink(address, launcher)), Gtk::PACK_SHRINK);
 
   ui::setWidgetCss(*this, "border-top: 1px solid #E1E5E8; padding-top: 10px;");
   set_margin_start(16);

@@ -6,13 +6,17 @@
 #include "app/legacy_reports/report_query.h"
 
 namespace ov {
+namespace desktop {
+class Launcher;
+}
 
 // One SNP of a fitness trait: its first line with the PEP, the benefit with the share of people
 // and the categories, what the studies found and the row's links. The longer study text waits
 // behind "More from the studies" unless a search is on; once shown it stays for the row's life.
 class FitnessRow : public Gtk::Box {
  public:
-  FitnessRow(const LegacyFinding& row, const ReportQuery& query);
+  // The row's links open with `launcher`, which outlives the row.
+  FitnessRow(const LegacyFinding& row, const ReportQuery& query, const desktop::Launcher& launcher);
 
  private:
   void showStudyText();

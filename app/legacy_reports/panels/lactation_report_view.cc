@@ -102,9 +102,9 @@ Gtk::Widget& highlightCard(const LactationHighlight& highlight) {
 }  // namespace
 
 LactationReportView::LactationReportView(LegacyReport report, ReportQuery query,
-                                         StudyLinkOf studyLink,
+                                         const desktop::Launcher& launcher, StudyLinkOf studyLink,
                                          std::shared_ptr<LactationViewState> state)
-    : PanelView(std::move(state)),
+    : PanelView(launcher, std::move(state)),
       report_(std::move(report)),
       query_(std::move(query)),
       studyLink_(std::move(studyLink)) {
@@ -221,7 +221,7 @@ Gtk::Widget& LactationReportView::groupDetails(const MilkGroup& shown, const Mil
   for (const auto& study : shown.studies) {
     auto& note = reportColumn(2);
     note.pack_start(reportLabel(study.text, kBody13), Gtk::PACK_SHRINK);
-    note.pack_start(*Gtk::manage(new CitationLink(studyLink_(study))), Gtk::PACK_SHRINK);
+    note.pack_start(*Gtk::manage(new CitationLink(studyLink_(study), launcher_)), Gtk::PACK_SHRINK);
     auto* line = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
     auto& dot = reportLabel("\u2022", kSlate13);
     dot.set_valign(Gtk::ALIGN_START);
@@ -336,15 +336,16 @@ Gtk::Widget& LactationReportView::findingCard(const LegacyFinding& row) {
                     Gtk::PACK_SHRINK);
   const std::string citation = row.field("citation");
   if (!citation.empty())
-    body.pack_start(*Gtk::manage(new CitationLink(citation)), Gtk::PACK_SHRINK);
+    body.pack_start(*Gtk::manage(new CitationLink(citation, launcher_)), Gtk::PACK_SHRINK);
   ui::setWidgetCss(body, "border-top: 1px solid #E1E5E8; padding-top: 10px;");
   body.set_margin_start(16);
   body.set_margin_end(16);
   return body;
 }
 
-ReportViewBuilder lactationReportViewBuilder(StudyLinkOf studyLink) {
-  return panelViewBuilder<LactationReportView>(std::move(studyLink));
+ReportViewBuilder lactationReportViewBuilder(const desktop::Launcher& launcher,
+                                             StudyLinkOf studyLink) {
+  return panelViewBuilder<LactationReportView>(launcher, std::move(studyLink));
 }
 
 }  // namespace ov

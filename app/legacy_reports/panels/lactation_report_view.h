@@ -28,8 +28,8 @@ class LactationReportView : public PanelView<LactationViewState> {
  public:
   using State = LactationViewState;
 
-  LactationReportView(LegacyReport report, ReportQuery query, lactation::StudyLinkOf studyLink,
-                      std::shared_ptr<LactationViewState> state);
+  LactationReportView(LegacyReport report, ReportQuery query, const desktop::Launcher& launcher,
+                      lactation::StudyLinkOf studyLink, std::shared_ptr<LactationViewState> state);
 
  private:
   using MilkGroup = lactation::MilkGroup;
@@ -54,6 +54,7 @@ class LactationReportView : public PanelView<LactationViewState> {
   lactation::StudyLinkOf studyLink_;
 };
 
-ReportViewBuilder lactationReportViewBuilder(lactation::StudyLinkOf studyLink);
+ReportViewBuilder lactationReportViewBuilder(const desktop::Launcher& launcher,
+                                             lactation::StudyLinkOf studyLink);
 
 }  // namespace ov

@@ -57,13 +57,15 @@ std::vector<BarSegment> copySegments(std::int64_t two, std::int64_t one, std::in
 
 }  // namespace
 
-NutritionReportView::NutritionReportView(LegacyReport report, ReportQuery query, bool detox,
+NutritionReportView::NutritionReportView(LegacyReport report, ReportQuery query,
+                                         const desktop::Launcher& launcher, bool detox,
                                          std::string upgradeUrl, bool showPattern,
                                          std::shared_ptr<NutritionViewState> state,
                                          PathwayPatternServices* patterns, std::string genome)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12),
       report_(std::move(report)),
       query_(std::move(query)),
+      launcher_(launcher),
       detox_(detox),
       upgradeUrl_(std::move(upgradeUrl)),
       showPattern_(showPattern),
@@ -520,17 +522,18 @@ void NutritionReportView::openLockedSheet(const std::string& gene) {
 }
 
 void NutritionReportView::openUpgrade(const std::string& card) {
-  scope_.spawn(openInBrowser(upgradeLink(upgradeUrl_, card)));
+  scope_.spawn(openInBrowser(launcher_, upgradeLink(upgradeUrl_, card)));
 }
 
-ReportViewBuilder nutritionReportViewBuilder(NutritionPanel panel, std::string upgradeUrl,
+ReportViewBuilder nutritionReportViewBuilder(const desktop::Launcher& launcher,
+                                             NutritionPanel panel, std::string upgradeUrl,
                                              PathwayPatternServices* patterns, std::string genome) {
   auto state = std::make_shared<NutritionViewState>();
   const bool detox = panel == NutritionPanel::detox;
-  return [state, detox, upgradeUrl, patterns, genome](Gtk::Widget&, const LegacyReport& report,
-                                                      const ReportQuery& query) -> Gtk::Widget* {
-    return Gtk::manage(
-        new NutritionReportView(report, query, detox, upgradeUrl, !detox, state, patterns, genome));
+  return [state, &launcher, detox, upgradeUrl, patterns, genome](
+             Gtk::Widget&, const LegacyReport& report, const ReportQuery& query) -> Gtk::Widget* {
+    return Gtk::manage(new NutritionReportView(report, query, launcher, detox, upgradeUrl, !detox,
+                                               state, patterns, genome));
   };
 }
 

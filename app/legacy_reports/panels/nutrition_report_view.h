@@ -19,6 +19,9 @@
 #include "platform/async/task_scope.h"
 
 namespace ov {
+namespace desktop {
+class Launcher;
+}
 
 // What the nutrition view keeps while the report screen shows the panel; the screen rebuilds the
 // view on every search and the state carries over.
@@ -51,9 +54,10 @@ struct NutritionViewState {
 class NutritionReportView : public Gtk::Box {
  public:
   // `patterns` and `genome` (the genome the hub opened) feed the pathway pattern; without them
-  // the pattern section stays hidden.
-  NutritionReportView(LegacyReport report, ReportQuery query, bool detox, std::string upgradeUrl,
-                      bool showPattern, std::shared_ptr<NutritionViewState> state,
+  // the pattern section stays hidden. Web links open with `launcher`, which outlives the view.
+  NutritionReportView(LegacyReport report, ReportQuery query, const desktop::Launcher& launcher,
+                      bool detox, std::string upgradeUrl, bool showPattern,
+                      std::shared_ptr<NutritionViewState> state,
                       PathwayPatternServices* patterns = nullptr, std::string genome = {});
   ~NutritionReportView() override;
 
@@ -82,6 +86,7 @@ class NutritionReportView : public Gtk::Box {
 
   LegacyReport report_;
   ReportQuery query_;
+  const desktop::Launcher& launcher_;
   bool detox_;
   std::string upgradeUrl_;
   bool showPattern_;
@@ -97,7 +102,8 @@ class NutritionReportView : public Gtk::Box {
 
 // The panel view builder the hub hands to the report screen; the view state lives as long as
 // the builder. The nutrition panel's pattern is that of `genome`.
-ReportViewBuilder nutritionReportViewBuilder(NutritionPanel panel, std::string upgradeUrl,
+ReportViewBuilder nutritionReportViewBuilder(const desktop::Launcher& launcher,
+                                             NutritionPanel panel, std::string upgradeUrl,
                                              PathwayPatternServices* patterns = nullptr,
                                              std::string genome = {});
 

@@ -28,10 +28,11 @@ const ReportTextStyle kSlate13{.size = 13, .color = report_colors::slate};
 }  // namespace
 
 SideEffectsSection::SideEffectsSection(const LegacyReport& sideEffects, const ReportQuery& query,
+                                       const desktop::Launcher& launcher,
                                        const std::optional<std::string>& population,
                                        bool hideUnreadable, Gtk::Widget& controls,
                                        const std::set<std::string>& opened, OnToggle onToggle)
-    : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12) {
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12), launcher_(launcher) {
   set_name("side-effects-section");
   const auto rows = forPopulation(findingsOf(sideEffects), population);
   std::vector<LegacyFinding> matching;
@@ -138,7 +139,7 @@ Gtk::Widget& SideEffectsSection::studyTile(const LegacyFinding& row, const Repor
     tile->pack_start(*Gtk::manage(new HighlightedText(highlight, query, {.size = 14})),
                      Gtk::PACK_SHRINK);
   if (const std::string citation = row.field("citation"); !citation.empty())
-    tile->pack_start(*Gtk::manage(new CitationLink(citation, "")), Gtk::PACK_SHRINK);
+    tile->pack_start(*Gtk::manage(new CitationLink(citation, launcher_)), Gtk::PACK_SHRINK);
   return *tile;
 }
 

@@ -7,8 +7,9 @@
 
 namespace ov {
 
-CitationLink::CitationLink(const std::string& citation, const std::string& prefix)
-    : label_(prefix + citation), url_(citationLinkUrl(citation)) {
+CitationLink::CitationLink(const std::string& citation, const desktop::Launcher& launcher,
+                           const std::string& prefix)
+    : launcher_(launcher), label_(prefix + citation), url_(citationLinkUrl(citation)) {
   set_visible_window(false);
   label_.set_xalign(0);
   label_.set_line_wrap(true);
@@ -26,7 +27,7 @@ CitationLink::CitationLink(const std::string& citation, const std::string& prefi
 
 bool CitationLink::on_button_release_event(GdkEventButton* event) {
   if (url_ && event->button == 1) {
-    scope_.spawn(openInBrowser(*url_));
+    scope_.spawn(openInBrowser(launcher_, *url_));
     return true;
   }
   return Gtk::EventBox::on_button_release_event(event);

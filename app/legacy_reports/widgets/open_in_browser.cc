@@ -6,8 +6,8 @@
 
 namespace ov {
 
-async::Task<void> openInBrowser(std::string url) {
-  auto opening = async::falseOnFailure(desktop::Launcher::instance().openUri(std::move(url)));
+async::Task<void> openInBrowser(const desktop::Launcher& launcher, std::string url) {
+  auto opening = async::falseOnFailure(launcher.openUri(std::move(url)));
   const bool opened = co_await opening;
   if (!opened) {
     log::debugPrint("Could not open a report link");

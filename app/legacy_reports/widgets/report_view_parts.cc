@@ -154,12 +154,13 @@ std::string segmentsLabel(const std::vector<BarSegment>& segments) {
 }
 
 Gtk::Button& browserLinkButton(const std::string& label, const std::string& url,
-                               async::TaskScope& scope) {
+                               const desktop::Launcher& launcher, async::TaskScope& scope) {
   auto* button = Gtk::manage(new Gtk::Button(label));
   button->set_relief(Gtk::RELIEF_NONE);
   button->set_halign(Gtk::ALIGN_START);
   ui::setWidgetCss(*button, "color: #008080; font-size: 12px; padding: 2px 6px; min-height: 0;");
-  button->signal_clicked().connect([url, &scope] { scope.spawn(openInBrowser(url)); });
+  button->signal_clicked().connect(
+      [url, &launcher, &scope] { scope.spawn(openInBrowser(launcher, url)); });
   return *button;
 }
 

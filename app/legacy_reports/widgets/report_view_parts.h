@@ -16,6 +16,9 @@
 #include "ui/bottom_sheet.h"
 
 namespace ov {
+namespace desktop {
+class Launcher;
+}
 
 // Small pieces the panel views share.
 
@@ -63,9 +66,10 @@ Gtk::Widget& reportCallout(const std::string& message, const std::string& icon);
 // The spoken label of a proportion bar: "Typical 3, Not read 1".
 std::string segmentsLabel(const std::vector<BarSegment>& segments);
 
-// A small teal text button that opens `url` in the browser within `scope` (managed).
+// A small teal text button that opens `url` in the browser of `launcher` within `scope`
+// (managed); both outlive the button.
 Gtk::Button& browserLinkButton(const std::string& label, const std::string& url,
-                               async::TaskScope& scope);
+                               const desktop::Launcher& launcher, async::TaskScope& scope);
 
 // The sheet of a report view: as tall as its content within 25 to 75 % of the window.
 ui::SheetOptions reportSheetOptions();

@@ -46,7 +46,7 @@ class ViewFixture : public test::PanelViewHost {
 
  protected:
   Gtk::Widget& make(const LegacyReport& report, const ReportQuery& query) override {
-    return *Gtk::manage(new CarrierReportView(report, query, links_, state_));
+    return *Gtk::manage(new CarrierReportView(report, query, launcher_.launcher, links_, state_));
   }
 };
 

@@ -44,7 +44,8 @@ class ViewFixture : public test::PanelViewHost {
 
  protected:
   Gtk::Widget& make(const LegacyReport& report, const ReportQuery& query) override {
-    return *Gtk::manage(new CeliacReportView(report, query, kCitations, state_));
+    return *Gtk::manage(
+        new CeliacReportView(report, query, launcher_.launcher, kCitations, state_));
   }
 };
 

@@ -53,7 +53,7 @@ class BasicFixture : public test::PanelViewHost {
 
  protected:
   Gtk::Widget& make(const LegacyReport& r, const ReportQuery& q) override {
-    return *Gtk::manage(new CriticalBasicReportView(r, q, state_));
+    return *Gtk::manage(new CriticalBasicReportView(r, q, launcher_.launcher, state_));
   }
 };
 
@@ -67,7 +67,7 @@ class WgsFixture : public test::PanelViewHost {
 
  protected:
   Gtk::Widget& make(const LegacyReport& r, const ReportQuery& q) override {
-    return *Gtk::manage(new CriticalWgsReportView(r, q, pubmed_, state_));
+    return *Gtk::manage(new CriticalWgsReportView(r, q, launcher_.launcher, pubmed_, state_));
   }
 };
 
@@ -167,7 +167,7 @@ TEST(CriticalWgsViewTest, EmptyReportAndWrongKindsFail) {
   EXPECT_EQ(f.ui_.findFirst<SegmentedBar>(), nullptr);
   // A summary of the wrong kind fails the build (the report screen shows its failure card).
   EXPECT_THROW(CriticalWgsReportView(report("critical_wgs", Json::array(), {{"conditions", 3}}),
-                                     ReportQuery(""), f.pubmed_, f.state_),
+                                     ReportQuery(""), f.launcher_.launcher, f.pubmed_, f.state_),
                json::TypeError);
 }
 
@@ -246,14 +246,16 @@ TEST(CriticalWgsViewTest, VariantCardsLinksAndConditions) {
 }
 
 TEST(CriticalWgsScreenTest, ASummaryOfTheWrongKindShowsTheFailureCard) {
+  test::ScriptedLauncher launcher;
   UiHarness ui;
   LegacyReportScreenOptions o;
   o.title = "WGS Critical Genetics Panel";
   o.source = std::make_shared<test::FakeReportSource>(
       std::deque<test::FakeReportSource::Outcome>{std::optional<LegacyReport>(
           report("critical_wgs", Json::array(), {{"totals", Json::array({1})}}))});
-  o.viewBuilder = criticalWgsReportViewBuilder([](const std::string& id) { return id; });
-  auto* screen = Gtk::manage(new LegacyReportScreen(std::move(o)));
+  o.viewBuilder =
+      criticalWgsReportViewBuilder(launcher.launcher, [](const std::string& id) { return id; });
+  auto* screen = Gtk::manage(new LegacyReportScreen(std::move(o), launcher.launcher));
   auto* shell = Gtk::manage(new ui::Shell(*screen));
   ui.show(*shell);
   EXPECT_TRUE(

@@ -45,7 +45,7 @@ class V2Fixture : public test::PanelViewHost {
 
  protected:
   Gtk::Widget& make(const LegacyReport& r, const ReportQuery& q) override {
-    return *Gtk::manage(new CriticalBasicV2ReportView(r, q, state_));
+    return *Gtk::manage(new CriticalBasicV2ReportView(r, q, launcher_.launcher, state_));
   }
 };
 
@@ -117,9 +117,12 @@ TEST(CriticalV2ViewTest, RowCards) {
       pips.push_back(p->text());
   EXPECT_EQ(pips, (std::vector<std::string>{"1 of 2 copies of the variant allele",
                                             "1 of 1 copy of the variant allele"}));
-  // Only the whole web address gets its ClinVar button.
-  EXPECT_NE(f.ui_.findByText("ClinVar 10", test::Role::button), nullptr);
+  // Only the whole web address gets its ClinVar button, which opens it in the browser.
   EXPECT_EQ(f.ui_.findByText("ClinVar 11", test::Role::button), nullptr);
+  ASSERT_TRUE(f.tapText("ClinVar 10", test::Role::button));
+  ASSERT_TRUE(f.ui_.pumpUntil([&] { return !f.launcher_.opened().empty(); }));
+  EXPECT_EQ(f.launcher_.opened(),
+            std::vector<std::string>{"https://www.ncbi.nlm.nih.gov/clinvar/variation/10/"});
   EXPECT_TRUE(f.anyTextContains(" · 3 carrier results"));
   // A search that matches nothing keeps "None." under "Findings" alone.
   f.show(v2({}, Json::array({section("carriers", rows)})), "nothing-like-this");

@@ -31,7 +31,7 @@ class ViewFixture : public test::PanelViewHost {
 
  protected:
   Gtk::Widget& make(const LegacyReport& report, const ReportQuery& query) override {
-    return *Gtk::manage(new DentistryReportView(report, query, state_));
+    return *Gtk::manage(new DentistryReportView(report, query, launcher_.launcher, state_));
   }
 };
 

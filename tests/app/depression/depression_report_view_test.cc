@@ -63,7 +63,7 @@ class ViewFixture : public test::PanelViewHost {
 
  protected:
   Gtk::Widget& make(const LegacyReport& report, const ReportQuery& query) override {
-    return *Gtk::manage(new DepressionReportView(report, query, state_));
+    return *Gtk::manage(new DepressionReportView(report, query, launcher_.launcher, state_));
   }
 };
 

@@ -71,7 +71,8 @@ class ViewFixture : public test::PanelViewHost {
  protected:
   Gtk::Widget& make(const LegacyReport& report, const ReportQuery& query) override {
     return *Gtk::manage(new LactationReportView(
-        report, query, [](const StudyNote& note) { return studyLink(note, settings_); }, state_));
+        report, query, launcher_.launcher,
+        [](const StudyNote& note) { return studyLink(note, settings_); }, state_));
   }
 
  private:

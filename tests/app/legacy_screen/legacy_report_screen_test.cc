@@ -19,6 +19,7 @@
 #include "tests/app/legacy_screen/fake_report_source.h"
 #include "tests/app/legacy_screen/report_fixtures.h"
 #include "tests/support/fake_report_files.h"
+#include "tests/support/scripted_launcher.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/ui_harness.h"
@@ -79,7 +80,7 @@ class ReportScreenTest : public ::testing::Test {
   }
 
   void open(LegacyReportScreenOptions o) {
-    screen = Gtk::manage(new LegacyReportScreen(std::move(o)));
+    screen = Gtk::manage(new LegacyReportScreen(std::move(o), launcher.launcher));
     shell = Gtk::manage(new ui::Shell(*screen));
     ui.show(*shell);
   }
@@ -96,6 +97,7 @@ class ReportScreenTest : public ::testing::Test {
     return line == nullptr ? "<none>" : UiHarness::textOf(*line);
   }
 
+  test::ScriptedLauncher launcher;
   UiHarness ui;
   LegacyReportScreen* screen = nullptr;
   ui::Shell* shell = nullptr;
@@ -127,6 +129,10 @@ TEST_F(ReportScreenTest, WholeGenomeReportWithoutDate) {
   references->set_expanded(true);
   EXPECT_TRUE(waitFor("#1 https://pubmed.example/1"));
   EXPECT_NE(ui.findByText("#3 https://pubmed.example/3"), nullptr);
+  // A reference's address opens in the browser.
+  ASSERT_TRUE(click("#1 https://pubmed.example/1"));
+  ASSERT_TRUE(ui.pumpUntil([&] { return !launcher.opened().empty(); }));
+  EXPECT_EQ(launcher.opened(), std::vector<std::string>{"https://pubmed.example/1"});
 }
 
 TEST_F(ReportScreenTest, ImputationPromptOnlyForChipReportsWithTheAction) {
@@ -144,7 +150,7 @@ TEST_F(ReportScreenTest, ImputationPromptOnlyForChipReportsWithTheAction) {
     if (c.withAction) {
       o.onRequestImputation = [&] { ++requested; };
     }
-    auto* page = Gtk::manage(new LegacyReportScreen(std::move(o)));
+    auto* page = Gtk::manage(new LegacyReportScreen(std::move(o), launcher.launcher));
     local.show(*Gtk::manage(new ui::Shell(*page)));
     ASSERT_TRUE(local.pumpUntil([&] { return local.findByName("panel-view") != nullptr; }));
     Gtk::Widget* headline =

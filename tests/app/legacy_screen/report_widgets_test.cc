@@ -14,8 +14,8 @@
 #include "app/legacy_reports/widgets/segmented_bar.h"
 #include "app/legacy_reports/widgets/status_badge.h"
 #include "app/legacy_reports/widgets/status_legend.h"
-#include "platform/desktop/launcher.h"
 #include "tests/app/legacy_screen/report_fixtures.h"
+#include "tests/support/scripted_launcher.h"
 #include "tests/support/ui_harness.h"
 #include "ui/navigator.h"
 #include "ui/png_export.h"
@@ -126,31 +126,15 @@ TEST(AllelePipsTest, TextSaysCopiesOrNotGenotyped) {
   EXPECT_EQ(unknown.get_tooltip_text(), "Not genotyped");
 }
 
-// Records what the URL launcher was asked to do.
-struct FakeLauncher {
-  std::vector<std::string> opened;
-  static FakeLauncher& install() {
-    static FakeLauncher fake;
-    fake.opened.clear();
-    desktop::Launcher::setInstance(std::make_unique<desktop::Launcher>(
-        [](const std::string& method, const nlohmann::ordered_json& args,
-           std::function<void(engine::MethodResult)> reply) {
-          if (method == "launch") {
-            fake.opened.push_back(args.at("url").get<std::string>());
-          }
-          Glib::signal_idle().connect_once([reply] { reply(engine::MethodResult::success(true)); });
-        }));
-    return fake;
-  }
-};
-
 TEST(CitationLinkTest, OnlyAWholeWebAddressOpens) {
-  FakeLauncher& launcher = FakeLauncher::install();
+  test::ScriptedLauncher launcher;
   UiHarness ui;
   Gtk::Box box(Gtk::ORIENTATION_VERTICAL);
-  auto* link = Gtk::manage(new CitationLink("https://pubmed.example/123", "#1 "));
-  auto* plain = Gtk::manage(new CitationLink("Smith J. See https://pubmed.example/123", "#2 "));
-  auto* script = Gtk::manage(new CitationLink("javascript:alert(1)"));
+  auto* link =
+      Gtk::manage(new CitationLink("https://pubmed.example/123", launcher.launcher, "#1 "));
+  auto* plain = Gtk::manage(
+      new CitationLink("Smith J. See https://pubmed.example/123", launcher.launcher, "#2 "));
+  auto* script = Gtk::manage(new CitationLink("javascript:alert(1)", launcher.launcher));
   box.pack_start(*link, Gtk::PACK_SHRINK);
   box.pack_start(*plain, Gtk::PACK_SHRINK);
   box.pack_start(*script, Gtk::PACK_SHRINK);
@@ -162,10 +146,9 @@ TEST(CitationLinkTest, OnlyAWholeWebAddressOpens) {
   ASSERT_TRUE(ui.click(*plain));
   ASSERT_TRUE(ui.click(*script));
   ASSERT_TRUE(ui.click(*link));
-  EXPECT_TRUE(ui.pumpUntil([&] { return !launcher.opened.empty(); }));
+  EXPECT_TRUE(ui.pumpUntil([&] { return !launcher.opened().empty(); }));
   ui.pump(std::chrono::milliseconds(50));
-  EXPECT_EQ(launcher.opened, std::vector<std::string>{"https://pubmed.example/123"});
-  desktop::Launcher::setInstance(nullptr);
+  EXPECT_EQ(launcher.opened(), std::vector<std::string>{"https://pubmed.example/123"});
 }
 
 TEST(ImputationPromptCardTest, HeadlineCountsNoCallsAndButtonRequests) {

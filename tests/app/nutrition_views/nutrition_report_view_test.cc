@@ -14,7 +14,6 @@
 #include "app/genome_explorer/genome_links.h"
 #include "app/legacy_reports/widgets/allele_pips.h"
 #include "app/legacy_reports/widgets/segmented_bar.h"
-#include "platform/desktop/launcher.h"
 #include "tests/support/legacy_sample.h"
 #include "tests/support/report_view_host.h"
 #include "tests/support/ui_harness.h"
@@ -97,21 +96,6 @@ LegacyReport detoxWithUpsell(int extraVariants) {
   return LegacyReport::fromJson(doc);
 }
 
-// Records what the URL launcher was asked to open.
-struct FakeLauncher {
-  std::vector<std::string> opened;
-  FakeLauncher() {
-    desktop::Launcher::setInstance(std::make_unique<desktop::Launcher>(
-        [this](const std::string& method, const nlohmann::ordered_json& args,
-               std::function<void(engine::MethodResult)> reply) {
-          if (method == "launch")
-            opened.push_back(args.at("url").get<std::string>());
-          Glib::signal_idle().connect_once([reply] { reply(engine::MethodResult::success(true)); });
-        }));
-  }
-  ~FakeLauncher() { desktop::Launcher::setInstance(nullptr); }
-};
-
 // The nutrition view in a report view host; the view state carries over between shows.
 class ViewFixture : public test::ReportViewHost {
  public:
@@ -119,8 +103,8 @@ class ViewFixture : public test::ReportViewHost {
 
   void show(const LegacyReport& report, const std::string& query, bool detox,
             std::string upgradeUrl = "https://store.example/omnivex?src=app_detox_upgrade") {
-    view_ = Gtk::manage(new NutritionReportView(report, ReportQuery(query), detox,
-                                                std::move(upgradeUrl), !detox, state_));
+    view_ = Gtk::manage(new NutritionReportView(report, ReportQuery(query), launcher_.launcher,
+                                                detox, std::move(upgradeUrl), !detox, state_));
     place(*view_);
   }
 
@@ -254,7 +238,6 @@ TEST(NutritionReportViewTest, EmptyReportTexts) {
 }
 
 TEST(NutritionReportViewTest, DetoxPanelKeepsItSimpleAndPromotesTheFullReport) {
-  FakeLauncher launcher;
   ViewFixture f;
   f.show(smallReport("detox"), "", true);
   EXPECT_EQ(f.ui_.findByName("advice-mode"), nullptr);
@@ -271,8 +254,8 @@ TEST(NutritionReportViewTest, DetoxPanelKeepsItSimpleAndPromotesTheFullReport) {
       f.hasText("For you, the Omnivex Nutrition Report finds 4 more variants in 7 more genes"));
 
   ASSERT_TRUE(f.tapText("See the report in the store", test::Role::button));
-  ASSERT_TRUE(f.ui_.pumpUntil([&] { return launcher.opened.size() == 1; }));
-  EXPECT_EQ(launcher.opened[0], "https://store.example/omnivex?src=app_detox_upgrade_card");
+  ASSERT_TRUE(f.ui_.pumpUntil([&] { return f.launcher_.opened().size() == 1; }));
+  EXPECT_EQ(f.launcher_.opened()[0], "https://store.example/omnivex?src=app_detox_upgrade_card");
 
   // A locked gene opens its sheet; its store button closes the sheet and opens the link.
   ASSERT_TRUE(f.tap("pathway-chip-CBS"));
@@ -282,15 +265,16 @@ TEST(NutritionReportViewTest, DetoxPanelKeepsItSimpleAndPromotesTheFullReport) {
       f.ui_.findAll({"See the report in the store", test::Role::button});
   ASSERT_EQ(stores.size(), 2u);
   f.ui_.click(*stores.back());
-  ASSERT_TRUE(f.ui_.pumpUntil([&] { return launcher.opened.size() == 2; }));
-  EXPECT_EQ(launcher.opened[1], "https://store.example/omnivex?src=app_detox_upgrade_locked_gene");
+  ASSERT_TRUE(f.ui_.pumpUntil([&] { return f.launcher_.opened().size() == 2; }));
+  EXPECT_EQ(f.launcher_.opened()[1],
+            "https://store.example/omnivex?src=app_detox_upgrade_locked_gene");
   EXPECT_TRUE(f.ui_.pumpUntil([&] { return f.shell_->modalCount() == 0; }));
 
   // An address without "src" is opened as it is.
   f.show(detoxWithUpsell(4), "", true, "https://store.example/omnivex");
   ASSERT_TRUE(f.tapText("See the report in the store", test::Role::button));
-  ASSERT_TRUE(f.ui_.pumpUntil([&] { return launcher.opened.size() == 3; }));
-  EXPECT_EQ(launcher.opened[2], "https://store.example/omnivex");
+  ASSERT_TRUE(f.ui_.pumpUntil([&] { return f.launcher_.opened().size() == 3; }));
+  EXPECT_EQ(f.launcher_.opened()[2], "https://store.example/omnivex");
 }
 
 TEST(NutritionReportViewTest, BalanceModeAndItsSheet) {
@@ -347,8 +331,9 @@ TEST(NutritionReportViewTest, FirstFrameIsOneLayoutPass) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.width));
     ViewFixture f(c.width, 800);
-    auto* view = Gtk::manage(new NutritionReportView(sample(c.file), ReportQuery(""), c.detox,
-                                                     "https://store.example/", !c.detox, f.state_));
+    auto* view =
+        Gtk::manage(new NutritionReportView(sample(c.file), ReportQuery(""), f.launcher_.launcher,
+                                            c.detox, "https://store.example/", !c.detox, f.state_));
     int allocations = 0;
     view->signal_size_allocate().connect([&](Gtk::Allocation&) { ++allocations; });
     f.place(*view);
