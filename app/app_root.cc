@@ -91,14 +91,13 @@ AppRoot::AppRoot(settings::InstallationSettings settings, Platform platform)
                 }(launcher_, url));
           },
           settings_.webSiteHost()})),
-      dataRequests_(std::make_unique<DataRequestContext>(DataRequestContext{
-          .send = cloudGraphQLSend(cloud_),
-          .timers = timers_,
-          .activeReports = *activeReports_,
-          .supportAddress = settings_.supportAddress(),
-          .canOpenUrl = [this](std::string url) { return launcher_.canOpenUri(std::move(url)); },
-          .openInBrowser = [this](std::string url) { return launcher_.openUri(std::move(url)); },
-          .openInApp = inAppWebPages(launcher_)})),
+      dataRequests_(std::make_unique<DataRequestContext>(
+          DataRequestContext{.send = cloudGraphQLSend(cloud_),
+                             .timers = timers_,
+                             .activeReports = *activeReports_,
+                             .supportAddress = settings_.supportAddress(),
+                             .launcher = launcher_,
+                             .openInApp = inAppWebPages(launcher_)})),
       genomeExplorer_(std::make_unique<GenomeExplorerServices>(cloud_, clock_, assets_)),
       pathwayPatterns_(std::make_unique<PathwayPatternServices>(
           assets_,

@@ -13,6 +13,9 @@ class Widget;
 
 namespace ov {
 
+namespace desktop {
+class Launcher;
+}
 class ActiveReports;
 
 // What the imputation and data-download screens need from whoever opens them; the composition
@@ -23,9 +26,8 @@ struct DataRequestContext {
   ActiveReports& activeReports;
   // The installation's support address, named when an uploaded-data download failed.
   std::string supportAddress;
-  // The desktop's URL launcher: whether it takes the address, and opening it in the browser.
-  std::function<async::Task<bool>(std::string url)> canOpenUrl;
-  std::function<async::Task<bool>(std::string url)> openInBrowser;
+  // The desktop's URL launcher, which opens a prepared download in the browser.
+  const desktop::Launcher& launcher;
   // The address in a page inside the application, over the screen `context` is in.
   std::function<async::Task<bool>(Gtk::Widget& context, std::string url)> openInApp;
 };

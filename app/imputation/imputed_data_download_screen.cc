@@ -1,6 +1,7 @@
 #include "app/imputation/imputed_data_download_screen.h"
 
 #include "app/imputation/screen_messages.h"
+#include "platform/desktop/launcher.h"
 #include "ui/confirm_dialog.h"
 #include "ui/css.h"
 #include "ui/palette.h"
@@ -10,8 +11,10 @@ namespace {
 
 DownloadOpener openerFor(Gtk::Widget& screen, const DataRequestContext& context) {
   return DownloadOpener{
-      .canOpen = context.canOpenUrl,
-      .openInBrowser = context.openInBrowser,
+      .canOpen = [&launcher = context.launcher](
+                     std::string url) { return launcher.canOpenUri(std::move(url)); },
+      .openInBrowser = [&launcher = context.launcher](
+                           std::string url) { return launcher.openUri(std::move(url)); },
       .openInApp = context.openInApp ? std::function<async::Task<bool>(std::string)>(
                                            [&screen, open = context.openInApp](std::string url) {
                                              return open(screen, std::move(url));

@@ -13,6 +13,7 @@
 #include "platform/async/fake_timers.h"
 #include "platform/prefs/test_preferences.h"
 #include "tests/app/imputation/fake_graphql.h"
+#include "tests/support/scripted_launcher.h"
 #include "tests/support/ui_harness.h"
 #include "ui/shell.h"
 #include "ui/toolkit.h"
@@ -128,17 +129,12 @@ class ImputationScreensTest : public ::testing::Test {
   ActiveReports reports_{async_};
   test::FakeGraphQL api_;
   async::FakeTimers timers_;
-  std::vector<std::string> opened_;
+  test::ScriptedLauncher browser_;
   DataRequestContext context_{.send = api_.send(),
                               .timers = timers_,
                               .activeReports = reports_,
                               .supportAddress = "help@orvanta.test",
-                              .canOpenUrl = [](std::string) { return answer(true); },
-                              .openInBrowser =
-                                  [this](std::string url) {
-                                    opened_.push_back(url);
-                                    return answer(true);
-                                  },
+                              .launcher = browser_.launcher,
                               .openInApp = [](Gtk::Widget&, std::string) { return answer(false); }};
   static async::Task<bool> answer(bool yes) { co_return yes; }
 
@@ -200,8 +196,10 @@ TEST_F(ImputationScreensTest, ReadyDownloadOpensByKeyboard) {
   std::cout << "screenshot " << ui.screenshot("download_ready.png") << "\n";
   button->grab_focus();
   ui.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(ui.pumpUntil([&] { return !opened_.empty(); }));
-  EXPECT_EQ(opened_, std::vector<std::string>{"https://bucket.example/d.tsv.gz?sig=1"});
+  ASSERT_TRUE(ui.pumpUntil([&] { return !browser_.opened().empty(); }));
+  EXPECT_EQ(browser_.calls,
+            (std::vector<std::string>{"canLaunch https://bucket.example/d.tsv.gz?sig=1",
+                                      "launch https://bucket.example/d.tsv.gz?sig=1"}));
 }
 
 TEST_F(ImputationScreensTest, CompletedWithoutALinkAsksBeforeANewDownload) {
