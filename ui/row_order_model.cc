@@ -62,7 +62,7 @@ Rows& rowsOf(GtkTreeModel* model) {
 }
 
 // An iterator is a position; it is valid until the rows or their order change.
-bool positionOf(GtkTreeModel* model, GtkTreeIter* iter, std::size_t& position) {
+bool positionOf(GtkTreeModel* model, const GtkTreeIter* iter, std::size_t& position) {
   const Rows& rows = rowsOf(model);
   if (iter == nullptr || iter->stamp != rows.stamp)
     return false;
@@ -253,6 +253,10 @@ void RowOrderModel::reorder(const std::vector<int>& order) {
 
 const std::vector<int>& RowOrderModel::order() const {
   return rowsOf(gobj()).order;
+}
+
+bool RowOrderModel::positionOf(const GtkTreeIter* iter, std::size_t& position) const {
+  return ov::ui::positionOf(gobj(), iter, position);
 }
 
 const std::string& RowOrderModel::text(std::size_t position, int column) const {

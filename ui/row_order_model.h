@@ -32,6 +32,8 @@ class RowOrderModel {
   // The row index shown at each position.
   const std::vector<int>& order() const;
 
+  // The position an iterator of this model stands for; false when it is stale or foreign.
+  bool positionOf(const GtkTreeIter* iter, std::size_t& position) const;
   const std::string& text(std::size_t position, int column) const;
   // The text of a row by its index in the order given.
   const std::string& rowText(std::size_t row, int column) const;

@@ -76,10 +76,22 @@ class SortableTable : public Gtk::ScrolledWindow {
   void applySort();
   const std::vector<std::optional<std::string>>& keysOf(int column);
   void fitColumns();
+  int widestGlyph();
   static void paintCell(GtkTreeViewColumn* column, GtkCellRenderer* cell, GtkTreeModel* model,
-                        GtkTreeIter* iter, gpointer fillColumn);
+                        GtkTreeIter* iter, gpointer painter);
+
+  // What a column's renderer was last set to: a property set costs a notification per cell.
+  struct CellPainter {
+    SortableTable* table;
+    int column;
+    PangoEllipsizeMode ellipsize = PANGO_ELLIPSIZE_END;
+    bool filled = false;
+  };
 
   std::vector<TableColumn> columns_;
+  std::vector<CellPainter> painters_;
+  // The widest advance of a character in the view's font, in pixels; 0 until measured.
+  int widestGlyph_ = 0;
   std::unique_ptr<RowOrderModel> model_;
   // [column][row]; a text cell's key is made when its column first sorts (none until then).
   std::vector<std::vector<std::optional<std::string>>> keys_;

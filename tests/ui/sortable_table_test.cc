@@ -225,6 +225,33 @@ TEST(SortableTable, FittedColumnShowsItsWidestTextWhole) {
   EXPECT_LT(table.view().get_column(1)->get_width(), typeWidth);
 }
 
+TEST(SortableTable, TextThatMayNotFitEndsInAnEllipsis) {
+  UiHarness ui(400, 300);
+  SortableTable table({{"Name"}, {"Note"}});
+  const std::string longText(120, 'W');
+  table.setRows({{{"short"}, {"a"}},
+                 {{longText}, {"b"}},
+                 {{"tab\there"}, {"c"}},
+                 {{"\u4E2D\u6587"}, {"d"}},
+                 {{"short again"}, {"e"}}});
+  ui.show(table);
+  ui.settle();
+  GtkTreeModel* model = gtk_tree_view_get_model(table.view().gobj());
+  Gtk::TreeViewColumn* column = table.view().get_column(0);
+  GtkCellRenderer* renderer = column->get_first_cell()->gobj();
+  const std::vector<std::pair<int, PangoEllipsizeMode>> cases = {
+      {0, PANGO_ELLIPSIZE_NONE}, {1, PANGO_ELLIPSIZE_END},  {2, PANGO_ELLIPSIZE_END},
+      {3, PANGO_ELLIPSIZE_NONE}, {4, PANGO_ELLIPSIZE_NONE}, {1, PANGO_ELLIPSIZE_END}};
+  for (const auto& [row, expected] : cases) {
+    GtkTreeIter iter;
+    ASSERT_TRUE(gtk_tree_model_iter_nth_child(model, &iter, nullptr, row));
+    gtk_tree_view_column_cell_set_cell_data(column->gobj(), model, &iter, FALSE, FALSE);
+    PangoEllipsizeMode mode = PANGO_ELLIPSIZE_NONE;
+    g_object_get(renderer, "ellipsize", &mode, nullptr);
+    EXPECT_EQ(mode, expected) << "row " << row;
+  }
+}
+
 TEST(SortableTable, FillsFollowTheirRowsAndAColumnOfActionsDoesNotSort) {
   UiHarness ui(600, 300);
   SortableTable table({{"Gene"}, {"Phenotype"}, {"", 0.5f, false, false}});
