@@ -9,15 +9,6 @@
 #include "platform/desktop/launch_error.h"
 
 namespace ov::desktop {
-namespace {
-
-std::unique_ptr<Launcher>& current() {
-  static std::unique_ptr<Launcher> launcher;
-  return launcher;
-}
-
-}  // namespace
-
 Launcher::Launcher(Channel channel) : channel_(std::move(channel)) {}
 
 ov::async::Task<bool> Launcher::canOpenUri(std::string url) const {
@@ -67,23 +58,6 @@ ov::async::Task<void> Launcher::openFile(std::filesystem::path file) const {
   } catch (const ov::async::GioError& failure) {
     throw LaunchError("Could not open " + file.string() + ": " + failure.what());
   }
-}
-
-Launcher& Launcher::instance() {
-  auto& launcher = current();
-  if (!launcher) {
-    launcher = std::make_unique<Launcher>(
-        [channel = ov::engine::MethodChannel("orvanta/url_launcher")](
-            const std::string& method, const nlohmann::ordered_json& args,
-            std::function<void(ov::engine::MethodResult)> reply) {
-          channel.invokeMethod(method, args, std::move(reply));
-        });
-  }
-  return *launcher;
-}
-
-void Launcher::setInstance(std::unique_ptr<Launcher> launcher) {
-  current() = std::move(launcher);
 }
 
 }  // namespace ov::desktop

@@ -28,11 +28,6 @@ class Launcher {
   // Opens an existing file (a saved PDF) in the desktop's default application for its type.
   ov::async::Task<void> openFile(std::filesystem::path file) const;
 
-  // The launcher of the running application, on the "orvanta/url_launcher" channel; replaceable
-  // for tests (nullptr restores the default).
-  static Launcher& instance();
-  static void setInstance(std::unique_ptr<Launcher> launcher);
-
  private:
   ov::async::Task<bool> call(std::string method, std::string url) const;
 
