@@ -24,6 +24,7 @@
 #include "app/services/activity_service.h"
 #include "app/services/forum_switch.h"
 #include "app/services/pending_account_sync.h"
+#include "app/services/report_file_transport.h"
 #include "app/trait_reports/trait_report_backend.h"
 #include "app/twin_chat/report_chat_setup.h"
 #include "app/upload/upload_launcher.h"
@@ -65,12 +66,15 @@ AppRoot::AppRoot(settings::InstallationSettings settings, Platform platform)
       urlLauncher_(urlLauncher()),
       launcher_(platform.launcher != nullptr ? *platform.launcher : urlLauncher_),
       cloud_(cloud::CloudClient::Dependencies{.settings = &settings_, .clock = &clock_}),
+      reportFileTransport_(
+          std::make_unique<ReportFileTransport>(cloud_, settings_.reportsBucket())),
+      reportFiles_(std::make_unique<S3DataService>(*reportFileTransport_)),
       activity_(cloudActivityTracker(cloud_, clock_)),
       forumAccess_(cloudForumAccess(cloud_, clock_, settings_)),
       pendingSync_(cloudPendingAccountSync(cloud_, store_, clock_)),
       preferences_(store_),
       activeReports_(std::make_unique<ActiveReports>(preferences_)),
-      traitReports_(std::make_unique<CloudTraitReportBackend>(cloud_)),
+      traitReports_(std::make_unique<CloudTraitReportBackend>(cloud_, *reportFiles_)),
       assets_(assets::programAssetsDir()),
       pdfFonts_(assets::programAssetsDir() / "fonts"),
       almanix_(std::make_unique<AlmanixServices>(assets_, store_, settings_, launcher_)),
@@ -98,7 +102,8 @@ AppRoot::AppRoot(settings::InstallationSettings settings, Platform platform)
                              .supportAddress = settings_.supportAddress(),
                              .launcher = launcher_,
                              .openInApp = inAppWebPages(launcher_)})),
-      genomeExplorer_(std::make_unique<GenomeExplorerServices>(cloud_, clock_, assets_)),
+      genomeExplorer_(
+          std::make_unique<GenomeExplorerServices>(cloud_, clock_, assets_, *reportFiles_)),
       pathwayPatterns_(std::make_unique<PathwayPatternServices>(
           assets_,
           [this](cloud::GraphQLRequest request) { return cloud_.api().query(std::move(request)); },
@@ -108,7 +113,7 @@ AppRoot::AppRoot(settings::InstallationSettings settings, Platform platform)
       reportChat_(std::make_unique<ReportChatSetup>(ReportChatSetup::Dependencies{
           amplifyConfig, cloud_, clock_, timers_, preferences_, almanix_->context(), settings_,
           almanix_->context().openExternal})),
-      pgxFiles_(std::make_unique<ReportFilePgxSource>()),
+      pgxFiles_(std::make_unique<ReportFilePgxSource>(*reportFiles_)),
       commonPgxAlerts_(std::make_unique<CommonPgxAlertsService>(*pgxFiles_, clock_)),
       pgx_(std::make_unique<PgxWizardContext>(PgxWizardContext{
           .files = *pgxFiles_,
@@ -149,29 +154,12 @@ AppRoot::AppRoot(settings::InstallationSettings settings, Platform platform)
       forums_(std::make_unique<ForumsServices>(cloud_, clock_, settings_,
                                                std::string(desktop::appVersion()), *moderation_,
                                                *chatProfiles_)),
-      services_{settings_,
-                cloud_,
-                clock_,
-                store_,
-                launcher_,
-                *activity_,
-                *forumAccess_,
-                *pendingSync_,
-                *activeReports_,
-                *traitReports_,
-                almanix_->context(),
-                assets_,
-                pdfFonts_,
-                *wgsUpload_,
-                *uploads_,
-                timers_,
-                *dataRequests_,
-                *genomeExplorer_,
-                *pathwayPatterns_,
-                *reportChat_,
-                *pgx_,
-                *profile_,
-                *groupChat_,
+      services_{settings_,         cloud_,         clock_,           store_,
+                launcher_,         *activity_,     *forumAccess_,    *pendingSync_,
+                *activeReports_,   *reportFiles_,  *traitReports_,   almanix_->context(),
+                assets_,           pdfFonts_,      *wgsUpload_,      *uploads_,
+                timers_,           *dataRequests_, *genomeExplorer_, *pathwayPatterns_,
+                *reportChat_,      *pgx_,          *profile_,        *groupChat_,
                 forums_->context()} {
   groupChat_->roomScreen = chatRoomRoute(services_);
   groupChat_->forumQueue = [this] {

@@ -36,6 +36,7 @@ struct ProfileContext;
 class EncryptionService;
 class ModerationService;
 class ChatGroupsBackend;
+class ReportFileTransport;
 struct GroupChatContext;
 class ForumsServices;
 
@@ -69,6 +70,8 @@ class AppRoot {
   desktop::Launcher urlLauncher_;
   const desktop::Launcher& launcher_;
   cloud::CloudClient cloud_;
+  std::unique_ptr<ReportFileTransport> reportFileTransport_;
+  std::unique_ptr<S3DataService> reportFiles_;
   std::unique_ptr<ActivityTracker> activity_;
   std::unique_ptr<ForumAccess> forumAccess_;
   std::unique_ptr<PendingAccountSync> pendingSync_;

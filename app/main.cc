@@ -8,8 +8,6 @@
 #include "app/l10n/app_language.h"
 #include "app/models/amplify_config.h"
 #include "app/my_app.h"
-#include "app/services/report_file_transport.h"
-#include "app/services/s3_data_service.h"
 #include "app/startup/version_gate.h"
 #include "cloud/api/cloud_client.h"
 #include "cloud/config/configuration_exception.h"
@@ -30,12 +28,9 @@ namespace {
 constexpr const char* kCloudSetUpFailed = "Error configuring the cloud client";
 
 // Never fails with an ordinary exception: start-up goes on with the client unconfigured.
-async::Task<void> setUpCloud(cloud::CloudClient& client,
-                             const settings::InstallationSettings& settings) {
+async::Task<void> setUpCloud(cloud::CloudClient& client) {
   try {
     client.configure(amplifyConfig);
-    S3DataService::setTransport(
-        std::make_unique<ReportFileTransport>(client, settings.reportsBucket()));
     auto restoring = client.auth().restore();
     co_await restoring;
   } catch (const std::exception& e) {
@@ -78,7 +73,7 @@ async::Task<void> runMain(GtkContainer* view) {
     // The process's services: made once, here, and kept until the process ends.
     static auto* services = new AppRoot(
         settings::InstallationSettings::load(settings::InstallationSettings::programFile()));
-    auto settingUp = setUpCloud(services->cloud(), services->services().settings);
+    auto settingUp = setUpCloud(services->cloud());
     co_await settingUp;
     auto checking = checkMinVersion(services->cloud());
     VersionGateResult versionGate = co_await checking;

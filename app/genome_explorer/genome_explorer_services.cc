@@ -5,13 +5,15 @@
 namespace ov {
 
 struct GenomeExplorerServices::Parts {
-  Parts(cloud::CloudClient& cloud, async::Clock& clock, assets::AssetBundle assets)
+  Parts(cloud::CloudClient& cloud, async::Clock& clock, assets::AssetBundle assets,
+        const S3DataService& reportFiles)
       : auth(cloud.isConfigured() ? &cloud.auth() : nullptr),
         query([&cloud](cloud::GraphQLRequest request) {
           return cloud.api().query(std::move(request));
         }),
         reference(std::move(assets)),
         positions(query, auth),
+        files(reportFiles),
         findings(query, files, positions),
         cache(clock, auth) {}
 
@@ -25,14 +27,15 @@ struct GenomeExplorerServices::Parts {
 };
 
 GenomeExplorerServices::GenomeExplorerServices(cloud::CloudClient& cloud, async::Clock& clock,
-                                               assets::AssetBundle assets)
-    : cloud_(cloud), clock_(clock), assets_(std::move(assets)) {}
+                                               assets::AssetBundle assets,
+                                               const S3DataService& files)
+    : cloud_(cloud), clock_(clock), assets_(std::move(assets)), files_(files) {}
 
 GenomeExplorerServices::~GenomeExplorerServices() = default;
 
 GenomeExplorerServices::Parts& GenomeExplorerServices::parts() {
   if (!parts_)
-    parts_ = std::make_unique<Parts>(cloud_, clock_, assets_);
+    parts_ = std::make_unique<Parts>(cloud_, clock_, assets_, files_);
   return *parts_;
 }
 

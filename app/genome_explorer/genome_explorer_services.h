@@ -34,11 +34,11 @@ struct GenomeExplorerBackend {
 // The explorer's process-wide parts, owned by the composition root: the one reference, the
 // positions cache, the findings loader and the result cache, on the signed-in user's cloud client.
 // They are made on first use, once the cloud client is configured, so that the caches follow its
-// sign-out.
+// sign-out. The report files come from `files`, which outlives the services.
 class GenomeExplorerServices {
  public:
-  GenomeExplorerServices(cloud::CloudClient& cloud, async::Clock& clock,
-                         assets::AssetBundle assets);
+  GenomeExplorerServices(cloud::CloudClient& cloud, async::Clock& clock, assets::AssetBundle assets,
+                         const S3DataService& files);
   ~GenomeExplorerServices();
   GenomeExplorerServices(const GenomeExplorerServices&) = delete;
   GenomeExplorerServices& operator=(const GenomeExplorerServices&) = delete;
@@ -53,6 +53,7 @@ class GenomeExplorerServices {
   cloud::CloudClient& cloud_;
   async::Clock& clock_;
   assets::AssetBundle assets_;
+  const S3DataService& files_;
   std::unique_ptr<Parts> parts_;
 };
 

@@ -10,6 +10,8 @@
 
 namespace ov {
 
+class S3DataService;
+
 // The report files the explorer reads: trait base tables and stored legacy reports.
 class GenomeReportFiles {
  public:
@@ -24,9 +26,14 @@ class GenomeReportFiles {
 // Through the report-file service and the customer's stored legacy reports.
 class StoredGenomeReportFiles : public GenomeReportFiles {
  public:
+  // `files` outlives this.
+  explicit StoredGenomeReportFiles(const S3DataService& files) : files_(files) {}
   async::Task<std::vector<json::Json>> fetchJsonRows(std::string key) override;
   async::Task<std::optional<LegacyReport>> loadLegacy(std::string custID, std::string panel,
                                                       std::vector<std::string> variants) override;
+
+ private:
+  const S3DataService& files_;
 };
 
 }  // namespace ov

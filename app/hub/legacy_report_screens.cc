@@ -46,7 +46,8 @@ using PageOf = LegacyLinksPage (*)(const LegacyLinkHosts&, const LegacyLinkAccou
 }  // namespace
 
 LegacyReportServices LegacyReportServices::of(AppServices& services) {
-  return {services.settings, services.launcher, services.assets, &services.pathwayPatterns};
+  return {services.settings, services.launcher, services.assets, services.reportFiles,
+          &services.pathwayPatterns};
 }
 
 Gtk::Widget* makeLegacyLinksPage(const LegacyScreenConfig& config, const std::string& custID,
@@ -222,11 +223,13 @@ Gtk::Widget* makeLegacyReportScreen(const LegacyScreenConfig& config, const std:
   const PanelScreen& panel = row->second;
   LegacyReportScreenOptions options;
   options.title = config.title;
-  options.source = withCompanions(
-      std::make_shared<CustomerLegacyReportSource>(custID, config.sourcePanel, config.variants),
-      panel, [&](const std::string& sourcePanel) {
-        return std::make_shared<CustomerLegacyReportSource>(custID, sourcePanel, config.variants);
-      });
+  options.source =
+      withCompanions(std::make_shared<CustomerLegacyReportSource>(
+                         services.reportFiles, custID, config.sourcePanel, config.variants),
+                     panel, [&](const std::string& sourcePanel) {
+                       return std::make_shared<CustomerLegacyReportSource>(
+                           services.reportFiles, custID, sourcePanel, config.variants);
+                     });
   if (config.hasSample) {
     options.sampleSource =
         withCompanions(std::make_shared<SampleLegacyReportSource>(

@@ -22,13 +22,16 @@ class InstallationSettings;
 }
 struct AppServices;
 struct PathwayPatternServices;
+class S3DataService;
 
 // What the older reports' screens use: the installation's settings, the desktop's launcher, the
-// shipped samples and, for the nutrition panel, its pathway pattern. All outlive the screens.
+// shipped samples, the customer's report files and, for the nutrition panel, its pathway
+// pattern. All outlive the screens.
 struct LegacyReportServices {
   const settings::InstallationSettings& settings;
   const desktop::Launcher& launcher;
   const assets::AssetBundle& assets;
+  const S3DataService& reportFiles;
   PathwayPatternServices* patterns = nullptr;
 
   static LegacyReportServices of(AppServices& services);

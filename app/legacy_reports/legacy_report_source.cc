@@ -18,9 +18,13 @@ LegacyReport parseDocument(const json::Json& document) {
 
 }  // namespace
 
-CustomerLegacyReportSource::CustomerLegacyReportSource(std::string custID, std::string panel,
+CustomerLegacyReportSource::CustomerLegacyReportSource(const S3DataService& files,
+                                                       std::string custID, std::string panel,
                                                        std::vector<std::string> variants)
-    : custID_(std::move(custID)), panel_(std::move(panel)), variants_(std::move(variants)) {}
+    : files_(files),
+      custID_(std::move(custID)),
+      panel_(std::move(panel)),
+      variants_(std::move(variants)) {}
 
 std::vector<std::string> CustomerLegacyReportSource::variantsFor(std::string_view accountType,
                                                                  std::optional<bool> imputed) {
@@ -46,7 +50,7 @@ async::Task<std::optional<LegacyReport>> CustomerLegacyReportSource::load() cons
   for (const std::string& variant : variants_) {
     keys.push_back(storageKey(panel_, variant, custID_));
   }
-  auto asking = S3DataService::fileAddresses(custID_, keys, true);
+  auto asking = files_.fileAddresses(custID_, keys, true);
   std::vector<S3DataService::FileAddress> files = co_await asking;
   const std::string* first = nullptr;
   for (const auto& file : files) {
@@ -62,7 +66,7 @@ async::Task<std::optional<LegacyReport>> CustomerLegacyReportSource::load() cons
   if (first == nullptr) {
     co_return std::nullopt;
   }
-  auto fetching = S3DataService::transport().get(*first);
+  auto fetching = files_.download(*first);
   http::Response response = co_await fetching;
   if (response.status != 200) {
     throw std::runtime_error("Could not download report: HTTP " + std::to_string(response.status));

@@ -14,6 +14,7 @@ namespace ov {
 namespace assets {
 class AssetBundle;
 }
+class S3DataService;
 
 // Where one legacy report comes from. A report that does not exist loads as none; every other
 // problem is an error. Sources are immutable and keep no cache: each load starts from scratch.
@@ -26,7 +27,8 @@ class LegacyReportSource {
 // The customer's stored report of one panel: the first data variant whose file exists.
 class CustomerLegacyReportSource : public LegacyReportSource {
  public:
-  CustomerLegacyReportSource(std::string custID, std::string panel,
+  // `files` outlives the source.
+  CustomerLegacyReportSource(const S3DataService& files, std::string custID, std::string panel,
                              std::vector<std::string> variants);
 
   // The variants to try for an account, in order of preference.
@@ -42,6 +44,7 @@ class CustomerLegacyReportSource : public LegacyReportSource {
   const std::vector<std::string>& variants() const { return variants_; }
 
  private:
+  const S3DataService& files_;
   std::string custID_;
   std::string panel_;
   std::vector<std::string> variants_;

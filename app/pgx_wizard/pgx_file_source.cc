@@ -6,7 +6,7 @@
 namespace ov {
 
 async::Task<http::Response> ReportFilePgxSource::getResponse(std::string key, std::string custID) {
-  auto getting = S3DataService::getResponse(std::move(key), std::move(custID));
+  auto getting = files_.getResponse(std::move(key), std::move(custID));
   co_return co_await getting;
 }
 

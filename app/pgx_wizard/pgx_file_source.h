@@ -8,6 +8,8 @@
 
 namespace ov {
 
+class S3DataService;
+
 // Where the wizard's report files come from: a signed download of a storage key on behalf of a
 // genome account. The report-file service in the application, fakes in tests.
 class PgxFileSource {
@@ -21,7 +23,12 @@ class PgxFileSource {
 // The report-file service (S3DataService.getResponse).
 class ReportFilePgxSource : public PgxFileSource {
  public:
+  // `files` outlives the source.
+  explicit ReportFilePgxSource(const S3DataService& files) : files_(files) {}
   async::Task<http::Response> getResponse(std::string key, std::string custID) override;
+
+ private:
+  const S3DataService& files_;
 };
 
 // The text a failure shows: "Exception: " and the message for errors of the report files,

@@ -29,6 +29,7 @@ class UploadLauncher;
 class WgsUploadService;
 }  // namespace upload
 class ActiveReports;
+class S3DataService;
 struct DataRequestContext;
 struct PathwayPatternServices;
 struct PgxWizardContext;
@@ -58,6 +59,8 @@ struct AppServices {
   PendingAccountSync& pendingSync;
   // The report jobs in progress ("active_reports"): one list for every screen that starts one.
   ActiveReports& activeReports;
+  // The customer's report files: signed downloads from the private reports bucket.
+  const S3DataService& reportFiles;
   // The report-request operations and result files of the trait reports.
   TraitReportBackend& traitReports;
   // The supplement reference: its data, term detection, pages and recent choices.

@@ -55,11 +55,6 @@ std::string bucketPathOf(const std::string& address, const std::string& input,
   throw invalidUrl(input);
 }
 
-std::unique_ptr<S3DataService::Transport>& transportSlot() {
-  static std::unique_ptr<S3DataService::Transport> slot;
-  return slot;
-}
-
 constexpr const char* kReportFileUrlsQuery =
     "query GetReportFileUrls($custID: String!, $keys: [String!]!, $checkExists: Boolean) {\n"
     "  getReportFileUrlsSecure(custID: $custID, keys: $keys, checkExists: $checkExists) {\n"
@@ -103,19 +98,8 @@ std::string S3DataService::custIDFor(const std::string& key) {
   return std::string(match->in(key));
 }
 
-S3DataService::Transport& S3DataService::transport() {
-  if (!transportSlot()) {
-    throw std::logic_error("The report file service has no transport");
-  }
-  return *transportSlot();
-}
-
-void S3DataService::setTransport(std::unique_ptr<Transport> transport) {
-  transportSlot() = std::move(transport);
-}
-
 async::Task<std::vector<std::optional<std::string>>> S3DataService::presignedUrls(
-    std::string custID, std::vector<std::string> keys, bool checkExists) {
+    std::string custID, std::vector<std::string> keys, bool checkExists) const {
   auto asking = fileAddresses(std::move(custID), std::move(keys), checkExists);
   std::vector<FileAddress> files = co_await asking;
   std::vector<std::optional<std::string>> urls;
@@ -125,13 +109,13 @@ async::Task<std::vector<std::optional<std::string>>> S3DataService::presignedUrl
 }
 
 async::Task<std::vector<S3DataService::FileAddress>> S3DataService::fileAddresses(
-    std::string custID, std::vector<std::string> keys, bool checkExists) {
-  const std::string bucket = transport().reportsBucket();
+    std::string custID, std::vector<std::string> keys, bool checkExists) const {
+  const std::string bucket = transport_.reportsBucket();
   json::Json mapped = json::Json::array();
   for (const std::string& key : keys) {
     mapped.push_back(keyFor(key, bucket));
   }
-  auto asking = transport().query(
+  auto asking = transport_.query(
       kReportFileUrlsQuery,
       {{"custID", custID}, {"keys", std::move(mapped)}, {"checkExists", checkExists}});
   GraphQLAnswer answer = co_await asking;
@@ -172,20 +156,25 @@ async::Task<std::vector<S3DataService::FileAddress>> S3DataService::fileAddresse
 }
 
 async::Task<http::Response> S3DataService::getResponse(std::string urlOrKey,
-                                                       std::optional<std::string> custID) {
-  const std::string key = keyFor(urlOrKey, transport().reportsBucket());
+                                                       std::optional<std::string> custID) const {
+  const std::string key = keyFor(urlOrKey, transport_.reportsBucket());
   const std::string genome = custID ? *custID : custIDFor(key);
   auto asking = presignedUrls(genome, {key});
   std::vector<std::optional<std::string>> urls = co_await asking;
   if (urls.empty() || !urls.front()) {
     throw std::runtime_error("Access to report file denied: " + key);
   }
-  auto fetching = transport().get(*urls.front());
+  auto fetching = transport_.get(*urls.front());
   http::Response response = co_await fetching;
   co_return asUtf8(std::move(response));
 }
 
-async::Task<std::string> S3DataService::fetchS3TextData(std::string urlOrKey) {
+async::Task<http::Response> S3DataService::download(std::string signedUrl) const {
+  auto fetching = transport_.get(std::move(signedUrl));
+  co_return co_await fetching;
+}
+
+async::Task<std::string> S3DataService::fetchS3TextData(std::string urlOrKey) const {
   auto fetching = getResponse(std::move(urlOrKey));
   http::Response response = co_await fetching;
   if (response.status != 200) {
@@ -194,7 +183,7 @@ async::Task<std::string> S3DataService::fetchS3TextData(std::string urlOrKey) {
   co_return response.text();
 }
 
-async::Task<std::vector<json::Json>> S3DataService::fetchS3JsonData(std::string urlOrKey) {
+async::Task<std::vector<json::Json>> S3DataService::fetchS3JsonData(std::string urlOrKey) const {
   auto fetching = getResponse(std::move(urlOrKey));
   http::Response response = co_await fetching;
   if (response.status != 200) {

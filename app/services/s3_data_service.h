@@ -14,7 +14,7 @@ namespace ov {
 
 // Turns report-file keys or addresses into signed download addresses and fetches them. The
 // private reports bucket is never accessed with credentials of our own: every fetch asks the
-// back end for a fresh signed address.
+// back end for a fresh signed address. The composition root makes one over its transport.
 class S3DataService {
  public:
   // An answer of the GraphQL API: `data` as JSON text (absent when the answer has none).
@@ -35,6 +35,9 @@ class S3DataService {
     virtual std::string reportsBucket() const = 0;
   };
 
+  // `transport` outlives the service.
+  explicit S3DataService(Transport& transport) : transport_(transport) {}
+
   // The storage key of a key or an address of the reports bucket `bucket`; throws
   // std::runtime_error "Invalid S3 URL format: <input>" for anything else.
   static std::string keyFor(const std::string& urlOrKey, const std::string& bucket);
@@ -47,23 +50,24 @@ class S3DataService {
     std::optional<std::string> error;
   };
   // One entry per file of the answer, in its order.
-  static async::Task<std::vector<FileAddress>> fileAddresses(std::string custID,
-                                                             std::vector<std::string> keys,
-                                                             bool checkExists = false);
+  async::Task<std::vector<FileAddress>> fileAddresses(std::string custID,
+                                                      std::vector<std::string> keys,
+                                                      bool checkExists = false) const;
   // One signed address or none per file of the answer, in its order.
-  static async::Task<std::vector<std::optional<std::string>>> presignedUrls(
-      std::string custID, std::vector<std::string> keys, bool checkExists = false);
-  static async::Task<std::string> fetchS3TextData(std::string urlOrKey);
-  static async::Task<std::vector<json::Json>> fetchS3JsonData(std::string urlOrKey);
+  async::Task<std::vector<std::optional<std::string>>> presignedUrls(
+      std::string custID, std::vector<std::string> keys, bool checkExists = false) const;
+  async::Task<std::string> fetchS3TextData(std::string urlOrKey) const;
+  async::Task<std::vector<json::Json>> fetchS3JsonData(std::string urlOrKey) const;
   // The response whatever its status.
-  static async::Task<http::Response> getResponse(std::string urlOrKey,
-                                                 std::optional<std::string> custID = std::nullopt);
+  async::Task<http::Response> getResponse(std::string urlOrKey,
+                                          std::optional<std::string> custID = std::nullopt) const;
+  // A plain GET of a signed address, whatever its status.
+  async::Task<http::Response> download(std::string signedUrl) const;
   // The same response with a content type that names UTF-8 unless it names a charset already.
   static http::Response asUtf8(http::Response response);
 
-  // The transport of every call; set once by the application, replaced by tests.
-  static Transport& transport();
-  static void setTransport(std::unique_ptr<Transport> transport);
+ private:
+  Transport& transport_;
 };
 
 }  // namespace ov

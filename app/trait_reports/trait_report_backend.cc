@@ -7,7 +7,9 @@
 
 namespace ov {
 
-CloudTraitReportBackend::CloudTraitReportBackend(cloud::CloudClient& cloud) : cloud_(cloud) {}
+CloudTraitReportBackend::CloudTraitReportBackend(cloud::CloudClient& cloud,
+                                                 const S3DataService& files)
+    : cloud_(cloud), files_(files) {}
 
 async::Task<TraitReportBackend::Answer> CloudTraitReportBackend::send(const char* document,
                                                                       json::Json variables) {
@@ -40,12 +42,12 @@ async::Task<TraitReportBackend::Answer> CloudTraitReportBackend::createReportReq
 }
 
 async::Task<http::Response> CloudTraitReportBackend::getResponse(std::string key) {
-  auto getting = S3DataService::getResponse(std::move(key));
+  auto getting = files_.getResponse(std::move(key));
   co_return co_await getting;
 }
 
 async::Task<std::vector<json::Json>> CloudTraitReportBackend::fetchJsonRows(std::string key) {
-  auto fetching = S3DataService::fetchS3JsonData(std::move(key));
+  auto fetching = files_.fetchS3JsonData(std::move(key));
   co_return co_await fetching;
 }
 

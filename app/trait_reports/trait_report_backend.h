@@ -13,6 +13,7 @@ namespace ov {
 namespace cloud {
 class CloudClient;
 }
+class S3DataService;
 
 // What report screens need of the cloud: the report-request operations and the result files.
 class TraitReportBackend {
@@ -37,7 +38,8 @@ class TraitReportBackend {
 // configured later) and the report-file service.
 class CloudTraitReportBackend : public TraitReportBackend {
  public:
-  explicit CloudTraitReportBackend(cloud::CloudClient& cloud);
+  // Both outlive the backend.
+  CloudTraitReportBackend(cloud::CloudClient& cloud, const S3DataService& files);
 
   async::Task<Answer> getReportRequest(std::string reportCustID) override;
   async::Task<Answer> createReportRequest(std::string reportType, std::string custID) override;
@@ -48,6 +50,7 @@ class CloudTraitReportBackend : public TraitReportBackend {
   async::Task<Answer> send(const char* document, json::Json variables);
 
   cloud::CloudClient& cloud_;
+  const S3DataService& files_;
 };
 
 // The text of an answer's error list as a message shows it: the messages joined by "; ".

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "app/services/s3_data_service.h"
-#include "platform/settings/installation_settings.h"
 
 namespace ov::testing {
 
@@ -48,31 +47,6 @@ class FakeReportFiles : public S3DataService::Transport {
     json::Json data = {{"getReportFileUrlsSecure", {{"expiresIn", 900}, {"files", files.dump()}}}};
     return {data.dump(), json::Json::array()};
   }
-};
-
-// Installs a FakeReportFiles as the report-file transport, with the dev reports bucket, for the
-// life of a test.
-class InstalledFakeReportFiles {
- public:
-  InstalledFakeReportFiles() {
-    settings::InstallationSettings::setInstance(std::make_unique<settings::InstallationSettings>(
-        settings::InstallationSettings::fromJson({{"reportsBucket", "orvanta-reports-dev"}})));
-    auto fake = std::make_unique<FakeReportFiles>();
-    files_ = fake.get();
-    S3DataService::setTransport(std::move(fake));
-  }
-  ~InstalledFakeReportFiles() {
-    S3DataService::setTransport(nullptr);
-    settings::InstallationSettings::setInstance(nullptr);
-  }
-  InstalledFakeReportFiles(const InstalledFakeReportFiles&) = delete;
-  InstalledFakeReportFiles& operator=(const InstalledFakeReportFiles&) = delete;
-
-  FakeReportFiles* operator->() const { return files_; }
-  FakeReportFiles& operator*() const { return *files_; }
-
- private:
-  FakeReportFiles* files_ = nullptr;
 };
 
 }  // namespace ov::testing

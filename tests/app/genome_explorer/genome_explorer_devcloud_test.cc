@@ -45,15 +45,15 @@ class GenomeExplorerDevCloudTest : public ::testing::Test {
     dependencies.settings = &settings::InstallationSettings::instance();
     cloud_ = std::make_unique<cloud::CloudClient>(dependencies);
     cloud_->configure(amplifyConfig);
-    // The report-file service is process-wide; the explorer's own pieces take the client.
-    S3DataService::setTransport(
-        std::make_unique<ReportFileTransport>(*cloud_, "orvanta-reports-dev"));
+    transport_ = std::make_unique<ReportFileTransport>(*cloud_, "orvanta-reports-dev");
+    service_ = std::make_unique<S3DataService>(*transport_);
+    files_ = std::make_unique<StoredGenomeReportFiles>(*service_);
     query_ = [this](cloud::GraphQLRequest request) {
       ++queries_;
       return cloud_->api().query(std::move(request));
     };
     positions_ = std::make_unique<GenomePositions>(query_, &cloud_->auth());
-    loader_ = std::make_unique<GenomeFindingsLoader>(query_, files_, *positions_);
+    loader_ = std::make_unique<GenomeFindingsLoader>(query_, *files_, *positions_);
     reference_ = std::make_shared<const GenomeReference>(
         GenomeReference::fromAssets(assets::AssetBundle(testing::sourceDir() / "assets")));
   }
@@ -63,7 +63,9 @@ class GenomeExplorerDevCloudTest : public ::testing::Test {
       run(cloud_->auth().signOut());
     loader_.reset();
     positions_.reset();
-    S3DataService::setTransport(nullptr);
+    files_.reset();
+    service_.reset();
+    transport_.reset();
     cloud_.reset();
     settings::InstallationSettings::setInstance(nullptr);
   }
@@ -116,7 +118,9 @@ class GenomeExplorerDevCloudTest : public ::testing::Test {
   std::unique_ptr<cloud::CloudClient> cloud_;
   GraphQLQuery query_;
   int queries_ = 0;
-  StoredGenomeReportFiles files_;
+  std::unique_ptr<ReportFileTransport> transport_;
+  std::unique_ptr<S3DataService> service_;
+  std::unique_ptr<StoredGenomeReportFiles> files_;
   std::unique_ptr<GenomePositions> positions_;
   std::unique_ptr<GenomeFindingsLoader> loader_;
   std::shared_ptr<const GenomeReference> reference_;

@@ -6,7 +6,6 @@
 #include "platform/async/run_until_complete.h"
 #include "platform/log/log.h"
 #include "platform/log/throttled_printer.h"
-#include "platform/settings/installation_settings.h"
 #include "tests/support/captured_diagnostics.h"
 #include "tests/support/fake_report_files.h"
 
@@ -21,7 +20,8 @@ constexpr const char* kDocument =
 
 class LegacyReportSourceTest : public ::testing::Test {
  protected:
-  testing::InstalledFakeReportFiles files_;
+  testing::FakeReportFiles files_;
+  const S3DataService service_{files_};
 };
 
 TEST_F(LegacyReportSourceTest, VariantsForAnAccount) {
@@ -35,39 +35,39 @@ TEST_F(LegacyReportSourceTest, VariantsForAnAccount) {
 TEST_F(LegacyReportSourceTest, FirstExistingVariantIsTheOnlyDownload) {
   const std::string imputed = "reports/legacy/celiac/celiac_imputed_G1.json";
   const std::string chip = "reports/legacy/celiac/celiac_microarray_G1.json";
-  files_->answer = testing::FakeReportFiles::filesAnswer(
+  files_.answer = testing::FakeReportFiles::filesAnswer(
       {{{"key", imputed}}, {{"key", chip}, {"url", "https://signed/chip"}}});
-  files_->files["https://signed/chip"] = http::Response{200, "OK", {}, kDocument};
+  files_.files["https://signed/chip"] = http::Response{200, "OK", {}, kDocument};
 
-  CustomerLegacyReportSource source("G1", "celiac", {"imputed", "microarray"});
+  CustomerLegacyReportSource source(service_, "G1", "celiac", {"imputed", "microarray"});
   std::optional<LegacyReport> report = runUntilComplete(source.load());
   ASSERT_TRUE(report);
   EXPECT_EQ(report->variant(), "microarray");
-  ASSERT_EQ(files_->queries.size(), 1u);
-  EXPECT_EQ(files_->queries[0].variables["keys"], Json({imputed, chip}));
-  EXPECT_EQ(files_->queries[0].variables["checkExists"], true);
-  EXPECT_EQ(files_->gets, std::vector<std::string>{"https://signed/chip"});
+  ASSERT_EQ(files_.queries.size(), 1u);
+  EXPECT_EQ(files_.queries[0].variables["keys"], Json({imputed, chip}));
+  EXPECT_EQ(files_.queries[0].variables["checkExists"], true);
+  EXPECT_EQ(files_.gets, std::vector<std::string>{"https://signed/chip"});
 }
 
 TEST_F(LegacyReportSourceTest, NoFileMeansNoReportAndNoDownload) {
-  files_->answer = testing::FakeReportFiles::filesAnswer(
+  files_.answer = testing::FakeReportFiles::filesAnswer(
       {{{"key", "reports/legacy/celiac/celiac_microarray_G1.json"}}});
-  CustomerLegacyReportSource source("G1", "celiac", {"microarray"});
+  CustomerLegacyReportSource source(service_, "G1", "celiac", {"microarray"});
   EXPECT_FALSE(runUntilComplete(source.load()));
-  EXPECT_TRUE(files_->gets.empty());
+  EXPECT_TRUE(files_.gets.empty());
 }
 
 TEST_F(LegacyReportSourceTest, RefusedDownloadAndBadDocumentsFail) {
-  files_->answer = testing::FakeReportFiles::filesAnswer(
+  files_.answer = testing::FakeReportFiles::filesAnswer(
       {{{"key", "reports/legacy/celiac/celiac_microarray_G1.json"}, {"url", "https://signed/x"}}});
-  CustomerLegacyReportSource source("G1", "celiac", {"microarray"});
+  CustomerLegacyReportSource source(service_, "G1", "celiac", {"microarray"});
   const std::pair<http::Response, std::string> cases[] = {
       {{403, "Forbidden", {}, ""}, "Could not download report: HTTP 403"},
       {{200, "OK", {}, "[1]"}, "A report document must be a JSON object, not array"},
       {{200, "OK", {}, R"({"schema":"v0"})"}, "Unsupported report schema: v0"},
   };
   for (const auto& [response, message] : cases) {
-    files_->files["https://signed/x"] = response;
+    files_.files["https://signed/x"] = response;
     try {
       runUntilComplete(source.load());
       ADD_FAILURE() << message;
@@ -79,16 +79,16 @@ TEST_F(LegacyReportSourceTest, RefusedDownloadAndBadDocumentsFail) {
 
 TEST_F(LegacyReportSourceTest, AFileTheServiceRefusesIsAFailureNamedInTheDiagnostic) {
   const std::string chip = "reports/legacy/celiac/celiac_microarray_G1.json";
-  files_->answer = testing::FakeReportFiles::filesAnswer({{{"error", "Access denied"}}});
+  files_.answer = testing::FakeReportFiles::filesAnswer({{{"error", "Access denied"}}});
   testing::CapturedDiagnostics diagnostics;
-  CustomerLegacyReportSource source("G1", "celiac", {"microarray"});
+  CustomerLegacyReportSource source(service_, "G1", "celiac", {"microarray"});
   try {
     runUntilComplete(source.load());
     ADD_FAILURE() << "a refused file gave a result";
   } catch (const std::runtime_error& error) {
     EXPECT_STREQ(error.what(), "Report file rejected: Access denied");
   }
-  EXPECT_TRUE(files_->gets.empty());
+  EXPECT_TRUE(files_.gets.empty());
   std::string all;
   for (const std::string& line : diagnostics.lines())
     all += line + "\n";

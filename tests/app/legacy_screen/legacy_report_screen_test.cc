@@ -164,18 +164,17 @@ TEST_F(ReportScreenTest, ImputationPromptOnlyForChipReportsWithTheAction) {
 }
 
 TEST_F(ReportScreenTest, DownloadFailureShowsTheErrorAndTryAgainReloads) {
-  auto files = std::make_unique<testing::FakeReportFiles>();
-  testing::FakeReportFiles& fake = *files;
+  testing::FakeReportFiles fake;
+  const S3DataService files(fake);
   const std::string key = CustomerLegacyReportSource::storageKey("nutrition", "microarray", "c-1");
   fake.answer = testing::FakeReportFiles::filesAnswer(
       json::Json::array({{{"key", key}, {"url", "https://files.example/report"}}}));
   fake.files["https://files.example/report"] = http::Response{403, "Forbidden", {}, ""};
-  S3DataService::setTransport(std::move(files));
   settings::InstallationSettings::setInstance(std::make_unique<settings::InstallationSettings>(
       settings::InstallationSettings::fromJson({{"reportsBucket", "orvanta-reports-dev"}})));
 
   open(options(std::make_shared<CustomerLegacyReportSource>(
-      "c-1", "nutrition", std::vector<std::string>{"microarray"})));
+      files, "c-1", "nutrition", std::vector<std::string>{"microarray"})));
   ASSERT_TRUE(waitFor("We couldn't load this report"));
   EXPECT_NE(ui.findByText("Exception: Could not download report: HTTP 403"), nullptr);
   EXPECT_EQ(ui.findByText("Print / PDF"), nullptr);
@@ -190,7 +189,6 @@ TEST_F(ReportScreenTest, DownloadFailureShowsTheErrorAndTryAgainReloads) {
   ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("meta-line") != nullptr; }));
   EXPECT_EQ(metaLine(), "From your DNA test data");
   EXPECT_EQ(fake.gets.size(), 2u);
-  S3DataService::setTransport(nullptr);
   settings::InstallationSettings::setInstance(nullptr);
 }
 

@@ -66,10 +66,9 @@ class ReportFilesDevCloudTest : public ::testing::Test {
     dependencies.settings = &settings::InstallationSettings::instance();
     cloud::CloudClient::setInstance(std::make_unique<cloud::CloudClient>(dependencies));
     cloud::CloudClient::instance().configure(amplifyConfig);
-    auto transport =
+    transport_ =
         std::make_unique<RecordingTransport>(cloud::CloudClient::instance(), "orvanta-reports-dev");
-    transport_ = transport.get();
-    S3DataService::setTransport(std::move(transport));
+    service_ = std::make_unique<S3DataService>(*transport_);
     ASSERT_TRUE(
         run(cloud::CloudClient::instance().auth().signIn("demo@orvanta.test", "OrvantaDemo#2026"))
             .isSignedIn());
@@ -80,7 +79,8 @@ class ReportFilesDevCloudTest : public ::testing::Test {
     if (auth.isSignedIn()) {
       run(auth.signOut());
     }
-    S3DataService::setTransport(nullptr);
+    service_.reset();
+    transport_.reset();
     cloud::CloudClient::setInstance(nullptr);
     settings::InstallationSettings::setInstance(nullptr);
   }
@@ -102,28 +102,29 @@ class ReportFilesDevCloudTest : public ::testing::Test {
   }
 
   http::Client http_;
-  RecordingTransport* transport_ = nullptr;
+  std::unique_ptr<RecordingTransport> transport_;
+  std::unique_ptr<S3DataService> service_;
 };
 
 TEST_F(ReportFilesDevCloudTest, OwnGenomeDownloadsAndOthersAreRefused) {
   const std::string own = nutritionKey("microarray", kChipGenome);
-  EXPECT_NE(run(S3DataService::fetchS3TextData(own)).find("\"schema\""), std::string::npos);
+  EXPECT_NE(run(service_->fetchS3TextData(own)).find("\"schema\""), std::string::npos);
 
   const std::string foreign = nutritionKey("microarray", "00000000-1111-4222-8333-444444444444");
   // Asked under the foreign genome's id, the whole request is refused.
-  EXPECT_EQ(errorOf(S3DataService::fetchS3TextData(foreign))
-                .rfind("Could not get report file URLs: [", 0),
-            0u);
+  EXPECT_EQ(
+      errorOf(service_->fetchS3TextData(foreign)).rfind("Could not get report file URLs: [", 0),
+      0u);
   auto refused = [&]() -> async::Task<std::string> {
-    auto response = S3DataService::getResponse(foreign, std::string(kChipGenome));
+    auto response = service_->getResponse(foreign, std::string(kChipGenome));
     co_return std::to_string((co_await response).status);
   };
   EXPECT_EQ(errorOf(refused()), "Access to report file denied: " + foreign);
-  EXPECT_EQ(errorOf(S3DataService::fetchS3TextData("/")), "Invalid S3 URL format: /");
+  EXPECT_EQ(errorOf(service_->fetchS3TextData("/")), "Invalid S3 URL format: /");
 }
 
 TEST_F(ReportFilesDevCloudTest, MissingFilesAndStatusesOfTheStore) {
-  auto urls = run(S3DataService::presignedUrls(
+  auto urls = run(service_->presignedUrls(
       kChipGenome, {nutritionKey("imputed", kChipGenome), nutritionKey("microarray", kChipGenome)},
       true));
   ASSERT_EQ(urls.size(), 2u);
@@ -131,20 +132,19 @@ TEST_F(ReportFilesDevCloudTest, MissingFilesAndStatusesOfTheStore) {
   EXPECT_TRUE(urls[1]);
 
   fault({{"service", "s3"}, {"operation", "GetObject"}, {"status", 404}, {"times", 1}});
-  EXPECT_EQ(errorOf(S3DataService::fetchS3TextData(nutritionKey("microarray", kChipGenome))),
+  EXPECT_EQ(errorOf(service_->fetchS3TextData(nutritionKey("microarray", kChipGenome))),
             "Failed to download text from S3: HTTP 404 - Not Found");
 }
 
 TEST_F(ReportFilesDevCloudTest, FilesEncodedTwiceStillDecode) {
   fault({{"service", "graphql"}, {"operation", "getReportFileUrlsSecure"}, {"doubleEncode", true}});
-  auto urls =
-      run(S3DataService::presignedUrls(kChipGenome, {nutritionKey("microarray", kChipGenome)}));
+  auto urls = run(service_->presignedUrls(kChipGenome, {nutritionKey("microarray", kChipGenome)}));
   ASSERT_EQ(urls.size(), 1u);
   EXPECT_TRUE(urls[0]);
 }
 
 TEST_F(ReportFilesDevCloudTest, CustomerSourceTakesTheFirstVariantThatExists) {
-  CustomerLegacyReportSource chip(kChipGenome, "nutrition", {"imputed", "microarray"});
+  CustomerLegacyReportSource chip(*service_, kChipGenome, "nutrition", {"imputed", "microarray"});
   std::optional<LegacyReport> report = run(chip.load());
   ASSERT_TRUE(report);
   EXPECT_EQ(report->variant(), "microarray");
@@ -157,11 +157,12 @@ TEST_F(ReportFilesDevCloudTest, CustomerSourceTakesTheFirstVariantThatExists) {
   ASSERT_EQ(transport_->gets.size(), 1u);
   EXPECT_NE(transport_->gets[0].find("nutrition_microarray_"), std::string::npos);
 
-  CustomerLegacyReportSource imputed(kImputedGenome, "nutrition", {"imputed", "microarray"});
+  CustomerLegacyReportSource imputed(*service_, kImputedGenome, "nutrition",
+                                     {"imputed", "microarray"});
   EXPECT_EQ(run(imputed.load())->variant(), "imputed");
 
   transport_->gets.clear();
-  CustomerLegacyReportSource none(kChipGenome, "nutrition", {"v2"});
+  CustomerLegacyReportSource none(*service_, kChipGenome, "nutrition", {"v2"});
   EXPECT_FALSE(run(none.load()));
   EXPECT_TRUE(transport_->gets.empty()) << "nothing to download";
 

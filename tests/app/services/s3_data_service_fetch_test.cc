@@ -2,7 +2,6 @@
 
 #include "app/services/s3_data_service.h"
 #include "platform/async/run_until_complete.h"
-#include "platform/settings/installation_settings.h"
 #include "tests/support/fake_report_files.h"
 
 namespace ov {
@@ -24,33 +23,34 @@ class S3DataServiceFetchTest : public ::testing::Test {
     return "(no error)";
   }
 
-  testing::InstalledFakeReportFiles files_;
+  testing::FakeReportFiles files_;
+  const S3DataService service_{files_};
 };
 
 TEST_F(S3DataServiceFetchTest, AsksOnceForAllKeysAndKeepsTheirOrder) {
-  files_->answer =
+  files_.answer =
       testing::FakeReportFiles::filesAnswer({{{"key", "a"}, {"url", "https://signed/a"}},
                                              {{"key", "b"}, {"error", "not yours"}},
                                              {{"key", "c"}, {"url", nullptr}}});
-  auto urls = runUntilComplete(S3DataService::presignedUrls(
+  auto urls = runUntilComplete(service_.presignedUrls(
       "G1", {"orvanta-reports-dev/reports/a", "https://orvanta-reports-dev/reports/b", "reports/c"},
       true));
   EXPECT_EQ(urls, (std::vector<std::optional<std::string>>{"https://signed/a", std::nullopt,
                                                            std::nullopt}));
-  ASSERT_EQ(files_->queries.size(), 1u);
-  EXPECT_EQ(files_->queries[0].variables, Json({{"custID", "G1"},
-                                                {"keys", {"reports/a", "reports/b", "reports/c"}},
-                                                {"checkExists", true}}));
-  EXPECT_NE(files_->queries[0].document.find("getReportFileUrlsSecure(custID: $custID, keys: "
-                                             "$keys, checkExists: $checkExists)"),
+  ASSERT_EQ(files_.queries.size(), 1u);
+  EXPECT_EQ(files_.queries[0].variables, Json({{"custID", "G1"},
+                                               {"keys", {"reports/a", "reports/b", "reports/c"}},
+                                               {"checkExists", true}}));
+  EXPECT_NE(files_.queries[0].document.find("getReportFileUrlsSecure(custID: $custID, keys: "
+                                            "$keys, checkExists: $checkExists)"),
             std::string::npos);
 }
 
 TEST_F(S3DataServiceFetchTest, FilesEncodedTwiceAsTextStillDecode) {
   Json files = Json::array({{{"key", "a"}, {"url", "https://signed/a"}}});
   Json data = {{"getReportFileUrlsSecure", {{"files", Json(files.dump()).dump()}}}};
-  files_->answer = {data.dump(), Json::array()};
-  EXPECT_EQ(runUntilComplete(S3DataService::presignedUrls("G1", {"reports/a"})),
+  files_.answer = {data.dump(), Json::array()};
+  EXPECT_EQ(runUntilComplete(service_.presignedUrls("G1", {"reports/a"})),
             (std::vector<std::optional<std::string>>{"https://signed/a"}));
 }
 
@@ -81,28 +81,28 @@ TEST_F(S3DataServiceFetchTest, BackEndRefusalsAndStatusesGiveTheirTexts) {
        "Failed to download text from S3: HTTP 500 - null"},
   };
   for (const Case& c : cases) {
-    files_->answer = c.answer;
-    files_->files = c.files;
-    EXPECT_EQ(errorOf(S3DataService::fetchS3TextData(kKey)), c.error);
+    files_.answer = c.answer;
+    files_.files = c.files;
+    EXPECT_EQ(errorOf(service_.fetchS3TextData(kKey)), c.error);
   }
-  EXPECT_EQ(errorOf(S3DataService::fetchS3TextData("/")), "Invalid S3 URL format: /");
+  EXPECT_EQ(errorOf(service_.fetchS3TextData("/")), "Invalid S3 URL format: /");
 }
 
 TEST_F(S3DataServiceFetchTest, TextAndJsonFetchesDecodeUtf8WhateverTheServerSaid) {
-  files_->answer =
+  files_.answer =
       testing::FakeReportFiles::filesAnswer(Json::array({{{"key", kKey}, {"url", "https://s/1"}}}));
   http::Response response{200, "OK", {}, "[{\"gene\":\"CYP2C19\",\"note\":\"\xC3\xA9\"}]"};
   response.headers.set("Content-Type", "application/json");
-  files_->files["https://s/1"] = response;
-  EXPECT_EQ(runUntilComplete(S3DataService::fetchS3TextData(kKey)),
+  files_.files["https://s/1"] = response;
+  EXPECT_EQ(runUntilComplete(service_.fetchS3TextData(kKey)),
             "[{\"gene\":\"CYP2C19\",\"note\":\"\xC3\xA9\"}]");
-  auto rows = runUntilComplete(S3DataService::fetchS3JsonData(kKey));
+  auto rows = runUntilComplete(service_.fetchS3JsonData(kKey));
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0]["gene"], "CYP2C19");
-  EXPECT_EQ(files_->gets.size(), 2u);
+  EXPECT_EQ(files_.gets.size(), 2u);
 
-  files_->files["https://s/1"].body = R"({"not":"a list"})";
-  EXPECT_THROW(runUntilComplete(S3DataService::fetchS3JsonData(kKey)), json::TypeError);
+  files_.files["https://s/1"].body = R"({"not":"a list"})";
+  EXPECT_THROW(runUntilComplete(service_.fetchS3JsonData(kKey)), json::TypeError);
 }
 
 TEST_F(S3DataServiceFetchTest, Utf8ContentTypeIsAddedOnlyWithoutACharset) {

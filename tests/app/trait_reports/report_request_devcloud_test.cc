@@ -56,10 +56,10 @@ class ReportRequestDevCloudTest : public ::testing::Test {
     cloud_ = std::make_unique<cloud::CloudClient>(
         cloud::CloudClient::Dependencies{.settings = &settings::InstallationSettings::instance()});
     cloud_->configure(amplifyConfig);
-    S3DataService::setTransport(
-        std::make_unique<ReportFileTransport>(*cloud_, "orvanta-reports-dev"));
+    transport_ = std::make_unique<ReportFileTransport>(*cloud_, "orvanta-reports-dev");
+    files_ = std::make_unique<S3DataService>(*transport_);
     ASSERT_TRUE(run(cloud_->auth().signIn("demo@orvanta.test", "OrvantaDemo#2026")).isSignedIn());
-    backend_ = std::make_unique<CloudTraitReportBackend>(*cloud_);
+    backend_ = std::make_unique<CloudTraitReportBackend>(*cloud_, *files_);
     forget("histamineV2");
     forget("skincareV2");
   }
@@ -69,7 +69,6 @@ class ReportRequestDevCloudTest : public ::testing::Test {
     forget("skincareV2");
     if (cloud_->auth().isSignedIn())
       run(cloud_->auth().signOut());
-    S3DataService::setTransport(nullptr);
     settings::InstallationSettings::setInstance(nullptr);
   }
 
@@ -114,6 +113,8 @@ class ReportRequestDevCloudTest : public ::testing::Test {
 
   http::Client http_;
   std::unique_ptr<cloud::CloudClient> cloud_;
+  std::unique_ptr<ReportFileTransport> transport_;
+  std::unique_ptr<S3DataService> files_;
   std::unique_ptr<CloudTraitReportBackend> backend_;
   prefs::TestPreferences prefs_;
   prefs::AsyncPreferences async_{prefs_.store()};

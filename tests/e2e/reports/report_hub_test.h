@@ -14,8 +14,6 @@
 #include "app/legacy_reports/legacy_report_screen.h"
 #include "app/models/amplify_config.h"
 #include "app/my_app.h"
-#include "app/services/report_file_transport.h"
-#include "app/services/s3_data_service.h"
 #include "app/startup/version_gate.h"
 #include "app/widgets/hub_tile_card.h"
 #include "cloud/api/cloud_client.h"
@@ -54,15 +52,12 @@ class ReportHubTest : public ::testing::Test {
         testing::DevCloud::installation(installationExtra())));
     root_ = std::make_unique<AppRoot>(settings::InstallationSettings::instance());
     cloud().configure(amplifyConfig);
-    S3DataService::setTransport(
-        std::make_unique<ReportFileTransport>(cloud(), root_->services().settings.reportsBucket()));
   }
 
   void TearDown() override {
     if (cloud().auth().isSignedIn()) {
       run(cloud().auth().signOut());
     }
-    S3DataService::setTransport(nullptr);
     AppLanguage::chosen().setValue(std::nullopt);
   }
 
