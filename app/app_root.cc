@@ -59,10 +59,10 @@ AppRoot::AppRoot(settings::InstallationSettings settings, async::Clock* clock)
 AppRoot::AppRoot(settings::InstallationSettings settings, Platform platform)
     : settings_(std::move(settings)),
       clock_(platform.clock != nullptr ? *platform.clock : systemClock_),
-      // The user's store is one per file for the whole process: the language choice and the
-      // screens' AsyncPreferences made without a store use it too, so the root takes that one.
-      store_(platform.preferences != nullptr ? *platform.preferences
-                                             : prefs::Preferences::instance()),
+      ownStore_(platform.preferences != nullptr
+                    ? nullptr
+                    : std::make_unique<prefs::Preferences>(prefs::Preferences::userFile())),
+      store_(platform.preferences != nullptr ? *platform.preferences : *ownStore_),
       urlLauncher_(urlLauncher()),
       launcher_(platform.launcher != nullptr ? *platform.launcher : urlLauncher_),
       cloud_(cloud::CloudClient::Dependencies{.settings = &settings_, .clock = &clock_}),
@@ -154,12 +154,31 @@ AppRoot::AppRoot(settings::InstallationSettings settings, Platform platform)
       forums_(std::make_unique<ForumsServices>(cloud_, clock_, settings_,
                                                std::string(desktop::appVersion()), *moderation_,
                                                *chatProfiles_)),
-      services_{settings_,         cloud_,         clock_,           store_,
-                launcher_,         *activity_,     *forumAccess_,    *pendingSync_,
-                *activeReports_,   *reportFiles_,  *traitReports_,   almanix_->context(),
-                assets_,           pdfFonts_,      *wgsUpload_,      *uploads_,
-                timers_,           *dataRequests_, *genomeExplorer_, *pathwayPatterns_,
-                *reportChat_,      *pgx_,          *profile_,        *groupChat_,
+      services_{settings_,
+                cloud_,
+                clock_,
+                store_,
+                preferences_,
+                launcher_,
+                *activity_,
+                *forumAccess_,
+                *pendingSync_,
+                *activeReports_,
+                *reportFiles_,
+                *traitReports_,
+                almanix_->context(),
+                assets_,
+                pdfFonts_,
+                *wgsUpload_,
+                *uploads_,
+                timers_,
+                *dataRequests_,
+                *genomeExplorer_,
+                *pathwayPatterns_,
+                *reportChat_,
+                *pgx_,
+                *profile_,
+                *groupChat_,
                 forums_->context()} {
   groupChat_->roomScreen = chatRoomRoute(services_);
   groupChat_->forumQueue = [this] {

@@ -44,7 +44,8 @@ class ForumsServices;
 // AppServices. main builds one for the process; tests build their own.
 class AppRoot {
  public:
-  // What the root is built on besides its settings; each one left null is the program's own.
+  // What the root is built on besides its settings; each one left null is the program's own
+  // (for the preferences: a store the root opens on the user's file).
   struct Platform {
     async::Clock* clock = nullptr;
     prefs::Preferences* preferences = nullptr;
@@ -66,6 +67,7 @@ class AppRoot {
   settings::InstallationSettings settings_;
   async::SystemClock systemClock_;
   async::Clock& clock_;
+  std::unique_ptr<prefs::Preferences> ownStore_;
   prefs::Preferences& store_;
   desktop::Launcher urlLauncher_;
   const desktop::Launcher& launcher_;

@@ -6,6 +6,7 @@
 
 #include "app/app_root.h"
 #include "app/l10n/app_language.h"
+#include "app/l10n/preferences_language_store.h"
 #include "app/models/amplify_config.h"
 #include "app/my_app.h"
 #include "app/startup/version_gate.h"
@@ -73,6 +74,8 @@ async::Task<void> runMain(GtkContainer* view) {
     // The process's services: made once, here, and kept until the process ends.
     static auto* services = new AppRoot(
         settings::InstallationSettings::load(settings::InstallationSettings::programFile()));
+    AppLanguage::setStore(
+        std::make_shared<PreferencesLanguageStore>(services->services().asyncPreferences));
     auto settingUp = setUpCloud(services->cloud());
     co_await settingUp;
     auto checking = checkMinVersion(services->cloud());

@@ -1,7 +1,5 @@
 #include "app/forums/forums_routes.h"
 
-#include <memory>
-
 #include "app/forums/category/forum_category_screen.h"
 #include "app/forums/home/forums_home_screen.h"
 #include "app/forums/post/forum_post_screen.h"
@@ -15,19 +13,19 @@ namespace ov {
 
 Gtk::Widget* makeForumsHomeScreen(AppServices& services, ForumsContext& forums) {
   ForumService& forum = forums.forum;
-  auto preferences = std::make_shared<prefs::AsyncPreferences>();
+  prefs::AsyncPreferences& preferences = services.asyncPreferences;
   ForumsHomeModel::Dependencies deps;
   deps.fetchCategories = [&forum](bool force) { return forum.fetchCategories(force); };
   deps.hasAcceptedPolicy = [&forum] { return forum.hasAcceptedPolicy(); };
   deps.displayName = [&forum] { return forum.displayName(); };
   deps.isMember = [&forum] { return forum.isMember(); };
   deps.nameLocked = [&forum] { return forum.nameLocked(); };
-  deps.readBannerDismissed = [preferences]() -> async::Task<std::optional<bool>> {
-    auto reading = preferences->getBool("forumPrivacyBannerDismissed");
+  deps.readBannerDismissed = [&preferences]() -> async::Task<std::optional<bool>> {
+    auto reading = preferences.getBool("forumPrivacyBannerDismissed");
     co_return co_await reading;
   };
-  deps.storeBannerDismissed = [preferences]() -> async::Task<void> {
-    auto storing = preferences->set("forumPrivacyBannerDismissed", true);
+  deps.storeBannerDismissed = [&preferences]() -> async::Task<void> {
+    auto storing = preferences.set("forumPrivacyBannerDismissed", true);
     co_await storing;
   };
   deps.supportAddress = services.settings.supportAddress();

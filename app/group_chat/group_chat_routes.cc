@@ -89,14 +89,14 @@ Gtk::Widget* makeChatScreen(AppServices& services) {
 
 Gtk::Widget* makeChatPolicyScreen(AppServices& services, bool askAge) {
   ChatUserProfileService& profiles = services.profile.chatProfiles;
-  auto preferences = std::make_shared<prefs::AsyncPreferences>();
+  prefs::AsyncPreferences& preferences = services.asyncPreferences;
   ChatPolicyModel::Dependencies deps;
-  deps.readAccepted = [preferences]() -> async::Task<bool> {
-    auto reading = preferences->getBool("chatPolicyAccepted");
+  deps.readAccepted = [&preferences]() -> async::Task<bool> {
+    auto reading = preferences.getBool("chatPolicyAccepted");
     co_return (co_await reading).value_or(false);
   };
-  deps.storeAccepted = [preferences]() -> async::Task<void> {
-    auto storing = preferences->set("chatPolicyAccepted", true);
+  deps.storeAccepted = [&preferences]() -> async::Task<void> {
+    auto storing = preferences.set("chatPolicyAccepted", true);
     co_await storing;
   };
   deps.setAgeDeclaration = [&profiles]() -> async::Task<bool> {

@@ -1,9 +1,9 @@
 #include "app/l10n/app_language.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "app/l10n/localization_scope.h"
-#include "app/l10n/preferences_language_store.h"
 #include "platform/async/rethrow_if_cancelled.h"
 #include "platform/async/task_scope.h"
 
@@ -11,13 +11,16 @@ namespace ov {
 namespace {
 
 std::shared_ptr<LanguageStore>& storeSlot() {
-  static std::shared_ptr<LanguageStore> store = std::make_shared<PreferencesLanguageStore>();
+  static std::shared_ptr<LanguageStore> store;
   return store;
 }
 
 // A copy, so a store replaced while a call awaits it stays alive until the call ends.
 std::shared_ptr<LanguageStore> currentStore() {
-  return storeSlot();
+  std::shared_ptr<LanguageStore> store = storeSlot();
+  if (!store)
+    throw std::logic_error("The language choice has no store");
+  return store;
 }
 
 async::TaskScope& backgroundTasks() {
@@ -86,7 +89,7 @@ std::string AppLanguage::codeOf(const Gtk::Widget& context) {
 }
 
 void AppLanguage::setStore(std::shared_ptr<LanguageStore> store) {
-  storeSlot() = store ? std::move(store) : std::make_shared<PreferencesLanguageStore>();
+  storeSlot() = std::move(store);
 }
 
 }  // namespace ov

@@ -47,7 +47,8 @@ class AppLanguage {
   // The language code in effect at context (its localization scope).
   static std::string codeOf(const Gtk::Widget& context);
 
-  // The store behind load() and set(); null restores the application preferences.
+  // The store behind load() and set(), installed by main over the root's preferences. Without
+  // one (null), load() finds no choice and set() fails after changing the choice.
   static void setStore(std::shared_ptr<LanguageStore> store);
 };
 

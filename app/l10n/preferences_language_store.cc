@@ -12,22 +12,18 @@ std::string key() {
 
 }  // namespace
 
-// Each call takes the process-wide store as it is now, so a store replaced in tests is honoured.
 async::Task<std::optional<std::string>> PreferencesLanguageStore::read() {
-  prefs::AsyncPreferences preferences;
-  auto reading = preferences.getString(key());
+  auto reading = preferences_.getString(key());
   co_return co_await reading;
 }
 
 async::Task<void> PreferencesLanguageStore::write(std::string code) {
-  prefs::AsyncPreferences preferences;
-  auto writing = preferences.set(key(), std::move(code));
+  auto writing = preferences_.set(key(), std::move(code));
   co_await writing;
 }
 
 async::Task<void> PreferencesLanguageStore::remove() {
-  prefs::AsyncPreferences preferences;
-  auto removing = preferences.remove(key());
+  auto removing = preferences_.remove(key());
   co_await removing;
 }
 

@@ -19,8 +19,9 @@ namespace desktop {
 class Launcher;
 }
 namespace prefs {
+class AsyncPreferences;
 class Preferences;
-}
+}  // namespace prefs
 namespace settings {
 class InstallationSettings;
 }
@@ -51,8 +52,11 @@ struct AppServices {
   const settings::InstallationSettings& settings;
   cloud::CloudClient& cloud;
   async::Clock& clock;
-  // The user's preferences store, and the desktop's way to open web addresses and files.
+  // The user's preferences store, its one asynchronous face (every feature that writes without
+  // blocking uses this one, so all changes land in the one file), and the desktop's way to open
+  // web addresses and files.
   prefs::Preferences& preferences;
+  prefs::AsyncPreferences& asyncPreferences;
   const desktop::Launcher& launcher;
   ActivityTracker& activity;
   ForumAccess& forumAccess;

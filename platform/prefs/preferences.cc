@@ -135,11 +135,14 @@ void Preferences::persist() {
   file_->write(generation_, values_.dump(2));
 }
 
+std::filesystem::path Preferences::userFile() {
+  return std::filesystem::path(g_get_user_config_dir()) / ov::desktop::kAppId / "preferences.json";
+}
+
 Preferences& Preferences::instance() {
   auto& store = current();
   if (!store) {
-    store = std::make_unique<Preferences>(std::filesystem::path(g_get_user_config_dir()) /
-                                          ov::desktop::kAppId / "preferences.json");
+    store = std::make_unique<Preferences>(userFile());
   }
   return *store;
 }

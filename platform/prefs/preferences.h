@@ -51,7 +51,9 @@ class Preferences {
   // Reads, changes and writes one entry in a single step; returns the new value.
   std::optional<Json> update(std::string_view key, const Change& change);
 
-  // The store of this user: <XDG config>/com.orvanta.orvanta_app/preferences.json.
+  // The file of this user's store: <XDG config>/com.orvanta.orvanta_app/preferences.json.
+  static std::filesystem::path userFile();
+  // The store of this user, on userFile().
   static Preferences& instance();
   // Replaces the process-wide store (tests); nullptr restores the default.
   static void setInstance(std::unique_ptr<Preferences> store);

@@ -132,7 +132,7 @@ class AccountDetailsScreenTest : public ::testing::Test {
                     {{"reportBetaTesters", Json::array({"tester@example.com"})},
                      {"webSiteHost", "shop.example"},
                      {"partnerFormulaHost", "formula.example"}}),
-                AppRoot::Platform{.launcher = &launcher_.launcher}};
+                AppRoot::Platform{.preferences = &prefs_.store(), .launcher = &launcher_.launcher}};
   test::UiHarness ui_{1000, 900};
   ui::Shell* shell_ = nullptr;
   std::unique_ptr<LocalizationScope> scope_;

@@ -11,10 +11,11 @@
 #include "app/l10n/language_in_effect.h"
 #include "app/l10n/language_menu_items.h"
 #include "app/l10n/lookup_app_localizations.h"
+#include "app/l10n/preferences_language_store.h"
 #include "platform/async/run_until_complete.h"
 #include "platform/prefs/preferences.h"
-#include "platform/prefs/test_preferences.h"
 #include "tests/app/l10n/memory_language_store.h"
+#include "tests/support/scratch_preferences.h"
 
 namespace ov {
 namespace {
@@ -23,7 +24,8 @@ class AppLanguageTest : public ::testing::Test {
  protected:
   void SetUp() override {
     AppLanguage::chosen().setValue(std::nullopt);
-    AppLanguage::setStore(nullptr);  // the application preferences, here in a temporary folder
+    // The application's store, on preferences of the test's own.
+    AppLanguage::setStore(std::make_shared<PreferencesLanguageStore>(prefs_.async()));
   }
   void TearDown() override {
     AppLanguage::setStore(nullptr);
@@ -31,10 +33,10 @@ class AppLanguageTest : public ::testing::Test {
   }
   // The entry as a fresh store reads it from the file.
   std::optional<prefs::Preferences::Json> onDisk() {
-    return prefs::Preferences(prefs_.store().file()).get("appLanguage");
+    return prefs::Preferences(prefs_.file()).get("appLanguage");
   }
 
-  prefs::TestPreferences prefs_;
+  testing::ScratchPreferences prefs_;
 };
 
 TEST_F(AppLanguageTest, LoadAcceptsExactlyTheTwelveCodes) {

@@ -10,9 +10,10 @@
 #include "app/l10n/app_language.h"
 #include "app/l10n/language_menu_button.h"
 #include "app/l10n/localization_scope.h"
+#include "app/l10n/preferences_language_store.h"
 #include "platform/async/run_until_complete.h"
 #include "platform/prefs/preferences.h"
-#include "platform/prefs/test_preferences.h"
+#include "tests/support/scratch_preferences.h"
 #include "tests/support/ui_harness.h"
 #include "ui/accessible.h"
 #include "ui/app_bar.h"
@@ -48,7 +49,8 @@ class LanguageSwitchTest : public ::testing::Test {
   static void SetUpTestSuite() { ui::initToolkit(); }
   void SetUp() override {
     AppLanguage::chosen().setValue(std::nullopt);
-    AppLanguage::setStore(nullptr);  // the application preferences, here in a temporary folder
+    // The application's store, on preferences of the test's own.
+    AppLanguage::setStore(std::make_shared<PreferencesLanguageStore>(prefs_.async()));
   }
   void TearDown() override {
     AppLanguage::setStore(nullptr);
@@ -86,10 +88,10 @@ class LanguageSwitchTest : public ::testing::Test {
 
   // The stored entry as a fresh store reads it from the file.
   std::optional<std::string> stored() {
-    return prefs::Preferences(prefs_.store().file()).getString("appLanguage");
+    return prefs::Preferences(prefs_.file()).getString("appLanguage");
   }
 
-  prefs::TestPreferences prefs_;
+  testing::ScratchPreferences prefs_;
 };
 
 TEST_F(LanguageSwitchTest, ChoosingALanguageRendersTheScreenAgainAndStoresIt) {

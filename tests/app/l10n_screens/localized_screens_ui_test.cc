@@ -21,6 +21,7 @@
 #include "platform/prefs/test_preferences.h"
 #include "platform/settings/installation_settings.h"
 #include "tests/app/l10n_screens/text_fit.h"
+#include "tests/support/scratch_preferences.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/ui_harness.h"
 #include "ui/shell.h"
@@ -46,7 +47,8 @@ class LocalizedScreensTest : public ::testing::TestWithParam<std::string> {
   void TearDown() override { AppLanguage::chosen().setValue(std::nullopt); }
 
   // Unconfigured: the sign-in flow has no back end.
-  AppRoot root_;
+  testing::ScratchPreferences prefs_;
+  AppRoot root_{{}, AppRoot::Platform{.preferences = &prefs_.store()}};
 };
 
 TEST_P(LocalizedScreensTest, SignInStepsFit) {

@@ -9,6 +9,7 @@
 #include "app/l10n/app_language.h"
 #include "app/my_app.h"
 #include "app/startup/version_display.h"
+#include "tests/support/scratch_preferences.h"
 #include "tests/support/ui_harness.h"
 #include "ui/toolkit.h"
 
@@ -27,7 +28,8 @@ class SignInScreenTest : public ::testing::Test {
   static VersionGateResult passed() { return {.blocked = false, .version = "1.4.2", .build = 57}; }
 
   // Unconfigured: the sign-in flow has no back end.
-  AppRoot root_;
+  testing::ScratchPreferences prefs_;
+  AppRoot root_{{}, AppRoot::Platform{.preferences = &prefs_.store()}};
 };
 
 TEST_F(SignInScreenTest, BlockedRunShowsOnlyTheUpdateScreen) {

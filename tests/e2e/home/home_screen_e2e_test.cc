@@ -20,6 +20,7 @@
 #include "tests/cloud/support/devcloud_session.h"
 #include "tests/e2e/support/devcloud_control.h"
 #include "tests/support/keyring_session.h"
+#include "tests/support/scratch_preferences.h"
 #include "tests/support/ui_harness.h"
 #include "ui/sortable_table.h"
 #include "ui/toolkit.h"
@@ -48,7 +49,8 @@ class HomeScreenE2eTest : public ::testing::Test {
   void SetUp() override {
     AppLanguage::chosen().setValue(std::string("en"));
     StatusBanner::resetForTesting();
-    root_ = std::make_unique<AppRoot>(testing::DevCloud::installation());
+    root_ = std::make_unique<AppRoot>(testing::DevCloud::installation(),
+                                      AppRoot::Platform{.preferences = &prefs_.store()});
     cloud().configure(amplifyConfig);
   }
 
@@ -83,6 +85,7 @@ class HomeScreenE2eTest : public ::testing::Test {
   }
 
   static constexpr const char* kPassword = "Fresh#Pass2026";
+  testing::ScratchPreferences prefs_;
   std::unique_ptr<AppRoot> root_;
   http::Client http_;
 };

@@ -23,6 +23,7 @@
 #include "tests/cloud/support/devcloud_session.h"
 #include "tests/e2e/support/devcloud_control.h"
 #include "tests/support/keyring_session.h"
+#include "tests/support/scratch_preferences.h"
 #include "tests/support/ui_harness.h"
 #include "ui/dialog.h"
 #include "ui/navigator.h"
@@ -102,7 +103,8 @@ class HubFlowTest : public ::testing::Test {
 
   void SetUp() override {
     AppLanguage::chosen().setValue(std::string("en"));
-    root_ = std::make_unique<AppRoot>(settings::InstallationSettings::instance());
+    root_ = std::make_unique<AppRoot>(settings::InstallationSettings::instance(),
+                                      AppRoot::Platform{.preferences = &prefs_.store()});
     cloud().configure(amplifyConfig);
   }
 
@@ -160,6 +162,7 @@ class HubFlowTest : public ::testing::Test {
         30s));
   }
 
+  testing::ScratchPreferences prefs_;
   std::unique_ptr<AppRoot> root_;
 };
 

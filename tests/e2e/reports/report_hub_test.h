@@ -21,6 +21,7 @@
 #include "platform/settings/installation_settings.h"
 #include "tests/cloud/support/devcloud_session.h"
 #include "tests/support/keyring_session.h"
+#include "tests/support/scratch_preferences.h"
 #include "tests/support/ui_harness.h"
 #include "ui/navigator.h"
 #include "ui/sortable_table.h"
@@ -50,7 +51,8 @@ class ReportHubTest : public ::testing::Test {
     // Also the process's: the panel PDFs still read their footer's site there.
     settings::InstallationSettings::setInstance(std::make_unique<settings::InstallationSettings>(
         testing::DevCloud::installation(installationExtra())));
-    root_ = std::make_unique<AppRoot>(settings::InstallationSettings::instance());
+    root_ = std::make_unique<AppRoot>(settings::InstallationSettings::instance(),
+                                      AppRoot::Platform{.preferences = &prefs_.store()});
     cloud().configure(amplifyConfig);
   }
 
@@ -146,6 +148,7 @@ class ReportHubTest : public ::testing::Test {
         << (navigator().top() ? test::UiHarness::textOf(*navigator().top()) : "");
   }
 
+  testing::ScratchPreferences prefs_;
   std::unique_ptr<AppRoot> root_;
   test::UiHarness ui{1280, 1000};
   ui::Navigator* navigator_ = nullptr;

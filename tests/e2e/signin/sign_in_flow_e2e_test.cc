@@ -21,6 +21,7 @@
 #include "tests/app/l10n/memory_language_store.h"
 #include "tests/cloud/support/devcloud_session.h"
 #include "tests/support/keyring_session.h"
+#include "tests/support/scratch_preferences.h"
 #include "tests/support/ui_harness.h"
 #include "ui/shell.h"
 #include "ui/snackbar_host.h"
@@ -57,7 +58,8 @@ class SignInFlowTest : public ::testing::Test {
     // The language menu's choice stays in this test, not in the user's preferences.
     AppLanguage::setStore(std::make_shared<test::MemoryLanguageStore>());
     AppLanguage::chosen().setValue(std::string("en"));
-    root_ = std::make_unique<AppRoot>(*settings_);
+    root_ =
+        std::make_unique<AppRoot>(*settings_, AppRoot::Platform{.preferences = &prefs_.store()});
     cloud().configure(amplifyConfig);
   }
 
@@ -94,6 +96,7 @@ class SignInFlowTest : public ::testing::Test {
   }
 
   static std::unique_ptr<settings::InstallationSettings> settings_;
+  testing::ScratchPreferences prefs_;
   std::unique_ptr<AppRoot> root_;
   http::Client http_;
 };

@@ -13,8 +13,8 @@
 #include "engine/app_entry.h"
 #include "platform/desktop/app_version.h"
 #include "platform/http/client.h"
+#include "platform/prefs/preferences.h"
 #include "platform/settings/installation_settings.h"
-#include "tests/app/l10n/memory_language_store.h"
 #include "tests/cloud/support/devcloud_session.h"
 #include "tests/e2e/support/devcloud_control.h"
 #include "tests/support/keyring_session.h"
@@ -43,10 +43,12 @@ TEST(StartUpGateE2eTest, NewerVersionRequiredShowsOnlyTheUpdateScreenInEnglish) 
                                         {"forceUpdate", true},
                                         {"message", nullptr},
                                         {"storeUrl", ""}});
-  // The stored choice is German; the update screen does not follow it.
-  auto languages = std::make_shared<test::MemoryLanguageStore>();
-  languages->entry = "de";
-  AppLanguage::setStore(languages);
+  // The stored choice is German, in the preferences file of the user (here the test's
+  // configuration folder, see CMakeLists.txt); the update screen does not follow it.
+  ASSERT_NE(std::getenv("XDG_CONFIG_HOME"), nullptr) << "would write the real user's preferences";
+  const std::filesystem::path preferences = prefs::Preferences::userFile();
+  std::filesystem::remove(preferences);
+  prefs::Preferences(preferences).set(std::string(AppLanguage::kPreferencesKey), "de");
   // The entry reads the installation's settings (this run's dev cloud) from the file the program
   // is pointed at, builds its services on them and configures its cloud client, as at every start.
   const testing::TempDir config;
@@ -82,6 +84,7 @@ TEST(StartUpGateE2eTest, NewerVersionRequiredShowsOnlyTheUpdateScreenInEnglish) 
   EXPECT_NE(ui.findByText("Update Required"), nullptr);
   AppLanguage::setStore(nullptr);
   AppLanguage::chosen().setValue(std::nullopt);
+  std::filesystem::remove(preferences);
 }
 
 }  // namespace
