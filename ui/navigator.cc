@@ -86,8 +86,10 @@ bool Navigator::pop(std::any result) {
 
 void Navigator::setBackHandler(Gtk::Widget& page, BackHandler handler) {
   for (Page& p : pages_) {
-    if (p.widget == &page)
+    if (p.widget == &page) {
       p.backHandler = std::move(handler);
+      return;
+    }
   }
 }
 

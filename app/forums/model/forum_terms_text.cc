@@ -6,6 +6,7 @@ std::string forumTermsText(std::string_view webSiteHost) {
   const std::string paragraphs[] = {
       "Before you take part, please read and accept these terms.",
       "1. **Age.** You must be 13 or older to use the Orvanta forum.",
+      // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): paragraphs are split for their length
       "2. **Posts are not private.** Forum posts are not encrypted. Every signed-in Orvanta user "
       "can read them.",
       "3. **Search engines.** Forum posts may be mirrored on " + std::string(webSiteHost) +

@@ -210,7 +210,7 @@ Gtk::Widget* MessageRow::bubble(const Message& message, bool own) {
 
 Gtk::Widget* MessageRow::senderLine(const Message& message) {
   ChatRoomController& room = hooks_.room;
-  const std::string userId = message.userId();
+  const std::string& userId = message.userId();
   const auto* profile = room.profileOf(userId);
   const auto* role = room.roleOf(userId);
   auto* button = Gtk::make_managed<Gtk::Button>();
