@@ -615,9 +615,10 @@ PanelPdf hormoneReportPanel(const HormonePdfData& data,
 }
 
 async::Task<std::string> buildHormoneReportPdf(HormonePdfData data, pdf::PageFormat format,
+                                               ReportPdfContext context,
                                                std::optional<Clock::time_point> printedAt) {
   PanelPdf panel = hormoneReportPanel(data, printedAt);
-  auto building = buildPanelPdf(std::move(panel), format);
+  auto building = buildPanelPdf(std::move(panel), format, std::move(context));
   co_return co_await building;
 }
 

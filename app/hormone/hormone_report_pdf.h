@@ -29,7 +29,7 @@ struct HormonePdfData {
 // genes by pathway, the detailed summary and the appendix of every variant. Throws when a list
 // the document needs is of another kind.
 async::Task<std::string> buildHormoneReportPdf(
-    HormonePdfData data, pdf::PageFormat format,
+    HormonePdfData data, pdf::PageFormat format, ReportPdfContext context,
     std::optional<Clock::time_point> printedAt = std::nullopt);
 // The same document's panel, for tests of its blocks and texts.
 PanelPdf hormoneReportPanel(const HormonePdfData& data,

@@ -254,7 +254,9 @@ async::Task<void> HormoneReportScreen::savePdf() {
                      r.geneExplanations, r.holisticSummary});
   try {
     auto delivering = deliverReportPdf(
-        [pdfData](pdf::PageFormat format) { return buildHormoneReportPdf(*pdfData, format); },
+        [pdfData, context = context_.pdf](pdf::PageFormat format) {
+          return buildHormoneReportPdf(*pdfData, format, context);
+        },
         kPdfFileName, context_.delivery.folders,
         [open = context_.delivery.open](const std::filesystem::path& file) { return open(file); });
     const DeliveredPdf delivered = co_await delivering;

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/hormone/hormone_report_data.h"
+#include "app/legacy_reports/pdf/report_pdf_context.h"
 #include "app/services/active_reports.h"
 #include "app/trait_reports/pdf/pdf_export_flow.h"
 #include "app/trait_reports/report_request_card.h"
@@ -42,6 +43,8 @@ struct HormoneReportContext {
   std::function<async::Task<void>(Gtk::Widget& context, std::string url)> openUrl;
   // Where the PDF is written and how it is opened.
   PdfDelivery delivery;
+  // The PDF's fonts and footer site.
+  ReportPdfContext pdf;
 };
 
 // The hormone panel of one genome: the request panel until the report is there, then the SNP

@@ -4,6 +4,7 @@
 #include "app/genome_explorer/genome_explorer_services.h"
 #include "app/hub/account_details_open_url.h"
 #include "app/legacy_reports/pdf/deliver_report_pdf.h"
+#include "app/legacy_reports/pdf/report_pdf_context.h"
 #include "app/pinnacor/pinnacor_report_screen.h"
 #include "app/services/app_services.h"
 #include "app/trait_reports/pdf/trait_pdf_kit.h"
@@ -32,7 +33,8 @@ HormoneReportContext hormoneReportContext(AppServices& services) {
         return openUrl(launcher, context, std::move(url));
       },
       PdfDelivery{desktop::UserFolders::ofUser(),
-                  [](std::filesystem::path file) { return openInDefaultApp(file); }}};
+                  [](std::filesystem::path file) { return openInDefaultApp(file); }},
+      ReportPdfContext::of(services.pdfFonts, services.settings)};
 }
 
 Gtk::Widget* makeTraitReportScreen(TraitKind kind, const std::string& custID,

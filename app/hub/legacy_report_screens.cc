@@ -29,6 +29,7 @@
 #include "app/legacy_reports/pdf/fitness_report_pdf.h"
 #include "app/legacy_reports/pdf/lactation_report_pdf.h"
 #include "app/legacy_reports/pdf/nutrition_report_pdf.h"
+#include "app/legacy_reports/pdf/report_pdf_context.h"
 #include "app/legacy_reports/report_disclaimer.h"
 #include "app/pathway_patterns/pattern_pdf_section.h"
 #include "app/services/app_services.h"
@@ -46,8 +47,8 @@ using PageOf = LegacyLinksPage (*)(const LegacyLinkHosts&, const LegacyLinkAccou
 }  // namespace
 
 LegacyReportServices LegacyReportServices::of(AppServices& services) {
-  return {services.settings, services.launcher, services.assets, services.reportFiles,
-          &services.pathwayPatterns};
+  return {services.settings,    services.launcher, services.assets,
+          services.reportFiles, services.pdfFonts, &services.pathwayPatterns};
 }
 
 Gtk::Widget* makeLegacyLinksPage(const LegacyScreenConfig& config, const std::string& custID,
@@ -83,6 +84,8 @@ struct PanelInputs {
   const desktop::Launcher& launcher;
   const LegacyScreenActions& actions;
   PathwayPatternServices* patterns;
+  // What the panel's PDF is set in and the site its footers name.
+  const ReportPdfContext& pdf;
 };
 
 // PubMed record addresses from the installation settings, which outlive every screen.
@@ -118,8 +121,8 @@ const std::map<std::string, PanelScreen>& panelScreens() {
               in.patterns, in.custID);
         },
         [](const PanelInputs& in) {
-          return in.patterns ? nutritionPatternPdfBuilder(*in.patterns, in.custID)
-                             : nutritionReportPdfBuilder();
+          return in.patterns ? nutritionPatternPdfBuilder(in.pdf, *in.patterns, in.custID)
+                             : nutritionReportPdfBuilder(in.pdf);
         },
         nutritionPdfFileName,
         {}}},
@@ -129,12 +132,12 @@ const std::map<std::string, PanelScreen>& panelScreens() {
               in.launcher, NutritionPanel::detox,
               storeUrl(in.custID, "app_detox_upgrade", "Omnivex", in.settings));
         },
-        [](const PanelInputs&) { return detoxReportPdfBuilder(); },
+        [](const PanelInputs& in) { return detoxReportPdfBuilder(in.pdf); },
         detoxPdfFileName,
         {}}},
       {"depression",
        {[](const PanelInputs& in) { return depressionReportViewBuilder(in.launcher); },
-        [](const PanelInputs&) { return depressionReportPdfBuilder(); },
+        [](const PanelInputs& in) { return depressionReportPdfBuilder(in.pdf); },
         ReportPdfFileNamer(depressionPdfFileName),
         {{"side_effects", "depression_side_effects"}}}},
       {"carrier",
@@ -145,7 +148,7 @@ const std::map<std::string, PanelScreen>& panelScreens() {
                "https://" + in.settings.webSiteHost() +
                    "/whole_genome_sequencing_true_pharmacogenetics_panel_description.php"});
         },
-        [](const PanelInputs& in) { return carrierReportPdfBuilder(in.settings.webSiteHost()); },
+        [](const PanelInputs& in) { return carrierReportPdfBuilder(in.pdf); },
         ReportPdfFileNamer(carrierPdfFileName),
         {}}},
       {"celiac",
@@ -153,30 +156,32 @@ const std::map<std::string, PanelScreen>& panelScreens() {
           return celiacReportViewBuilder(in.launcher, CeliacCitations::of(in.settings));
         },
         [](const PanelInputs& in) {
-          return celiacReportPdfBuilder(CeliacCitations::of(in.settings));
+          return celiacReportPdfBuilder(in.pdf, CeliacCitations::of(in.settings));
         },
         ReportPdfFileNamer(celiacPdfFileName),
         {}}},
       {"dentistry",
        {[](const PanelInputs& in) { return dentistryReportViewBuilder(in.launcher); },
-        [](const PanelInputs&) { return dentistryReportPdfBuilder(); },
+        [](const PanelInputs& in) { return dentistryReportPdfBuilder(in.pdf); },
         ReportPdfFileNamer(dentistryPdfFileName),
         {}}},
       {"fitness",
        {[](const PanelInputs& in) { return fitnessReportViewBuilder(in.launcher); },
-        [](const PanelInputs&) { return fitnessReportPdfBuilder(); },
+        [](const PanelInputs& in) { return fitnessReportPdfBuilder(in.pdf); },
         ReportPdfFileNamer(fitnessPdfFileName),
         {}}},
       {"lactation",
        {[](const PanelInputs& in) {
           return lactationReportViewBuilder(in.launcher, studyLinksOf(in.settings));
         },
-        [](const PanelInputs& in) { return lactationReportPdfBuilder(studyLinksOf(in.settings)); },
+        [](const PanelInputs& in) {
+          return lactationReportPdfBuilder(in.pdf, studyLinksOf(in.settings));
+        },
         ReportPdfFileNamer(lactationPdfFileName),
         {}}},
       {"critical_basic",
        {[](const PanelInputs& in) { return criticalBasicReportViewBuilder(in.launcher); },
-        [](const PanelInputs&) { return criticalBasicReportPdfBuilder(); },
+        [](const PanelInputs& in) { return criticalBasicReportPdfBuilder(in.pdf); },
         ReportPdfFileNamer(criticalBasicPdfFileName),
         {}}},
       {"critical_wgs",
@@ -184,7 +189,7 @@ const std::map<std::string, PanelScreen>& panelScreens() {
           return criticalWgsReportViewBuilder(in.launcher, pubmedAddress(in.settings));
         },
         [](const PanelInputs& in) {
-          return criticalWgsReportPdfBuilder(pubmedAddress(in.settings));
+          return criticalWgsReportPdfBuilder(in.pdf, pubmedAddress(in.settings));
         },
         ReportPdfFileNamer(criticalWgsPdfFileName),
         {}}},
@@ -239,7 +244,9 @@ Gtk::Widget* makeLegacyReportScreen(const LegacyScreenConfig& config, const std:
                              SampleLegacyReportSource::assetPathFor(sourcePanel), assets);
                        });
   }
-  const PanelInputs inputs{config, custID, settings, services.launcher, actions, services.patterns};
+  const ReportPdfContext pdfContext = ReportPdfContext::of(services.pdfFonts, settings);
+  const PanelInputs inputs{
+      config, custID, settings, services.launcher, actions, services.patterns, pdfContext};
   options.viewBuilder = panel.view(inputs);
   options.searchHint = config.searchHint;
   options.disclaimer = kReportDisclaimer;

@@ -17,6 +17,9 @@ class AssetBundle;
 namespace desktop {
 class Launcher;
 }
+namespace pdf {
+class FontProvider;
+}
 namespace settings {
 class InstallationSettings;
 }
@@ -25,13 +28,14 @@ struct PathwayPatternServices;
 class S3DataService;
 
 // What the older reports' screens use: the installation's settings, the desktop's launcher, the
-// shipped samples, the customer's report files and, for the nutrition panel, its pathway
-// pattern. All outlive the screens.
+// shipped samples, the customer's report files, the fonts of their PDFs and, for the nutrition
+// panel, its pathway pattern. All outlive the screens.
 struct LegacyReportServices {
   const settings::InstallationSettings& settings;
   const desktop::Launcher& launcher;
   const assets::AssetBundle& assets;
   const S3DataService& reportFiles;
+  pdf::FontProvider& pdfFonts;
   PathwayPatternServices* patterns = nullptr;
 
   static LegacyReportServices of(AppServices& services);

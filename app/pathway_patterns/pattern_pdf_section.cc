@@ -331,17 +331,31 @@ Blocks patternPdfSection(const PatternPdfData& data, const std::vector<NutriVari
   return out;
 }
 
-ReportPdfBuilder nutritionPatternPdfBuilder(PathwayPatternServices& services, std::string custID) {
-  return
-      [&services, custID](LegacyReport report, pdf::PageFormat format) -> async::Task<std::string> {
-        auto loading = loadPatternForPdf(report, custID, services);
-        const std::optional<PatternPdfData> data = co_await loading;
-        NutritionPdfOptions options;
-        if (data)
-          options.patternSection = patternPdfSection(*data, variantsOf(report), format.width - 72);
-        auto building = buildNutritionReportPdf(std::move(report), format, std::move(options));
-        co_return co_await building;
-      };
+namespace {
+
+// A coroutine of its own, so that what it uses after waiting lives in its frame, not in the
+// builder that started it.
+async::Task<std::string> nutritionPatternPdf(LegacyReport report, pdf::PageFormat format,
+                                             ReportPdfContext context,
+                                             PathwayPatternServices& services, std::string custID) {
+  auto loading = loadPatternForPdf(report, std::move(custID), services);
+  const std::optional<PatternPdfData> data = co_await loading;
+  NutritionPdfOptions options;
+  if (data)
+    options.patternSection = patternPdfSection(*data, variantsOf(report), format.width - 72);
+  auto building =
+      buildNutritionReportPdf(std::move(report), format, std::move(context), std::move(options));
+  co_return co_await building;
+}
+
+}  // namespace
+
+ReportPdfBuilder nutritionPatternPdfBuilder(ReportPdfContext context,
+                                            PathwayPatternServices& services, std::string custID) {
+  return [context = std::move(context), &services, custID = std::move(custID)](
+             LegacyReport report, pdf::PageFormat format) {
+    return nutritionPatternPdf(std::move(report), format, context, services, custID);
+  };
 }
 
 }  // namespace ov

@@ -9,6 +9,7 @@
 #include "app/legacy_reports/legacy_report.h"
 #include "app/legacy_reports/panels/nutrition_logic.h"
 #include "app/legacy_reports/pdf/report_pdf_builder.h"
+#include "app/legacy_reports/pdf/report_pdf_context.h"
 #include "app/pathway_patterns/detox_pattern_logic.h"
 #include "app/pathway_patterns/pathway_pattern_services.h"
 #include "pdf/block.h"
@@ -42,6 +43,7 @@ double boxWidth(const std::string& gene);
 }  // namespace pattern_pdf
 
 // The nutrition report's PDF with the pattern section of the hub's genome.
-ReportPdfBuilder nutritionPatternPdfBuilder(PathwayPatternServices& services, std::string custID);
+ReportPdfBuilder nutritionPatternPdfBuilder(ReportPdfContext context,
+                                            PathwayPatternServices& services, std::string custID);
 
 }  // namespace ov

@@ -12,6 +12,9 @@
 #include "app/legacy_reports/panels/depression_report_view.h"
 #include "app/legacy_reports/panels/treatment_map_layout.h"
 #include "app/legacy_reports/pdf/depression_report_pdf.h"
+#include "app/legacy_reports/pdf/report_pdf_context.h"
+#include "pdf/font_provider.h"
+#include "platform/assets/install_paths.h"
 #include "platform/async/run_until_complete.h"
 #include "platform/settings/installation_settings.h"
 #include "tests/support/scripted_launcher.h"
@@ -87,9 +90,11 @@ BENCHMARK(PlaceSixtyMedications)
 void SamplePdf(benchmark::State& state) {
   const auto report =
       parse(bytesOf("depression_sample.json"), bytesOf("depression_side_effects_sample.json"));
+  ov::pdf::FontProvider fonts(ov::assets::programAssetsDir() / "fonts");
+  const auto context = ov::ReportPdfContext::of(fonts, ov::settings::InstallationSettings());
   for (auto _ : state) {
     benchmark::DoNotOptimize(ov::async::runUntilComplete(
-        ov::buildDepressionReportPdf(report, ov::pdf::PageFormat::letter()),
+        ov::buildDepressionReportPdf(report, ov::pdf::PageFormat::letter(), context),
         std::chrono::seconds(60)));
   }
 }
@@ -100,8 +105,6 @@ BENCHMARK(SamplePdf)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggre
 int main(int argc, char** argv) {
   Gtk::Main kit(argc, argv);
   ov::ui::installTheme();
-  ov::settings::InstallationSettings::setInstance(
-      std::make_unique<ov::settings::InstallationSettings>());
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -23,16 +23,28 @@
 #include "app/legacy_reports/pdf/fitness_report_pdf.h"
 #include "app/legacy_reports/pdf/lactation_report_pdf.h"
 #include "app/legacy_reports/pdf/nutrition_report_pdf.h"
+#include "app/legacy_reports/pdf/report_pdf_context.h"
 #include "app/legacy_reports/pdf/report_pdf_fonts.h"
 #include "pdf/document.h"
+#include "pdf/font_provider.h"
 #include "pdf/table.h"
 #include "pdf/text_block.h"
+#include "platform/assets/install_paths.h"
 #include "platform/async/run_until_complete.h"
 #include "platform/settings/installation_settings.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The shipped fonts and the default installation's site, made on first use: after main has set
+// ORVANTA_ASSETS_DIR.
+const ov::ReportPdfContext& pdfContext() {
+  static ov::pdf::FontProvider fonts(ov::assets::programAssetsDir() / "fonts");
+  static const ov::ReportPdfContext context =
+      ov::ReportPdfContext::of(fonts, ov::settings::InstallationSettings());
+  return context;
+}
 
 ov::LegacyReport sampleReport(const std::string& panel = "nutrition") {
   const fs::path source =
@@ -65,7 +77,7 @@ void BM_NutritionSamplePdf(benchmark::State& state) {
   std::size_t bytes = 0;
   for (auto _ : state) {
     auto pdf = ov::async::runUntilComplete(
-        ov::buildNutritionReportPdf(report, ov::pdf::PageFormat::letter()),
+        ov::buildNutritionReportPdf(report, ov::pdf::PageFormat::letter(), pdfContext()),
         std::chrono::seconds(60));
     bytes = pdf.size();
     benchmark::DoNotOptimize(pdf);
@@ -77,9 +89,10 @@ BENCHMARK(BM_NutritionSamplePdf)->Unit(benchmark::kMillisecond);
 
 // A sample's PDF, built as the hub's builder builds it; the depression sample with its
 // side-effects companion.
-void BM_PanelSamplePdf(benchmark::State& state, const std::string& panel,
-                       const ov::ReportPdfBuilder& build) {
+using BuilderOf = ov::ReportPdfBuilder (*)(const ov::ReportPdfContext&);
+void BM_PanelSamplePdf(benchmark::State& state, const std::string& panel, BuilderOf builderOf) {
   resetPeakRss();
+  const ov::ReportPdfBuilder build = builderOf(pdfContext());
   auto report = sampleReport(panel);
   if (panel == "depression")
     report = report.withCompanions({{"side_effects", sampleReport("depression_side_effects")}});
@@ -92,34 +105,42 @@ void BM_PanelSamplePdf(benchmark::State& state, const std::string& panel,
   }
   state.counters["pdf_kb"] = static_cast<double>(bytes) / 1024;
 }
-BENCHMARK_CAPTURE(BM_PanelSamplePdf, Carrier, "carrier",
-                  ov::carrierReportPdfBuilder("www.orvanta.example"))
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(
-    BM_PanelSamplePdf, Celiac, "celiac",
-    ov::celiacReportPdfBuilder(ov::CeliacCitations::of(ov::settings::InstallationSettings())))
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PanelSamplePdf, Detox, "detox", ov::detoxReportPdfBuilder())
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PanelSamplePdf, Depression, "depression", ov::depressionReportPdfBuilder())
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PanelSamplePdf, Dentistry, "dentistry", ov::dentistryReportPdfBuilder())
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PanelSamplePdf, Fitness, "fitness", ov::fitnessReportPdfBuilder())
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PanelSamplePdf, Carrier, "carrier", [](const ov::ReportPdfContext& c) {
+  return ov::carrierReportPdfBuilder(c);
+})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PanelSamplePdf, Celiac, "celiac", [](const ov::ReportPdfContext& c) {
+  return ov::celiacReportPdfBuilder(c,
+                                    ov::CeliacCitations::of(ov::settings::InstallationSettings()));
+})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PanelSamplePdf, Detox, "detox", [](const ov::ReportPdfContext& c) {
+  return ov::detoxReportPdfBuilder(c);
+})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PanelSamplePdf, Depression, "depression", [](const ov::ReportPdfContext& c) {
+  return ov::depressionReportPdfBuilder(c);
+})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PanelSamplePdf, Dentistry, "dentistry", [](const ov::ReportPdfContext& c) {
+  return ov::dentistryReportPdfBuilder(c);
+})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PanelSamplePdf, Fitness, "fitness", [](const ov::ReportPdfContext& c) {
+  return ov::fitnessReportPdfBuilder(c);
+})->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PanelSamplePdf, CriticalBasic, "critical_basic",
-                  ov::criticalBasicReportPdfBuilder())
+                  [](const ov::ReportPdfContext& c) {
+                    return ov::criticalBasicReportPdfBuilder(c);
+                  })
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PanelSamplePdf, CriticalWgs, "critical_wgs",
-                  ov::criticalWgsReportPdfBuilder([](const std::string& pmid) {
-                    return ov::settings::InstallationSettings().pubmedRecordUrl(pmid);
-                  }))
+                  [](const ov::ReportPdfContext& c) {
+                    return ov::criticalWgsReportPdfBuilder(c, [](const std::string& pmid) {
+                      return ov::settings::InstallationSettings().pubmedRecordUrl(pmid);
+                    });
+                  })
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PanelSamplePdf, Lactation, "lactation",
-                  ov::lactationReportPdfBuilder([](const ov::lactation::StudyNote& note) {
-                    return ov::lactation::studyLink(note, ov::settings::InstallationSettings());
-                  }))
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PanelSamplePdf, Lactation, "lactation", [](const ov::ReportPdfContext& c) {
+  return ov::lactationReportPdfBuilder(c, [](const ov::lactation::StudyNote& note) {
+    return ov::lactation::studyLink(note, ov::settings::InstallationSettings());
+  });
+})->Unit(benchmark::kMillisecond);
 
 // Discards what is written and counts it.
 class CountingBuffer : public std::streambuf {
@@ -152,7 +173,8 @@ ov::pdf::TableRow tableRow(int i) {
 void BM_TablePages(benchmark::State& state) {
   resetPeakRss();
   using namespace ov::pdf;
-  const auto fonts = ov::async::runUntilComplete(ov::ReportPdfFonts::load()).theme();
+  const auto fonts =
+      ov::async::runUntilComplete(ov::ReportPdfFonts::load(pdfContext().fonts)).theme();
   const int rowCount = static_cast<int>(state.range(0)) * 40;
   const bool streamed = state.range(1) == 1;
   int pages = 0;
@@ -160,7 +182,7 @@ void BM_TablePages(benchmark::State& state) {
   double layoutMs = 0, writeMs = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    Document doc({"Table", "Orvanta", "Orvanta app", std::nullopt}, fonts);
+    Document doc({"Table", "Orvanta", "Orvanta app", std::nullopt}, fonts, pdfContext().fonts);
     auto header = [] {
       return TableRow{{{text("Gene", {9, Color::black(), true})},
                        {text("rsid", {9, Color::black(), true})},
@@ -219,8 +241,6 @@ BENCHMARK(BM_TablePages)
 
 int main(int argc, char** argv) {
   setenv("ORVANTA_ASSETS_DIR", ORVANTA_BENCH_ASSETS_DIR, 0);
-  ov::settings::InstallationSettings::setInstance(
-      std::make_unique<ov::settings::InstallationSettings>());
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -7,18 +7,26 @@
 
 #include "app/legacy_reports/legacy_report.h"
 #include "app/legacy_reports/pdf/nutrition_report_pdf.h"
+#include "app/legacy_reports/pdf/report_pdf_context.h"
+#include "pdf/font_provider.h"
 #include "pdf/page_format.h"
+#include "platform/assets/install_paths.h"
 #include "platform/async/run_until_complete.h"
 #include "platform/json/type_error.h"
 #include "platform/settings/installation_settings.h"
 #include "tests/fuzz/legacy_report_input.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // The PDF builder reads the installation's hosts for its links.
-  ov::settings::InstallationSettings::setInstance(
-      std::make_unique<ov::settings::InstallationSettings>());
-  return 0;
+namespace {
+
+// The shipped fonts and the default installation's site, made once for every input.
+const ov::ReportPdfContext& pdfContext() {
+  static ov::pdf::FontProvider fonts(ov::assets::programAssetsDir() / "fonts");
+  static const ov::ReportPdfContext context =
+      ov::ReportPdfContext::of(fonts, ov::settings::InstallationSettings());
+  return context;
 }
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::optional<ov::LegacyReport> read = ov::fuzz::legacyReportOf(data, size);
@@ -33,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string bytes;
   try {
     bytes = ov::async::runUntilComplete(
-        ov::buildNutritionReportPdf(report, ov::pdf::PageFormat::a4(), options),
+        ov::buildNutritionReportPdf(report, ov::pdf::PageFormat::a4(), pdfContext(), options),
         std::chrono::seconds(60));
   } catch (const ov::json::TypeError&) {
     // The builder's own error for a value it cannot print (a share outside 0-100).

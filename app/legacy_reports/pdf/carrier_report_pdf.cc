@@ -205,11 +205,12 @@ void drugBlocks(Blocks& body, const std::vector<DrugTopic>& topics, const std::s
 
 }  // namespace
 
-PanelPdf carrierReportPanel(const LegacyReport& report, const CarrierPdfOptions& options) {
+PanelPdf carrierReportPanel(const LegacyReport& report, const std::string& siteLabel,
+                            const CarrierPdfOptions& options) {
   PanelPdf panel = panelPdfOf(report, kTitle, options.printedAt);
   Blocks& body = panel.body;
   carrierBlocks(body, conditionsOf(report));
-  drugBlocks(body, drugTopicsOf(report), options.siteLabel);
+  drugBlocks(body, drugTopicsOf(report), siteLabel);
   if (!report.references().empty()) {
     for (auto& block : kitReferences(report.references()))
       body.push_back(std::move(block));
@@ -224,13 +225,15 @@ PanelPdf carrierReportPanel(const LegacyReport& report, const CarrierPdfOptions&
 }
 
 async::Task<std::string> buildCarrierReportPdf(LegacyReport report, pdf::PageFormat format,
+                                               ReportPdfContext context,
                                                CarrierPdfOptions options) {
-  return buildPanelPdf(carrierReportPanel(report, options), format);
+  PanelPdf panel = carrierReportPanel(report, context.siteLabel, options);
+  return buildPanelPdf(std::move(panel), format, std::move(context));
 }
 
-ReportPdfBuilder carrierReportPdfBuilder(std::string siteLabel) {
-  return [siteLabel = std::move(siteLabel)](LegacyReport report, pdf::PageFormat format) {
-    return buildCarrierReportPdf(std::move(report), format, {.siteLabel = siteLabel});
+ReportPdfBuilder carrierReportPdfBuilder(ReportPdfContext context) {
+  return [context = std::move(context)](LegacyReport report, pdf::PageFormat format) {
+    return buildCarrierReportPdf(std::move(report), format, context);
   };
 }
 

@@ -12,8 +12,6 @@
 namespace ov {
 
 struct CarrierPdfOptions {
-  // The service's web address, named where the full pharmacogenomic panel is described.
-  std::string siteLabel;
   // Printed date; now when unset.
   std::optional<Clock::time_point> printedAt;
 };
@@ -21,9 +19,12 @@ struct CarrierPdfOptions {
 // The carrier panel's PDF: carrier status of the recessive conditions with the chances for a
 // child, then the drug-response topics.
 async::Task<std::string> buildCarrierReportPdf(LegacyReport report, pdf::PageFormat format,
-                                               CarrierPdfOptions options);
-PanelPdf carrierReportPanel(const LegacyReport& report, const CarrierPdfOptions& options);
-ReportPdfBuilder carrierReportPdfBuilder(std::string siteLabel);
+                                               ReportPdfContext context,
+                                               CarrierPdfOptions options = {});
+// `siteLabel`: the service's web address, named where the full pharmacogenomic panel is described.
+PanelPdf carrierReportPanel(const LegacyReport& report, const std::string& siteLabel,
+                            const CarrierPdfOptions& options = {});
+ReportPdfBuilder carrierReportPdfBuilder(ReportPdfContext context);
 std::string carrierPdfFileName(const LegacyReport& report,
                                std::optional<Clock::time_point> now = std::nullopt);
 

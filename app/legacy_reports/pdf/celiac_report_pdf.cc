@@ -234,13 +234,14 @@ PanelPdf celiacReportPanel(const LegacyReport& report, const CeliacPdfOptions& o
 }
 
 async::Task<std::string> buildCeliacReportPdf(LegacyReport report, pdf::PageFormat format,
-                                              CeliacPdfOptions options) {
-  return buildPanelPdf(celiacReportPanel(report, options), format);
+                                              ReportPdfContext context, CeliacPdfOptions options) {
+  return buildPanelPdf(celiacReportPanel(report, options), format, std::move(context));
 }
 
-ReportPdfBuilder celiacReportPdfBuilder(CeliacCitations citations) {
-  return [citations = std::move(citations)](LegacyReport report, pdf::PageFormat format) {
-    return buildCeliacReportPdf(std::move(report), format, {.citations = citations});
+ReportPdfBuilder celiacReportPdfBuilder(ReportPdfContext context, CeliacCitations citations) {
+  return [context = std::move(context), citations = std::move(citations)](LegacyReport report,
+                                                                          pdf::PageFormat format) {
+    return buildCeliacReportPdf(std::move(report), format, context, {.citations = citations});
   };
 }
 

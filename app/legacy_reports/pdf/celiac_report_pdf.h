@@ -21,9 +21,9 @@ struct CeliacPdfOptions {
 // The celiac panel's PDF: the HLA-DQ group, the antibody chart of the study groups, the DQ types,
 // the HLA tag markers and the other genes.
 async::Task<std::string> buildCeliacReportPdf(LegacyReport report, pdf::PageFormat format,
-                                              CeliacPdfOptions options);
+                                              ReportPdfContext context, CeliacPdfOptions options);
 PanelPdf celiacReportPanel(const LegacyReport& report, const CeliacPdfOptions& options);
-ReportPdfBuilder celiacReportPdfBuilder(CeliacCitations citations);
+ReportPdfBuilder celiacReportPdfBuilder(ReportPdfContext context, CeliacCitations citations);
 std::string celiacPdfFileName(const LegacyReport& report,
                               std::optional<Clock::time_point> now = std::nullopt);
 

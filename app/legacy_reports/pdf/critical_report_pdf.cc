@@ -316,24 +316,27 @@ PanelPdf criticalBasicReportPanel(const LegacyReport& report, const CriticalPdfO
 }
 
 async::Task<std::string> buildCriticalWgsReportPdf(LegacyReport report, pdf::PageFormat format,
+                                                   ReportPdfContext context,
                                                    CriticalPdfOptions options) {
-  return buildPanelPdf(criticalWgsReportPanel(report, options), format);
+  return buildPanelPdf(criticalWgsReportPanel(report, options), format, std::move(context));
 }
 
 async::Task<std::string> buildCriticalBasicReportPdf(LegacyReport report, pdf::PageFormat format,
+                                                     ReportPdfContext context,
                                                      CriticalPdfOptions options) {
-  return buildPanelPdf(criticalBasicReportPanel(report, options), format);
+  return buildPanelPdf(criticalBasicReportPanel(report, options), format, std::move(context));
 }
 
-ReportPdfBuilder criticalWgsReportPdfBuilder(PubmedAddress pubmed) {
-  return [pubmed = std::move(pubmed)](LegacyReport report, pdf::PageFormat format) {
-    return buildCriticalWgsReportPdf(std::move(report), format, {.pubmed = pubmed});
+ReportPdfBuilder criticalWgsReportPdfBuilder(ReportPdfContext context, PubmedAddress pubmed) {
+  return [context = std::move(context), pubmed = std::move(pubmed)](LegacyReport report,
+                                                                    pdf::PageFormat format) {
+    return buildCriticalWgsReportPdf(std::move(report), format, context, {.pubmed = pubmed});
   };
 }
 
-ReportPdfBuilder criticalBasicReportPdfBuilder() {
-  return [](LegacyReport report, pdf::PageFormat format) {
-    return buildCriticalBasicReportPdf(std::move(report), format);
+ReportPdfBuilder criticalBasicReportPdfBuilder(ReportPdfContext context) {
+  return [context = std::move(context)](LegacyReport report, pdf::PageFormat format) {
+    return buildCriticalBasicReportPdf(std::move(report), format, context);
   };
 }
 

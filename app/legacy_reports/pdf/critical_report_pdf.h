@@ -22,18 +22,21 @@ struct CriticalPdfOptions {
 // The whole-genome critical genetics PDF: the variants found with their ClinVar classes, then
 // every condition checked.
 async::Task<std::string> buildCriticalWgsReportPdf(LegacyReport report, pdf::PageFormat format,
+                                                   ReportPdfContext context,
                                                    CriticalPdfOptions options = {});
 PanelPdf criticalWgsReportPanel(const LegacyReport& report, const CriticalPdfOptions& options);
-ReportPdfBuilder criticalWgsReportPdfBuilder(critical::PubmedAddress pubmed);
+ReportPdfBuilder criticalWgsReportPdfBuilder(ReportPdfContext context,
+                                             critical::PubmedAddress pubmed);
 std::string criticalWgsPdfFileName(const LegacyReport& report,
                                    std::optional<Clock::time_point> now = std::nullopt);
 
 // The basic critical genetics PDF (chip or imputed data): every condition with the locations
 // checked, what was found and how common it is.
 async::Task<std::string> buildCriticalBasicReportPdf(LegacyReport report, pdf::PageFormat format,
+                                                     ReportPdfContext context,
                                                      CriticalPdfOptions options = {});
 PanelPdf criticalBasicReportPanel(const LegacyReport& report, const CriticalPdfOptions& options);
-ReportPdfBuilder criticalBasicReportPdfBuilder();
+ReportPdfBuilder criticalBasicReportPdfBuilder(ReportPdfContext context);
 std::string criticalBasicPdfFileName(const LegacyReport& report,
                                      std::optional<Clock::time_point> now = std::nullopt);
 

@@ -202,13 +202,14 @@ PanelPdf dentistryReportPanel(const LegacyReport& report,
 }
 
 async::Task<std::string> buildDentistryReportPdf(LegacyReport report, pdf::PageFormat format,
+                                                 ReportPdfContext context,
                                                  std::optional<Clock::time_point> printedAt) {
-  return buildPanelPdf(dentistryReportPanel(report, printedAt), format);
+  return buildPanelPdf(dentistryReportPanel(report, printedAt), format, std::move(context));
 }
 
-ReportPdfBuilder dentistryReportPdfBuilder() {
-  return [](LegacyReport report, pdf::PageFormat format) {
-    return buildDentistryReportPdf(std::move(report), format);
+ReportPdfBuilder dentistryReportPdfBuilder(ReportPdfContext context) {
+  return [context = std::move(context)](LegacyReport report, pdf::PageFormat format) {
+    return buildDentistryReportPdf(std::move(report), format, context);
   };
 }
 

@@ -14,11 +14,11 @@ namespace ov {
 // The dentistry panel's PDF: the overall pull of risk and protective variants, then each area of
 // the mouth with its pull, its advice and its SNPs.
 async::Task<std::string> buildDentistryReportPdf(
-    LegacyReport report, pdf::PageFormat format,
+    LegacyReport report, pdf::PageFormat format, ReportPdfContext context,
     std::optional<Clock::time_point> printedAt = std::nullopt);
 PanelPdf dentistryReportPanel(const LegacyReport& report,
                               std::optional<Clock::time_point> printedAt = std::nullopt);
-ReportPdfBuilder dentistryReportPdfBuilder();
+ReportPdfBuilder dentistryReportPdfBuilder(ReportPdfContext context);
 std::string dentistryPdfFileName(const LegacyReport& report,
                                  std::optional<Clock::time_point> now = std::nullopt);
 

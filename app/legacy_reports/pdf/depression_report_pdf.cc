@@ -542,13 +542,14 @@ PanelPdf depressionReportPanel(const LegacyReport& report, const pdf::PageFormat
 }
 
 async::Task<std::string> buildDepressionReportPdf(LegacyReport report, pdf::PageFormat format,
+                                                  ReportPdfContext context,
                                                   DepressionPdfOptions options) {
-  return buildPanelPdf(depressionReportPanel(report, format, options), format);
+  return buildPanelPdf(depressionReportPanel(report, format, options), format, std::move(context));
 }
 
-ReportPdfBuilder depressionReportPdfBuilder() {
-  return [](LegacyReport report, pdf::PageFormat format) {
-    return buildDepressionReportPdf(std::move(report), format);
+ReportPdfBuilder depressionReportPdfBuilder(ReportPdfContext context) {
+  return [context = std::move(context)](LegacyReport report, pdf::PageFormat format) {
+    return buildDepressionReportPdf(std::move(report), format, context);
   };
 }
 

@@ -20,10 +20,11 @@ struct DepressionPdfOptions {
 // The depression panel's PDF: response by treatment class, the side-effect risk when the report
 // carries its "side_effects" companion, and the medications with the treatment map.
 async::Task<std::string> buildDepressionReportPdf(LegacyReport report, pdf::PageFormat format,
+                                                  ReportPdfContext context,
                                                   DepressionPdfOptions options = {});
 PanelPdf depressionReportPanel(const LegacyReport& report, const pdf::PageFormat& format,
                                const DepressionPdfOptions& options = {});
-ReportPdfBuilder depressionReportPdfBuilder();
+ReportPdfBuilder depressionReportPdfBuilder(ReportPdfContext context);
 std::string depressionPdfFileName(const LegacyReport& report,
                                   std::optional<Clock::time_point> now = std::nullopt);
 

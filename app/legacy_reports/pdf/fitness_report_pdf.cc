@@ -348,13 +348,14 @@ PanelPdf fitnessReportPanel(const LegacyReport& report,
 }
 
 async::Task<std::string> buildFitnessReportPdf(LegacyReport report, pdf::PageFormat format,
+                                               ReportPdfContext context,
                                                std::optional<Clock::time_point> printedAt) {
-  return buildPanelPdf(fitnessReportPanel(report, printedAt), format);
+  return buildPanelPdf(fitnessReportPanel(report, printedAt), format, std::move(context));
 }
 
-ReportPdfBuilder fitnessReportPdfBuilder() {
-  return [](LegacyReport report, pdf::PageFormat format) {
-    return buildFitnessReportPdf(std::move(report), format);
+ReportPdfBuilder fitnessReportPdfBuilder(ReportPdfContext context) {
+  return [context = std::move(context)](LegacyReport report, pdf::PageFormat format) {
+    return buildFitnessReportPdf(std::move(report), format, context);
   };
 }
 

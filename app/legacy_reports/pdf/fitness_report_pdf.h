@@ -14,11 +14,11 @@ namespace ov {
 // The fitness panel's PDF: the training profile with a meter and a distribution per trait, the
 // spotlight genes, the tendon card, then each trait with its advice and its SNPs.
 async::Task<std::string> buildFitnessReportPdf(
-    LegacyReport report, pdf::PageFormat format,
+    LegacyReport report, pdf::PageFormat format, ReportPdfContext context,
     std::optional<Clock::time_point> printedAt = std::nullopt);
 PanelPdf fitnessReportPanel(const LegacyReport& report,
                             std::optional<Clock::time_point> printedAt = std::nullopt);
-ReportPdfBuilder fitnessReportPdfBuilder();
+ReportPdfBuilder fitnessReportPdfBuilder(ReportPdfContext context);
 std::string fitnessPdfFileName(const LegacyReport& report,
                                std::optional<Clock::time_point> now = std::nullopt);
 

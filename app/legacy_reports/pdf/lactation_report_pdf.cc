@@ -336,14 +336,16 @@ PanelPdf lactationReportPanel(const LegacyReport& report, const StudyLinkOf& stu
 }
 
 async::Task<std::string> buildLactationReportPdf(LegacyReport report, pdf::PageFormat format,
-                                                 StudyLinkOf studyLink,
+                                                 ReportPdfContext context, StudyLinkOf studyLink,
                                                  std::optional<Clock::time_point> printedAt) {
-  return buildPanelPdf(lactationReportPanel(report, studyLink, printedAt), format);
+  return buildPanelPdf(lactationReportPanel(report, studyLink, printedAt), format,
+                       std::move(context));
 }
 
-ReportPdfBuilder lactationReportPdfBuilder(StudyLinkOf studyLink) {
-  return [studyLink = std::move(studyLink)](LegacyReport report, pdf::PageFormat format) {
-    return buildLactationReportPdf(std::move(report), format, studyLink);
+ReportPdfBuilder lactationReportPdfBuilder(ReportPdfContext context, StudyLinkOf studyLink) {
+  return [context = std::move(context), studyLink = std::move(studyLink)](LegacyReport report,
+                                                                          pdf::PageFormat format) {
+    return buildLactationReportPdf(std::move(report), format, context, studyLink);
   };
 }
 

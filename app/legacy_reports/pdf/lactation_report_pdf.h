@@ -15,11 +15,12 @@ namespace ov {
 // The lactation panel's PDF: the milk group with its grid, status tiles and group details, the
 // four highlights and every row by topic.
 async::Task<std::string> buildLactationReportPdf(
-    LegacyReport report, pdf::PageFormat format, lactation::StudyLinkOf studyLink,
-    std::optional<Clock::time_point> printedAt = std::nullopt);
+    LegacyReport report, pdf::PageFormat format, ReportPdfContext context,
+    lactation::StudyLinkOf studyLink, std::optional<Clock::time_point> printedAt = std::nullopt);
 PanelPdf lactationReportPanel(const LegacyReport& report, const lactation::StudyLinkOf& studyLink,
                               std::optional<Clock::time_point> printedAt = std::nullopt);
-ReportPdfBuilder lactationReportPdfBuilder(lactation::StudyLinkOf studyLink);
+ReportPdfBuilder lactationReportPdfBuilder(ReportPdfContext context,
+                                           lactation::StudyLinkOf studyLink);
 std::string lactationPdfFileName(const LegacyReport& report,
                                  std::optional<Clock::time_point> now = std::nullopt);
 

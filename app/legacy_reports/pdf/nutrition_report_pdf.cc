@@ -494,7 +494,7 @@ Blocks categoryBlocks(const NutritionData& d) {
 
 // ---- full-report card (detox) -----------------------------------------------------------
 
-Blocks upsellBlocks(const NutritionData& d) {
+Blocks upsellBlocks(const NutritionData& d, const std::string& siteLabel) {
   if (!d.upsell)
     return {};
   const Upsell& u = *d.upsell;
@@ -514,7 +514,7 @@ Blocks upsellBlocks(const NutritionData& d) {
   body +=
       ", plus neurotransmitter, hormone, heart and digestion genes, with supplement and food "
       "suggestions across all of them. Available in the Orvanta app and at " +
-      reportSiteLabel() + ".";
+      siteLabel + ".";
   return {pdf::vspace(12),
           kitCard(pdf::column({kitReportText("SEE YOUR FULL PICTURE", kLabel), pdf::vspace(4),
                                kitReportText(headline, style(13, kDark, true)), pdf::vspace(3),
@@ -633,7 +633,7 @@ void append(Blocks& to, Blocks more) {
 
 }  // namespace
 
-PanelPdf nutritionReportPanel(const LegacyReport& report, const pdf::PageFormat&,
+PanelPdf nutritionReportPanel(const LegacyReport& report, const std::string& siteLabel,
                               const NutritionPdfOptions& options) {
   const NutritionData d = dataOf(report, options.detox);
   PanelPdf panel =
@@ -663,7 +663,7 @@ PanelPdf nutritionReportPanel(const LegacyReport& report, const pdf::PageFormat&
       "By area", "Each variant with what the gene does, what was found and what it points to."));
   append(body, categoryBlocks(d));
   if (options.detox) {
-    append(body, upsellBlocks(d));
+    append(body, upsellBlocks(d, siteLabel));
   } else {
     body.push_back(kitSectionTitle(
         "Balance",
@@ -685,19 +685,21 @@ PanelPdf nutritionReportPanel(const LegacyReport& report, const pdf::PageFormat&
 }
 
 async::Task<std::string> buildNutritionReportPdf(LegacyReport report, pdf::PageFormat format,
+                                                 ReportPdfContext context,
                                                  NutritionPdfOptions options) {
-  return buildPanelPdf(nutritionReportPanel(report, format, options), format);
+  PanelPdf panel = nutritionReportPanel(report, context.siteLabel, options);
+  return buildPanelPdf(std::move(panel), format, std::move(context));
 }
 
-ReportPdfBuilder nutritionReportPdfBuilder() {
-  return [](LegacyReport report, pdf::PageFormat format) {
-    return buildNutritionReportPdf(std::move(report), format);
+ReportPdfBuilder nutritionReportPdfBuilder(ReportPdfContext context) {
+  return [context = std::move(context)](LegacyReport report, pdf::PageFormat format) {
+    return buildNutritionReportPdf(std::move(report), format, context);
   };
 }
 
-ReportPdfBuilder detoxReportPdfBuilder() {
-  return [](LegacyReport report, pdf::PageFormat format) {
-    return buildNutritionReportPdf(std::move(report), format, {.detox = true});
+ReportPdfBuilder detoxReportPdfBuilder(ReportPdfContext context) {
+  return [context = std::move(context)](LegacyReport report, pdf::PageFormat format) {
+    return buildNutritionReportPdf(std::move(report), format, context, {.detox = true});
   };
 }
 

@@ -24,14 +24,16 @@ struct NutritionPdfOptions {
 
 // The nutrition report PDF, or with `detox` the detox and methylation panel.
 async::Task<std::string> buildNutritionReportPdf(LegacyReport report, pdf::PageFormat format,
+                                                 ReportPdfContext context,
                                                  NutritionPdfOptions options = {});
-// The panel's title, furniture and body blocks, before layout.
-PanelPdf nutritionReportPanel(const LegacyReport& report, const pdf::PageFormat& format,
+// The panel's title, furniture and body blocks, before layout. `siteLabel`: the service's web
+// address, named where the detox panel points to the full report.
+PanelPdf nutritionReportPanel(const LegacyReport& report, const std::string& siteLabel,
                               const NutritionPdfOptions& options = {});
 
 // The panels' builders as the report screen takes them.
-ReportPdfBuilder nutritionReportPdfBuilder();
-ReportPdfBuilder detoxReportPdfBuilder();
+ReportPdfBuilder nutritionReportPdfBuilder(ReportPdfContext context);
+ReportPdfBuilder detoxReportPdfBuilder(ReportPdfContext context);
 
 std::string nutritionPdfFileName(const LegacyReport& report,
                                  std::optional<Clock::time_point> now = std::nullopt);

@@ -11,8 +11,7 @@ struct ReportPdfFonts {
   pdf::FontFace bold;
   pdf::FontFace italic;
 
-  static async::Task<ReportPdfFonts> load(
-      pdf::FontProvider& provider = pdf::FontProvider::instance());
+  static async::Task<ReportPdfFonts> load(pdf::FontProvider& provider);
   // No bold-italic face: bold italic is set in bold.
   pdf::FontTheme theme() const { return {regular, bold, italic, bold}; }
 };

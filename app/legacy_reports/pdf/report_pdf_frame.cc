@@ -6,7 +6,6 @@
 #include "pdf/box.h"
 #include "pdf/flex.h"
 #include "pdf/text_block.h"
-#include "platform/settings/installation_settings.h"
 #include "platform/text/date_format.h"
 
 namespace ov {
@@ -20,10 +19,6 @@ bool isSampleReport(const LegacyReport& report) {
 std::string pdfDate(Clock::time_point when) {
   return text::formatDatePattern(std::chrono::time_point_cast<std::chrono::microseconds>(when),
                                  "MMM d, yyyy", "en");
-}
-
-std::string reportSiteLabel() {
-  return settings::InstallationSettings::instance().webSiteHost();
 }
 
 pdf::PageFormat kitPageTheme(const pdf::PageFormat& format) {
@@ -90,11 +85,11 @@ pdf::BlockPtr kitRunningHeader(const std::string& title, const std::string& cust
   return pdf::box(rule, pdf::row(std::move(items)));
 }
 
-pdf::BlockPtr kitFooter(const pdf::PageInfo& page, const std::string& note) {
+pdf::BlockPtr kitFooter(const pdf::PageInfo& page, const std::string& siteLabel,
+                        const std::string& note) {
   pdf::BoxStyle gap;
   gap.margin.top = 8;
-  const std::string left =
-      reportSiteLabel() + " · " + note + " · For education, not medical advice";
+  const std::string left = siteLabel + " · " + note + " · For education, not medical advice";
   const std::string right =
       "Page " + std::to_string(page.number) + " of " + std::to_string(page.count);
   return pdf::box(gap, pdf::row({pdf::flex(pdf::text(left, kSmallPrint)),
@@ -113,12 +108,12 @@ PanelPdf panelPdfOf(const LegacyReport& report, std::string title,
   return panel;
 }
 
-async::Task<std::unique_ptr<pdf::Document>> composePanelPdf(PanelPdf panel,
-                                                            pdf::PageFormat format) {
-  auto loading = ReportPdfFonts::load();
+async::Task<std::unique_ptr<pdf::Document>> composePanelPdf(PanelPdf panel, pdf::PageFormat format,
+                                                            ReportPdfContext context) {
+  auto loading = ReportPdfFonts::load(context.fonts);
   const ReportPdfFonts fonts = co_await loading;
   pdf::DocumentInfo info{panel.title, "Orvanta", "Orvanta app", Clock::now()};
-  auto doc = std::make_unique<pdf::Document>(std::move(info), fonts.theme());
+  auto doc = std::make_unique<pdf::Document>(std::move(info), fonts.theme(), context.fonts);
 
   pdf::Run run;
   run.format = kitPageTheme(format);
@@ -126,7 +121,9 @@ async::Task<std::unique_ptr<pdf::Document>> composePanelPdf(PanelPdf panel,
     return page.number == 1 ? nullptr : kitRunningHeader(title, id);
   };
   const std::string note = panel.sample ? "Sample report" : "Printed " + pdfDate(panel.printedAt);
-  run.footer = [note](const pdf::PageInfo& page) { return kitFooter(page, note); };
+  run.footer = [site = context.siteLabel, note](const pdf::PageInfo& page) {
+    return kitFooter(page, site, note);
+  };
   run.body = kitTitleBlock(panel.customerId, panel.metaLine, panel.title, panel.sample);
   for (auto& block : panel.body)
     run.body.push_back(std::move(block));
@@ -135,8 +132,9 @@ async::Task<std::unique_ptr<pdf::Document>> composePanelPdf(PanelPdf panel,
   co_return doc;
 }
 
-async::Task<std::string> buildPanelPdf(PanelPdf panel, pdf::PageFormat format) {
-  auto composing = composePanelPdf(std::move(panel), format);
+async::Task<std::string> buildPanelPdf(PanelPdf panel, pdf::PageFormat format,
+                                       ReportPdfContext context) {
+  auto composing = composePanelPdf(std::move(panel), format, std::move(context));
   std::unique_ptr<pdf::Document> doc = co_await composing;
   std::string bytes = doc->savePdf();
   co_return bytes;

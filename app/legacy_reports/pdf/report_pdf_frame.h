@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/legacy_reports/legacy_report.h"
+#include "app/legacy_reports/pdf/report_pdf_context.h"
 #include "pdf/block.h"
 #include "pdf/document.h"
 #include "pdf/page_format.h"
@@ -22,15 +23,15 @@ using Clock = std::chrono::system_clock;
 bool isSampleReport(const LegacyReport& report);
 // "Mar 5, 2025" in local time, US-English month names.
 std::string pdfDate(Clock::time_point when);
-// The service's web address as printed in the footers.
-std::string reportSiteLabel();
 
 pdf::PageFormat kitPageTheme(const pdf::PageFormat& format);
 pdf::Blocks kitTitleBlock(const std::string& customerId, const std::string& metaLine,
                           const std::string& title, bool sample = false);
 std::string kitMetaLine(const LegacyReport& report);
 pdf::BlockPtr kitRunningHeader(const std::string& title, const std::string& customerId);
-pdf::BlockPtr kitFooter(const pdf::PageInfo& page, const std::string& note);
+// "<site> · <note> · For education, not medical advice" and the page number.
+pdf::BlockPtr kitFooter(const pdf::PageInfo& page, const std::string& siteLabel,
+                        const std::string& note);
 
 // One panel document: title, furniture and `body` after the title block.
 struct PanelPdf {
@@ -48,10 +49,13 @@ struct PanelPdf {
 PanelPdf panelPdfOf(const LegacyReport& report, std::string title,
                     std::optional<Clock::time_point> printedAt);
 
-// Loads the fonts, lays the panel out on `format` with the kit's page theme and returns the PDF
-// file. Throws pdf::LayoutError for a block too tall for a page.
-async::Task<std::string> buildPanelPdf(PanelPdf panel, pdf::PageFormat format);
+// Loads the context's fonts, lays the panel out on `format` with the kit's page theme and the
+// context's site in the footers, and returns the PDF file. Throws pdf::LayoutError for a block too
+// tall for a page.
+async::Task<std::string> buildPanelPdf(PanelPdf panel, pdf::PageFormat format,
+                                       ReportPdfContext context);
 // The same document laid out but not saved, for tests of geometry and text.
-async::Task<std::unique_ptr<pdf::Document>> composePanelPdf(PanelPdf panel, pdf::PageFormat format);
+async::Task<std::unique_ptr<pdf::Document>> composePanelPdf(PanelPdf panel, pdf::PageFormat format,
+                                                            ReportPdfContext context);
 
 }  // namespace ov

@@ -18,10 +18,10 @@ using ::testing::Not;
 class HormonePdfTest : public pdf_tools::PanelPdfTest {
  protected:
   std::filesystem::path build(const HormonePdfData& data, const std::string& name) {
-    return save(
-        async::runUntilComplete(buildHormoneReportPdf(data, pdf::PageFormat::letter(), printed_),
-                                std::chrono::seconds(60)),
-        name);
+    return save(async::runUntilComplete(
+                    buildHormoneReportPdf(data, pdf::PageFormat::letter(), pdfContext_, printed_),
+                    std::chrono::seconds(60)),
+                name);
   }
   // The text with its line breaks as blanks, so phrases that wrap still read whole.
   std::string flat(const std::filesystem::path& file) {
@@ -168,8 +168,9 @@ TEST_F(HormonePdfTest, CleanTexts) {
 TEST_F(HormonePdfTest, ARecommendationsValueThatIsNoListFailsTheBuild) {
   HormonePdfData data = genesOnly();
   data.interactions = {Json{{"name", "Bad"}, {"recommendations", "one"}}};
-  EXPECT_THROW(async::runUntilComplete(buildHormoneReportPdf(data, pdf::PageFormat::letter())),
-               std::exception);
+  EXPECT_THROW(
+      async::runUntilComplete(buildHormoneReportPdf(data, pdf::PageFormat::letter(), pdfContext_)),
+      std::exception);
 }
 
 }  // namespace

@@ -11,10 +11,13 @@
 #include "app/hormone/hormone_snp_report_screen.h"
 #include "app/hormone/hormone_snp_views.h"
 #include "app/pathway_patterns/hormone_pathway_diagram.h"
+#include "pdf/font_provider.h"
+#include "platform/assets/install_paths.h"
 #include "platform/async/fake_clock.h"
 #include "platform/prefs/test_preferences.h"
 #include "platform/settings/installation_settings.h"
 #include "tests/app/hormone/hormone_test_files.h"
+#include "tests/app/legacy_pdf/pdf_tools.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_harness.h"
 #include "ui/navigator.h"
@@ -44,11 +47,6 @@ void expectNamedButtons(const std::vector<AccessibleNode>& nodes) {
 class HormoneViewsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ui::initToolkit(); }
-  // The PDF's footers read the installation's web address.
-  void SetUp() override {
-    settings::InstallationSettings::setInstance(std::make_unique<settings::InstallationSettings>());
-  }
-  void TearDown() override { settings::InstallationSettings::setInstance(nullptr); }
 
   HormoneReportScreen* open(std::optional<std::string> email,
                             const std::string& accountType = "WGS") {
@@ -62,7 +60,8 @@ class HormoneViewsTest : public ::testing::Test {
                     [this](std::filesystem::path file) -> async::Task<void> {
                       opened_.push_back(file);
                       co_return;
-                    }}};
+                    }},
+        ReportPdfContext::of(fonts_, settings_)};
     screen_ = Gtk::make_managed<HormoneReportScreen>(test::kHormoneGenome, accountType,
                                                      std::move(email), std::move(context));
     ui.show(*Gtk::make_managed<ui::Shell>(*screen_));
@@ -88,8 +87,9 @@ class HormoneViewsTest : public ::testing::Test {
                                 .dump()));
   }
 
-  settings::InstallationSettings settings_ =
-      settings::InstallationSettings::fromJson({{"reportBetaTesters", {kTester}}});
+  settings::InstallationSettings settings_ = settings::InstallationSettings::fromJson(
+      {{"reportBetaTesters", {kTester}}, {"webSiteHost", "www.hormone-site.example"}});
+  pdf::FontProvider fonts_{assets::programAssetsDir() / "fonts"};
   async::FakeClock clock_;
   testing::TempDir downloads_;
   std::vector<std::filesystem::path> opened_;
@@ -230,6 +230,11 @@ TEST_F(HormoneViewsTest, NoAnalysisNoBaseTableAndOneSaveAtATime) {
   ASSERT_TRUE(ui.pumpUntil([&] { return !screen_->generatingPdf(); }, 30s));
   ASSERT_EQ(opened_.size(), 1u);
   EXPECT_EQ(opened_[0].filename(), "Orvanta_hormone_panel.pdf");
+  // Set in the fonts the screen was handed, with its installation's site in the footers.
+  const std::string fonts = pdf_tools::run("pdffonts '" + opened_[0].string() + "'");
+  EXPECT_NE(fonts.find("OpenSans-Bold"), std::string::npos) << fonts;
+  const std::string text = pdf_tools::run("pdftotext '" + opened_[0].string() + "' -");
+  EXPECT_NE(text.find("www.hormone-site.example · Printed"), std::string::npos) << text;
 }
 
 TEST_F(HormoneViewsTest, SnpReportFiltersSearchesSortsAndRetries) {

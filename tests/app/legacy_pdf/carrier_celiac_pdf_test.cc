@@ -48,19 +48,19 @@ Json carrierDoc(const std::vector<std::vector<std::string>>& rows) {
 class CarrierCeliacPdf : public pdf_tools::PanelPdfTest {
  protected:
   fs::path carrier(const Json& doc, const std::string& name) {
-    return save(
-        async::runUntilComplete(
-            buildCarrierReportPdf(LegacyReport::fromJson(doc), pdf::PageFormat::letter(),
-                                  {.siteLabel = "www.orvanta.example", .printedAt = printed_}),
-            std::chrono::seconds(60)),
-        name);
-  }
-  fs::path celiac(const Json& doc, const std::string& name) {
     return save(async::runUntilComplete(
-                    buildCeliacReportPdf(LegacyReport::fromJson(doc), pdf::PageFormat::letter(),
-                                         {.citations = kCitations, .printedAt = printed_}),
+                    buildCarrierReportPdf(LegacyReport::fromJson(doc), pdf::PageFormat::letter(),
+                                          pdfContext_, {.printedAt = printed_}),
                     std::chrono::seconds(60)),
                 name);
+  }
+  fs::path celiac(const Json& doc, const std::string& name) {
+    return save(
+        async::runUntilComplete(
+            buildCeliacReportPdf(LegacyReport::fromJson(doc), pdf::PageFormat::letter(),
+                                 pdfContext_, {.citations = kCitations, .printedAt = printed_}),
+            std::chrono::seconds(60)),
+        name);
   }
   std::string info(const fs::path& file) { return run("pdfinfo '" + file.string() + "'"); }
   // Each page's lines, blank ones dropped.

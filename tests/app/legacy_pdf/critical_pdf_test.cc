@@ -62,18 +62,18 @@ class CriticalPdf : public pdf_tools::PanelPdfTest {
             .printedAt = printed_};
   }
   fs::path wgs(const Json& d, const std::string& name) {
-    return save(
-        async::runUntilComplete(buildCriticalWgsReportPdf(LegacyReport::fromJson(d),
-                                                          pdf::PageFormat::letter(), options()),
-                                std::chrono::seconds(60)),
-        name);
+    return save(async::runUntilComplete(
+                    buildCriticalWgsReportPdf(LegacyReport::fromJson(d), pdf::PageFormat::letter(),
+                                              pdfContext_, options()),
+                    std::chrono::seconds(60)),
+                name);
   }
   fs::path basic(const Json& d, const std::string& name) {
-    return save(
-        async::runUntilComplete(buildCriticalBasicReportPdf(LegacyReport::fromJson(d),
-                                                            pdf::PageFormat::letter(), options()),
-                                std::chrono::seconds(60)),
-        name);
+    return save(async::runUntilComplete(
+                    buildCriticalBasicReportPdf(LegacyReport::fromJson(d),
+                                                pdf::PageFormat::letter(), pdfContext_, options()),
+                    std::chrono::seconds(60)),
+                name);
   }
   std::string info(const fs::path& file) { return run("pdfinfo '" + file.string() + "'"); }
 };
@@ -168,7 +168,7 @@ TEST_F(CriticalPdf, BasicStatusesCalloutsAndSources) {
       composePanelPdf(
           criticalBasicReportPanel(
               LegacyReport::fromJson(doc("critical_basic", rows, {}, "microarray")), options()),
-          pdf::PageFormat::letter()),
+          pdf::PageFormat::letter(), pdfContext_),
       std::chrono::seconds(60));
   pdf::RecordingCanvas canvas;
   document->render(canvas);

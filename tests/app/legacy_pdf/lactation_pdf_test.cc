@@ -41,16 +41,14 @@ Json row(const std::string& rsid, const std::string& gene, const std::string& ge
   return out;
 }
 
-std::string studyAddress(const StudyNote& note) {
-  return studyLink(note, settings::InstallationSettings::instance());
-}
-
 class LactationPdf : public pdf_tools::PanelPdfTest {
  protected:
+  StudyLinkOf studyAddress = [this](const StudyNote& note) { return studyLink(note, settings_); };
+
   fs::path lactation(const Json& doc, const std::string& name) {
     return save(async::runUntilComplete(
                     buildLactationReportPdf(LegacyReport::fromJson(doc), pdf::PageFormat::letter(),
-                                            studyAddress, printed_),
+                                            pdfContext_, studyAddress, printed_),
                     std::chrono::seconds(60)),
                 name);
   }
@@ -61,7 +59,7 @@ class LactationPdf : public pdf_tools::PanelPdfTest {
   std::vector<pdf::RecordingCanvas::Op> drawn(const Json& doc) {
     auto document = async::runUntilComplete(
         composePanelPdf(lactationReportPanel(LegacyReport::fromJson(doc), studyAddress, printed_),
-                        pdf::PageFormat::letter()),
+                        pdf::PageFormat::letter(), pdfContext_),
         std::chrono::seconds(60));
     pdf::RecordingCanvas canvas;
     document->render(canvas);

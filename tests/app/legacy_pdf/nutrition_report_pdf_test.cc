@@ -33,9 +33,10 @@ class NutritionPdf : public pdf_tools::PanelPdfTest {
     NutritionPdfOptions options;
     options.detox = detox;
     options.printedAt = printed_;
-    return save(async::runUntilComplete(buildNutritionReportPdf(LegacyReport::fromJson(doc),
-                                                                pdf::PageFormat::letter(), options),
-                                        std::chrono::seconds(60)),
+    return save(async::runUntilComplete(
+                    buildNutritionReportPdf(LegacyReport::fromJson(doc), pdf::PageFormat::letter(),
+                                            pdfContext_, options),
+                    std::chrono::seconds(60)),
                 name);
   }
 };
@@ -89,7 +90,7 @@ TEST_F(NutritionPdf, SavingThroughTheBuilderWritesTheDatedFileIntoDownloads) {
   fs::create_directories(*folders.downloads);
   folders.appData = dir_.path() / "data";
   std::vector<fs::path> opened;
-  const ReportPdfBuilder builder = nutritionReportPdfBuilder();
+  const ReportPdfBuilder builder = nutritionReportPdfBuilder(pdfContext_);
   const std::string name = nutritionPdfFileName(report);
   const std::string path =
       async::runUntilComplete(

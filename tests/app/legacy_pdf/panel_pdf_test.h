@@ -8,22 +8,20 @@
 #include <memory>
 #include <string>
 
+#include "app/legacy_reports/pdf/report_pdf_context.h"
 #include "app/legacy_reports/pdf/report_pdf_frame.h"
+#include "pdf/font_provider.h"
+#include "platform/assets/install_paths.h"
 #include "platform/settings/installation_settings.h"
 #include "tests/app/legacy_pdf/pdf_tools.h"
 #include "tests/support/temp_dir.h"
 
 namespace ov::pdf_tools {
 
-// A panel PDF test: default installation settings (the footers name the web site), a folder for
-// the files and a fixed printing date.
+// A panel PDF test: default installation settings, the shipped fonts, the PDF context made of the
+// two (the footers name the settings' web site), a folder for the files and a fixed printing date.
 class PanelPdfTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    settings::InstallationSettings::setInstance(std::make_unique<settings::InstallationSettings>());
-  }
-  void TearDown() override { settings::InstallationSettings::setInstance(nullptr); }
-
   // The PDF written to `name` in the folder; with `check`, `qpdf --check` must pass.
   std::filesystem::path save(const std::string& bytes, const std::string& name, bool check = true) {
     const std::filesystem::path file = dir_.path() / name;
@@ -78,6 +76,9 @@ class PanelPdfTest : public ::testing::Test {
     return run("pdftotext '" + file.string() + "' -");
   }
 
+  settings::InstallationSettings settings_;
+  pdf::FontProvider fonts_{assets::programAssetsDir() / "fonts"};
+  ReportPdfContext pdfContext_ = ReportPdfContext::of(fonts_, settings_);
   testing::TempDir dir_;
   // 5 March 2025, midday UTC: the same date in every zone from UTC-11 to UTC+11.
   Clock::time_point printed_ = Clock::from_time_t(1741176000);

@@ -65,6 +65,13 @@ TEST_F(KitLayout, CustomerIdLinesOnlyWhenThereIsAnId) {
   EXPECT_EQ(kitTitleBlock("", "", "Panel", true).size(), 2u);
 }
 
+TEST_F(KitLayout, FooterNamesTheGivenSiteAndThePage) {
+  EXPECT_EQ(texts(paint(kitFooter({2, 3}, "reports.example.test", "Printed Mar 5, 2025"))),
+            (std::vector<std::string>{
+                "reports.example.test · Printed Mar 5, 2025 · For education, not medical advice",
+                "Page 2 of 3"}));
+}
+
 TEST_F(KitLayout, BarLeavesOutEmptySegmentsAndSharesTheWidthByCount) {
   auto canvas = paint(
       kitBar(

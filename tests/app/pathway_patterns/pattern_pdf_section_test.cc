@@ -43,7 +43,7 @@ PatternResult folatePattern() {
 
 class PatternPdfLayout : public pdf_tools::PanelPdfTest {
  protected:
-  PatternPdfLayout() : doc_({"t"}, pdf::FontTheme::helvetica()) {}
+  PatternPdfLayout() : doc_({"t"}, pdf::FontTheme::helvetica(), fonts_) {}
   pdf::RecordingCanvas paint(const pdf::BlockPtr& block, double width, pdf::Size* size = nullptr) {
     const pdf::Size laid = block->layout(doc_.layoutContext(), width);
     if (size != nullptr)
@@ -126,16 +126,18 @@ TEST_F(PatternPdfLayout, QpdfAcceptsTheReportWithAndWithoutTheSection) {
   const LegacyReport report =
       LegacyReport::fromJson(pdf_tools::sampleJson("nutrition_sample.json"));
   NutritionPdfOptions plain;
-  const auto without = save(
-      async::runUntilComplete(buildNutritionReportPdf(report, pdf::PageFormat::letter(), plain),
-                              std::chrono::seconds(60)),
-      "without.pdf");
+  const auto without =
+      save(async::runUntilComplete(
+               buildNutritionReportPdf(report, pdf::PageFormat::letter(), pdfContext_, plain),
+               std::chrono::seconds(60)),
+           "without.pdf");
   NutritionPdfOptions with;
   with.patternSection = patternPdfSection(
       data({"Folate & methionine", "Heavy metals"}, folatePattern()), variantsOf(report), 540);
   const auto withSection =
-      save(async::runUntilComplete(buildNutritionReportPdf(report, pdf::PageFormat::letter(), with),
-                                   std::chrono::seconds(60)),
+      save(async::runUntilComplete(
+               buildNutritionReportPdf(report, pdf::PageFormat::letter(), pdfContext_, with),
+               std::chrono::seconds(60)),
            "with.pdf");
   const std::string textWith = pdf_tools::run("pdftotext '" + withSection.string() + "' -");
   const std::string textWithout = pdf_tools::run("pdftotext '" + without.string() + "' -");
@@ -145,8 +147,9 @@ TEST_F(PatternPdfLayout, QpdfAcceptsTheReportWithAndWithoutTheSection) {
   // The detox panel never carries it.
   with.detox = true;
   const auto detox =
-      save(async::runUntilComplete(buildNutritionReportPdf(report, pdf::PageFormat::letter(), with),
-                                   std::chrono::seconds(60)),
+      save(async::runUntilComplete(
+               buildNutritionReportPdf(report, pdf::PageFormat::letter(), pdfContext_, with),
+               std::chrono::seconds(60)),
            "detox.pdf");
   EXPECT_EQ(pdf_tools::run("pdftotext '" + detox.string() + "' -").find("Your pathway pattern"),
             std::string::npos);
