@@ -1,21 +1,20 @@
 #include "ui/paint_variant.h"
 
-#include <cstdint>
-
 namespace ov::ui {
 
 namespace {
 
 // The key's address tells cairo which user data is ours.
 const cairo_user_data_key_t kVariantKey{};
+// Its address marks a dark paint; only the address is used.
+char darkMark;
 
 }  // namespace
 
 void markPaintVariant(cairo_t* cr, ThemeVariant variant) {
-  // The variant is kept as the pointer's value; no memory to free.
-  cairo_set_user_data(
-      cr, &kVariantKey,
-      reinterpret_cast<void*>(static_cast<std::uintptr_t>(variant == ThemeVariant::dark)), nullptr);
+  // No memory to free: dark points at a static mark, light is null.
+  cairo_set_user_data(cr, &kVariantKey, variant == ThemeVariant::dark ? &darkMark : nullptr,
+                      nullptr);
 }
 
 ThemeVariant paintVariantOf(cairo_t* cr) {

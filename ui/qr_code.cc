@@ -29,7 +29,7 @@ QrMatrix encodeQr(std::string_view text) {
     throw std::runtime_error("The text does not fit in a QR code");
   QrMatrix matrix;
   matrix.size = code->width;
-  matrix.dark.resize(static_cast<std::size_t>(code->width * code->width));
+  matrix.dark.resize(static_cast<std::size_t>(code->width) * static_cast<std::size_t>(code->width));
   for (std::size_t i = 0; i < matrix.dark.size(); ++i)
     matrix.dark[i] = (code->data[i] & 1) != 0;
   return matrix;
@@ -61,7 +61,7 @@ void paintQr(const Cairo::RefPtr<Cairo::Context>& cr, const QrMatrix& matrix, do
 }
 
 QrCode::QrCode(std::string_view text, int side, const std::string& accessibleName)
-    : matrix_(encodeQr(text)), side_(side) {
+    : matrix_(encodeQr(text)) {
   set_size_request(side, side);
   set_halign(Gtk::ALIGN_CENTER);
   set_valign(Gtk::ALIGN_CENTER);

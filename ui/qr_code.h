@@ -14,7 +14,10 @@ struct QrMatrix {
   int size = 0;
   std::vector<bool> dark;  // row by row
 
-  bool at(int row, int column) const { return dark[static_cast<std::size_t>(row * size + column)]; }
+  bool at(int row, int column) const {
+    return dark[static_cast<std::size_t>(row) * static_cast<std::size_t>(size) +
+                static_cast<std::size_t>(column)];
+  }
 };
 
 // The QR code of a text (byte mode, error correction level M, the smallest version that fits).
@@ -39,7 +42,6 @@ class QrCode : public Gtk::DrawingArea {
 
  private:
   QrMatrix matrix_;
-  int side_;
 };
 
 }  // namespace ov::ui

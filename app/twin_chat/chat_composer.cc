@@ -54,9 +54,8 @@ ChatComposer::ChatComposer(const AppLocalizations& texts, Actions actions)
         const int over = b->get_char_count() - kMaxCharacters;
         if (over > 0) {
           // Drop what went past the limit, right where it was inserted.
-          Gtk::TextBuffer::iterator end = pos;
           Gtk::TextBuffer::iterator begin = b->get_iter_at_offset(pos.get_offset() - over);
-          b->erase(begin, end);
+          b->erase(begin, pos);
         }
         (void)text;
       },

@@ -46,7 +46,6 @@ class ModerationDashboardScreen : public Gtk::Box {
   Gtk::Box list_{Gtk::ORIENTATION_VERTICAL, 12};
   std::set<std::string> opened_;  // ids of the cards shown open
   bool toolbarShown_ = false;
-  bool deniedShown_ = false;
   async::TaskScope scope_{"ModerationDashboardScreen"};
 };
 

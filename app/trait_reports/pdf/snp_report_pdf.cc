@@ -117,6 +117,7 @@ std::string introductionOf(SnpPanel panel) {
   const std::string quotedNa = panel == SnpPanel::skincare ? "\u201CN/A\u201D" : "\"N/A\"";
   const std::vector<std::string> paragraphs = {
       t.opening,
+      // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): paragraphs are split for their length
       "Your genetic data has been phased and imputed, a process that refines and expands upon "
       "the genotyped data by statistically inferring missing variants using reference panels. "
       "This enables higher resolution and more complete coverage.",
