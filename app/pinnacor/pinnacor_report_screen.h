@@ -61,7 +61,6 @@ class PinnacorReportScreen : public Gtk::Box {
   std::unique_ptr<PinnacorPdfExport> export_;
   bool started_ = false;
   bool accordionView_ = true;
-  bool rowsShown_ = false;
   bool tableStale_ = true;
   bool accordionStale_ = true;
   int appBarState_ = -1;
