@@ -188,7 +188,7 @@ Gtk::Widget& CarrierReportView::variantRow(const LegacyFinding& row) {
 }
 
 Gtk::Widget& CarrierReportView::inheritancePanel(const Condition& condition) {
-  const std::string topic = condition.topic();
+  const std::string& topic = condition.topic();
   const auto stored = state_->partners.find(topic);
   const int partner = stored == state_->partners.end() ? 1 : stored->second;
   auto& panel = column(8);

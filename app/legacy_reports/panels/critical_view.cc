@@ -75,7 +75,7 @@ void CriticalBasicReportView::build() {
 }
 
 Gtk::Widget& CriticalBasicReportView::conditionCard(const CriticalCondition& condition) {
-  const std::string name = condition.condition();
+  const std::string& name = condition.condition();
   const bool open = !query_.isEmpty() || state_->expanded.contains(name);
   auto& titles = column(6);
   titles.pack_start(*Gtk::manage(new HighlightedText(name, query_, {.size = 16, .weight = 600})),

@@ -45,13 +45,9 @@ Gtk::Widget& legendHalf(const char* icon, std::uint32_t color, const char* word,
   auto* image = Gtk::manage(new ui::Icon(icon, 16, ui::Rgba::fromArgb(color)));
   auto& label = reportLabel(word, {.size = 12, .color = report_colors::slate});
   label.set_line_wrap(false);
-  if (left) {
-    box->pack_start(*image, Gtk::PACK_SHRINK);
-    box->pack_start(label, Gtk::PACK_SHRINK);
-  } else {
-    box->pack_start(*image, Gtk::PACK_SHRINK);
-    box->pack_start(label, Gtk::PACK_SHRINK);
-  }
+  // Icon then word in both halves; only the side of the axis they hug differs.
+  box->pack_start(*image, Gtk::PACK_SHRINK);
+  box->pack_start(label, Gtk::PACK_SHRINK);
   return *box;
 }
 

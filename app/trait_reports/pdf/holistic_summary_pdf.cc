@@ -26,17 +26,18 @@ constexpr Color kNoteGrey = Color::hex(0x616161);
 constexpr double kMillimetre = 72.0 / 25.4;
 constexpr const char* kEmDash = "\u2014";
 
+// Each paragraph is one literal split for length; the parentheses say so to the compiler.
 const char* const kDisclaimer[] = {
-    "This report is provided for informational and educational purposes only. It is not intended "
-    "to diagnose, treat, cure, or prevent any disease. The content herein should not be "
-    "interpreted as medical advice or as a substitute for professional consultation with a "
-    "qualified healthcare provider.",
-    "Genetic predispositions represent potential tendencies, not certainties. Environmental "
-    "factors, lifestyle, diet, and other epigenetic influences play critical roles in shaping "
-    "outcomes. Orvanta does not guarantee the accuracy or completeness of external reference "
-    "datasets used for imputation.",
-    "By using this report, you acknowledge that interpretations are probabilistic and may differ "
-    "from results derived from direct whole genome sequencing."};
+    ("This report is provided for informational and educational purposes only. It is not intended "
+     "to diagnose, treat, cure, or prevent any disease. The content herein should not be "
+     "interpreted as medical advice or as a substitute for professional consultation with a "
+     "qualified healthcare provider."),
+    ("Genetic predispositions represent potential tendencies, not certainties. Environmental "
+     "factors, lifestyle, diet, and other epigenetic influences play critical roles in shaping "
+     "outcomes. Orvanta does not guarantee the accuracy or completeness of external reference "
+     "datasets used for imputation."),
+    ("By using this report, you acknowledge that interpretations are probabilistic and may differ "
+     "from results derived from direct whole genome sequencing.")};
 
 const char* const kHistamineParagraphs[] = {
     "This report provides a comprehensive genetic analysis of histamine metabolism, degradation, "
