@@ -211,6 +211,7 @@ class ActivityTrackerTest : public ::testing::Test {
  protected:
   async::FakeClock clock;
   int sends = 0;
+  int finished = 0;
   std::optional<std::string> failWith;
   std::vector<std::string> sent;
   std::function<void()> resume;
@@ -221,6 +222,7 @@ class ActivityTrackerTest : public ::testing::Test {
         sent.push_back(platform + " " + version);
         auto pause = async::sleepFor(5ms);
         co_await pause;
+        ++finished;
         co_return failWith;
       },
       [] { return std::string("1.2.3"); }};
@@ -229,7 +231,11 @@ class ActivityTrackerTest : public ::testing::Test {
     tracker.setResumeSource(
         [this](std::function<void()> onResume) { resume = std::move(onResume); });
   }
-  void settle() { async::runLoopFor(30ms); }
+  // Every send started has finished (however slow the machine), and what follows has run.
+  void settle() {
+    ASSERT_TRUE(async::runLoopUntil([this] { return finished == sends; }, 5s));
+    async::runLoopFor(30ms);
+  }
 };
 
 TEST_F(ActivityTrackerTest, ResumeSendsFromThirtyMinutesNotTwentyNine) {
