@@ -93,18 +93,14 @@ std::string described(const HubTile& tile) {
 
 class HubFlowTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    ui::initToolkit();
-    // Also the process's: the panel PDFs still read their footer's site there.
-    settings::InstallationSettings::setInstance(std::make_unique<settings::InstallationSettings>(
-        testing::DevCloud::installation({{"reportBetaTesters", {kDemoEmail}}})));
-  }
-  static void TearDownTestSuite() { settings::InstallationSettings::setInstance(nullptr); }
+  static void SetUpTestSuite() { ui::initToolkit(); }
 
   void SetUp() override {
     AppLanguage::chosen().setValue(std::string("en"));
-    root_ = std::make_unique<AppRoot>(settings::InstallationSettings::instance(),
-                                      AppRoot::Platform{.preferences = &prefs_.store()});
+    settings_ = std::make_unique<settings::InstallationSettings>(
+        testing::DevCloud::installation({{"reportBetaTesters", {kDemoEmail}}}));
+    root_ =
+        std::make_unique<AppRoot>(*settings_, AppRoot::Platform{.preferences = &prefs_.store()});
     cloud().configure(amplifyConfig);
   }
 
@@ -163,6 +159,7 @@ class HubFlowTest : public ::testing::Test {
   }
 
   testing::ScratchPreferences prefs_;
+  std::unique_ptr<settings::InstallationSettings> settings_;
   std::unique_ptr<AppRoot> root_;
 };
 

@@ -48,11 +48,10 @@ class ReportHubTest : public ::testing::Test {
 
   void SetUp() override {
     AppLanguage::chosen().setValue(std::string("en"));
-    // Also the process's: the panel PDFs still read their footer's site there.
-    settings::InstallationSettings::setInstance(std::make_unique<settings::InstallationSettings>(
-        testing::DevCloud::installation(installationExtra())));
-    root_ = std::make_unique<AppRoot>(settings::InstallationSettings::instance(),
-                                      AppRoot::Platform{.preferences = &prefs_.store()});
+    settings_ = std::make_unique<settings::InstallationSettings>(
+        testing::DevCloud::installation(installationExtra()));
+    root_ =
+        std::make_unique<AppRoot>(*settings_, AppRoot::Platform{.preferences = &prefs_.store()});
     cloud().configure(amplifyConfig);
   }
 
@@ -149,6 +148,7 @@ class ReportHubTest : public ::testing::Test {
   }
 
   testing::ScratchPreferences prefs_;
+  std::unique_ptr<settings::InstallationSettings> settings_;
   std::unique_ptr<AppRoot> root_;
   test::UiHarness ui{1280, 1000};
   ui::Navigator* navigator_ = nullptr;
