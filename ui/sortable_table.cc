@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "ui/css.h"
+#include "ui/rank_order.h"
 #include "ui/row_order_model.h"
 #include "ui/sort_key.h"
 
@@ -13,7 +14,8 @@ SortableTable::SortableTable(std::vector<TableColumn> columns)
     : columns_(std::move(columns)),
       // Each column's texts, then each column's fills.
       model_(std::make_unique<RowOrderModel>(2 * static_cast<int>(columns_.size()))),
-      keys_(columns_.size()) {
+      keys_(columns_.size()),
+      ranks_(columns_.size()) {
   for (std::size_t c = 0; c < columns_.size(); ++c)
     painters_.push_back({this, static_cast<int>(c)});
   gtk_tree_view_set_model(view_.gobj(), model_->gobj());
@@ -67,6 +69,8 @@ void SortableTable::setRows(const std::vector<std::vector<TableCell>>& rows,
     keys.clear();
     keys.reserve(rows.size());
   }
+  for (auto& ranks : ranks_)
+    ranks.clear();
   ids_.resize(rows.size());
   given_.resize(rows.size());
   for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -125,6 +129,13 @@ const std::vector<std::optional<std::string>>& SortableTable::keysOf(int column)
       keys[r] = textSortKey(model_->rowText(r, column));
   }
   return keys;
+}
+
+const std::vector<int>& SortableTable::ranksOf(int column) {
+  std::vector<int>& ranks = ranks_[static_cast<std::size_t>(column)];
+  if (ranks.size() != model_->size())
+    ranks = denseRanks(keysOf(column));
+  return ranks;
 }
 
 void SortableTable::fitColumns() {
@@ -233,13 +244,8 @@ void SortableTable::applySort() {
   const std::size_t count = model_->size();
   if (!sort_ || count < 2)
     return;
-  const std::vector<std::optional<std::string>>& keys = keysOf(sort_->column);
-  std::vector<int> order = given_;
-  const bool ascending = sort_->ascending;
   // Stable over the order the rows were given, whatever order they are shown in now.
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-    return ascending ? *keys[a] < *keys[b] : *keys[b] < *keys[a];
-  });
+  const std::vector<int> order = orderByRank(ranksOf(sort_->column), given_, sort_->ascending);
   model_->reorder(order);
 }
 

@@ -38,7 +38,7 @@ class RowOrderModel;
 // A table of text cells kept in a list model, for thousands of rows: equal-width columns, a
 // header whose titles sort (the current column shows an arrow, up while ascending; clicking it
 // again reverses) and scroll bars that stay visible. A sort reorders an index over the rows, so
-// GTK neither compares nor moves rows itself.
+// GTK neither compares nor moves rows itself; a column's keys are compared on its first sort only.
 class SortableTable : public Gtk::ScrolledWindow {
  public:
   explicit SortableTable(std::vector<TableColumn> columns);
@@ -75,6 +75,7 @@ class SortableTable : public Gtk::ScrolledWindow {
   void showSortArrow();
   void applySort();
   const std::vector<std::optional<std::string>>& keysOf(int column);
+  const std::vector<int>& ranksOf(int column);
   void fitColumns();
   int widestGlyph();
   static void paintCell(GtkTreeViewColumn* column, GtkCellRenderer* cell, GtkTreeModel* model,
@@ -95,6 +96,8 @@ class SortableTable : public Gtk::ScrolledWindow {
   std::unique_ptr<RowOrderModel> model_;
   // [column][row]; a text cell's key is made when its column first sorts (none until then).
   std::vector<std::vector<std::optional<std::string>>> keys_;
+  // [column][row]: the rows' ranks by key, made when the column first sorts (see rank_order.h).
+  std::vector<std::vector<int>> ranks_;
   std::vector<int> ids_;    // by row
   std::vector<int> given_;  // the rows in the order given
   Gtk::TreeView view_;
