@@ -16,15 +16,14 @@ SortableTable::SortableTable(std::vector<TableColumn> columns)
       model_(std::make_unique<RowOrderModel>(2 * static_cast<int>(columns_.size()))),
       keys_(columns_.size()),
       ranks_(columns_.size()) {
-  for (std::size_t c = 0; c < columns_.size(); ++c)
-    painters_.push_back({this, static_cast<int>(c)});
+  painters_.reserve(columns_.size());
   gtk_tree_view_set_model(view_.gobj(), model_->gobj());
   addClasses(view_, {"ov-table"});
   set_name("sortable-table");
   for (std::size_t c = 0; c < columns_.size(); ++c) {
-    auto* renderer = Gtk::manage(new Gtk::CellRendererText());
+    auto* renderer = Gtk::manage(new TableTextRenderer(layouts_));
     renderer->property_xalign() = columns_[c].xalign;
-    renderer->property_ellipsize() = Pango::ELLIPSIZE_END;
+    painters_.push_back({this, static_cast<int>(c), renderer});
     auto* column = Gtk::manage(new Gtk::TreeViewColumn(columns_[c].title, *renderer));
     column->add_attribute(*renderer, "text", static_cast<int>(c));
     gtk_tree_view_column_set_cell_data_func(column->gobj(), GTK_CELL_RENDERER(renderer->gobj()),
@@ -38,10 +37,7 @@ SortableTable::SortableTable(std::vector<TableColumn> columns)
       column->signal_clicked().connect([this, c] { onHeaderClicked(static_cast<int>(c)); });
     view_.append_column(*column);
   }
-  view_.signal_style_updated().connect([this] {
-    widestGlyph_ = 0;
-    fitColumns();
-  });
+  view_.signal_style_updated().connect([this] { fitColumns(); });
   view_.set_fixed_height_mode(true);
   view_.set_headers_clickable(true);
   // Only the titles that sort take clicks (setting the headers clickable made them all).
@@ -160,50 +156,19 @@ void SortableTable::fitColumns() {
   }
 }
 
-int SortableTable::widestGlyph() {
-  if (widestGlyph_ == 0) {
-    auto layout = view_.create_pango_layout("");
-    for (const char* glyph : {"W", "M", "@", "\u2014", "\u4E2D", "\uFF37", "\U0001F600"}) {
-      layout->set_text(glyph);
-      int width = 0, height = 0;
-      layout->get_pixel_size(width, height);
-      widestGlyph_ = std::max(widestGlyph_, width);
-    }
-  }
-  return widestGlyph_;
-}
-
-void SortableTable::paintCell(GtkTreeViewColumn* column, GtkCellRenderer* cell, GtkTreeModel*,
+void SortableTable::paintCell(GtkTreeViewColumn*, GtkCellRenderer*, GtkTreeModel*,
                               GtkTreeIter* iter, gpointer painter) {
   CellPainter& self = *static_cast<CellPainter*>(painter);
   SortableTable& table = *self.table;
   std::size_t position = 0;
-  if (!table.model_->positionOf(iter, position))
+  if (!table.model_->positionOf(iter, position)) {
+    static const std::string none;
+    self.renderer->setCell(none, none);
     return;
-  const std::string& text = table.model_->text(position, self.column);
-  const std::string& fill =
-      table.model_->text(position, static_cast<int>(table.columns_.size()) + self.column);
-  // GTK lays an ellipsized text out twice a frame; a text that surely fits is laid out once.
-  int xpad = 0, ypad = 0;
-  gtk_cell_renderer_get_padding(cell, &xpad, &ypad);
-  const long room = gtk_tree_view_column_get_width(column) - 2L * xpad;
-  const bool fits =
-      text.find_first_of("\t\n") == std::string::npos &&
-      g_utf8_strlen(text.data(), static_cast<gssize>(text.size())) * table.widestGlyph() <= room;
-  const PangoEllipsizeMode ellipsize = fits ? PANGO_ELLIPSIZE_NONE : PANGO_ELLIPSIZE_END;
-  if (ellipsize != self.ellipsize) {
-    g_object_set(cell, "ellipsize", ellipsize, nullptr);
-    self.ellipsize = ellipsize;
   }
-  GdkRGBA colour;
-  if (!fill.empty() && gdk_rgba_parse(&colour, fill.c_str())) {
-    GdkRGBA dark{0, 0, 0, 0.87};
-    g_object_set(cell, "cell-background-rgba", &colour, "foreground-rgba", &dark, nullptr);
-    self.filled = true;
-  } else if (self.filled) {
-    g_object_set(cell, "cell-background-set", FALSE, "foreground-set", FALSE, nullptr);
-    self.filled = false;
-  }
+  self.renderer->setCell(
+      table.model_->text(position, self.column),
+      table.model_->text(position, static_cast<int>(table.columns_.size()) + self.column));
 }
 
 std::size_t SortableTable::rowCount() const {

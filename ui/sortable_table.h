@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/table_text_renderer.h"
+
 namespace ov::ui {
 
 struct TableColumn {
@@ -77,22 +79,18 @@ class SortableTable : public Gtk::ScrolledWindow {
   const std::vector<std::optional<std::string>>& keysOf(int column);
   const std::vector<int>& ranksOf(int column);
   void fitColumns();
-  int widestGlyph();
   static void paintCell(GtkTreeViewColumn* column, GtkCellRenderer* cell, GtkTreeModel* model,
                         GtkTreeIter* iter, gpointer painter);
 
-  // What a column's renderer was last set to: a property set costs a notification per cell.
   struct CellPainter {
     SortableTable* table;
     int column;
-    PangoEllipsizeMode ellipsize = PANGO_ELLIPSIZE_END;
-    bool filled = false;
+    TableTextRenderer* renderer;
   };
 
   std::vector<TableColumn> columns_;
   std::vector<CellPainter> painters_;
-  // The widest advance of a character in the view's font, in pixels; 0 until measured.
-  int widestGlyph_ = 0;
+  TableLayoutCache layouts_;
   std::unique_ptr<RowOrderModel> model_;
   // [column][row]; a text cell's key is made when its column first sorts (none until then).
   std::vector<std::vector<std::optional<std::string>>> keys_;

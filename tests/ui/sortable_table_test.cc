@@ -2,9 +2,12 @@
 
 #include <atk/atk.h>
 #include <gtest/gtest.h>
+#include <gtkmm/cssprovider.h>
 #include <gtkmm/settings.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <random>
 
@@ -238,7 +241,9 @@ TEST(SortableTable, TextThatMayNotFitEndsInAnEllipsis) {
   ui.settle();
   GtkTreeModel* model = gtk_tree_view_get_model(table.view().gobj());
   Gtk::TreeViewColumn* column = table.view().get_column(0);
-  GtkCellRenderer* renderer = column->get_first_cell()->gobj();
+  auto* renderer = dynamic_cast<TableTextRenderer*>(column->get_first_cell());
+  ASSERT_NE(renderer, nullptr);
+  // Texts that surely fit are laid out without an ellipsis (once, not twice, per frame).
   const std::vector<std::pair<int, PangoEllipsizeMode>> cases = {
       {0, PANGO_ELLIPSIZE_NONE}, {1, PANGO_ELLIPSIZE_END},  {2, PANGO_ELLIPSIZE_END},
       {3, PANGO_ELLIPSIZE_NONE}, {4, PANGO_ELLIPSIZE_NONE}, {1, PANGO_ELLIPSIZE_END}};
@@ -246,10 +251,32 @@ TEST(SortableTable, TextThatMayNotFitEndsInAnEllipsis) {
     GtkTreeIter iter;
     ASSERT_TRUE(gtk_tree_model_iter_nth_child(model, &iter, nullptr, row));
     gtk_tree_view_column_cell_set_cell_data(column->gobj(), model, &iter, FALSE, FALSE);
-    PangoEllipsizeMode mode = PANGO_ELLIPSIZE_NONE;
-    g_object_get(renderer, "ellipsize", &mode, nullptr);
-    EXPECT_EQ(mode, expected) << "row " << row;
+    PangoLayout* layout = renderer->laidOut(table.view(), column->get_width()).layout;
+    EXPECT_EQ(pango_layout_get_ellipsize(layout), expected) << "row " << row;
+    EXPECT_EQ(pango_layout_is_ellipsized(layout) == TRUE, row == 1) << "row " << row;
   }
+
+  // A larger font lays the texts out anew: what fitted may no longer.
+  auto css = Gtk::CssProvider::create();
+  css->load_from_data("treeview { font-size: 40px; }");
+  table.view().get_style_context()->add_provider(css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  ui.settle();
+  GtkTreeIter first;
+  ASSERT_TRUE(gtk_tree_model_iter_nth_child(model, &first, nullptr, 4));
+  gtk_tree_view_column_cell_set_cell_data(column->gobj(), model, &first, FALSE, FALSE);
+  PangoLayout* larger = renderer->laidOut(table.view(), column->get_width()).layout;
+  int width = 0;
+  pango_layout_get_pixel_size(larger, &width, nullptr);
+  EXPECT_TRUE(pango_layout_is_ellipsized(larger)) << width << " px in " << column->get_width();
+}
+
+// The colour of the pixel at (x, y) of an image surface, as 0xRRGGBB.
+unsigned pixelAt(const Cairo::RefPtr<Cairo::ImageSurface>& surface, int x, int y) {
+  surface->flush();
+  const auto* row = surface->get_data() + static_cast<std::ptrdiff_t>(y) * surface->get_stride();
+  std::uint32_t argb = 0;
+  std::memcpy(&argb, row + 4 * x, 4);
+  return argb & 0xFFFFFFu;
 }
 
 TEST(SortableTable, FillsFollowTheirRowsAndAColumnOfActionsDoesNotSort) {
@@ -264,28 +291,38 @@ TEST(SortableTable, FillsFollowTheirRowsAndAColumnOfActionsDoesNotSort) {
   EXPECT_EQ(table.shownFill(1, 1), "#FFF9C4");
   EXPECT_EQ(table.shownFill(1, 0), "");
 
-  // The filled cell paints its fill with dark text; the plain one keeps the theme's colours.
+  // The filled cell paints its fill with dark text; the plain one keeps the theme's colours
+  // (light text here, as in the dark theme).
+  auto css = Gtk::CssProvider::create();
+  css->load_from_data("treeview { color: #ffffff; }");
+  table.view().get_style_context()->add_provider(css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   GtkTreeModel* model = gtk_tree_view_get_model(table.view().gobj());
   Gtk::TreeViewColumn* column = table.view().get_column(1);
-  GtkCellRenderer* renderer = column->get_first_cell()->gobj();
+  Gtk::CellRenderer* renderer = column->get_first_cell();
+  const Gdk::Rectangle area(0, 0, 60, 24);
   for (int row : {1, 0}) {
     GtkTreeIter iter;
     ASSERT_TRUE(gtk_tree_model_iter_nth_child(model, &iter, nullptr, row));
     gtk_tree_view_column_cell_set_cell_data(column->gobj(), model, &iter, FALSE, FALSE);
-    gboolean backgroundSet = FALSE, foregroundSet = FALSE;
-    GdkRGBA* background = nullptr;
-    g_object_get(renderer, "cell-background-set", &backgroundSet, "foreground-set", &foregroundSet,
-                 "cell-background-rgba", &background, nullptr);
-    EXPECT_EQ(backgroundSet == TRUE, row == 1);
-    EXPECT_EQ(foregroundSet == TRUE, row == 1);
-    if (row == 1) {
-      ASSERT_NE(background, nullptr);
-      EXPECT_NEAR(background->red, 1.0, 0.01);
-      EXPECT_NEAR(background->green, 0xF9 / 255.0, 0.01);
-      EXPECT_NEAR(background->blue, 0xC4 / 255.0, 0.01);
+    auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 60, 24);
+    renderer->render(Cairo::Context::create(surface), table.view(), area, area,
+                     Gtk::CellRendererState(0));
+    unsigned darkest = 3 * 0xFF, brightest = 0;
+    for (int y = 0; y < 24; ++y) {
+      for (int x = 0; x < 60; ++x) {
+        const unsigned p = pixelAt(surface, x, y);
+        const unsigned sum = ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
+        darkest = std::min(darkest, sum);
+        brightest = std::max(brightest, sum);
+      }
     }
-    if (background != nullptr)
-      gdk_rgba_free(background);
+    if (row == 1) {
+      EXPECT_EQ(pixelAt(surface, 58, 1), 0xFFF9C4u);
+      EXPECT_LT(darkest, 3u * 0x50) << "the text on the fill is dark";
+    } else {
+      EXPECT_EQ(pixelAt(surface, 58, 1), 0u) << "no fill";
+      EXPECT_GT(brightest, 3u * 0xC0) << "the theme's light text";
+    }
   }
 
   EXPECT_FALSE(table.view().get_column(2)->get_clickable());
