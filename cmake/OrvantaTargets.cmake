@@ -8,11 +8,11 @@ function(ov_warnings target)
     set(werror "")
   endif()
   target_compile_options(${target} PRIVATE -Wall -Wextra ${werror} -Wno-missing-field-initializers)
-  # GCC 12 at -O3 (Release) sees overlapping copies in every inlined "literal" + std::string
-  # (a false positive, GCC bug 105651, fixed in GCC 13).
+  # GCC 12 at -O3 (Release) sees overlapping and out-of-range copies in std::string code inlined
+  # at dozens of sites (false positives, GCC bug 105651, fixed in GCC 13).
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     target_compile_options(${target} PRIVATE
-      $<$<CONFIG:Release>:-Wno-restrict>)
+      $<$<CONFIG:Release>:-Wno-restrict> $<$<CONFIG:Release>:-Wno-stringop-overflow>)
   endif()
   if(ORVANTA_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer)

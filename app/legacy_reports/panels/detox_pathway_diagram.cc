@@ -42,16 +42,7 @@ Gtk::Widget& chipWidget(const PathwayChip& chip, const DetoxPathway::GeneTap& on
                                                                      : report_colors::ink}),
       Gtk::PACK_SHRINK);
   if (chip.moreVariants > 0) {
-// GCC 12 at -O3 sees an out-of-range copy in the inlined "literal" + std::string (a false
-// positive, GCC bug 105651).
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wstringop-overflow"
-#endif
     Gtk::Label& more = badge("+" + std::to_string(chip.moreVariants));
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
     more.get_accessible()->set_name("");
     pill->pack_start(more, Gtk::PACK_SHRINK);
   }
