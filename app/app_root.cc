@@ -65,7 +65,8 @@ AppRoot::AppRoot(settings::InstallationSettings settings, Platform platform)
       store_(platform.preferences != nullptr ? *platform.preferences : *ownStore_),
       urlLauncher_(urlLauncher()),
       launcher_(platform.launcher != nullptr ? *platform.launcher : urlLauncher_),
-      cloud_(cloud::CloudClient::Dependencies{.settings = &settings_, .clock = &clock_}),
+      cloud_(cloud::CloudClient::Dependencies{
+          .settings = settings_, .store = keyring_, .clock = &clock_}),
       reportFileTransport_(
           std::make_unique<ReportFileTransport>(cloud_, settings_.reportsBucket())),
       reportFiles_(std::make_unique<S3DataService>(*reportFileTransport_)),

@@ -13,6 +13,7 @@
 #include "platform/http/client.h"
 #include "platform/prefs/async_preferences.h"
 #include "platform/prefs/preferences.h"
+#include "platform/secure_store/secure_store.h"
 #include "platform/settings/installation_settings.h"
 
 namespace ov {
@@ -71,6 +72,8 @@ class AppRoot {
   prefs::Preferences& store_;
   desktop::Launcher urlLauncher_;
   const desktop::Launcher& launcher_;
+  // The desktop keyring under the application's schema: where the session is kept.
+  secure_store::SecureStore keyring_;
   cloud::CloudClient cloud_;
   std::unique_ptr<ReportFileTransport> reportFileTransport_;
   std::unique_ptr<S3DataService> reportFiles_;

@@ -169,7 +169,8 @@ void BM_UploadToDevCloud(benchmark::State& state) {
   const auto size = static_cast<double>(std::filesystem::file_size(file));
   ov::settings::InstallationSettings settings = ov::testing::DevCloud::installation();
   ov::async::SystemClock clock;
-  ov::cloud::CloudClient cloud({.settings = &settings, .clock = &clock});
+  ov::secure_store::SecureStore keyring;
+  ov::cloud::CloudClient cloud({.settings = settings, .store = keyring, .clock = &clock});
   cloud.configure(ov::amplifyConfig);
   if (!ov::async::runUntilComplete(cloud.auth().signIn("demo@orvanta.test", "OrvantaDemo#2026"),
                                    60s)

@@ -2,16 +2,13 @@
 
 #include <glib.h>
 
+#include <utility>
+
 #include "cloud/config/configuration_exception.h"
 #include "platform/desktop/app_id.h"
 
 namespace ov::cloud {
 namespace {
-
-std::unique_ptr<CloudClient>& current() {
-  static std::unique_ptr<CloudClient> client;
-  return client;
-}
 
 AuthFlow flowNamed(const std::string& name) {
   return name == "USER_PASSWORD_AUTH" ? AuthFlow::userPassword : AuthFlow::userSrp;
@@ -19,9 +16,7 @@ AuthFlow flowNamed(const std::string& name) {
 
 }  // namespace
 
-CloudClient::CloudClient() : CloudClient(Dependencies{}) {}
-
-CloudClient::CloudClient(Dependencies dependencies) : dependencies_(dependencies) {}
+CloudClient::CloudClient(Dependencies dependencies) : dependencies_(std::move(dependencies)) {}
 
 CloudClient::~CloudClient() = default;
 
@@ -30,15 +25,11 @@ void CloudClient::configure(std::string_view document) {
     throw ConfigurationException("The cloud client is configured already");
   }
   auto config = std::make_unique<CloudConfig>(CloudConfig::parse(document));
-  const settings::InstallationSettings& settings = dependencies_.settings != nullptr
-                                                       ? *dependencies_.settings
-                                                       : settings::InstallationSettings::instance();
+  const settings::InstallationSettings& settings = dependencies_.settings;
   auto endpoints =
       std::make_unique<ServiceEndpoints>(ServiceEndpoints::resolve(*config, settings.endpoints()));
-  secure_store::SecureStore& store =
-      dependencies_.store != nullptr ? *dependencies_.store : secure_store::SecureStore::instance();
-  async::Clock& clock =
-      dependencies_.clock != nullptr ? *dependencies_.clock : async::Clock::instance();
+  secure_store::SecureStore& store = dependencies_.store;
+  async::Clock& clock = dependencies_.clock != nullptr ? *dependencies_.clock : systemClock_;
   if (config->auth) {
     const std::filesystem::path marker = dependencies_.signOutMarker.value_or(
         std::filesystem::path(g_get_user_data_dir()) / desktop::kAppId /
@@ -95,18 +86,6 @@ const ServiceEndpoints& CloudClient::endpoints() const {
     throw ConfigurationException("The cloud client is not configured");
   }
   return *endpoints_;
-}
-
-CloudClient& CloudClient::instance() {
-  auto& client = current();
-  if (!client) {
-    client = std::make_unique<CloudClient>();
-  }
-  return *client;
-}
-
-void CloudClient::setInstance(std::unique_ptr<CloudClient> client) {
-  current() = std::move(client);
 }
 
 }  // namespace ov::cloud

@@ -17,24 +17,25 @@
 
 namespace ov::cloud {
 
-// The cloud client the application's services use: configured once per process from the embedded
-// document, then the way to authentication, the GraphQL API and object storage.
+// The cloud client the application's services use: configured once from the embedded document,
+// then the way to authentication, the GraphQL API and object storage. The composition root owns
+// the application's one client.
 //
-//   auto& cloud = ov::cloud::CloudClient::instance();
+//   ov::cloud::CloudClient cloud({.settings = settings, .store = keyring});
 //   cloud.configure(ov::amplifyConfig);            // start-up, once
 //   co_await cloud.auth().restore();               // the keyring's session, if any
 //   auto reply = co_await cloud.api().query(ModelRequests::get(Account::schema(), id));
 class CloudClient {
  public:
   struct Dependencies {
-    const settings::InstallationSettings* settings = nullptr;  // else the installation's
-    secure_store::SecureStore* store = nullptr;                // else the application's keyring
-    async::Clock* clock = nullptr;                             // else the process clock
+    const settings::InstallationSettings& settings;
+    // The keyring the session is kept in.
+    secure_store::SecureStore& store;
+    async::Clock* clock = nullptr;  // else a system clock of the client's own
     // Where a sign-out the keyring missed is remembered; else in the user's data folder.
     std::optional<std::filesystem::path> signOutMarker;
   };
 
-  CloudClient();
   explicit CloudClient(Dependencies dependencies);
   ~CloudClient();
   CloudClient(const CloudClient&) = delete;
@@ -52,12 +53,9 @@ class CloudClient {
   const CloudConfig& config() const;
   const ServiceEndpoints& endpoints() const;
 
-  // The process-wide client; tests may replace it (nullptr restores a fresh default).
-  static CloudClient& instance();
-  static void setInstance(std::unique_ptr<CloudClient> client);
-
  private:
   Dependencies dependencies_;
+  async::SystemClock systemClock_;
   http::Client http_;
   std::unique_ptr<CloudConfig> config_;
   std::unique_ptr<ServiceEndpoints> endpoints_;

@@ -39,11 +39,8 @@ T run(async::Task<T> task) {
 class GenomeExplorerDevCloudTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    settings::InstallationSettings::setInstance(std::make_unique<settings::InstallationSettings>(
-        testing::DevCloud::installation({{"reportsBucket", "orvanta-reports-dev"}})));
-    cloud::CloudClient::Dependencies dependencies;
-    dependencies.settings = &settings::InstallationSettings::instance();
-    cloud_ = std::make_unique<cloud::CloudClient>(dependencies);
+    cloud_ = std::make_unique<cloud::CloudClient>(
+        cloud::CloudClient::Dependencies{.settings = settings_, .store = keyring_});
     cloud_->configure(amplifyConfig);
     transport_ = std::make_unique<ReportFileTransport>(*cloud_, "orvanta-reports-dev");
     service_ = std::make_unique<S3DataService>(*transport_);
@@ -67,7 +64,6 @@ class GenomeExplorerDevCloudTest : public ::testing::Test {
     service_.reset();
     transport_.reset();
     cloud_.reset();
-    settings::InstallationSettings::setInstance(nullptr);
   }
 
   Json control(http::Method method, const std::string& path, const Json& body = Json()) {
@@ -115,6 +111,9 @@ class GenomeExplorerDevCloudTest : public ::testing::Test {
   }
 
   http::Client http_;
+  const settings::InstallationSettings settings_ =
+      testing::DevCloud::installation({{"reportsBucket", "orvanta-reports-dev"}});
+  secure_store::SecureStore keyring_;
   std::unique_ptr<cloud::CloudClient> cloud_;
   GraphQLQuery query_;
   int queries_ = 0;

@@ -34,11 +34,8 @@ T run(async::Task<T> task, std::chrono::seconds timeout = std::chrono::seconds(3
 class PatternDevCloudTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    settings::InstallationSettings::setInstance(
-        std::make_unique<settings::InstallationSettings>(testing::DevCloud::installation()));
-    cloud::CloudClient::Dependencies dependencies;
-    dependencies.settings = &settings::InstallationSettings::instance();
-    cloud_ = std::make_unique<cloud::CloudClient>(dependencies);
+    cloud_ = std::make_unique<cloud::CloudClient>(
+        cloud::CloudClient::Dependencies{.settings = settings_, .store = keyring_});
     cloud_->configure(amplifyConfig);
     services_ = std::make_unique<PathwayPatternServices>(
         assets_,
@@ -55,7 +52,6 @@ class PatternDevCloudTest : public ::testing::Test {
       run(cloud_->auth().signOut());
     services_.reset();
     cloud_.reset();
-    settings::InstallationSettings::setInstance(nullptr);
   }
   void fault(const Json& rule) {
     http::Request request{http::Method::Post, testing::DevCloud::control("/faults")};
@@ -71,6 +67,8 @@ class PatternDevCloudTest : public ::testing::Test {
 
   assets::AssetBundle assets_{testing::sourceDir() / "assets"};
   http::Client http_;
+  const settings::InstallationSettings settings_ = testing::DevCloud::installation();
+  secure_store::SecureStore keyring_;
   std::unique_ptr<cloud::CloudClient> cloud_;
   std::unique_ptr<PathwayPatternServices> services_;
   int queries_ = 0;

@@ -54,18 +54,14 @@ bool until(const std::function<bool()>& done) {
 class ProfileDevCloudTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    settings::InstallationSettings::setInstance(std::make_unique<settings::InstallationSettings>(
-        testing::DevCloud::installation({{"testers", {"tester@orvanta.example"}}})));
-    cloud::CloudClient::Dependencies dependencies;
-    dependencies.settings = &settings::InstallationSettings::instance();
-    cloud_ = std::make_unique<cloud::CloudClient>(dependencies);
+    cloud_ = std::make_unique<cloud::CloudClient>(
+        cloud::CloudClient::Dependencies{.settings = settings_, .store = keyring_});
     cloud_->configure(amplifyConfig);
   }
   void TearDown() override {
     if (cloud_->auth().isSignedIn())
       run(cloud_->auth().signOut());
     cloud_.reset();
-    settings::InstallationSettings::setInstance(nullptr);
   }
 
   // A new confirmed login, signed out.
@@ -102,9 +98,8 @@ class ProfileDevCloudTest : public ::testing::Test {
     deps.signOut = [&auth] { return auth.signOut(); };
     deps.copyToClipboard = [](const std::string&) {};
     deps.openExternal = [](std::string) -> async::Task<bool> { co_return false; };
-    deps.isTester = [](const std::optional<std::string>& email) {
-      return isTester(email ? std::optional<std::string_view>(*email) : std::nullopt,
-                      settings::InstallationSettings::instance());
+    deps.isTester = [this](const std::optional<std::string>& email) {
+      return isTester(email ? std::optional<std::string_view>(*email) : std::nullopt, settings_);
     };
     deps.pending = &pending_;
     return deps;
@@ -124,8 +119,7 @@ class ProfileDevCloudTest : public ::testing::Test {
   cloud::MfaPreference serverPreference() { return run(cloud_->auth().fetchMfaPreference()); }
 
   GarminService watchLink() {
-    return GarminService({.baseUrl = GarminService::baseUrlFor(
-                              settings::InstallationSettings::instance().watchLinkHost()),
+    return GarminService({.baseUrl = GarminService::baseUrlFor(settings_.watchLinkHost()),
                           .idToken = [this] { return cloud_->auth().idToken(); },
                           .http = &http_});
   }
@@ -137,6 +131,9 @@ class ProfileDevCloudTest : public ::testing::Test {
   }
 
   http::Client http_;
+  const settings::InstallationSettings settings_ =
+      testing::DevCloud::installation({{"testers", {"tester@orvanta.example"}}});
+  secure_store::SecureStore keyring_;
   std::unique_ptr<cloud::CloudClient> cloud_;
   PendingTotpSetup pending_;
   int setups_ = 0;

@@ -60,29 +60,22 @@ class RecordingTransport : public S3DataService::Transport {
 class ReportFilesDevCloudTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    settings::InstallationSettings::setInstance(std::make_unique<settings::InstallationSettings>(
-        testing::DevCloud::installation({{"reportsBucket", "orvanta-reports-dev"}})));
-    cloud::CloudClient::Dependencies dependencies;
-    dependencies.settings = &settings::InstallationSettings::instance();
-    cloud::CloudClient::setInstance(std::make_unique<cloud::CloudClient>(dependencies));
-    cloud::CloudClient::instance().configure(amplifyConfig);
-    transport_ =
-        std::make_unique<RecordingTransport>(cloud::CloudClient::instance(), "orvanta-reports-dev");
+    cloud_ = std::make_unique<cloud::CloudClient>(
+        cloud::CloudClient::Dependencies{.settings = settings_, .store = keyring_});
+    cloud_->configure(amplifyConfig);
+    transport_ = std::make_unique<RecordingTransport>(*cloud_, "orvanta-reports-dev");
     service_ = std::make_unique<S3DataService>(*transport_);
-    ASSERT_TRUE(
-        run(cloud::CloudClient::instance().auth().signIn("demo@orvanta.test", "OrvantaDemo#2026"))
-            .isSignedIn());
+    ASSERT_TRUE(run(cloud_->auth().signIn("demo@orvanta.test", "OrvantaDemo#2026")).isSignedIn());
   }
   void TearDown() override {
     clearFaults();
-    auto& auth = cloud::CloudClient::instance().auth();
+    auto& auth = cloud_->auth();
     if (auth.isSignedIn()) {
       run(auth.signOut());
     }
     service_.reset();
     transport_.reset();
-    cloud::CloudClient::setInstance(nullptr);
-    settings::InstallationSettings::setInstance(nullptr);
+    cloud_.reset();
   }
 
   void fault(const json::Json& rule) {
@@ -102,6 +95,10 @@ class ReportFilesDevCloudTest : public ::testing::Test {
   }
 
   http::Client http_;
+  const settings::InstallationSettings settings_ =
+      testing::DevCloud::installation({{"reportsBucket", "orvanta-reports-dev"}});
+  secure_store::SecureStore keyring_;
+  std::unique_ptr<cloud::CloudClient> cloud_;
   std::unique_ptr<RecordingTransport> transport_;
   std::unique_ptr<S3DataService> service_;
 };

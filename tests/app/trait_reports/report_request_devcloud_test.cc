@@ -51,10 +51,8 @@ struct Screen {
 class ReportRequestDevCloudTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    settings::InstallationSettings::setInstance(std::make_unique<settings::InstallationSettings>(
-        testing::DevCloud::installation({{"reportsBucket", "orvanta-reports-dev"}})));
     cloud_ = std::make_unique<cloud::CloudClient>(
-        cloud::CloudClient::Dependencies{.settings = &settings::InstallationSettings::instance()});
+        cloud::CloudClient::Dependencies{.settings = settings_, .store = keyring_});
     cloud_->configure(amplifyConfig);
     transport_ = std::make_unique<ReportFileTransport>(*cloud_, "orvanta-reports-dev");
     files_ = std::make_unique<S3DataService>(*transport_);
@@ -69,7 +67,6 @@ class ReportRequestDevCloudTest : public ::testing::Test {
     forget("skincareV2");
     if (cloud_->auth().isSignedIn())
       run(cloud_->auth().signOut());
-    settings::InstallationSettings::setInstance(nullptr);
   }
 
   static std::string key(const std::string& type) { return type + "_" + kGenome; }
@@ -112,6 +109,9 @@ class ReportRequestDevCloudTest : public ::testing::Test {
   }
 
   http::Client http_;
+  const settings::InstallationSettings settings_ =
+      testing::DevCloud::installation({{"reportsBucket", "orvanta-reports-dev"}});
+  secure_store::SecureStore keyring_;
   std::unique_ptr<cloud::CloudClient> cloud_;
   std::unique_ptr<ReportFileTransport> transport_;
   std::unique_ptr<S3DataService> files_;

@@ -236,8 +236,8 @@ class RunningUploadScreenTest : public UploadScreensTest {
   void SetUp() override {
     settings_ = std::make_unique<settings::InstallationSettings>(
         testing::DevCloud::installation({{"reportsBucket", "orvanta-reports-dev"}}));
-    cloud_ = std::make_unique<cloud::CloudClient>(
-        cloud::CloudClient::Dependencies{.settings = settings_.get(), .clock = &clock_});
+    cloud_ = std::make_unique<cloud::CloudClient>(cloud::CloudClient::Dependencies{
+        .settings = *settings_, .store = keyring_, .clock = &clock_});
     cloud_->configure(amplifyConfig);
     ASSERT_TRUE(
         async::runUntilComplete(cloud_->auth().signIn("demo@orvanta.test", "OrvantaDemo#2026"), 30s)
@@ -264,6 +264,7 @@ class RunningUploadScreenTest : public UploadScreensTest {
   }
   http::Client http_;
   std::unique_ptr<settings::InstallationSettings> settings_;
+  secure_store::SecureStore keyring_;
   std::unique_ptr<cloud::CloudClient> cloud_;
   std::unique_ptr<CloudWgsUploadBackend> backend_;
   std::unique_ptr<WgsUploadService> service_;

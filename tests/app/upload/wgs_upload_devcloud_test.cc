@@ -84,8 +84,8 @@ class WgsUploadServiceTest : public ::testing::Test {
   void SetUp() override {
     settings_ = std::make_unique<settings::InstallationSettings>(
         testing::DevCloud::installation({{"reportsBucket", "orvanta-reports-dev"}}));
-    cloud_ = std::make_unique<cloud::CloudClient>(
-        cloud::CloudClient::Dependencies{.settings = settings_.get(), .clock = &clock_});
+    cloud_ = std::make_unique<cloud::CloudClient>(cloud::CloudClient::Dependencies{
+        .settings = *settings_, .store = keyring_, .clock = &clock_});
     cloud_->configure(amplifyConfig);
     ASSERT_TRUE(run(cloud_->auth().signIn("demo@orvanta.test", "OrvantaDemo#2026")).isSignedIn());
     backend_ = std::make_unique<RecordingBackend>(*cloud_);
@@ -152,6 +152,7 @@ class WgsUploadServiceTest : public ::testing::Test {
   async::SystemClock clock_;
   http::Client http_;
   std::unique_ptr<settings::InstallationSettings> settings_;
+  secure_store::SecureStore keyring_;
   std::unique_ptr<cloud::CloudClient> cloud_;
   std::unique_ptr<RecordingBackend> backend_;
   std::unique_ptr<prefs::Preferences> preferences_;

@@ -32,32 +32,33 @@ ModelIdentifier accountId(const std::string& email) {
   return ModelIdentifier("AccountModelIdentifier", {{"email", email}});
 }
 
-// The process-wide client, configured from the embedded document with the dev cloud's settings.
+// A client configured from the embedded document with the dev cloud's settings.
 class GraphQLDevCloudTest : public ::testing::Test {
  protected:
   void SetUp() override {
     settings_ = std::make_unique<settings::InstallationSettings>(testing::DevCloud::installation());
-    CloudClient::Dependencies dependencies;
-    dependencies.settings = settings_.get();
-    CloudClient::setInstance(std::make_unique<CloudClient>(dependencies));
-    CloudClient::instance().configure(amplifyConfig);
+    cloud_ = std::make_unique<CloudClient>(
+        CloudClient::Dependencies{.settings = *settings_, .store = keyring_});
+    cloud_->configure(amplifyConfig);
   }
   void TearDown() override {
-    AuthClient& auth = CloudClient::instance().auth();
+    AuthClient& auth = cloud_->auth();
     if (auth.isSignedIn())
       run(auth.signOut());
-    CloudClient::setInstance(nullptr);
   }
+  CloudClient& cloud() { return *cloud_; }
   void signIn(const std::string& email, const std::string& password) {
-    ASSERT_TRUE(run(CloudClient::instance().auth().signIn(email, password)).isSignedIn());
+    ASSERT_TRUE(run(cloud().auth().signIn(email, password)).isSignedIn());
   }
 
   std::unique_ptr<settings::InstallationSettings> settings_;
+  secure_store::SecureStore keyring_;
+  std::unique_ptr<CloudClient> cloud_;
 };
 
 TEST_F(GraphQLDevCloudTest, SecondConfigurationIsRefused) {
-  EXPECT_THROW(CloudClient::instance().configure(amplifyConfig), ConfigurationException);
-  CloudClient fresh;
+  EXPECT_THROW(cloud().configure(amplifyConfig), ConfigurationException);
+  CloudClient fresh({.settings = *settings_, .store = keyring_});
   EXPECT_THROW(fresh.configure("[1, 2]"), ConfigurationException);
   EXPECT_FALSE(fresh.isConfigured());
   EXPECT_THROW(fresh.api(), ConfigurationException);
@@ -67,7 +68,7 @@ TEST_F(GraphQLDevCloudTest, ApiKeyReadsThePublicConfigurationRow) {
   GraphQLRequest request = ModelRequests::get(
       AppConfig::schema(), ModelIdentifier("AppConfigModelIdentifier", {{"id", "linux"}}));
   request.authorizationMode = AuthorizationMode::apiKey;
-  const GraphQLResponse response = run(CloudClient::instance().api().query(request));
+  const GraphQLResponse response = run(cloud().api().query(request));
   EXPECT_FALSE(response.hasErrors()) << response.errors.front().message;
   EXPECT_EQ(response.data["getAppConfig"]["id"], "linux");
 }
@@ -76,12 +77,12 @@ TEST_F(GraphQLDevCloudTest, UserPoolReadsTheOwnAccountAndRequestIdsDiffer) {
   signIn("demo@orvanta.test", "OrvantaDemo#2026");
   const GraphQLRequest request =
       ModelRequests::get(Account::schema(), accountId("demo@orvanta.test"));
-  const GraphQLResponse first = run(CloudClient::instance().api().query(request));
+  const GraphQLResponse first = run(cloud().api().query(request));
   ASSERT_FALSE(first.hasErrors()) << first.errors.front().message;
   const auto account = decodeModel(Account::classType(), request, first);
   ASSERT_NE(account, nullptr);
   EXPECT_EQ(account->modelIdentifier(), accountId("demo@orvanta.test"));
-  const GraphQLResponse second = run(CloudClient::instance().api().query(request));
+  const GraphQLResponse second = run(cloud().api().query(request));
   EXPECT_NE(first.requestId, second.requestId);
 }
 
@@ -89,7 +90,7 @@ TEST_F(GraphQLDevCloudTest, OwnerOnlyRecordOfAnotherLoginIsAnAuthorisationError)
   signIn("admin@orvanta.test", "OrvantaAdmin#2026");
   const GraphQLRequest request =
       ModelRequests::get(Account::schema(), accountId("demo@orvanta.test"));
-  const GraphQLResponse response = run(CloudClient::instance().api().query(request));
+  const GraphQLResponse response = run(cloud().api().query(request));
   ASSERT_TRUE(response.hasErrors());
   EXPECT_EQ(response.errors.front().errorType, "Unauthorized");
   EXPECT_EQ(decodeModel(Account::classType(), request, response), nullptr);
@@ -99,7 +100,7 @@ TEST_F(GraphQLDevCloudTest, UserPoolModeSignedOutIsAnAuthenticationError) {
   const GraphQLRequest request =
       ModelRequests::get(Account::schema(), accountId("demo@orvanta.test"));
   try {
-    run(CloudClient::instance().api().query(request));
+    run(cloud().api().query(request));
     FAIL();
   } catch (const AuthException& error) {
     EXPECT_EQ(error.kind(), AuthErrorKind::signedOut);
@@ -117,7 +118,7 @@ TEST_F(GraphQLDevCloudTest, A401IsRetriedOnceAfterAForcedRefresh) {
   ov::testing::CapturedDiagnostics capture;
   const GraphQLRequest request =
       ModelRequests::get(Account::schema(), accountId("demo@orvanta.test"));
-  const GraphQLResponse response = run(CloudClient::instance().api().query(request));
+  const GraphQLResponse response = run(cloud().api().query(request));
   capture.stop();
   const std::vector<std::string>& lines = capture.lines();
   run(control.send(http::Request::del(testing::DevCloud::control("/faults"))));
@@ -136,7 +137,7 @@ TEST_F(GraphQLDevCloudTest, IamRequestIsSignedWithIdentityPoolCredentials) {
   GraphQLRequest request = ModelRequests::get(
       AppConfig::schema(), ModelIdentifier("AppConfigModelIdentifier", {{"id", "linux"}}));
   request.authorizationMode = AuthorizationMode::iam;
-  const GraphQLResponse response = run(CloudClient::instance().api().query(request));
+  const GraphQLResponse response = run(cloud().api().query(request));
   // The signature is accepted (no 401); the model's rules decide about the record itself.
   EXPECT_NE(response.httpStatus, 401);
   for (const auto& error : response.errors) {

@@ -44,33 +44,29 @@ GraphQLRequest newGroupsNamed(const std::string& name) {
   return request;
 }
 
-// The demo login subscribes through the process-wide client; the administrator writes through
+// The demo login subscribes through the fixture's cloud client; the administrator writes through
 // a client of its own.
 class GraphQLSubscriptionDevCloudTest : public ::testing::Test {
  protected:
   void SetUp() override {
     settings_ = std::make_unique<settings::InstallationSettings>(testing::DevCloud::installation());
-    CloudClient::Dependencies dependencies;
-    dependencies.settings = settings_.get();
-    CloudClient::setInstance(std::make_unique<CloudClient>(dependencies));
-    CloudClient::instance().configure(amplifyConfig);
-    ASSERT_TRUE(run(CloudClient::instance().auth().signIn("demo@orvanta.test", "OrvantaDemo#2026"))
-                    .isSignedIn());
-    admin_ = DevCloud::authClient(http_);
+    cloud_ = std::make_unique<CloudClient>(
+        CloudClient::Dependencies{.settings = *settings_, .store = keyring_, .clock = &clock_});
+    cloud_->configure(amplifyConfig);
+    ASSERT_TRUE(run(cloud_->auth().signIn("demo@orvanta.test", "OrvantaDemo#2026")).isSignedIn());
+    admin_ = DevCloud::authClient(http_, keyring_, clock_);
     ASSERT_TRUE(run(admin_->signIn("admin@orvanta.test", "OrvantaAdmin#2026")).isSignedIn());
-    adminApi_ =
-        std::make_unique<GraphQLClient>(*DevCloud::config().data, DevCloud::endpoints().graphql,
-                                        http_, admin_.get(), async::Clock::instance());
+    adminApi_ = std::make_unique<GraphQLClient>(
+        *DevCloud::config().data, DevCloud::endpoints().graphql, http_, admin_.get(), clock_);
   }
   void TearDown() override {
     adminApi_.reset();
-    AuthClient& auth = CloudClient::instance().auth();
+    AuthClient& auth = cloud_->auth();
     if (auth.isSignedIn())
       run(auth.signOut());
-    CloudClient::setInstance(nullptr);
   }
 
-  GraphQLClient& api() { return CloudClient::instance().api(); }
+  GraphQLClient& api() { return cloud_->api(); }
 
   void createGroup(const std::string& name) {
     GraphQLRequest request;
@@ -91,7 +87,10 @@ class GraphQLSubscriptionDevCloudTest : public ::testing::Test {
   }
 
   std::unique_ptr<settings::InstallationSettings> settings_;
+  secure_store::SecureStore keyring_;
+  async::SystemClock clock_;
   http::Client http_;
+  std::unique_ptr<CloudClient> cloud_;
   std::unique_ptr<AuthClient> admin_;
   std::unique_ptr<GraphQLClient> adminApi_;
 };

@@ -64,7 +64,7 @@ class AuthClientTest : public ::testing::Test {
     }
   }
   AuthClient& client(AuthFlow flow = AuthFlow::userSrp) {
-    clients_.push_back(DevCloud::authClient(http_, flow));
+    clients_.push_back(DevCloud::authClient(http_, keyring_, clock_, flow));
     return *clients_.back();
   }
   // A confirmed new login, signed in on `auth`.
@@ -76,6 +76,8 @@ class AuthClientTest : public ::testing::Test {
     return email;
   }
 
+  secure_store::SecureStore keyring_;
+  async::SystemClock clock_;
   http::Client http_;
   std::vector<std::unique_ptr<AuthClient>> clients_;
 };
@@ -248,8 +250,7 @@ TEST_F(AuthClientTest, RejectedRefreshTokenSignsOut) {
   AuthClient& first = client();
   ASSERT_TRUE(run(first.signIn(kDemoEmail, kDemoPassword)).isSignedIn());
   // The stored session's refresh token is one the user pool never issued (as after revocation).
-  const TokenStore store(secure_store::SecureStore::instance(),
-                         DevCloud::config().auth->userPoolClientId);
+  const TokenStore store(keyring_, DevCloud::config().auth->userPoolClientId);
   std::optional<SessionTokens> stored = run(store.load());
   ASSERT_TRUE(stored.has_value());
   stored->refreshToken = "revoked-refresh-token";
@@ -274,7 +275,7 @@ TEST_F(AuthClientTest, RejectedRefreshTokenSignsOut) {
 TEST_F(AuthClientTest, ExpiredAccessTokenIsRefreshedBeforeUse) {
   async::FakeClock clock(std::chrono::system_clock::now());
   AuthClient auth(*DevCloud::config().auth, DevCloud::endpoints(), AuthFlow::userSrp, http_,
-                  secure_store::SecureStore::instance(), clock);
+                  keyring_, clock);
   ASSERT_TRUE(run(auth.signIn(kDemoEmail, kDemoPassword)).isSignedIn());
 
   ov::testing::CapturedDiagnostics capture;
@@ -333,8 +334,7 @@ TEST_F(AuthClientTest, NetworkFailureIsItsOwnKind) {
   settings::EndpointOverrides overrides;
   overrides.cognitoIdp = "http://127.0.0.1:9";  // discard port: nothing listens
   const auto endpoints = ServiceEndpoints::resolve(DevCloud::config(), overrides);
-  AuthClient auth(*DevCloud::config().auth, endpoints, AuthFlow::userSrp, http_,
-                  secure_store::SecureStore::instance(), async::Clock::instance());
+  AuthClient auth(*DevCloud::config().auth, endpoints, AuthFlow::userSrp, http_, keyring_, clock_);
   EXPECT_EQ(failureKind(auth.signIn(kDemoEmail, kDemoPassword)), AuthErrorKind::network);
 }
 

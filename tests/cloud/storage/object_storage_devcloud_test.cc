@@ -29,29 +29,29 @@ StoragePath avatar(const std::string& name) {
       [name](const std::string& id) { return "avatars/" + id + "/" + name; });
 }
 
-// The process-wide client on the dev cloud, signed in as the demo login.
+// A client on the dev cloud, signed in as the demo login.
 class ObjectStorageDevCloudTest : public ::testing::Test {
  protected:
   void SetUp() override {
     settings_ = std::make_unique<settings::InstallationSettings>(testing::DevCloud::installation());
-    CloudClient::Dependencies dependencies;
-    dependencies.settings = settings_.get();
-    CloudClient::setInstance(std::make_unique<CloudClient>(dependencies));
-    CloudClient::instance().configure(amplifyConfig);
-    ASSERT_TRUE(run(CloudClient::instance().auth().signIn("demo@orvanta.test", "OrvantaDemo#2026"))
-                    .isSignedIn());
+    cloud_ = std::make_unique<CloudClient>(
+        CloudClient::Dependencies{.settings = *settings_, .store = keyring_});
+    cloud_->configure(amplifyConfig);
+    ASSERT_TRUE(run(cloud_->auth().signIn("demo@orvanta.test", "OrvantaDemo#2026")).isSignedIn());
   }
   void TearDown() override {
-    AuthClient& auth = CloudClient::instance().auth();
+    AuthClient& auth = cloud_->auth();
     if (auth.isSignedIn())
       run(auth.signOut());
-    CloudClient::setInstance(nullptr);
   }
 
-  ObjectStorage& storage() { return CloudClient::instance().storage(); }
+  CloudClient& cloud() { return *cloud_; }
+  ObjectStorage& storage() { return cloud_->storage(); }
   http::Response fetch(const std::string& url) { return run(http_.send(http::Request::get(url))); }
 
   std::unique_ptr<settings::InstallationSettings> settings_;
+  secure_store::SecureStore keyring_;
+  std::unique_ptr<CloudClient> cloud_;
   http::Client http_;
 };
 
@@ -62,7 +62,7 @@ TEST_F(ObjectStorageDevCloudTest, AvatarUploadThenSignedDownloadGivesTheSameByte
   const std::string name = crypto::uuidV4() + ".png";
   const StoredItem item = run(
       storage().uploadData({avatar(name), bytes, "image/png", {{"Content-Type", "image/png"}}}));
-  const std::string identityId = run(CloudClient::instance().auth().identityId());
+  const std::string identityId = run(cloud().auth().identityId());
   EXPECT_EQ(item.path, "avatars/" + identityId + "/" + name);
 
   const http::Response got = fetch(run(storage().getUrl(item.path, 1h)));
@@ -84,11 +84,11 @@ TEST_F(ObjectStorageDevCloudTest, WriteOutsideTheOwnIdentityFolderIsRefused) {
     EXPECT_EQ(error.kind(), StorageException::Kind::accessDenied);
   }
   // The store refuses it too when a request is signed by hand with the same credentials.
-  const AwsCredentials credentials = run(CloudClient::instance().auth().credentials());
-  http::Request put = http::Request::put(
-      s3ObjectUrl(CloudClient::instance().endpoints().s3, storage().bucket(), elsewhere));
+  const AwsCredentials credentials = run(cloud().auth().credentials());
+  http::Request put =
+      http::Request::put(s3ObjectUrl(cloud().endpoints().s3, storage().bucket(), elsewhere));
   put.body = "x";
-  S3RequestSigner(CloudClient::instance().config().storage->region)
+  S3RequestSigner(cloud().config().storage->region)
       .sign(put, credentials, std::chrono::system_clock::now());
   const http::Response refused = run(http_.send(std::move(put)));
   EXPECT_EQ(refused.status, 403) << refused.body;

@@ -8,7 +8,6 @@
 #include <stdexcept>
 
 #include "app/models/amplify_config.h"
-#include "platform/async/clock.h"
 #include "platform/async/run_until_complete.h"
 #include "platform/crypto/random.h"
 
@@ -104,10 +103,11 @@ nlohmann::ordered_json DevCloud::installationJson(const std::filesystem::path& b
   return json;
 }
 
-std::unique_ptr<cloud::AuthClient> DevCloud::authClient(http::Client& http, cloud::AuthFlow flow) {
-  return std::make_unique<cloud::AuthClient>(*config().auth, endpoints(), flow, http,
-                                             secure_store::SecureStore::instance(),
-                                             async::Clock::instance());
+std::unique_ptr<cloud::AuthClient> DevCloud::authClient(http::Client& http,
+                                                        secure_store::SecureStore& keyring,
+                                                        async::Clock& clock, cloud::AuthFlow flow) {
+  return std::make_unique<cloud::AuthClient>(*config().auth, endpoints(), flow, http, keyring,
+                                             clock);
 }
 
 std::string DevCloud::lastCode(http::Client& http, const std::string& email) {

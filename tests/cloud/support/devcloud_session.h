@@ -11,6 +11,7 @@
 #include "cloud/auth/auth_client.h"
 #include "cloud/config/cloud_config.h"
 #include "cloud/config/service_endpoints.h"
+#include "platform/async/clock.h"
 #include "platform/http/client.h"
 #include "platform/secure_store/secure_store.h"
 #include "platform/settings/installation_settings.h"
@@ -46,9 +47,10 @@ struct DevCloud {
   // public reports host and watch-link host.
   static nlohmann::ordered_json installationJson(const std::filesystem::path& build);
 
-  // A new AuthClient on the dev cloud with the process's keyring.
+  // A new AuthClient on the dev cloud that keeps its session in `keyring`.
   static std::unique_ptr<cloud::AuthClient> authClient(
-      http::Client& http, cloud::AuthFlow flow = cloud::AuthFlow::userSrp);
+      http::Client& http, secure_store::SecureStore& keyring, async::Clock& clock,
+      cloud::AuthFlow flow = cloud::AuthFlow::userSrp);
 
   // The last code the user pool sent to `email`.
   static std::string lastCode(http::Client& http, const std::string& email);

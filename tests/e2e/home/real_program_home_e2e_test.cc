@@ -43,7 +43,9 @@ TEST(RealProgramHomeE2eTest, LinkingNoticeTurnsIntoTheGenomeListOnceLinked) {
   const std::string email = testing::DevCloud::uniqueEmail("program-linking");
   const std::string password = "Fresh#Pass2026";
   {
-    std::unique_ptr<cloud::AuthClient> auth = testing::DevCloud::authClient(http);
+    secure_store::SecureStore keyring;
+    async::SystemClock clock;
+    std::unique_ptr<cloud::AuthClient> auth = testing::DevCloud::authClient(http, keyring, clock);
     async::runUntilComplete(auth->signUp(email, password, email), 20s);
     async::runUntilComplete(auth->confirmSignUp(email, testing::DevCloud::lastCode(http, email)),
                             20s);

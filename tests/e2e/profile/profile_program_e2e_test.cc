@@ -120,7 +120,9 @@ std::string clipboardText() {
 
 std::string newLogin(http::Client& http, const std::string& tag) {
   const std::string email = testing::DevCloud::uniqueEmail(tag);
-  std::unique_ptr<cloud::AuthClient> auth = testing::DevCloud::authClient(http);
+  secure_store::SecureStore keyring;
+  async::SystemClock clock;
+  std::unique_ptr<cloud::AuthClient> auth = testing::DevCloud::authClient(http, keyring, clock);
   async::runUntilComplete(auth->signUp(email, kPassword, email), 20s);
   async::runUntilComplete(auth->confirmSignUp(email, testing::DevCloud::lastCode(http, email)),
                           20s);

@@ -130,7 +130,9 @@ TEST(DataRequestsE2eTest, AuthenticatorLoginPreparesAndOpensItsImputedDataDownlo
   http::Client http;
   const std::string email = testing::DevCloud::uniqueEmail("program-download");
   const std::string password = "Fresh#Pass2026";
-  std::unique_ptr<cloud::AuthClient> auth = testing::DevCloud::authClient(http);
+  secure_store::SecureStore keyring;
+  async::SystemClock clock;
+  std::unique_ptr<cloud::AuthClient> auth = testing::DevCloud::authClient(http, keyring, clock);
   run(auth->signUp(email, password, email));
   run(auth->confirmSignUp(email, testing::DevCloud::lastCode(http, email)));
   run(auth->signIn(email, password));

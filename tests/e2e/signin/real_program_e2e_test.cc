@@ -91,7 +91,9 @@ TEST(RealProgramE2eTest, AuthenticatorAppLoginAsksForTheCode) {
   http::Client http;
   const std::string email = testing::DevCloud::uniqueEmail("program-totp");
   const std::string password = "Fresh#Pass2026";
-  std::unique_ptr<cloud::AuthClient> auth = testing::DevCloud::authClient(http);
+  secure_store::SecureStore keyring;
+  async::SystemClock clock;
+  std::unique_ptr<cloud::AuthClient> auth = testing::DevCloud::authClient(http, keyring, clock);
   auto run = [](auto task) { return async::runUntilComplete(std::move(task), 20s); };
   run(auth->signUp(email, password, email));
   run(auth->confirmSignUp(email, testing::DevCloud::lastCode(http, email)));

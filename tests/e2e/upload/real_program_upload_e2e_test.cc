@@ -152,7 +152,9 @@ TEST(RealProgramUploadE2eTest, KilledMidUploadItResumesAfterARestartAndSendsNoPa
   const std::string email = testing::DevCloud::uniqueEmail("program-upload");
   const std::string password = "Fresh#Pass2026";
   {
-    std::unique_ptr<cloud::AuthClient> auth = testing::DevCloud::authClient(http);
+    secure_store::SecureStore keyring;
+    async::SystemClock clock;
+    std::unique_ptr<cloud::AuthClient> auth = testing::DevCloud::authClient(http, keyring, clock);
     async::runUntilComplete(auth->signUp(email, password, email), 20s);
     async::runUntilComplete(auth->confirmSignUp(email, testing::DevCloud::lastCode(http, email)),
                             20s);

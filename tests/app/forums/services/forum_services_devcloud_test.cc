@@ -60,8 +60,8 @@ class ForumServicesDevCloudTest : public ::testing::Test {
  protected:
   void SetUp() override {
     settings_ = std::make_unique<settings::InstallationSettings>(testing::DevCloud::installation());
-    cloud_ = std::make_unique<cloud::CloudClient>(
-        cloud::CloudClient::Dependencies{.settings = settings_.get(), .clock = &clock_});
+    cloud_ = std::make_unique<cloud::CloudClient>(cloud::CloudClient::Dependencies{
+        .settings = *settings_, .store = keyring_, .clock = &clock_});
     cloud_->configure(amplifyConfig);
   }
   void TearDown() override {
@@ -125,6 +125,7 @@ class ForumServicesDevCloudTest : public ::testing::Test {
   async::SystemClock clock_;
   http::Client http_;
   std::unique_ptr<settings::InstallationSettings> settings_;
+  secure_store::SecureStore keyring_;
   std::unique_ptr<cloud::CloudClient> cloud_;
   std::unique_ptr<ModerationService> admin_;
   std::unique_ptr<ChatUserProfileService> profiles_;
