@@ -17,11 +17,6 @@ class Clock {
   virtual ~Clock() = default;
   virtual WallTime now() const = 0;
   virtual MonotonicTime monotonicNow() const = 0;
-
-  // The process-wide clock (the system clock unless a test replaced it).
-  static Clock& instance();
-  // Replaces the process-wide clock; nullptr restores the system clock. Returns the previous one.
-  static Clock* setInstanceForTesting(Clock* clock);
 };
 
 class SystemClock : public Clock {

@@ -92,11 +92,6 @@ Outcome<T> outcomeOf(T value, GError* error, GError** cancelled, const char* act
   return outcome;
 }
 
-std::unique_ptr<SecureStore>& current() {
-  static std::unique_ptr<SecureStore> store;
-  return store;
-}
-
 }  // namespace
 
 SecureStore::SecureStore(std::string schema) : schema_(std::move(schema)) {}
@@ -157,18 +152,6 @@ ov::async::Task<bool> SecureStore::remove(Attributes attributes) const {
       });
   auto outcome = co_await call;
   co_return outcome.take();
-}
-
-SecureStore& SecureStore::instance() {
-  auto& store = current();
-  if (!store) {
-    store = std::make_unique<SecureStore>();
-  }
-  return *store;
-}
-
-void SecureStore::setInstance(std::unique_ptr<SecureStore> store) {
-  current() = std::move(store);
 }
 
 }  // namespace ov::secure_store

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,10 +29,6 @@ class SecureStore {
   ov::async::Task<bool> remove(Attributes attributes) const;
 
   const std::string& schema() const { return schema_; }
-
-  // The application's store; replaceable for tests (nullptr restores the default).
-  static SecureStore& instance();
-  static void setInstance(std::unique_ptr<SecureStore> store);
 
  private:
   std::string schema_;

@@ -9,7 +9,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(ClockTest, FakeClockMovesOnlyWhenAdvancedAndCanReplaceTheInstance) {
+TEST(ClockTest, FakeClockMovesOnlyWhenAdvanced) {
   FakeClock fake;
   auto wall = fake.now();
   auto mono = fake.monotonicNow();
@@ -19,13 +19,15 @@ TEST(ClockTest, FakeClockMovesOnlyWhenAdvancedAndCanReplaceTheInstance) {
 
   fake.setWallTime(wall - 1h);  // the user moved the system time back
   EXPECT_EQ(fake.monotonicNow() - mono, 5min);
+}
 
-  Clock* previous = Clock::setInstanceForTesting(&fake);
-  EXPECT_EQ(&Clock::instance(), &fake);
-  Clock::setInstanceForTesting(previous);
-  EXPECT_NE(&Clock::instance(), &fake);
-  auto before = std::chrono::system_clock::now();
-  EXPECT_GE(Clock::instance().now(), before);
+TEST(ClockTest, SystemClockReadsTheSystemTime) {
+  const SystemClock clock;
+  const auto wallBefore = std::chrono::system_clock::now();
+  const auto monoBefore = std::chrono::steady_clock::now();
+  EXPECT_GE(clock.now(), wallBefore);
+  EXPECT_GE(clock.monotonicNow(), monoBefore);
+  EXPECT_LE(clock.now(), std::chrono::system_clock::now());
 }
 
 }  // namespace
