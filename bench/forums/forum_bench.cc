@@ -248,8 +248,6 @@ BENCHMARK(CategoryScrollWithTwoHundredPosts)->Iterations(1)->Unit(benchmark::kMi
 int main(int argc, char** argv) {
   Gtk::Main kit(argc, argv);
   ov::ui::installTheme();
-  ov::settings::InstallationSettings::setInstance(
-      std::make_unique<ov::settings::InstallationSettings>());
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -219,8 +219,6 @@ BENCHMARK(StreamedAnswer)->Arg(16)->Arg(4)->Arg(1)->Iterations(1)->Unit(benchmar
 int main(int argc, char** argv) {
   Gtk::Main kit(argc, argv);
   ov::ui::installTheme();
-  ov::settings::InstallationSettings::setInstance(
-      std::make_unique<ov::settings::InstallationSettings>());
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -139,11 +139,6 @@ class Reader {
   std::string source_;
 };
 
-std::unique_ptr<InstallationSettings>& current() {
-  static std::unique_ptr<InstallationSettings> settings;
-  return settings;
-}
-
 }  // namespace
 
 InstallationSettings InstallationSettings::fromJson(const Json& json, const std::string& source) {
@@ -205,18 +200,6 @@ std::filesystem::path InstallationSettings::programFile() {
     return file;
   }
   return ov::assets::programShareDir() / "installation.json";
-}
-
-const InstallationSettings& InstallationSettings::instance() {
-  auto& settings = current();
-  if (!settings) {
-    settings = std::make_unique<InstallationSettings>(load(programFile()));
-  }
-  return *settings;
-}
-
-void InstallationSettings::setInstance(std::unique_ptr<InstallationSettings> settings) {
-  current() = std::move(settings);
 }
 
 }  // namespace ov::settings

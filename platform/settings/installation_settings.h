@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -67,12 +66,9 @@ class InstallationSettings {
   const std::string& authFlow() const { return authFlow_; }
 
   // The settings file of this program: share/orvanta/installation.json beside it, or the file
-  // that ORVANTA_INSTALLATION_SETTINGS names (a test run's dev cloud on ports of its own).
+  // that ORVANTA_INSTALLATION_SETTINGS names (a test run's dev cloud on ports of its own). The
+  // program reads it once at start-up and hands the settings down.
   static std::filesystem::path programFile();
-  // The settings of this program, read once from programFile().
-  static const InstallationSettings& instance();
-  // Replaces the process-wide settings (tests); nullptr restores the default.
-  static void setInstance(std::unique_ptr<InstallationSettings> settings);
 
  private:
   std::string webSiteHost_ = "www.orvanta.example";

@@ -15,7 +15,6 @@
 #include "app/legacy_reports/widgets/status_badge.h"
 #include "platform/assets/asset_bundle.h"
 #include "platform/async/sleep.h"
-#include "platform/settings/installation_settings.h"
 #include "tests/app/legacy_screen/fake_report_source.h"
 #include "tests/app/legacy_screen/report_fixtures.h"
 #include "tests/support/fake_report_files.h"
@@ -170,8 +169,6 @@ TEST_F(ReportScreenTest, DownloadFailureShowsTheErrorAndTryAgainReloads) {
   fake.answer = testing::FakeReportFiles::filesAnswer(
       json::Json::array({{{"key", key}, {"url", "https://files.example/report"}}}));
   fake.files["https://files.example/report"] = http::Response{403, "Forbidden", {}, ""};
-  settings::InstallationSettings::setInstance(std::make_unique<settings::InstallationSettings>(
-      settings::InstallationSettings::fromJson({{"reportsBucket", "orvanta-reports-dev"}})));
 
   open(options(std::make_shared<CustomerLegacyReportSource>(
       files, "c-1", "nutrition", std::vector<std::string>{"microarray"})));
@@ -189,7 +186,6 @@ TEST_F(ReportScreenTest, DownloadFailureShowsTheErrorAndTryAgainReloads) {
   ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("meta-line") != nullptr; }));
   EXPECT_EQ(metaLine(), "From your DNA test data");
   EXPECT_EQ(fake.gets.size(), 2u);
-  settings::InstallationSettings::setInstance(nullptr);
 }
 
 TEST_F(ReportScreenTest, NotReadyWithoutSampleHasNoButtons) {

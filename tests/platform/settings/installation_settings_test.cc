@@ -163,28 +163,22 @@ TEST(InstallationSettings, UnreadableFilesNameTheFile) {
               ::testing::ThrowsMessage<SettingsError>(HasSubstr(missing.string())));
 }
 
-TEST(InstallationSettings, InstanceIsReadBesideTheProgramAndReplaceable) {
+TEST(InstallationSettings, ProgramFileIsBesideTheProgramAndItsAbsenceIsNamed) {
   // Test programs live in <build>/tests/bin, where no installation file is shipped.
   const std::filesystem::path build = std::getenv("ORVANTA_BUILD_DIR");
-  InstallationSettings::setInstance(nullptr);
-  EXPECT_THAT([] { InstallationSettings::instance(); },
-              ::testing::ThrowsMessage<SettingsError>(
-                  HasSubstr((build / "tests/share/orvanta/installation.json").string())));
-
-  InstallationSettings::setInstance(std::make_unique<InstallationSettings>(
-      InstallationSettings::fromJson(Json::parse(R"({"testers": ["x@example.org"]})"))));
-  EXPECT_TRUE(InstallationSettings::instance().testers().contains("X@example.org"));
-  InstallationSettings::setInstance(nullptr);
+  const std::filesystem::path expected = build / "tests/share/orvanta/installation.json";
+  EXPECT_EQ(InstallationSettings::programFile(), expected);
+  EXPECT_THAT([] { InstallationSettings::load(InstallationSettings::programFile()); },
+              ::testing::ThrowsMessage<SettingsError>(HasSubstr(expected.string())));
 }
 
 TEST(InstallationSettings, EnvironmentNamesAnotherFile) {
   ov::testing::TempDir dir;
   const auto file = dir.write("run.json", R"({"endpoints": {"s3": "http://127.0.0.1:40999"}})");
   setenv("ORVANTA_INSTALLATION_SETTINGS", file.c_str(), 1);
-  InstallationSettings::setInstance(nullptr);
   EXPECT_EQ(InstallationSettings::programFile(), file);
-  EXPECT_EQ(InstallationSettings::instance().endpoints().s3, "http://127.0.0.1:40999");
-  InstallationSettings::setInstance(nullptr);
+  EXPECT_EQ(InstallationSettings::load(InstallationSettings::programFile()).endpoints().s3,
+            "http://127.0.0.1:40999");
   setenv("ORVANTA_INSTALLATION_SETTINGS", "", 1);
   EXPECT_EQ(InstallationSettings::programFile().filename(), "installation.json");
   unsetenv("ORVANTA_INSTALLATION_SETTINGS");
