@@ -11,8 +11,8 @@
 
 namespace ov::prefs {
 
-// The asynchronous face of a preferences store: the same values as the store it is made on (by
-// default Preferences::instance()), with every file write done on a worker thread. A change is
+// The asynchronous face of a preferences store: the same values as the store it is made on, with
+// every file write done on a worker thread. A change is
 // visible to every reader at once; its task completes when the file holds it (or a newer state),
 // and throws std::system_error when the file could not be written.
 //
@@ -23,7 +23,7 @@ class AsyncPreferences {
   using Json = Preferences::Json;
   using Change = Preferences::Change;
 
-  explicit AsyncPreferences(Preferences& store = Preferences::instance());
+  explicit AsyncPreferences(Preferences& store);
 
   ov::async::Task<std::optional<Json>> get(std::string key) const;
   // Typed reads: none when absent; ov::json::TypeError when the entry has another type.

@@ -11,15 +11,6 @@
 #include "platform/prefs/preferences_file.h"
 
 namespace ov::prefs {
-namespace {
-
-std::unique_ptr<Preferences>& current() {
-  static std::unique_ptr<Preferences> store;
-  return store;
-}
-
-}  // namespace
-
 Preferences::Preferences(std::filesystem::path file)
     : file_(std::make_shared<PreferencesFile>(std::move(file))) {
   auto loaded = file_->load();
@@ -137,18 +128,6 @@ void Preferences::persist() {
 
 std::filesystem::path Preferences::userFile() {
   return std::filesystem::path(g_get_user_config_dir()) / ov::desktop::kAppId / "preferences.json";
-}
-
-Preferences& Preferences::instance() {
-  auto& store = current();
-  if (!store) {
-    store = std::make_unique<Preferences>(userFile());
-  }
-  return *store;
-}
-
-void Preferences::setInstance(std::unique_ptr<Preferences> store) {
-  current() = std::move(store);
 }
 
 }  // namespace ov::prefs

@@ -51,12 +51,9 @@ class Preferences {
   // Reads, changes and writes one entry in a single step; returns the new value.
   std::optional<Json> update(std::string_view key, const Change& change);
 
-  // The file of this user's store: <XDG config>/com.orvanta.orvanta_app/preferences.json.
+  // The file of this user's store: <XDG config>/com.orvanta.orvanta_app/preferences.json. The
+  // program's composition root opens the one store on it.
   static std::filesystem::path userFile();
-  // The store of this user, on userFile().
-  static Preferences& instance();
-  // Replaces the process-wide store (tests); nullptr restores the default.
-  static void setInstance(std::unique_ptr<Preferences> store);
 
   // For AsyncPreferences: applies a change in memory only and returns what must be written.
   struct Pending {

@@ -12,7 +12,6 @@
 #include "app/widgets/account_sync_notice.h"
 #include "app/widgets/hub_tile_card.h"
 #include "platform/async/clock.h"
-#include "platform/prefs/test_preferences.h"
 #include "tests/support/ui_harness.h"
 #include "ui/icon.h"
 #include "ui/palette.h"
@@ -38,7 +37,6 @@ class ListBackend : public GenomeListBackend {
 
 class AccountsScreenTest : public ::testing::Test {
  protected:
-  prefs::TestPreferences prefs_;
   async::SystemClock clock_;
 };
 

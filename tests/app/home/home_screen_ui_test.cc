@@ -14,9 +14,9 @@
 #include "app/widgets/status_banner.h"
 #include "platform/assets/asset_bundle.h"
 #include "platform/async/fake_clock.h"
-#include "platform/prefs/test_preferences.h"
 #include "platform/settings/installation_settings.h"
 #include "tests/support/offline_wgs_upload_backend.h"
+#include "tests/support/scratch_preferences.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/ui_harness.h"
 #include "ui/dialog.h"
@@ -59,7 +59,7 @@ class HomeScreenUiTest : public ::testing::Test {
     return d;
   }
 
-  prefs::TestPreferences preferences;
+  testing::ScratchPreferences preferences;
   assets::AssetBundle assets{testing::sourceDir() / "assets"};
   async::FakeClock clock;
   PendingAccountSync pendingSync{preferences.store(), clock,
@@ -137,7 +137,7 @@ TEST_F(HomeScreenUiTest, AKeptUploadIsOfferedForResumingAndTheTileFollowsTheServ
   // An upload kept from an earlier run, a quarter sent; its file is gone since.
   upload::WgsUploadJob job;
   job.custID = "c0ffee00-0000-4000-8000-000000000001";
-  job.path = (preferences.folder() / "gone.bam").string();
+  job.path = (preferences.file().parent_path() / "gone.bam").string();
   job.fileName = "gone.bam";
   job.format = "bam";
   job.sizeBytes = 4 * 65536;

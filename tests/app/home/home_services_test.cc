@@ -14,7 +14,7 @@
 #include "platform/async/run_until_complete.h"
 #include "platform/async/sleep.h"
 #include "platform/async/task_scope.h"
-#include "platform/prefs/test_preferences.h"
+#include "tests/support/scratch_preferences.h"
 
 namespace ov {
 namespace {
@@ -23,7 +23,7 @@ using namespace std::chrono_literals;
 
 class PendingAccountSyncTest : public ::testing::Test {
  protected:
-  prefs::TestPreferences preferences;
+  testing::ScratchPreferences preferences;
   async::FakeClock clock;
   int currentReads = 0;
   std::optional<std::set<std::string>> current = std::set<std::string>{"A1"};

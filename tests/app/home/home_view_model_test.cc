@@ -11,8 +11,8 @@
 #include "platform/async/fake_clock.h"
 #include "platform/async/run_until_complete.h"
 #include "platform/async/sleep.h"
-#include "platform/prefs/test_preferences.h"
 #include "platform/settings/installation_settings.h"
+#include "tests/support/scratch_preferences.h"
 
 namespace ov {
 namespace {
@@ -21,7 +21,7 @@ using namespace std::chrono_literals;
 
 class HomeViewModelTest : public ::testing::Test {
  protected:
-  prefs::TestPreferences preferences;
+  testing::ScratchPreferences preferences;
   async::FakeClock clock;
   PendingAccountSync pendingSync{preferences.store(), clock,
                                  []() -> async::Task<std::optional<std::set<std::string>>> {

@@ -6,8 +6,8 @@
 #include "app/trait_reports/report_request_controller.h"
 #include "platform/async/fake_clock.h"
 #include "platform/async/run_until_complete.h"
-#include "platform/prefs/test_preferences.h"
 #include "tests/app/trait_reports/fake_trait_backend.h"
+#include "tests/support/scratch_preferences.h"
 
 namespace ov {
 namespace {
@@ -73,7 +73,7 @@ class HormoneLifeCycleTest : public ::testing::Test {
         R"({"interactions":[{"name":"Aromatase and reductase"}],"pathway_analysis":{"takeaway":"T"}})";
   }
 
-  prefs::TestPreferences prefs_;
+  testing::ScratchPreferences prefs_;
   prefs::AsyncPreferences async_{prefs_.store()};
   ActiveReports reports_{async_};
   async::FakeClock clock_;

@@ -14,10 +14,10 @@
 #include "pdf/font_provider.h"
 #include "platform/assets/install_paths.h"
 #include "platform/async/fake_clock.h"
-#include "platform/prefs/test_preferences.h"
 #include "platform/settings/installation_settings.h"
 #include "tests/app/hormone/hormone_test_files.h"
 #include "tests/app/legacy_pdf/pdf_tools.h"
+#include "tests/support/scratch_preferences.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_harness.h"
 #include "ui/navigator.h"
@@ -93,7 +93,7 @@ class HormoneViewsTest : public ::testing::Test {
   async::FakeClock clock_;
   testing::TempDir downloads_;
   std::vector<std::filesystem::path> opened_;
-  prefs::TestPreferences prefs_;
+  testing::ScratchPreferences prefs_;
   prefs::AsyncPreferences async_{prefs_.store()};
   ActiveReports reports_{async_};
   test::FakeTraitBackend backend_;

@@ -22,9 +22,9 @@
 #include "app/widgets/not_available_page.h"
 #include "app/widgets/status_banner.h"
 #include "platform/desktop/launcher.h"
-#include "platform/prefs/test_preferences.h"
 #include "platform/settings/installation_settings.h"
 #include "tests/support/captured_diagnostics.h"
+#include "tests/support/scratch_preferences.h"
 #include "tests/support/scripted_launcher.h"
 #include "tests/support/ui_harness.h"
 #include "ui/bounded_width.h"
@@ -125,7 +125,7 @@ class AccountDetailsScreenTest : public ::testing::Test {
   }
   ui::Navigator& navigator() { return shell_->navigator(); }
 
-  prefs::TestPreferences prefs_;
+  testing::ScratchPreferences prefs_;
   HubCalls calls_;
   test::ScriptedLauncher launcher_;
   AppRoot root_{settings::InstallationSettings::fromJson(

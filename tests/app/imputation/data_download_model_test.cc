@@ -9,8 +9,8 @@
 
 #include "platform/async/fake_timers.h"
 #include "platform/async/run_until_complete.h"
-#include "platform/prefs/test_preferences.h"
 #include "tests/app/imputation/fake_graphql.h"
+#include "tests/support/scratch_preferences.h"
 
 namespace ov {
 namespace {
@@ -85,7 +85,7 @@ class DataDownloadModelTest : public ::testing::Test {
       async::runUntilComplete(model_->initiateReportGeneration());
   }
 
-  prefs::TestPreferences prefs_;
+  testing::ScratchPreferences prefs_;
   prefs::AsyncPreferences async_{prefs_.store()};
   ActiveReports reports_{async_};
   test::FakeGraphQL api_;

@@ -11,8 +11,8 @@
 #include "app/imputation/imputed_data_download_screen.h"
 #include "app/services/active_reports.h"
 #include "platform/async/fake_timers.h"
-#include "platform/prefs/test_preferences.h"
 #include "tests/app/imputation/fake_graphql.h"
+#include "tests/support/scratch_preferences.h"
 #include "tests/support/scripted_launcher.h"
 #include "tests/support/ui_harness.h"
 #include "ui/shell.h"
@@ -124,7 +124,7 @@ class ImputationScreensTest : public ::testing::Test {
 
   std::string snackbar() { return shell_->snackbars().currentText(); }
 
-  prefs::TestPreferences prefs_;
+  testing::ScratchPreferences prefs_;
   prefs::AsyncPreferences async_{prefs_.store()};
   ActiveReports reports_{async_};
   test::FakeGraphQL api_;

@@ -18,7 +18,6 @@
 #include "app/widgets/status_banner.h"
 #include "platform/assets/asset_bundle.h"
 #include "platform/async/fake_clock.h"
-#include "platform/prefs/test_preferences.h"
 #include "platform/settings/installation_settings.h"
 #include "tests/app/l10n_screens/text_fit.h"
 #include "tests/support/scratch_preferences.h"
@@ -112,7 +111,7 @@ class LocalizedHomeTest : public LocalizedScreensTest {
     return d;
   }
 
-  prefs::TestPreferences preferences;
+  testing::ScratchPreferences preferences;
   assets::AssetBundle assets{testing::sourceDir() / "assets"};
   async::FakeClock clock;
   PendingAccountSync pendingSync{preferences.store(), clock,

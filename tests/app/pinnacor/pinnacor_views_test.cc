@@ -10,8 +10,8 @@
 #include "app/trait_reports/pdf/pdf_export_flow.h"
 #include "platform/assets/asset_bundle.h"
 #include "platform/assets/install_paths.h"
-#include "platform/prefs/test_preferences.h"
 #include "tests/app/pinnacor/pinnacor_test_rows.h"
+#include "tests/support/scratch_preferences.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_harness.h"
 #include "ui/navigator.h"
@@ -73,7 +73,7 @@ class PinnacorViewsTest : public ::testing::Test {
   assets::AssetBundle assets_{assets::programAssetsDir()};
   testing::TempDir downloads_;
   std::vector<std::filesystem::path> openedFiles_;
-  prefs::TestPreferences prefs_;
+  testing::ScratchPreferences prefs_;
   prefs::AsyncPreferences async_{prefs_.store()};
   ActiveReports reports_{async_};
   test::FakeTraitBackend backend_;

@@ -49,8 +49,9 @@ TEST(AppRootPreferences, WritesOfSeveralFeaturesAllLandInTheOneFile) {
 TEST(AppRootPreferences, WithoutAStoreTheRootOpensItsOwnOnTheUsersFile) {
   AppRoot root;
   EXPECT_EQ(root.services().preferences.file(), prefs::Preferences::userFile());
-  // Its own, not a process-wide one.
-  EXPECT_NE(&root.services().preferences, &prefs::Preferences::instance());
+  // Its own: another root opens another.
+  AppRoot other;
+  EXPECT_NE(&root.services().preferences, &other.services().preferences);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include "platform/async/run_until_complete.h"
 #include "platform/async/task_scope.h"
-#include "platform/prefs/test_preferences.h"
+#include "tests/support/scratch_preferences.h"
 
 namespace ov {
 namespace {
@@ -20,7 +20,7 @@ class ActiveReportsTest : public ::testing::Test {
  protected:
   Json stored() { return Json::parse(prefs_.store().get("active_reports")->get<std::string>()); }
 
-  prefs::TestPreferences prefs_;
+  testing::ScratchPreferences prefs_;
   prefs::AsyncPreferences async_{prefs_.store()};
   ActiveReports reports_{async_};
 };

@@ -6,8 +6,8 @@
 
 #include "app/trait_reports/trait_report_data.h"
 #include "platform/async/run_until_complete.h"
-#include "platform/prefs/test_preferences.h"
 #include "tests/app/trait_reports/fake_trait_backend.h"
+#include "tests/support/scratch_preferences.h"
 
 namespace ov {
 namespace {
@@ -64,7 +64,7 @@ class ControllerTest : public ::testing::Test {
   }
   const ReportRequestState& state() { return controller_->state(); }
 
-  prefs::TestPreferences prefs_;
+  testing::ScratchPreferences prefs_;
   prefs::AsyncPreferences async_{prefs_.store()};
   ActiveReports reports_{async_};
   test::FakeTraitBackend backend_;

@@ -12,10 +12,10 @@
 #include "cloud/api/cloud_client.h"
 #include "platform/async/run_until_complete.h"
 #include "platform/http/client.h"
-#include "platform/prefs/test_preferences.h"
 #include "platform/settings/installation_settings.h"
 #include "tests/cloud/support/devcloud_session.h"
 #include "tests/support/keyring_session.h"
+#include "tests/support/scratch_preferences.h"
 
 namespace ov {
 namespace {
@@ -116,7 +116,7 @@ class ReportRequestDevCloudTest : public ::testing::Test {
   std::unique_ptr<ReportFileTransport> transport_;
   std::unique_ptr<S3DataService> files_;
   std::unique_ptr<CloudTraitReportBackend> backend_;
-  prefs::TestPreferences prefs_;
+  testing::ScratchPreferences prefs_;
   prefs::AsyncPreferences async_{prefs_.store()};
   ActiveReports reports_{async_};
 };

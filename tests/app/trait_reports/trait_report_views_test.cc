@@ -11,8 +11,8 @@
 #include "app/trait_reports/trait_report_screen.h"
 #include "platform/assets/asset_bundle.h"
 #include "platform/assets/install_paths.h"
-#include "platform/prefs/test_preferences.h"
 #include "tests/app/trait_reports/fake_trait_backend.h"
+#include "tests/support/scratch_preferences.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_harness.h"
 #include "ui/modal_layer.h"
@@ -140,7 +140,7 @@ class TraitViewsTest : public ::testing::Test {
   assets::AssetBundle assets_{assets::programAssetsDir()};
   testing::TempDir downloads_;
   std::vector<std::filesystem::path> openedFiles_;
-  prefs::TestPreferences prefs_;
+  testing::ScratchPreferences prefs_;
   prefs::AsyncPreferences async_{prefs_.store()};
   ActiveReports reports_{async_};
   test::FakeTraitBackend backend_;

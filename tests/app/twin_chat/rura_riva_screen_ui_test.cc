@@ -16,9 +16,9 @@
 #include "platform/async/fake_clock.h"
 #include "platform/async/fake_timers.h"
 #include "platform/prefs/async_preferences.h"
-#include "platform/prefs/test_preferences.h"
 #include "tests/app/almanix/almanix_ui_context.h"
 #include "tests/app/twin_chat/chat_test_answers.h"
+#include "tests/support/scratch_preferences.h"
 #include "tests/support/soup_test_server.h"
 #include "tests/support/ui_harness.h"
 #include "ui/accessible.h"
@@ -167,7 +167,7 @@ class RuraRivaScreenTest : public ::testing::Test {
   bool accepted_ = false;
   async::FakeClock clock_;
   async::FakeTimers timers_;
-  prefs::TestPreferences testPrefs_;
+  testing::ScratchPreferences testPrefs_;
   prefs::AsyncPreferences preferences_{testPrefs_.store()};
   RuraRivaBeta beta_{{.available = true,
                       .fetchStatus = []() -> async::Task<ChatStatus> { co_return ChatStatus{}; },

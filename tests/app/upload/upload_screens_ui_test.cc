@@ -18,7 +18,6 @@
 #include "platform/async/run_until_complete.h"
 #include "platform/http/client.h"
 #include "platform/prefs/preferences.h"
-#include "platform/prefs/test_preferences.h"
 #include "platform/settings/installation_settings.h"
 #include "tests/cloud/support/devcloud_session.h"
 #include "tests/support/bam_bytes.h"
@@ -71,7 +70,6 @@ class UploadScreensTest : public ::testing::Test {
     ui.show(*shell_);
     return *shell_;
   }
-  prefs::TestPreferences testPrefs_;
   testing::TempDir dir_;
   prefs::Preferences preferences_{dir_ / "preferences.json"};
   async::SystemClock clock_;

@@ -5,7 +5,7 @@
 
 #include "platform/async/run_until_complete.h"
 #include "platform/async/task_scope.h"
-#include "platform/prefs/test_preferences.h"
+#include "tests/support/scratch_preferences.h"
 #include "tests/support/temp_dir.h"
 
 namespace ov::prefs {
@@ -33,13 +33,13 @@ Task<void> addEntries(AsyncPreferences prefs, std::string screen, int count, int
 }
 
 TEST(AsyncPreferences, ConcurrentUpdatesOfOneKeyLoseNothing) {
-  TestPreferences test;
+  ov::testing::ScratchPreferences test;
   constexpr int kCount = 25;
   int finished = 0;
   {
     ov::async::TaskScope scope("PrefsTest");
-    scope.spawn(addEntries(AsyncPreferences(), "histamine", kCount, finished));
-    scope.spawn(addEntries(AsyncPreferences(), "hormone", kCount, finished));
+    scope.spawn(addEntries(AsyncPreferences(test.store()), "histamine", kCount, finished));
+    scope.spawn(addEntries(AsyncPreferences(test.store()), "hormone", kCount, finished));
     ASSERT_TRUE(ov::async::runLoopUntil([&] { return finished == 2; }, std::chrono::seconds(20)));
   }
 
@@ -69,9 +69,9 @@ TEST(AsyncPreferences, ConcurrentUpdatesOfOneKeyLoseNothing) {
 }
 
 TEST(AsyncPreferences, SharesTheValuesOfItsStore) {
-  TestPreferences test;
+  ov::testing::ScratchPreferences test;
   test.store().set("appLanguage", "de");
-  AsyncPreferences prefs;
+  AsyncPreferences prefs(test.store());
   EXPECT_EQ(ov::async::runUntilComplete(prefs.getString("appLanguage")), "de");
 
   ov::async::runUntilComplete(prefs.set("ruraRivaSidebarOpen", false));

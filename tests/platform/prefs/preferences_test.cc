@@ -168,20 +168,15 @@ TEST(PreferencesFile, AnOlderStateNeverReplacesANewerOne) {
   EXPECT_EQ(readFile(dir / "preferences.json"), R"({"v": 3})");
 }
 
-TEST(Preferences, InstanceLivesInTheUsersConfigFolderAndIsReplaceable) {
+TEST(Preferences, UserFileIsInTheUsersConfigFolder) {
   ov::testing::TempDir dir;
   ASSERT_EQ(setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1), 0);
-  Preferences::setInstance(nullptr);
-  EXPECT_EQ(Preferences::instance().file(), dir / "com.orvanta.orvanta_app/preferences.json");
-  Preferences::instance().set("chatPolicyAccepted", true);
+  EXPECT_EQ(Preferences::userFile(), dir / "com.orvanta.orvanta_app/preferences.json");
+  // A store on it makes the application's folder with its first change.
+  Preferences(Preferences::userFile()).set("chatPolicyAccepted", true);
   EXPECT_EQ(
       Preferences(dir / "com.orvanta.orvanta_app/preferences.json").getBool("chatPolicyAccepted"),
       true);
-
-  ov::testing::TempDir other;
-  Preferences::setInstance(std::make_unique<Preferences>(other / "preferences.json"));
-  EXPECT_FALSE(Preferences::instance().contains("chatPolicyAccepted"));
-  Preferences::setInstance(nullptr);
 }
 
 }  // namespace
