@@ -63,7 +63,7 @@ struct LaidOutPage {
 
 class Document {
  public:
-  Document(DocumentInfo info, FontTheme fonts, FontProvider& provider = FontProvider::instance());
+  Document(DocumentInfo info, FontTheme fonts, FontProvider& provider);
   ~Document();
   Document(const Document&) = delete;
   Document& operator=(const Document&) = delete;

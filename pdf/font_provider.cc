@@ -5,9 +5,6 @@
 #include <pango/pangofc-fontmap.h>
 
 #include <array>
-#include <cstdlib>
-
-#include "platform/assets/install_paths.h"
 
 namespace ov::pdf {
 
@@ -73,11 +70,6 @@ PangoContext* FontProvider::createContext() const {
   pango_cairo_context_set_resolution(context, 72);
   pango_context_set_round_glyph_positions(context, FALSE);
   return context;
-}
-
-FontProvider& FontProvider::instance() {
-  static FontProvider provider(ov::assets::programAssetsDir() / "fonts");
-  return provider;
 }
 
 }  // namespace ov::pdf

@@ -46,9 +46,6 @@ class FontProvider {
   // A fresh context at 72 dpi with unhinted metrics, so layout is the same on every output.
   PangoContext* createContext() const;
 
-  // Fonts of this program: share/orvanta/assets/fonts, or $ORVANTA_ASSETS_DIR/fonts.
-  static FontProvider& instance();
-
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

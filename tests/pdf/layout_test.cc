@@ -17,6 +17,7 @@
 #include "pdf/table.h"
 #include "pdf/text_block.h"
 #include "pdf/wrap.h"
+#include "platform/assets/install_paths.h"
 
 namespace ov::pdf {
 namespace {
@@ -25,9 +26,10 @@ const TextStyle kBody{10};
 
 class LayoutTest : public ::testing::Test {
  protected:
-  LayoutTest() : doc_({"t"}, FontTheme::helvetica()) {}
+  LayoutTest() : doc_({"t"}, FontTheme::helvetica(), fonts_) {}
   LayoutContext context() { return doc_.layoutContext(); }
 
+  FontProvider fonts_{assets::programAssetsDir() / "fonts"};
   Document doc_;
 };
 

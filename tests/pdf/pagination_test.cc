@@ -10,6 +10,7 @@
 #include "pdf/recording_canvas.h"
 #include "pdf/table.h"
 #include "pdf/text_block.h"
+#include "platform/assets/install_paths.h"
 
 namespace ov::pdf {
 namespace {
@@ -26,6 +27,12 @@ Run plainRun(Blocks body) {
   return run;
 }
 
+// Documents in Helvetica, on the fonts the program ships.
+class Pagination : public ::testing::Test {
+ protected:
+  FontProvider fonts_{assets::programAssetsDir() / "fonts"};
+};
+
 std::vector<RecordingCanvas::Op> textsNamed(const RecordingCanvas& canvas, const std::string& s) {
   std::vector<RecordingCanvas::Op> out;
   for (const auto& op : canvas.ops()) {
@@ -35,8 +42,8 @@ std::vector<RecordingCanvas::Op> textsNamed(const RecordingCanvas& canvas, const
   return out;
 }
 
-TEST(Pagination, KeepTogetherMovesTheWholeGroupToTheNextPage) {
-  Document doc({"t"}, FontTheme::helvetica());
+TEST_F(Pagination, KeepTogetherMovesTheWholeGroupToTheNextPage) {
+  Document doc({"t"}, FontTheme::helvetica(), fonts_);
   doc.addRun(plainRun({vspace(600), keepTogether({vspace(60), text("first", kBody), vspace(40),
                                                   text("second", kBody)})}));
   RecordingCanvas canvas;
@@ -51,16 +58,16 @@ TEST(Pagination, KeepTogetherMovesTheWholeGroupToTheNextPage) {
   EXPECT_NEAR(first[0].bounds.y, 50 + 60, 0.01);
 }
 
-TEST(Pagination, BlocksThatFitStayOnThePage) {
-  Document doc({"t"}, FontTheme::helvetica());
+TEST_F(Pagination, BlocksThatFitStayOnThePage) {
+  Document doc({"t"}, FontTheme::helvetica(), fonts_);
   doc.addRun(plainRun({vspace(600), keepTogether({vspace(60), text("fits", kBody)})}));
   RecordingCanvas canvas;
   doc.render(canvas);
   EXPECT_EQ(canvas.pageCount(), 1);
 }
 
-TEST(Pagination, AHeadingMovesWithTheBlockAfterIt) {
-  Document doc({"t"}, FontTheme::helvetica());
+TEST_F(Pagination, AHeadingMovesWithTheBlockAfterIt) {
+  Document doc({"t"}, FontTheme::helvetica(), fonts_);
   doc.addRun(plainRun({vspace(600), keepWithNext(text("Heading", kBody)), vspace(85)}));
   RecordingCanvas canvas;
   doc.render(canvas);
@@ -68,13 +75,13 @@ TEST(Pagination, AHeadingMovesWithTheBlockAfterIt) {
   EXPECT_EQ(textsNamed(canvas, "Heading").at(0).page, 2);
 }
 
-TEST(Pagination, ContinuingTextIsCutBetweenLinesAndLosesNone) {
+TEST_F(Pagination, ContinuingTextIsCutBetweenLinesAndLosesNone) {
   std::string words;
   for (int i = 0; i < 400; ++i)
     words += "word" + std::to_string(i) + " ";
   auto paragraph = std::make_shared<TextBlock>(std::vector<Span>{{words, kBody, {}}});
   paragraph->continues();
-  Document doc({"t"}, FontTheme::helvetica());
+  Document doc({"t"}, FontTheme::helvetica(), fonts_);
   doc.addRun(plainRun({vspace(640), paragraph}));
   RecordingCanvas canvas;
   doc.render(canvas);
@@ -102,7 +109,7 @@ TableRow tableHeader() {
   return {{{text("Gene", kBody)}, {text("Value", kBody)}}};
 }
 
-TEST(Pagination, ATableRepeatsItsHeaderOnEveryPage) {
+TEST_F(Pagination, ATableRepeatsItsHeaderOnEveryPage) {
   // Rows kept by the table, and rows built by a row source when needed: the same pages.
   std::vector<std::vector<RecordingCanvas::Op>> drawn;
   for (const bool fromSource : {false, true}) {
@@ -129,7 +136,7 @@ TEST(Pagination, ATableRepeatsItsHeaderOnEveryPage) {
         rows.push_back(numberedRow(i));
       tableBlock = table(columns, std::move(rows), style);
     }
-    Document doc({"t"}, FontTheme::helvetica());
+    Document doc({"t"}, FontTheme::helvetica(), fonts_);
     doc.addRun(plainRun({text("Before the table", kBody), tableBlock}));
     doc.layout();
     if (fromSource) {
@@ -186,10 +193,10 @@ BlockPtr framedCard(int rows) {
   return wholeWhenItFits(box(frame, table({TableColumn::ratio(1)}, std::move(cells), style)));
 }
 
-TEST(Pagination, ABlockWholeWhenItFitsMovesOnOrIsCutOnlyWhenTallerThanAPage) {
+TEST_F(Pagination, ABlockWholeWhenItFitsMovesOnOrIsCutOnlyWhenTallerThanAPage) {
   {
     // Fits on a page but not below 600 points: moves whole, not cut.
-    Document doc({"t"}, FontTheme::helvetica());
+    Document doc({"t"}, FontTheme::helvetica(), fonts_);
     doc.addRun(plainRun({vspace(600), keepWithNext(text("Title", kBody)), framedCard(8)}));
     RecordingCanvas canvas;
     doc.render(canvas);
@@ -201,7 +208,7 @@ TEST(Pagination, ABlockWholeWhenItFitsMovesOnOrIsCutOnlyWhenTallerThanAPage) {
   }
   {
     // Taller than any page: cut between rows, the frame's top and the header drawn again.
-    Document doc({"t"}, FontTheme::helvetica());
+    Document doc({"t"}, FontTheme::helvetica(), fonts_);
     doc.addRun(plainRun({text("Before", kBody), framedCard(60)}));
     RecordingCanvas canvas;
     doc.render(canvas);
@@ -217,7 +224,7 @@ TEST(Pagination, ABlockWholeWhenItFitsMovesOnOrIsCutOnlyWhenTallerThanAPage) {
   }
 }
 
-TEST(Pagination, PageNumbersCountToTheFinalTotal) {
+TEST_F(Pagination, PageNumbersCountToTheFinalTotal) {
   ov::pdf::Run run;
   run.format = PageFormat::letter().withMargins(Edges::all(36));
   run.header = [](const PageInfo& p) -> BlockPtr {
@@ -228,7 +235,7 @@ TEST(Pagination, PageNumbersCountToTheFinalTotal) {
   };
   for (int i = 0; i < 12; ++i)
     run.body.push_back(vspace(680));
-  Document doc({"t"}, FontTheme::helvetica());
+  Document doc({"t"}, FontTheme::helvetica(), fonts_);
   doc.addRun(std::move(run));
   RecordingCanvas canvas;
   doc.render(canvas);
@@ -241,8 +248,8 @@ TEST(Pagination, PageNumbersCountToTheFinalTotal) {
   }
 }
 
-TEST(Pagination, RunsStartOnANewPage) {
-  Document doc({"t"}, FontTheme::helvetica());
+TEST_F(Pagination, RunsStartOnANewPage) {
+  Document doc({"t"}, FontTheme::helvetica(), fonts_);
   doc.addRun(plainRun({text("one", kBody)}));
   doc.addRun(plainRun({text("two", kBody)}));
   RecordingCanvas canvas;
@@ -251,8 +258,8 @@ TEST(Pagination, RunsStartOnANewPage) {
   EXPECT_EQ(textsNamed(canvas, "two").at(0).page, 2);
 }
 
-TEST(Pagination, ABlockTallerThanThePageFailsWithTheEnginesError) {
-  Document doc({"t"}, FontTheme::helvetica());
+TEST_F(Pagination, ABlockTallerThanThePageFailsWithTheEnginesError) {
+  Document doc({"t"}, FontTheme::helvetica(), fonts_);
   doc.addRun(plainRun({text("intro", kBody), keepTogether({vspace(500), vspace(300)})}));
   try {
     doc.layout();
@@ -263,10 +270,10 @@ TEST(Pagination, ABlockTallerThanThePageFailsWithTheEnginesError) {
   }
 }
 
-TEST(Pagination, ALineTallerThanThePageFailsEvenInContinuingText) {
+TEST_F(Pagination, ALineTallerThanThePageFailsEvenInContinuingText) {
   auto paragraph = std::make_shared<TextBlock>(std::vector<Span>{{"big", TextStyle{900}, {}}});
   paragraph->continues();
-  Document doc({"t"}, FontTheme::helvetica());
+  Document doc({"t"}, FontTheme::helvetica(), fonts_);
   doc.addRun(plainRun({paragraph}));
   EXPECT_THROW(doc.layout(), LayoutError);
 }

@@ -7,12 +7,14 @@
 
 #include "pdf/document.h"
 #include "pdf/text_block.h"
+#include "platform/assets/install_paths.h"
 
 namespace ov::pdf {
 namespace {
 
 std::string threePagePdf() {
-  Document doc({"Preview"}, FontTheme::helvetica());
+  FontProvider fonts(assets::programAssetsDir() / "fonts");
+  Document doc({"Preview"}, FontTheme::helvetica(), fonts);
   for (int i = 0; i < 3; ++i) {
     Run run;
     run.format = PageFormat::a4();

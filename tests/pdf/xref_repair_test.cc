@@ -11,6 +11,7 @@
 
 #include "pdf/document.h"
 #include "pdf/text_block.h"
+#include "platform/assets/install_paths.h"
 
 namespace ov::pdf {
 namespace {
@@ -72,7 +73,8 @@ TEST(XrefRepair, LeavesSoundFilesAlone) {
 TEST(XrefRepair, DocumentsWithLinksPassQpdf) {
   if (std::system("qpdf --version > /dev/null 2>&1") != 0)
     GTEST_SKIP() << "qpdf is not installed";
-  Document doc({"links"}, FontTheme::helvetica());
+  FontProvider fonts(assets::programAssetsDir() / "fonts");
+  Document doc({"links"}, FontTheme::helvetica(), fonts);
   pdf::Run run;
   run.body.push_back(richText({{"Source 1", TextStyle{10}, "https://example.org/a"},
                                {" and ", TextStyle{10}, ""},

@@ -7,6 +7,7 @@
 #include "pdf/document.h"
 #include "pdf/recording_canvas.h"
 #include "pdf/text_block.h"
+#include "platform/assets/install_paths.h"
 
 namespace ov {
 namespace {
@@ -33,7 +34,7 @@ TEST(KitMetaLine, NamesTheSourceAndTheGenerationDate) {
 
 class KitLayout : public ::testing::Test {
  protected:
-  KitLayout() : doc_({"t"}, pdf::FontTheme::helvetica()) {}
+  KitLayout() : doc_({"t"}, pdf::FontTheme::helvetica(), fonts_) {}
   pdf::RecordingCanvas paint(const pdf::BlockPtr& block, double width = 540) {
     block->layout(doc_.layoutContext(), width);
     pdf::RecordingCanvas canvas;
@@ -41,6 +42,7 @@ class KitLayout : public ::testing::Test {
     block->paint(canvas, {0, 0});
     return canvas;
   }
+  pdf::FontProvider fonts_{assets::programAssetsDir() / "fonts"};
   pdf::Document doc_;
 };
 
