@@ -28,6 +28,7 @@ class AssetBundle {
 
   // The bundle of this program: $ORVANTA_ASSETS_DIR when set, else share/orvanta/assets beside
   // the program.
+  // Process-wide like GTK's icon theme: ui::assetPath finds icons deep in the widget tree by it.
   static AssetBundle& instance();
   // Replaces the process-wide bundle (tests); nullptr restores the default.
   static void setInstance(std::unique_ptr<AssetBundle> bundle);
