@@ -25,9 +25,12 @@ TEST(ClockTest, SystemClockReadsTheSystemTime) {
   const SystemClock clock;
   const auto wallBefore = std::chrono::system_clock::now();
   const auto monoBefore = std::chrono::steady_clock::now();
-  EXPECT_GE(clock.now(), wallBefore);
-  EXPECT_GE(clock.monotonicNow(), monoBefore);
-  EXPECT_LE(clock.now(), std::chrono::system_clock::now());
+  const auto wall = clock.now();
+  const auto mono = clock.monotonicNow();
+  EXPECT_GE(wall, wallBefore);
+  EXPECT_LE(wall, std::chrono::system_clock::now());
+  EXPECT_GE(mono, monoBefore);
+  EXPECT_LE(mono, std::chrono::steady_clock::now());
 }
 
 }  // namespace
