@@ -144,6 +144,7 @@ TEST(DepressionRules, SearchFields) {
       "ethnicGroup":"European","publicationHighlight":"p","efficacyDose":"Dose"})");
   EXPECT_EQ(depressionSearchFields(r),
             (Strings{"HTR2A", "rs1*", "AG", "v", "citalopram", "SSRI", "SSRIs",
+                     // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one entry, split
                      "Selective serotonin reuptake inhibitors, e.g. citalopram, sertraline, "
                      "fluoxetine.",
                      "European", "p", "reduced response decreased", "dose"}));
