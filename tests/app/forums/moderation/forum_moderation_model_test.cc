@@ -104,7 +104,7 @@ class ForumModerationModelTest : public ::testing::Test {
       co_return writesSucceed_;
     };
     d.lastError = [this] { return lastError_; };
-    d.getPost = [this](std::string id) -> async::Task<std::optional<ForumPost>> {
+    d.getPost = [](std::string id) -> async::Task<std::optional<ForumPost>> {
       if (id != "p1")
         co_return std::nullopt;
       co_return ForumPost::fromJson({{"id", id}, {"title", "T"}});
