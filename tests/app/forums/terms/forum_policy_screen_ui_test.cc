@@ -44,7 +44,7 @@ class ForumPolicyScreenUiTest : public ::testing::Test {
         std::make_unique<ForumPolicyModel>(std::move(args), std::move(deps)),
         "Before you take part, please read and accept these terms.\n\n1. **Age.** You must be 13 "
         "or older to use the Orvanta forum.\n",
-        [this]() -> Gtk::Widget* {
+        []() -> Gtk::Widget* {
           auto* home = Gtk::make_managed<Gtk::Label>("Forums home");
           home->set_name("forums-home");
           return home;
