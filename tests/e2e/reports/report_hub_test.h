@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
+#include <string>
 #include <typeinfo>
 
 #include "app/app_root.h"
@@ -142,9 +143,16 @@ class ReportHubTest : public ::testing::Test {
         },
         30s));
     card->clicked();  // the tile may lie below the window's fold
-    ASSERT_NE(waitForTop<Screen>(), nullptr)
-        << "on top: " << (navigator().top() ? typeid(*navigator().top()).name() : "nothing") << " "
-        << (navigator().top() ? test::UiHarness::textOf(*navigator().top()) : "");
+    ASSERT_NE(waitForTop<Screen>(), nullptr) << "on top: " << describeTop();
+  }
+
+  // The type and texts of the page on top, for a failure's message.
+  std::string describeTop() {
+    const Gtk::Widget* top = navigator().top();
+    if (top == nullptr) {
+      return "nothing";
+    }
+    return std::string(typeid(*top).name()) + " " + test::UiHarness::textOf(*top);
   }
 
   testing::ScratchPreferences prefs_;
