@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -261,13 +263,16 @@ class FullBacklog {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(listener_, 0);
+    EXPECT_EQ(bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0)
+        << std::strerror(errno);
+    EXPECT_EQ(listen(listener_, 0), 0) << std::strerror(errno);
     socklen_t length = sizeof address;
     getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
     port_ = ntohs(address.sin_port);
     for (int i = 0; i < 3; ++i) {
       int s = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+      // Pending or queued, each attempt takes a place in the backlog.
+      // NOLINTNEXTLINE(bugprone-unused-return-value)
       connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
       fillers_.push_back(s);
     }
@@ -343,7 +348,8 @@ TEST_F(ClientTest, ErrorTextsNeverCarryTheQueryStringOrTheAuthorizationHeader) {
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0)
+      << std::strerror(errno);
   socklen_t length = sizeof address;
   getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
   std::string closed = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
