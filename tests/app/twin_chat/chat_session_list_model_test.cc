@@ -91,7 +91,7 @@ TEST_F(ChatSessionListModelTest, SubmittingSearchesAtOnceAndNotAgain) {
 
 TEST_F(ChatSessionListModelTest, RenameSendsOnlyANewTitle) {
   const ChatSession session{.sessionId = "s1", .title = "Folate"};
-  for (std::optional<std::string> answer :
+  for (const std::optional<std::string>& answer :
        {std::optional<std::string>(), std::optional<std::string>("  Folate "),
         std::optional<std::string>("   ")}) {
     answer_ = answer;
