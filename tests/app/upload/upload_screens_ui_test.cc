@@ -148,6 +148,7 @@ TEST_F(UploadScreensTest, TheFileGroupJudgesAFileByTheFieldsTheChooserFilledIn) 
       {GTK_FILE_FILTER_DISPLAY_NAME, nullptr, "remote.bam", false},
   };
   // Any read of an unset field crashes the test.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): an address no read can reach, on purpose
   const auto* const unset = reinterpret_cast<const gchar*>(std::uintptr_t{1});
   Glib::RefPtr<Gtk::FileFilter> filter = wgsFileFilter();
   EXPECT_EQ(filter->get_name(), "WGS files (BAM/CRAM)");
