@@ -8,11 +8,12 @@ function(ov_warnings target)
     set(werror "")
   endif()
   target_compile_options(${target} PRIVATE -Wall -Wextra ${werror} -Wno-missing-field-initializers)
-  # GCC 12 at -O3 (Release) sees overlapping and out-of-range copies in std::string code inlined
-  # at dozens of sites (false positives, GCC bug 105651, fixed in GCC 13).
+  # GCC 12 at -O3 (Release) sees overlapping, overflowing and out-of-bounds copies in std::string
+  # code inlined at dozens of sites (false positives, GCC bug 105651, fixed in GCC 13). Other
+  # build types and compilers keep all three.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    target_compile_options(${target} PRIVATE
-      $<$<CONFIG:Release>:-Wno-restrict> $<$<CONFIG:Release>:-Wno-stringop-overflow>)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-Wno-restrict>
+      $<$<CONFIG:Release>:-Wno-stringop-overflow> $<$<CONFIG:Release>:-Wno-array-bounds>)
   endif()
   if(ORVANTA_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer)
