@@ -12,6 +12,7 @@
 #include "app/group_chat/services/encryption_service.h"
 #include "app/home/home_cloud.h"
 #include "app/imputation/data_request_context.h"
+#include "app/l10n/preferences_language_store.h"
 #include "app/legacy_reports/in_app_web_page.h"
 #include "app/models/amplify_config.h"
 #include "app/pathway_patterns/pathway_pattern_services.h"
@@ -74,6 +75,7 @@ AppRoot::AppRoot(settings::InstallationSettings settings, Platform platform)
       forumAccess_(cloudForumAccess(cloud_, clock_, settings_)),
       pendingSync_(cloudPendingAccountSync(cloud_, store_, clock_)),
       preferences_(store_),
+      languageStore_(std::make_unique<PreferencesLanguageStore>(preferences_)),
       activeReports_(std::make_unique<ActiveReports>(preferences_)),
       traitReports_(std::make_unique<CloudTraitReportBackend>(cloud_, *reportFiles_)),
       assets_(assets::programAssetsDir()),
@@ -160,6 +162,7 @@ AppRoot::AppRoot(settings::InstallationSettings settings, Platform platform)
                 clock_,
                 store_,
                 preferences_,
+                *languageStore_,
                 launcher_,
                 *activity_,
                 *forumAccess_,

@@ -28,6 +28,7 @@ class UploadLauncher;
 class WgsUploadService;
 }  // namespace upload
 struct DataRequestContext;
+class PreferencesLanguageStore;
 class PgxFileSource;
 class CommonPgxAlertsService;
 struct PgxWizardContext;
@@ -81,6 +82,7 @@ class AppRoot {
   std::unique_ptr<ForumAccess> forumAccess_;
   std::unique_ptr<PendingAccountSync> pendingSync_;
   prefs::AsyncPreferences preferences_;
+  std::unique_ptr<PreferencesLanguageStore> languageStore_;
   std::unique_ptr<ActiveReports> activeReports_;
   std::unique_ptr<TraitReportBackend> traitReports_;
   assets::AssetBundle assets_;

@@ -1,12 +1,10 @@
 #include <gtkmm/label.h>
 
 #include <cstdio>
-#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "app/app_root.h"
 #include "app/l10n/app_language.h"
-#include "app/l10n/preferences_language_store.h"
 #include "app/models/amplify_config.h"
 #include "app/my_app.h"
 #include "app/startup/version_gate.h"
@@ -74,13 +72,11 @@ async::Task<void> runMain(GtkContainer* view) {
     // The process's services: made once, here, and kept until the process ends.
     static auto* services = new AppRoot(
         settings::InstallationSettings::load(settings::InstallationSettings::programFile()));
-    AppLanguage::setStore(
-        std::make_shared<PreferencesLanguageStore>(services->services().asyncPreferences));
     auto settingUp = setUpCloud(services->cloud());
     co_await settingUp;
     auto checking = checkMinVersion(services->cloud());
     VersionGateResult versionGate = co_await checking;
-    auto loading = AppLanguage::load();
+    auto loading = AppLanguage::load(services->services().languageStore);
     co_await loading;
     root = Gtk::make_managed<MyApp>(std::move(versionGate), services->services());
   } catch (const cloud::ConfigurationException& e) {

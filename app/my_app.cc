@@ -134,7 +134,8 @@ MyApp::MyApp(VersionGateResult versionGate, AppServices& services)
     show_all();
     return;
   }
-  localization_ = std::make_unique<LocalizationScope>(*this);
+  localization_ =
+      std::make_unique<LocalizationScope>(*this, systemPreferredLocales(), &services.languageStore);
   cloud::CloudClient& cloud = services.cloud;
   cloud::AuthClient* auth = cloud.isConfigured() ? &cloud.auth() : nullptr;
   PasswordPolicy policy;

@@ -1,7 +1,6 @@
 #include "app/l10n/app_language.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "app/l10n/localization_scope.h"
 #include "platform/async/rethrow_if_cancelled.h"
@@ -9,19 +8,6 @@
 
 namespace ov {
 namespace {
-
-std::shared_ptr<LanguageStore>& storeSlot() {
-  static std::shared_ptr<LanguageStore> store;
-  return store;
-}
-
-// A copy, so a store replaced while a call awaits it stays alive until the call ends.
-std::shared_ptr<LanguageStore> currentStore() {
-  std::shared_ptr<LanguageStore> store = storeSlot();
-  if (!store)
-    throw std::logic_error("The language choice has no store");
-  return store;
-}
 
 async::TaskScope& backgroundTasks() {
   // Never destroyed: a write started just before exit must not be cut off by static destruction.
@@ -54,11 +40,10 @@ ChosenLanguage& AppLanguage::chosen() {
   return chosen;
 }
 
-async::Task<void> AppLanguage::load() {
+async::Task<void> AppLanguage::load(LanguageStore& store) {
   std::optional<std::string> stored;
   try {
-    std::shared_ptr<LanguageStore> store = currentStore();
-    auto reading = store->read();
+    auto reading = store.read();
     stored = co_await reading;
   } catch (...) {
     async::rethrowIfCancelled();
@@ -68,28 +53,23 @@ async::Task<void> AppLanguage::load() {
     chosen().setValue(*stored);
 }
 
-async::Task<void> AppLanguage::set(std::optional<std::string> code) {
+async::Task<void> AppLanguage::set(LanguageStore& store, std::optional<std::string> code) {
   chosen().setValue(code);
-  std::shared_ptr<LanguageStore> store = currentStore();
   if (code) {
-    auto writing = store->write(*code);
+    auto writing = store.write(*code);
     co_await writing;
   } else {
-    auto removing = store->remove();
+    auto removing = store.remove();
     co_await removing;
   }
 }
 
-void AppLanguage::apply(std::optional<std::string> code) {
-  backgroundTasks().spawn(set(std::move(code)));
+void AppLanguage::apply(LanguageStore& store, std::optional<std::string> code) {
+  backgroundTasks().spawn(set(store, std::move(code)));
 }
 
 std::string AppLanguage::codeOf(const Gtk::Widget& context) {
   return LocalizationScope::of(context).language();
-}
-
-void AppLanguage::setStore(std::shared_ptr<LanguageStore> store) {
-  storeSlot() = std::move(store);
 }
 
 }  // namespace ov

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,21 +34,19 @@ class AppLanguage {
 
   static ChosenLanguage& chosen();
 
-  // Restores the stored choice. Only a stored text that is exactly one of the twelve codes
-  // counts; anything else, and any failure of the store, leaves the choice at none.
-  static async::Task<void> load();
+  // Each store given below outlives the call.
+
+  // Restores the choice kept in store. Only a stored text that is exactly one of the twelve
+  // codes counts; anything else, and any failure of the store, leaves the choice at none.
+  static async::Task<void> load(LanguageStore& store);
   // Changes the choice at once, then stores it (none removes the entry). A failure of the store
   // reaches the caller; the choice stays changed for this run.
-  static async::Task<void> set(std::optional<std::string> code);
+  static async::Task<void> set(LanguageStore& store, std::optional<std::string> code);
   // set() without waiting for the store; a failure is only logged.
-  static void apply(std::optional<std::string> code);
+  static void apply(LanguageStore& store, std::optional<std::string> code);
 
   // The language code in effect at context (its localization scope).
   static std::string codeOf(const Gtk::Widget& context);
-
-  // The store behind load() and set(), installed by main over the root's preferences. Without
-  // one (null), load() finds no choice and set() fails after changing the choice.
-  static void setStore(std::shared_ptr<LanguageStore> store);
 };
 
 }  // namespace ov

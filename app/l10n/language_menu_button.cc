@@ -34,8 +34,9 @@ void LanguageMenuButton::fillMenu() {
        languageMenuItems(chosenAtRender_, AppLocalizations::of(*this))) {
     auto& entry = items_.emplace_back(std::make_unique<Gtk::CheckMenuItem>(item.label));
     entry->set_active(item.checked);
-    entry->signal_activate().connect(
-        [value = item.value] { AppLanguage::apply(languageChoiceOf(value)); });
+    entry->signal_activate().connect([this, value = item.value] {
+      LocalizationScope::of(*this).choose(languageChoiceOf(value));
+    });
     menu_.append(*entry);
   }
   menu_.show_all();

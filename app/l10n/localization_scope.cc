@@ -45,8 +45,9 @@ struct Watch {
 
 }  // namespace
 
-LocalizationScope::LocalizationScope(Gtk::Widget& root, std::vector<std::string> systemLocales)
-    : root_(root.gobj()), systemLocales_(std::move(systemLocales)) {
+LocalizationScope::LocalizationScope(Gtk::Widget& root, std::vector<std::string> systemLocales,
+                                     LanguageStore* store)
+    : root_(root.gobj()), systemLocales_(std::move(systemLocales)), store_(store) {
   load(languageInEffect(AppLanguage::chosen().value(), systemLocales_));
   g_object_add_weak_pointer(G_OBJECT(root_), reinterpret_cast<gpointer*>(&root_));
   g_object_set_data(G_OBJECT(root_), kScopeKey, this);
@@ -62,6 +63,13 @@ LocalizationScope::~LocalizationScope() {
   g_object_remove_weak_pointer(G_OBJECT(root_), reinterpret_cast<gpointer*>(&root_));
   if (g_object_get_data(G_OBJECT(root_), kScopeKey) == this)
     g_object_set_data(G_OBJECT(root_), kScopeKey, nullptr);
+}
+
+void LocalizationScope::choose(std::optional<std::string> language) {
+  if (store_ != nullptr)
+    AppLanguage::apply(*store_, std::move(language));
+  else
+    AppLanguage::chosen().setValue(std::move(language));
 }
 
 void LocalizationScope::follow() {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,13 +20,18 @@ class Widget;
 
 namespace ov {
 
+class LanguageStore;
+
 // The catalogue in effect below one widget (the interface root). It follows AppLanguage::chosen()
 // and, without a choice, the system's preferred locales; when the language in effect changes it
 // loads the new catalogue and tells the widgets below, which render their texts again.
 class LocalizationScope {
  public:
+  // store keeps the choices made below root across restarts; without one (a scope of a test or
+  // a preview) a choice lasts for this run only. store outlives the scope.
   LocalizationScope(Gtk::Widget& root,
-                    std::vector<std::string> systemLocales = systemPreferredLocales());
+                    std::vector<std::string> systemLocales = systemPreferredLocales(),
+                    LanguageStore* store = nullptr);
   ~LocalizationScope();
   LocalizationScope(const LocalizationScope&) = delete;
   LocalizationScope& operator=(const LocalizationScope&) = delete;
@@ -33,6 +39,9 @@ class LocalizationScope {
   const AppLocalizations& catalogue() const { return *catalogue_; }
   const std::string& language() const { return catalogue_->localeName(); }
   sigc::signal<void()>& signal_changed() { return changed_; }
+
+  // The user's choice from a control below root: in effect at once, then stored.
+  void choose(std::optional<std::string> language);
 
   // The nearest scope at or above context; menus and popovers continue at the widget they are
   // attached to, dialogs at their parent window, whose scope is the one whose root it holds.
@@ -50,6 +59,7 @@ class LocalizationScope {
 
   GtkWidget* root_;  // cleared by GLib if the root widget goes first
   std::vector<std::string> systemLocales_;
+  LanguageStore* store_;
   void load(const std::string& language);
 
   const AppLocalizations* catalogue_ = nullptr;

@@ -30,6 +30,7 @@ class UploadLauncher;
 class WgsUploadService;
 }  // namespace upload
 class ActiveReports;
+class LanguageStore;
 class S3DataService;
 struct DataRequestContext;
 struct PathwayPatternServices;
@@ -57,6 +58,8 @@ struct AppServices {
   // web addresses and files.
   prefs::Preferences& preferences;
   prefs::AsyncPreferences& asyncPreferences;
+  // Where the user's language choice is kept (in those preferences).
+  LanguageStore& languageStore;
   const desktop::Launcher& launcher;
   ActivityTracker& activity;
   ForumAccess& forumAccess;

@@ -4,7 +4,6 @@
 #include <sigc++/connection.h>
 
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,21 +21,16 @@ namespace {
 
 class AppLanguageTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    AppLanguage::chosen().setValue(std::nullopt);
-    // The application's store, on preferences of the test's own.
-    AppLanguage::setStore(std::make_shared<PreferencesLanguageStore>(prefs_.async()));
-  }
-  void TearDown() override {
-    AppLanguage::setStore(nullptr);
-    AppLanguage::chosen().setValue(std::nullopt);
-  }
+  void SetUp() override { AppLanguage::chosen().setValue(std::nullopt); }
+  void TearDown() override { AppLanguage::chosen().setValue(std::nullopt); }
   // The entry as a fresh store reads it from the file.
   std::optional<prefs::Preferences::Json> onDisk() {
     return prefs::Preferences(prefs_.file()).get("appLanguage");
   }
 
   testing::ScratchPreferences prefs_;
+  // The application's store, on preferences of the test's own.
+  PreferencesLanguageStore store_{prefs_.async()};
 };
 
 TEST_F(AppLanguageTest, LoadAcceptsExactlyTheTwelveCodes) {
@@ -50,74 +44,71 @@ TEST_F(AppLanguageTest, LoadAcceptsExactlyTheTwelveCodes) {
         Case{" de", std::nullopt}}) {
     AppLanguage::chosen().setValue(std::nullopt);
     prefs_.store().set("appLanguage", c.stored);
-    async::runUntilComplete(AppLanguage::load());
+    async::runUntilComplete(AppLanguage::load(store_));
     EXPECT_EQ(AppLanguage::chosen().value(), c.chosen) << '"' << c.stored << '"';
   }
 }
 
 TEST_F(AppLanguageTest, LoadIgnoresAMissingOrUnreadableEntry) {
-  async::runUntilComplete(AppLanguage::load());
+  async::runUntilComplete(AppLanguage::load(store_));
   EXPECT_EQ(AppLanguage::chosen().value(), std::nullopt);
 
   for (const prefs::Preferences::Json& value :
        {prefs::Preferences::Json(5), prefs::Preferences::Json::array({"de"})}) {
     prefs_.store().set("appLanguage", value);
-    EXPECT_NO_THROW(async::runUntilComplete(AppLanguage::load())) << value.dump();
+    EXPECT_NO_THROW(async::runUntilComplete(AppLanguage::load(store_))) << value.dump();
     EXPECT_EQ(AppLanguage::chosen().value(), std::nullopt) << value.dump();
   }
 
-  auto unavailable = std::make_shared<test::MemoryLanguageStore>();
-  unavailable->entry = "de";
-  unavailable->failReads = true;
-  AppLanguage::setStore(unavailable);
-  EXPECT_NO_THROW(async::runUntilComplete(AppLanguage::load()));
+  test::MemoryLanguageStore unavailable;
+  unavailable.entry = "de";
+  unavailable.failReads = true;
+  EXPECT_NO_THROW(async::runUntilComplete(AppLanguage::load(unavailable)));
   EXPECT_EQ(AppLanguage::chosen().value(), std::nullopt);
 }
 
 TEST_F(AppLanguageTest, SetStoresTheCodeAndTheSystemEntryRemovesIt) {
   int changes = 0;
   sigc::connection counting = AppLanguage::chosen().signal_changed().connect([&] { ++changes; });
-  async::runUntilComplete(AppLanguage::set("ru"));
+  async::runUntilComplete(AppLanguage::set(store_, "ru"));
   EXPECT_EQ(AppLanguage::chosen().value(), "ru");
   EXPECT_EQ(onDisk(), prefs::Preferences::Json("ru"));
-  async::runUntilComplete(AppLanguage::set(std::nullopt));
+  async::runUntilComplete(AppLanguage::set(store_, std::nullopt));
   EXPECT_EQ(AppLanguage::chosen().value(), std::nullopt);
   EXPECT_EQ(onDisk(), std::nullopt);  // removed, not stored as ""
   EXPECT_EQ(changes, 2);
   counting.disconnect();
 
   // The next start reads what was stored.
-  async::runUntilComplete(AppLanguage::set("hu"));
+  async::runUntilComplete(AppLanguage::set(store_, "hu"));
   AppLanguage::chosen().setValue(std::nullopt);
-  async::runUntilComplete(AppLanguage::load());
+  async::runUntilComplete(AppLanguage::load(store_));
   EXPECT_EQ(AppLanguage::chosen().value(), "hu");
 }
 
 TEST_F(AppLanguageTest, AFailingStoreReachesTheCallerAndTheChoiceStays) {
-  auto failing = std::make_shared<test::MemoryLanguageStore>();
-  failing->entry = "fr";
-  failing->failWrites = true;
-  AppLanguage::setStore(failing);
+  test::MemoryLanguageStore failing;
+  failing.entry = "fr";
+  failing.failWrites = true;
   bool toldAtOnce = false;
   sigc::connection listening =
       AppLanguage::chosen().signal_changed().connect([&] { toldAtOnce = true; });
-  EXPECT_THROW(async::runUntilComplete(AppLanguage::set("de")), std::runtime_error);
+  EXPECT_THROW(async::runUntilComplete(AppLanguage::set(failing, "de")), std::runtime_error);
   EXPECT_TRUE(toldAtOnce);
   EXPECT_EQ(AppLanguage::chosen().value(), "de");
-  EXPECT_EQ(failing->entry, "fr");
+  EXPECT_EQ(failing.entry, "fr");
   listening.disconnect();
 }
 
 TEST_F(AppLanguageTest, ApplyChangesTheChoiceBeforeItReturns) {
-  AppLanguage::apply("pl");
+  AppLanguage::apply(store_, "pl");
   EXPECT_EQ(AppLanguage::chosen().value(), "pl");
   ASSERT_TRUE(async::runLoopUntil([&] { return onDisk() == prefs::Preferences::Json("pl"); },
                                   std::chrono::seconds(5)));
 
-  auto failing = std::make_shared<test::MemoryLanguageStore>();
-  failing->failWrites = true;
-  AppLanguage::setStore(failing);
-  AppLanguage::apply(std::nullopt);  // the failure is logged, never thrown here
+  test::MemoryLanguageStore failing;
+  failing.failWrites = true;
+  AppLanguage::apply(failing, std::nullopt);  // the failure is logged, never thrown here
   EXPECT_EQ(AppLanguage::chosen().value(), std::nullopt);
 }
 

@@ -47,15 +47,8 @@ class TinyScreen : public Gtk::Box {
 class LanguageSwitchTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ui::initToolkit(); }
-  void SetUp() override {
-    AppLanguage::chosen().setValue(std::nullopt);
-    // The application's store, on preferences of the test's own.
-    AppLanguage::setStore(std::make_shared<PreferencesLanguageStore>(prefs_.async()));
-  }
-  void TearDown() override {
-    AppLanguage::setStore(nullptr);
-    AppLanguage::chosen().setValue(std::nullopt);
-  }
+  void SetUp() override { AppLanguage::chosen().setValue(std::nullopt); }
+  void TearDown() override { AppLanguage::chosen().setValue(std::nullopt); }
 
   // Opens the screen's language menu and returns its items.
   static std::vector<Gtk::CheckMenuItem*> openMenu(TinyScreen& screen) {
@@ -92,12 +85,14 @@ class LanguageSwitchTest : public ::testing::Test {
   }
 
   testing::ScratchPreferences prefs_;
+  // The application's store, on preferences of the test's own.
+  PreferencesLanguageStore store_{prefs_.async()};
 };
 
 TEST_F(LanguageSwitchTest, ChoosingALanguageRendersTheScreenAgainAndStoresIt) {
   test::UiHarness ui(480, 240);
   Gtk::Box root;
-  LocalizationScope scope(root, {"en_US.UTF-8", "en_US", "en"});
+  LocalizationScope scope(root, {"en_US.UTF-8", "en_US", "en"}, &store_);
   ui.show(root);
   TinyScreen screen;
   root.add(screen);
@@ -145,7 +140,7 @@ TEST_F(LanguageSwitchTest, ChoosingALanguageRendersTheScreenAgainAndStoresIt) {
 TEST_F(LanguageSwitchTest, AChoiceThatKeepsTheLanguageRendersNothingAgain) {
   Gtk::Window window;
   Gtk::Box root;
-  LocalizationScope scope(root, {"de_DE.UTF-8", "de"});
+  LocalizationScope scope(root, {"de_DE.UTF-8", "de"}, &store_);
   window.add(root);
   TinyScreen screen;
   root.add(screen);
@@ -163,6 +158,21 @@ TEST_F(LanguageSwitchTest, AChoiceThatKeepsTheLanguageRendersNothingAgain) {
   choose(screen, "Wie auf diesem Gerät");
   EXPECT_TRUE(async::runLoopUntil([&] { return !stored(); }, 5s));
   EXPECT_EQ(screen.renders, renders);
+}
+
+TEST_F(LanguageSwitchTest, AScopeWithoutAStoreKeepsAChoiceForThisRunOnly) {
+  Gtk::Window window;
+  Gtk::Box root;
+  LocalizationScope scope(root, {"en"});
+  window.add(root);
+  TinyScreen screen;
+  root.add(screen);
+  window.show_all();
+
+  choose(screen, "Deutsch");
+  EXPECT_EQ(screen.title.get_text(), "Fragen zu diesem Bericht");
+  EXPECT_EQ(AppLanguage::chosen().value(), "de");
+  EXPECT_EQ(stored(), std::nullopt);
 }
 
 TEST_F(LanguageSwitchTest, CodeOfWithoutAChoiceFollowsTheResolvedSystemLanguage) {
@@ -183,7 +193,7 @@ TEST_F(LanguageSwitchTest, CodeOfWithoutAChoiceFollowsTheResolvedSystemLanguage)
 
 TEST_F(LanguageSwitchTest, AStoredChoiceIsInEffectFromTheFirstRender) {
   prefs_.store().set("appLanguage", "sv");
-  async::runUntilComplete(AppLanguage::load());
+  async::runUntilComplete(AppLanguage::load(store_));
   Gtk::Window window;
   Gtk::Box root;
   LocalizationScope scope(root, {"en_US"});
@@ -210,7 +220,7 @@ TEST_F(LanguageSwitchTest, DialogsAndMenusFindTheScopeOfTheirParent) {
   dialog.set_transient_for(ui.window());
   dialog.show_all();
   EXPECT_EQ(text.get_text(), "Fragen zu diesem Bericht");
-  AppLanguage::apply("en");
+  AppLanguage::apply(store_, "en");
   EXPECT_EQ(text.get_text(), "Ask about this report");
 
   Gtk::Button anchor;
@@ -239,7 +249,7 @@ TEST_F(LanguageSwitchTest, ToolkitControlsSpeakTheLanguageOfTheirScope) {
   search.set_text("Zink");
   EXPECT_EQ(search.get_icon_tooltip_text(Gtk::ENTRY_ICON_SECONDARY), "Leeren");
 
-  AppLanguage::apply("fr");
+  AppLanguage::apply(store_, "fr");
   EXPECT_EQ(ui::accessibleName(*back), "Retour");
   EXPECT_EQ(ui::accessibleName(loading), "Chargement");
   EXPECT_EQ(search.get_icon_tooltip_text(Gtk::ENTRY_ICON_SECONDARY), "Effacer");
@@ -253,7 +263,7 @@ TEST_F(LanguageSwitchTest, TheRootWidgetMayGoBeforeItsScope) {
   auto root = std::make_unique<Gtk::Box>();
   LocalizationScope scope(*root, {"en"});
   root.reset();
-  AppLanguage::apply("de");
+  AppLanguage::apply(store_, "de");
   EXPECT_EQ(scope.language(), "de");
 }
 

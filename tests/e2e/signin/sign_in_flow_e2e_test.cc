@@ -17,8 +17,8 @@
 #include "cloud/api/cloud_client.h"
 #include "platform/async/run_until_complete.h"
 #include "platform/http/client.h"
+#include "platform/prefs/preferences.h"
 #include "platform/settings/installation_settings.h"
-#include "tests/app/l10n/memory_language_store.h"
 #include "tests/cloud/support/devcloud_session.h"
 #include "tests/support/keyring_session.h"
 #include "tests/support/scratch_preferences.h"
@@ -55,8 +55,6 @@ class SignInFlowTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    // The language menu's choice stays in this test, not in the user's preferences.
-    AppLanguage::setStore(std::make_shared<test::MemoryLanguageStore>());
     AppLanguage::chosen().setValue(std::string("en"));
     root_ =
         std::make_unique<AppRoot>(*settings_, AppRoot::Platform{.preferences = &prefs_.store()});
@@ -68,7 +66,6 @@ class SignInFlowTest : public ::testing::Test {
       run(cloud().auth().signOut());
     }
     AppLanguage::chosen().setValue(std::nullopt);
-    AppLanguage::setStore(nullptr);
   }
 
   cloud::CloudClient& cloud() { return root_->cloud(); }
@@ -252,6 +249,9 @@ TEST_F(SignInFlowTest, GermanFromTheLanguageMenuChangesTheTextsAtOnce) {
   menu->set_active(false);
   ui.settle();
   EXPECT_TRUE(ui.pumpUntil([&] { return ui.findByText("Anmelden", Role::button) != nullptr; }));
+  // Kept in the application's preferences for the next start.
+  EXPECT_TRUE(ui.pumpUntil(
+      [&] { return prefs::Preferences(prefs_.file()).getString("appLanguage") == "de"; }));
   EXPECT_EQ(ui.findByText("Sign In", Role::button), nullptr);
   EXPECT_NE(ui.findByText("E-Mail"), nullptr);
   EXPECT_NE(

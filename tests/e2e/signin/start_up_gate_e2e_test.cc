@@ -82,7 +82,6 @@ TEST(StartUpGateE2eTest, NewerVersionRequiredShowsOnlyTheUpdateScreenInEnglish) 
   // The screen stays: the gate is not asked again.
   ui.pump(300ms);
   EXPECT_NE(ui.findByText("Update Required"), nullptr);
-  AppLanguage::setStore(nullptr);
   AppLanguage::chosen().setValue(std::nullopt);
   std::filesystem::remove(preferences);
 }
