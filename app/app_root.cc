@@ -32,6 +32,7 @@
 #include "app/upload/wgs_upload_backend.h"
 #include "app/upload/wgs_upload_service.h"
 #include "app/watch_link/garmin_service.h"
+#include "app/widgets/status_banner.h"
 #include "engine/method_channel.h"
 #include "platform/assets/asset_bundle.h"
 #include "platform/assets/install_paths.h"
@@ -72,6 +73,11 @@ AppRoot::AppRoot(settings::InstallationSettings settings, Platform platform)
           std::make_unique<ReportFileTransport>(cloud_, settings_.reportsBucket())),
       reportFiles_(std::make_unique<S3DataService>(*reportFileTransport_)),
       activity_(cloudActivityTracker(cloud_, clock_)),
+      ownStatusBanner_(
+          platform.statusBanner != nullptr ? nullptr : std::make_unique<StatusBannerSource>([this] {
+            return fetchAppConfigData(cloud_, "GetStatusBanner", "status_banner");
+          })),
+      statusBanner_(platform.statusBanner != nullptr ? *platform.statusBanner : *ownStatusBanner_),
       forumAccess_(cloudForumAccess(cloud_, clock_, settings_)),
       pendingSync_(cloudPendingAccountSync(cloud_, store_, clock_)),
       preferences_(store_),
@@ -165,6 +171,7 @@ AppRoot::AppRoot(settings::InstallationSettings settings, Platform platform)
                 *languageStore_,
                 launcher_,
                 *activity_,
+                statusBanner_,
                 *forumAccess_,
                 *pendingSync_,
                 *activeReports_,

@@ -41,17 +41,20 @@ class ChatGroupsBackend;
 class ReportFileTransport;
 struct GroupChatContext;
 class ForumsServices;
+class StatusBannerSource;
 
 // The composition root: owns the one instance of each shared service and hands them out as
 // AppServices. main builds one for the process; tests build their own.
 class AppRoot {
  public:
   // What the root is built on besides its settings; each one left null is the program's own
-  // (for the preferences: a store the root opens on the user's file).
+  // (for the preferences: a store the root opens on the user's file; for the status banner: the
+  // record read through the root's cloud client).
   struct Platform {
     async::Clock* clock = nullptr;
     prefs::Preferences* preferences = nullptr;
     const desktop::Launcher* launcher = nullptr;
+    StatusBannerSource* statusBanner = nullptr;
   };
 
   // The services of an installation with these settings, on `clock` (the system clock when
@@ -79,6 +82,8 @@ class AppRoot {
   std::unique_ptr<ReportFileTransport> reportFileTransport_;
   std::unique_ptr<S3DataService> reportFiles_;
   std::unique_ptr<ActivityTracker> activity_;
+  std::unique_ptr<StatusBannerSource> ownStatusBanner_;
+  StatusBannerSource& statusBanner_;
   std::unique_ptr<ForumAccess> forumAccess_;
   std::unique_ptr<PendingAccountSync> pendingSync_;
   prefs::AsyncPreferences preferences_;

@@ -38,7 +38,6 @@
 #include "app/twin_chat/rura_riva_screen.h"
 #include "app/upload/upload_launcher.h"
 #include "app/watch_link/watch_link_route.h"
-#include "app/widgets/status_banner.h"
 #include "cloud/api/cloud_client.h"
 #include "platform/async/task_scope.h"
 #include "platform/log/log.h"
@@ -51,19 +50,31 @@ namespace ov {
 
 namespace {
 
+// The hub's report chat entries: the tile, the jump and each report's ask action.
+HubRoutes hubRoutes(ReportChatSetup& chat) {
+  return HubRoutes{
+      .reportChatConfigured = [&chat] { return chat.configured(); },
+      .loadReportChatStatus = [&chat]() -> async::Task<void> {
+        auto loading = chat.beta().load();
+        co_await loading;
+      },
+      .reportChat = [&chat](const std::string& custID, const ReportScreens& reportScreens,
+                            const std::optional<std::string>& panel) -> Gtk::Widget* {
+        return Gtk::make_managed<RuraRivaScreen>(chat.context(), custID, reportScreens, panel);
+      },
+      .genomeExplorer = {}};
+}
+
 // The home screen, with the genome list and hub it opens.
 Gtk::Widget* homeScreen(AppServices& services) {
-  // Before the screen's own status banner is made: it starts its read when it is made.
-  StatusBanner::setFetch([&cloud = services.cloud] {
-    return fetchAppConfigData(cloud, "GetStatusBanner", "status_banner");
-  });
   HomeRoutes routes{
       [&services](bool showPathwayHint, bool showChatHint) -> Gtk::Widget* {
         return Gtk::make_managed<AccountsScreen>(
             showPathwayHint, showChatHint, std::make_unique<CloudGenomeListBackend>(services.cloud),
             services.clock,
             [&services](const HubArguments& arguments) {
-              return Gtk::make_managed<AccountDetailsScreen>(arguments, services);
+              return Gtk::make_managed<AccountDetailsScreen>(arguments, services,
+                                                             hubRoutes(services.reportChat));
             },
             AccountsScreen::UploadHooks{
                 [&uploads = services.uploads](Gtk::Widget& anchor) { uploads.showOptions(anchor); },
@@ -75,7 +86,8 @@ Gtk::Widget* homeScreen(AppServices& services) {
                   const std::string& gender, const std::string& created, bool openPathway,
                   bool openChat) -> Gtk::Widget* {
         return Gtk::make_managed<AccountDetailsScreen>(
-            HubArguments{custID, accountType, gender, created, openPathway, openChat}, services);
+            HubArguments{custID, accountType, gender, created, openPathway, openChat}, services,
+            hubRoutes(services.reportChat));
       },
       [&chat = services.reportChat] { return chat.configured(); },
       [&services]() -> Gtk::Widget* { return Gtk::make_managed<AlmanixScreen>(services.almanix); },
@@ -95,7 +107,8 @@ Gtk::Widget* homeScreen(AppServices& services) {
   dependencies.isCurrentUserAdmin = [&moderation = services.groupChat.moderation] {
     return moderation.isCurrentUserAdmin();
   };
-  return Gtk::make_managed<HomeScreen>(std::move(dependencies), std::move(routes));
+  return Gtk::make_managed<HomeScreen>(std::move(dependencies), std::move(routes),
+                                       &services.statusBanner);
 }
 
 using Text = const std::string& (AppLocalizations::*)() const;
@@ -144,19 +157,7 @@ MyApp::MyApp(VersionGateResult versionGate, AppServices& services)
   authenticator_ = Gtk::make_managed<Authenticator>(
       auth, std::move(policy), [this](Authenticator& flow) { return signInScreen(flow); },
       [&services] { return homeScreen(services); });
-  // The hub's report chat entries: the tile, the jump and each report's ask action.
   ReportChatSetup& chat = services.reportChat;
-  setHubRoutes(HubRoutes{
-      .reportChatConfigured = [&chat] { return chat.configured(); },
-      .loadReportChatStatus = [&chat]() -> async::Task<void> {
-        auto loading = chat.beta().load();
-        co_await loading;
-      },
-      .reportChat = [&chat](const std::string& custID, const ReportScreens& reportScreens,
-                            const std::optional<std::string>& panel) -> Gtk::Widget* {
-        return Gtk::make_managed<RuraRivaScreen>(chat.context(), custID, reportScreens, panel);
-      },
-      .genomeExplorer = {}});
   // The chat status, chat profiles, notification user, group keys and forum votes of one user are
   // never kept for the next.
   if (auth)
@@ -185,7 +186,6 @@ MyApp::MyApp(VersionGateResult versionGate, AppServices& services)
 MyApp::~MyApp() {
   if (!versionGate_.blocked) {
     GenomeLinks::setOpener({});
-    setHubRoutes({});
     if (signOutListener_ != 0)
       services_.cloud.auth().unlisten(signOutListener_);
   }

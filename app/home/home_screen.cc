@@ -102,13 +102,15 @@ ActivityTracker::ResumeSource HomeScreen::windowResumeSource(Gtk::Widget& widget
   };
 }
 
-HomeScreen::HomeScreen(HomeDependencies dependencies, HomeRoutes routes)
+HomeScreen::HomeScreen(HomeDependencies dependencies, HomeRoutes routes,
+                       StatusBannerSource* statusBanner)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
       routes_(std::move(routes)),
       assets_(dependencies.assets),
       chatPolicyAccepted_(dependencies.chatPolicyAccepted),
       model_(std::make_unique<HomeViewModel>(withActivityHook(std::move(dependencies), *this))),
-      appBar_("Orvanta") {
+      appBar_("Orvanta"),
+      statusBanner_({12, 12, 12, 0}, statusBanner) {
   appBar_.setBackground(ui::palette::kWhite);
   appBar_.setCenteredTitle(true);
   ui::setWidgetCss(appBar_.titleLabel(), "font-weight: bold; color: black;");

@@ -59,8 +59,10 @@ struct HomeRoutes {
 // promotional card and the tiles that open the other areas.
 class HomeScreen : public Gtk::Box {
  public:
-  // `routes` builds the screens the tiles open; a route left empty opens nothing.
-  explicit HomeScreen(HomeDependencies dependencies, HomeRoutes routes = {});
+  // `routes` builds the screens the tiles open; a route left empty opens nothing. Without a
+  // status banner source the screen shows no announcement.
+  explicit HomeScreen(HomeDependencies dependencies, HomeRoutes routes = {},
+                      StatusBannerSource* statusBanner = nullptr);
   ~HomeScreen() override;
 
   HomeViewModel& model() { return *model_; }
@@ -101,7 +103,7 @@ class HomeScreen : public Gtk::Box {
   ui::LoadingIndicator loading_;
   Gtk::ScrolledWindow scroller_;
   Gtk::Box column_{Gtk::ORIENTATION_VERTICAL};
-  StatusBanner statusBanner_{{12, 12, 12, 0}};
+  StatusBanner statusBanner_;
   Gtk::Box dynamic_{Gtk::ORIENTATION_VERTICAL};
   Gtk::Label* uploadSubtitle_ = nullptr;  // on the upload tile; replaced with the tiles
   int uploadListener_ = 0;

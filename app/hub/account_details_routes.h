@@ -28,7 +28,4 @@ struct HubRoutes {
   std::function<Gtk::Widget*(const GenomeLinkTarget& target)> genomeExplorer;
 };
 
-const HubRoutes& hubRoutes();
-void setHubRoutes(HubRoutes routes);
-
 }  // namespace ov

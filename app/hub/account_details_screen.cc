@@ -51,21 +51,20 @@ void tell(Gtk::Widget& context, const std::string& text) {
 }  // namespace
 
 AccountDetailsScreen::AccountDetailsScreen(HubArguments arguments, AppServices& services,
+                                           HubRoutes routes,
                                            std::unique_ptr<GenomeHubBackend> backend)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
       services_(services),
+      routes_(std::move(routes)),
       model_(std::move(arguments),
              backend ? std::move(backend) : std::make_unique<CloudGenomeHubBackend>(services.cloud),
              services.settings,
              {.texts = [this]() -> const AppLocalizations& { return AppLocalizations::of(*this); },
               .chatConfigured =
-                  [] {
-                    return hubRoutes().reportChatConfigured && hubRoutes().reportChatConfigured();
-                  },
-              .loadReportChatStatus = hubRoutes().loadReportChatStatus
-                                          ? [] { return hubRoutes().loadReportChatStatus(); }
-                                          : std::function<async::Task<void>()>(),
-              .copyText = [](const std::string& text) { desktop::copyText(text); }}) {
+                  [this] { return routes_.reportChatConfigured && routes_.reportChatConfigured(); },
+              .loadReportChatStatus = routes_.loadReportChatStatus,
+              .copyText = [](const std::string& text) { desktop::copyText(text); }}),
+      statusBanner_({0, 0, 0, 12}, &services.statusBanner) {
   pack_start(appBar_, false, false);
   pack_start(body_, true, true);
   body_.add(loading_, "loading");
@@ -195,7 +194,7 @@ Gtk::Widget* AccountDetailsScreen::imputationRequest() {
 }
 
 Gtk::Widget* AccountDetailsScreen::reportChat(const std::optional<std::string>& panel) {
-  const auto& route = hubRoutes().reportChat;
+  const auto& route = routes_.reportChat;
   if (!route)
     return notAvailable(AppLocalizations::of(*this).toolAskAboutReports());
   return route(model_.arguments().custID, reportScreens_, panel);
@@ -232,8 +231,8 @@ void AccountDetailsScreen::open(const HubTile& tile) {
         const HubArguments& hub = model_.arguments();
         const GenomeLinkTarget explored{hub.custID, hub.accountType, *record, reportScreens_,
                                         hub.gender};
-        push(hubRoutes().genomeExplorer ? *hubRoutes().genomeExplorer(explored)
-                                        : *makeGenomeExplorer(services_, explored));
+        push(routes_.genomeExplorer ? *routes_.genomeExplorer(explored)
+                                    : *makeGenomeExplorer(services_, explored));
       } else {
         push(*notAvailable(tile.title));
       }

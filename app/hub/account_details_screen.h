@@ -15,6 +15,7 @@
 #include "app/genome_explorer/genome_link_target.h"
 #include "app/genome_list/genome_list_model.h"
 #include "app/hub/account_details_backend.h"
+#include "app/hub/account_details_routes.h"
 #include "app/hub/account_details_screen_model.h"
 #include "app/hub/account_details_sections.h"
 #include "app/widgets/status_banner.h"
@@ -33,7 +34,7 @@ struct AppServices;
 class AccountDetailsScreen : public Gtk::Box {
  public:
   // The backend defaults to the reads through the services' cloud client.
-  AccountDetailsScreen(HubArguments arguments, AppServices& services,
+  AccountDetailsScreen(HubArguments arguments, AppServices& services, HubRoutes routes = {},
                        std::unique_ptr<GenomeHubBackend> backend = nullptr);
   ~AccountDetailsScreen() override;
 
@@ -67,6 +68,7 @@ class AccountDetailsScreen : public Gtk::Box {
   int columns() const;
 
   AppServices& services_;
+  HubRoutes routes_;
   AccountDetailsScreenModel model_;
   bool started_ = false;
   bool disposed_ = false;
@@ -81,7 +83,7 @@ class AccountDetailsScreen : public Gtk::Box {
   Gtk::ScrolledWindow scroll_;
   ui::BoundedWidth pageWidth_{1.0, 1000};
   Gtk::Box page_{Gtk::ORIENTATION_VERTICAL, 0};
-  StatusBanner statusBanner_{{0, 0, 0, 12}};
+  StatusBanner statusBanner_;
   ui::WrapBox chips_;
   Gtk::Box sectionsBox_{Gtk::ORIENTATION_VERTICAL, 0};
   Gtk::Button storeBanner_;

@@ -32,6 +32,7 @@ class WgsUploadService;
 class ActiveReports;
 class LanguageStore;
 class S3DataService;
+class StatusBannerSource;
 struct DataRequestContext;
 struct PathwayPatternServices;
 struct PgxWizardContext;
@@ -62,6 +63,8 @@ struct AppServices {
   LanguageStore& languageStore;
   const desktop::Launcher& launcher;
   ActivityTracker& activity;
+  // The service announcement shown on the home screen and the genome hub.
+  StatusBannerSource& statusBanner;
   ForumAccess& forumAccess;
   PendingAccountSync& pendingSync;
   // The report jobs in progress ("active_reports"): one list for every screen that starts one.

@@ -14,25 +14,15 @@ namespace ov {
 
 namespace {
 
-struct Shared {
-  std::optional<std::string> cachedText;
-  bool loaded = false;
-  StatusBanner::Fetch fetch;
-};
-
-Shared& shared() {
-  static Shared state;
-  return state;
-}
-
 constexpr ui::Rgba kInfo = ui::Rgba::fromArgb(0xFFB26A00);
 constexpr ui::Rgba kText = ui::Rgba::fromArgb(0xFF5D4037);
 constexpr ui::Rgba kClose = ui::Rgba::fromArgb(0xFF8D6E63);
 
 }  // namespace
 
-StatusBanner::StatusBanner(Margin margin)
+StatusBanner::StatusBanner(Margin margin, StatusBannerSource* source)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
+      source_(source),
       icon_("info_outline", 24, kInfo),
       closeIcon_("close", 18, kClose) {
   set_margin_start(margin.left);
@@ -70,9 +60,13 @@ StatusBanner::StatusBanner(Margin margin)
   width_.show_all();
   set_no_show_all(true);
 
-  text_ = shared().cachedText;
+  if (source_ == nullptr) {
+    render();
+    return;
+  }
+  text_ = source_->cachedText_;
   render();
-  if (!shared().loaded)
+  if (!source_->loaded_)
     scope_.spawn(load());
 }
 
@@ -93,35 +87,18 @@ std::optional<std::string> StatusBanner::textFromData(const json::Json& data) {
   return text;
 }
 
-const std::optional<std::string>& StatusBanner::cachedText() {
-  return shared().cachedText;
-}
-
-bool StatusBanner::loaded() {
-  return shared().loaded;
-}
-
-void StatusBanner::setFetch(Fetch fetch) {
-  shared().fetch = std::move(fetch);
-}
-
-void StatusBanner::resetForTesting() {
-  shared().cachedText.reset();
-  shared().loaded = false;
-}
-
 async::Task<void> StatusBanner::load() {
-  if (!shared().fetch)
+  if (!source_->fetch_)
     co_return;
   std::string failure;
   try {
-    auto read = shared().fetch();
+    auto read = source_->fetch_();
     std::optional<json::Json> data = co_await read;
     if (!data || data->is_null())
       co_return;
-    shared().loaded = true;
-    shared().cachedText = textFromData(*data);
-    text_ = shared().cachedText;
+    source_->loaded_ = true;
+    source_->cachedText_ = textFromData(*data);
+    text_ = source_->cachedText_;
     render();
     co_return;
   } catch (const std::exception& e) {

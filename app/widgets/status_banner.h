@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/async/task.h"
 #include "platform/async/task_scope.h"
@@ -16,8 +17,27 @@
 
 namespace ov {
 
-// The dismissible service announcement of the home screen and the genome hub; its text comes
-// from the AppConfig record "status_banner", read once successfully per process.
+// The announcement that every banner of one application shows: the AppConfig record
+// "status_banner", read until one read succeeds and then kept.
+class StatusBannerSource {
+ public:
+  // Reads the record: the response's `data`, none when it had errors or no data. May throw.
+  using Fetch = std::function<async::Task<std::optional<json::Json>>()>;
+
+  explicit StatusBannerSource(Fetch fetch) : fetch_(std::move(fetch)) {}
+
+  const std::optional<std::string>& cachedText() const { return cachedText_; }
+  bool loaded() const { return loaded_; }
+
+ private:
+  friend class StatusBanner;
+
+  Fetch fetch_;
+  std::optional<std::string> cachedText_;
+  bool loaded_ = false;
+};
+
+// The dismissible service announcement of the home screen and the genome hub.
 class StatusBanner : public Gtk::Box {
  public:
   struct Margin {
@@ -26,10 +46,8 @@ class StatusBanner : public Gtk::Box {
     int right = 0;
     int bottom = 0;
   };
-  // Reads the record: the response's `data`, none when it had errors or no data. May throw.
-  using Fetch = std::function<async::Task<std::optional<json::Json>>()>;
-
-  explicit StatusBanner(Margin margin);
+  // Without a source (null) the banner shows nothing. The source outlives the banner.
+  StatusBanner(Margin margin, StatusBannerSource* source);
 
   // The text the banner shows, none when it shows nothing.
   std::optional<std::string> shownText() const;
@@ -37,17 +55,11 @@ class StatusBanner : public Gtk::Box {
   // The announcement in the record's data; none when empty.
   static std::optional<std::string> textFromData(const json::Json& data);
 
-  // Shared by every banner of the process.
-  static const std::optional<std::string>& cachedText();
-  static bool loaded();
-  static void setFetch(Fetch fetch);
-  // Tests: forget what was loaded.
-  static void resetForTesting();
-
  private:
   async::Task<void> load();
   void render();
 
+  StatusBannerSource* source_;
   std::optional<std::string> text_;
   bool dismissed_ = false;
   ui::BoundedWidth width_{1.0, 900};

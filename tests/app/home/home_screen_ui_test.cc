@@ -30,17 +30,10 @@ using namespace std::chrono_literals;
 
 class HomeScreenUiTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    StatusBanner::resetForTesting();
-    StatusBanner::setFetch([]() -> async::Task<std::optional<json::Json>> {
-      co_return json::Json{
-          {"getAppConfig", {{"id", "status_banner"}, {"message", " Maintenance tonight "}}}};
-    });
-  }
-  void TearDown() override {
-    StatusBanner::setFetch({});
-    StatusBanner::resetForTesting();
-  }
+  StatusBannerSource banner_{[]() -> async::Task<std::optional<json::Json>> {
+    co_return json::Json{
+        {"getAppConfig", {{"id", "status_banner"}, {"message", " Maintenance tonight "}}}};
+  }};
 
   HomeDependencies deps() {
     HomeDependencies d;
@@ -85,7 +78,7 @@ class HomeScreenUiTest : public ::testing::Test {
 
 TEST_F(HomeScreenUiTest, StatusBannerLinkingNoticeTitleAndTiles) {
   account.errors = {{"Not Authorized to access getAccount on type Query", "Unauthorized"}};
-  auto* home = Gtk::make_managed<HomeScreen>(deps());
+  auto* home = Gtk::make_managed<HomeScreen>(deps(), HomeRoutes{}, &banner_);
   auto* shell = Gtk::make_managed<ui::Shell>(*home);
   LocalizationScope scope(*shell, {"en"});
   ui.show(*shell);
@@ -147,7 +140,7 @@ TEST_F(HomeScreenUiTest, AKeptUploadIsOfferedForResumingAndTheTileFollowsTheServ
   job.etags = {{1, "\"a\""}};
   preferences.store().set(upload::WgsUploadService::kPreferenceKey, job.toJson().dump());
 
-  auto* home = Gtk::make_managed<HomeScreen>(deps(), HomeRoutes{.uploads = &launcher});
+  auto* home = Gtk::make_managed<HomeScreen>(deps(), HomeRoutes{.uploads = &launcher}, &banner_);
   auto* shell = Gtk::make_managed<ui::Shell>(*home);
   LocalizationScope scope(*shell, {"en"});
   ui.show(*shell);

@@ -88,7 +88,6 @@ const Json kChipNotImputed{{"account_type", "Microarray"},
 class AccountDetailsScreenTest : public ::testing::Test {
  protected:
   void TearDown() override {
-    setHubRoutes({});
     GenomeLinks::setTarget(targetOf(""));
     GenomeLinks::clearTarget("");
   }
@@ -109,7 +108,7 @@ class AccountDetailsScreenTest : public ::testing::Test {
 
   AccountDetailsScreen& open(HubArguments arguments, std::string email = "ann@example.com") {
     hub_ = Gtk::manage(
-        new AccountDetailsScreen(std::move(arguments), root_.services(),
+        new AccountDetailsScreen(std::move(arguments), root_.services(), routes_,
                                  std::make_unique<FakeHubBackend>(calls_, std::move(email))));
     if (shell_ == nullptr) {
       shell_ = Gtk::manage(new ui::Shell(*hub_));
@@ -127,12 +126,20 @@ class AccountDetailsScreenTest : public ::testing::Test {
 
   testing::ScratchPreferences prefs_;
   HubCalls calls_;
+  // What the hub opens its chat and explorer with; none unless a test sets them.
+  HubRoutes routes_;
   test::ScriptedLauncher launcher_;
+  // The status banner record the hub reads; none until a test sets it.
+  std::optional<json::Json> bannerData_;
+  StatusBannerSource banner_{
+      [this]() -> async::Task<std::optional<json::Json>> { co_return bannerData_; }};
   AppRoot root_{settings::InstallationSettings::fromJson(
                     {{"reportBetaTesters", Json::array({"tester@example.com"})},
                      {"webSiteHost", "shop.example"},
                      {"partnerFormulaHost", "formula.example"}}),
-                AppRoot::Platform{.preferences = &prefs_.store(), .launcher = &launcher_.launcher}};
+                AppRoot::Platform{.preferences = &prefs_.store(),
+                                  .launcher = &launcher_.launcher,
+                                  .statusBanner = &banner_}};
   test::UiHarness ui_{1000, 900};
   ui::Shell* shell_ = nullptr;
   std::unique_ptr<LocalizationScope> scope_;
@@ -208,11 +215,8 @@ TEST_F(AccountDetailsScreenTest, ScreenReadersMeetTilesInReadingOrderWithTheirSt
 }
 
 TEST_F(AccountDetailsScreenTest, ContentIsAtMost1000WideCentredTheBannerAtMost900AndNarrowsTo360) {
-  StatusBanner::resetForTesting();
-  StatusBanner::setFetch([]() -> async::Task<std::optional<json::Json>> {
-    co_return json::Json{
-        {"getAppConfig", {{"id", "status_banner"}, {"message", "Maintenance tonight"}}}};
-  });
+  bannerData_ =
+      json::Json{{"getAppConfig", {{"id", "status_banner"}, {"message", "Maintenance tonight"}}}};
   calls_.record = kChipNotImputed;
   open(HubArguments{"G1", "Microarray", "FEMALE", "Mar 5, 2024"});
   ASSERT_TRUE(ui_.resize(1400, 900));
@@ -242,9 +246,6 @@ TEST_F(AccountDetailsScreenTest, ContentIsAtMost1000WideCentredTheBannerAtMost90
   ui_.window().get_preferred_width(minimum, natural);
   EXPECT_LE(minimum, 360);
   ASSERT_TRUE(ui_.resize(360, 900));
-
-  StatusBanner::setFetch({});
-  StatusBanner::resetForTesting();
 }
 
 TEST_F(AccountDetailsScreenTest, SectionTitlesAreUpperCasedInTheDisplayLanguage) {
@@ -437,16 +438,15 @@ TEST_F(AccountDetailsScreenTest, PathwayJumpOpensTheReportOnceAndChatJumpFollows
   int chats = 0;
   std::vector<std::optional<std::string>> chatPanels;
   std::vector<std::size_t> chatMapSizes;
-  setHubRoutes(
-      HubRoutes{.reportChatConfigured = [] { return true; },
-                .reportChat = [&](const std::string& custID, const ReportScreens& screens,
-                                  const std::optional<std::string>& panel) -> Gtk::Widget* {
-                  ++chats;
-                  EXPECT_EQ(custID, "G1");
-                  chatPanels.push_back(panel);
-                  chatMapSizes.push_back(screens.size());
-                  return Gtk::manage(new NotAvailablePage("chat"));
-                }});
+  routes_ = HubRoutes{.reportChatConfigured = [] { return true; },
+                      .reportChat = [&](const std::string& custID, const ReportScreens& screens,
+                                        const std::optional<std::string>& panel) -> Gtk::Widget* {
+                        ++chats;
+                        EXPECT_EQ(custID, "G1");
+                        chatPanels.push_back(panel);
+                        chatMapSizes.push_back(screens.size());
+                        return Gtk::manage(new NotAvailablePage("chat"));
+                      }};
   calls_.record =
       Json{{"account_type", "Microarray"}, {"imputed", false}, {"has_nutrition_access", false}};
   HubArguments arguments{"G1", "Microarray", "female", ""};
@@ -547,10 +547,10 @@ TEST_F(AccountDetailsScreenTest, StoreBannerAndPartnerTileOpenTheirPagesOrSayThe
 
 TEST_F(AccountDetailsScreenTest, ChatStatusLoadStartsOnceTheEmailIsKnown) {
   int loads = 0;
-  setHubRoutes(HubRoutes{.loadReportChatStatus = [&]() -> async::Task<void> {
+  routes_ = HubRoutes{.loadReportChatStatus = [&]() -> async::Task<void> {
     ++loads;
     co_return;
-  }});
+  }};
   calls_.record = kChipNotImputed;
   open(HubArguments{"G1", "Microarray", "female", ""});
   EXPECT_EQ(loads, 1);

@@ -74,20 +74,11 @@ TEST_P(LocalizedScreensTest, SignInStepsFit) {
 
 class LocalizedHomeTest : public LocalizedScreensTest {
  protected:
-  void SetUp() override {
-    LocalizedScreensTest::SetUp();
-    StatusBanner::resetForTesting();
-    StatusBanner::setFetch([]() -> async::Task<std::optional<json::Json>> {
-      co_return json::Json{
-          {"getAppConfig",
-           {{"id", "status_banner"}, {"message", "This is the local dev cloud: demo data only."}}}};
-    });
-  }
-  void TearDown() override {
-    StatusBanner::setFetch({});
-    StatusBanner::resetForTesting();
-    LocalizedScreensTest::TearDown();
-  }
+  StatusBannerSource banner_{[]() -> async::Task<std::optional<json::Json>> {
+    co_return json::Json{
+        {"getAppConfig",
+         {{"id", "status_banner"}, {"message", "This is the local dev cloud: demo data only."}}}};
+  }};
 
   HomeDependencies deps() {
     HomeDependencies d;
@@ -127,7 +118,7 @@ class LocalizedHomeTest : public LocalizedScreensTest {
 
 TEST_P(LocalizedHomeTest, HomeScreenFits) {
   UiHarness ui(1280, 720);
-  auto* home = Gtk::make_managed<HomeScreen>(deps());
+  auto* home = Gtk::make_managed<HomeScreen>(deps(), HomeRoutes{}, &banner_);
   auto* shell = Gtk::make_managed<ui::Shell>(*home);
   LocalizationScope scope(*shell, {GetParam()});
   ui.show(*shell);

@@ -48,7 +48,6 @@ class HomeScreenE2eTest : public ::testing::Test {
 
   void SetUp() override {
     AppLanguage::chosen().setValue(std::string("en"));
-    StatusBanner::resetForTesting();
     root_ = std::make_unique<AppRoot>(testing::DevCloud::installation(),
                                       AppRoot::Platform{.preferences = &prefs_.store()});
     cloud().configure(amplifyConfig);
@@ -58,7 +57,6 @@ class HomeScreenE2eTest : public ::testing::Test {
     if (cloud().auth().isSignedIn()) {
       run(cloud().auth().signOut());
     }
-    StatusBanner::resetForTesting();
     AppLanguage::chosen().setValue(std::nullopt);
   }
 
