@@ -11,6 +11,7 @@
 #include "app/group_chat/room/room_route.h"
 #include "app/group_chat/services/encryption_service.h"
 #include "app/home/home_cloud.h"
+#include "app/hub/genome_explorer_route.h"
 #include "app/imputation/data_request_context.h"
 #include "app/l10n/preferences_language_store.h"
 #include "app/legacy_reports/in_app_web_page.h"
@@ -40,6 +41,7 @@
 #include "platform/desktop/launcher.h"
 #include "platform/log/log.h"
 #include "platform/prefs/preferences.h"
+#include "ui/navigator.h"
 
 namespace ov {
 namespace {
@@ -113,6 +115,12 @@ AppRoot::AppRoot(settings::InstallationSettings settings, Platform platform)
                              .openInApp = inAppWebPages(launcher_)})),
       genomeExplorer_(
           std::make_unique<GenomeExplorerServices>(cloud_, clock_, assets_, *reportFiles_)),
+      genomeLinks_(
+          std::make_unique<GenomeLinks>([this](Gtk::Widget& context, const GenomeLinkTarget& target,
+                                               const GenomeLinkFocus& focus) {
+            if (ui::Navigator* navigator = ui::Navigator::of(context))
+              navigator->push(*makeGenomeExplorer(services_, target, focus));
+          })),
       pathwayPatterns_(std::make_unique<PathwayPatternServices>(
           assets_,
           [this](cloud::GraphQLRequest request) { return cloud_.api().query(std::move(request)); },
@@ -185,6 +193,7 @@ AppRoot::AppRoot(settings::InstallationSettings settings, Platform platform)
                 timers_,
                 *dataRequests_,
                 *genomeExplorer_,
+                *genomeLinks_,
                 *pathwayPatterns_,
                 *reportChat_,
                 *pgx_,

@@ -42,6 +42,7 @@ class ReportFileTransport;
 struct GroupChatContext;
 class ForumsServices;
 class StatusBannerSource;
+class GenomeLinks;
 
 // The composition root: owns the one instance of each shared service and hands them out as
 // AppServices. main builds one for the process; tests build their own.
@@ -101,6 +102,7 @@ class AppRoot {
   async::MainLoopTimers timers_;
   std::unique_ptr<DataRequestContext> dataRequests_;
   std::unique_ptr<GenomeExplorerServices> genomeExplorer_;
+  std::unique_ptr<GenomeLinks> genomeLinks_;
   std::unique_ptr<PathwayPatternServices> pathwayPatterns_;
   std::unique_ptr<ReportChatSetup> reportChat_;
   std::unique_ptr<PgxFileSource> pgxFiles_;

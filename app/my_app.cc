@@ -18,6 +18,7 @@
 #include "app/authenticator/sign_up_form.h"
 #include "app/forums/forums_routes.h"
 #include "app/forums/services/forums_context.h"
+#include "app/genome_explorer/genome_links.h"
 #include "app/genome_list/accounts_screen.h"
 #include "app/group_chat/group_chat_context.h"
 #include "app/group_chat/group_chat_routes.h"
@@ -25,7 +26,6 @@
 #include "app/home/home_screen.h"
 #include "app/hub/account_details_routes.h"
 #include "app/hub/account_details_screen.h"
-#include "app/hub/genome_explorer_route.h"
 #include "app/l10n/language_menu_button.h"
 #include "app/l10n/localization_scope.h"
 #include "app/moderation/moderation_routes.h"
@@ -42,7 +42,6 @@
 #include "platform/async/task_scope.h"
 #include "platform/log/log.h"
 #include "ui/css.h"
-#include "ui/navigator.h"
 #include "ui/shell.h"
 #include "ui/toolkit.h"
 
@@ -173,11 +172,7 @@ MyApp::MyApp(VersionGateResult versionGate, AppServices& services)
           }
         });
   // Genome links of every report open the explorer on the application's services.
-  GenomeLinks::setOpener([&services](Gtk::Widget& context, const GenomeLinkTarget& target,
-                                     const GenomeLinkFocus& focus) {
-    if (ui::Navigator* navigator = ui::Navigator::of(context))
-      navigator->push(*makeGenomeExplorer(services, target, focus));
-  });
+  GenomeLinks::provide(*this, &services.genomeLinks);
   auto* shell = Gtk::make_managed<ui::Shell>(*authenticator_);
   pack_start(*shell, Gtk::PACK_EXPAND_WIDGET);
   show_all();
@@ -185,7 +180,6 @@ MyApp::MyApp(VersionGateResult versionGate, AppServices& services)
 
 MyApp::~MyApp() {
   if (!versionGate_.blocked) {
-    GenomeLinks::setOpener({});
     if (signOutListener_ != 0)
       services_.cloud.auth().unlisten(signOutListener_);
   }

@@ -36,7 +36,8 @@ GenomeLinkButton::GenomeLinkButton(std::optional<std::string> rsid, std::optiona
   button_.set_no_show_all(true);
   button_.set_valign(Gtk::ALIGN_CENTER);
   button_.signal_clicked().connect([this] {
-    GenomeLinks::open(*this, gene_.empty() ? std::nullopt : std::optional(gene_), rsid_);
+    if (const GenomeLinks* links = GenomeLinks::find(*this))
+      links->open(*this, gene_.empty() ? std::nullopt : std::optional(gene_), rsid_);
   });
   pack_start(button_, Gtk::PACK_SHRINK);
   update();
@@ -48,8 +49,9 @@ void GenomeLinkButton::on_hierarchy_changed(Gtk::Widget* previousToplevel) {
 }
 
 void GenomeLinkButton::update() {
-  const bool offered = GenomeLinks::target().has_value() && !GenomeLinkSuppress::of(*this) &&
-                       (rsid_.has_value() || !gene_.empty());
+  const GenomeLinks* links = GenomeLinks::find(*this);
+  const bool offered = links != nullptr && links->target().has_value() &&
+                       !GenomeLinkSuppress::of(*this) && (rsid_.has_value() || !gene_.empty());
   button_.set_visible(offered);
 }
 

@@ -11,7 +11,8 @@ namespace ov {
 enum class GenomeLinkForm { compact, full };
 
 // "See it on your genome": opens the genome explorer on an SNP or a gene. Takes no space when no
-// genome is open, inside a GenomeLinkSuppress, or without an SNP id and a gene.
+// genome is open in the links above it, inside a GenomeLinkSuppress, or without an SNP id and a
+// gene.
 class GenomeLinkButton : public Gtk::Box {
  public:
   // `rsid` is searched for an SNP id (a note or an imputed "*" may follow it).

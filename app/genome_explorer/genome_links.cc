@@ -3,21 +3,14 @@
 #include "app/widgets/not_available_page.h"
 #include "platform/text/regex.h"
 #include "platform/text/trim.h"
+#include "ui/logical_parent.h"
 #include "ui/navigator.h"
 
 namespace ov {
 
 namespace {
 
-std::optional<GenomeLinkTarget>& slot() {
-  static std::optional<GenomeLinkTarget> target;
-  return target;
-}
-
-GenomeLinks::Opener& opener() {
-  static GenomeLinks::Opener current;
-  return current;
-}
+constexpr const char* kLinksKey = "ov-genome-links";
 
 void openNotAvailable(Gtk::Widget& context) {
   if (ui::Navigator* navigator = ui::Navigator::of(context)) {
@@ -27,17 +20,9 @@ void openNotAvailable(Gtk::Widget& context) {
 
 }  // namespace
 
-const std::optional<GenomeLinkTarget>& GenomeLinks::target() {
-  return slot();
-}
-
-void GenomeLinks::setTarget(GenomeLinkTarget target) {
-  slot() = std::move(target);
-}
-
 void GenomeLinks::clearTarget(std::string_view custID) {
-  if (slot() && slot()->custID == custID) {
-    slot().reset();
+  if (target_ && target_->custID == custID) {
+    target_.reset();
   }
 }
 
@@ -69,19 +54,27 @@ GenomeLinkFocus GenomeLinks::focusFor(const std::optional<std::string>& gene,
 }
 
 void GenomeLinks::open(Gtk::Widget& context, const std::optional<std::string>& gene,
-                       const std::optional<std::string>& rsid) {
-  if (!slot()) {
+                       const std::optional<std::string>& rsid) const {
+  if (!target_) {
     return;
   }
-  if (opener()) {
-    opener()(context, *slot(), focusFor(gene, rsid));
+  if (opener_) {
+    opener_(context, *target_, focusFor(gene, rsid));
   } else {
     openNotAvailable(context);
   }
 }
 
-void GenomeLinks::setOpener(Opener replacement) {
-  opener() = std::move(replacement);
+void GenomeLinks::provide(Gtk::Widget& root, GenomeLinks* links) {
+  g_object_set_data(G_OBJECT(root.gobj()), kLinksKey, links);
+}
+
+GenomeLinks* GenomeLinks::find(const Gtk::Widget& context) {
+  for (const GtkWidget* w = context.gobj(); w; w = ui::logicalParent(w)) {
+    if (void* links = g_object_get_data(G_OBJECT(w), kLinksKey))
+      return static_cast<GenomeLinks*>(links);
+  }
+  return nullptr;
 }
 
 }  // namespace ov

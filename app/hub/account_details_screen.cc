@@ -107,7 +107,7 @@ void AccountDetailsScreen::dispose() {
     return;
   disposed_ = true;
   // A target that another hub has set since stays.
-  GenomeLinks::clearTarget(model_.arguments().custID);
+  services_.genomeLinks.clearTarget(model_.arguments().custID);
   alive_.reset();
   model_.stop();
   scope_.cancelAll();
@@ -399,7 +399,7 @@ void AccountDetailsScreen::renderChips(const AccountDetailsScreenState& state) {
 void AccountDetailsScreen::renderSections(const AccountDetailsScreenState& state) {
   const HubArguments& hub = model_.arguments();
   buildReportScreens(state);
-  GenomeLinks::setTarget(
+  services_.genomeLinks.setTarget(
       GenomeLinkTarget{hub.custID, hub.accountType, *state.details, reportScreens_, hub.gender});
   for (Gtk::Widget* child : sectionsBox_.get_children())
     ui::discardChild(sectionsBox_, *child);

@@ -40,6 +40,7 @@ struct AlmanixContext;
 class ActivityTracker;
 class ForumAccess;
 class GenomeExplorerServices;
+class GenomeLinks;
 class PendingAccountSync;
 class TraitReportBackend;
 class ReportChatSetup;
@@ -87,6 +88,8 @@ struct AppServices {
   const DataRequestContext& dataRequests;
   // The genome explorer's reference, positions, findings loader and recent results.
   GenomeExplorerServices& genomeExplorer;
+  // The genome whose reports are open, for the genome links of every report.
+  GenomeLinks& genomeLinks;
   // The pathway pattern's reference and each genome's variant effects, kept for the session.
   PathwayPatternServices& pathwayPatterns;
   // The report chat's base address, its status cache and what its screens share.

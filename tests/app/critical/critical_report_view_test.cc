@@ -191,10 +191,11 @@ TEST(CriticalWgsViewTest, VariantCardsLinksAndConditions) {
                     {{"condition", "Marfan"}, {"genes", {"FBN1"}}, {"locations", 1}}})}};
   WgsFixture f;
   std::vector<GenomeLinkFocus> opened;
-  GenomeLinks::setOpener([&](Gtk::Widget&, const GenomeLinkTarget&, const GenomeLinkFocus& focus) {
+  GenomeLinks links([&](Gtk::Widget&, const GenomeLinkTarget&, const GenomeLinkFocus& focus) {
     opened.push_back(focus);
   });
-  GenomeLinks::setTarget(GenomeLinkTarget{
+  GenomeLinks::provide(f.ui_.window(), &links);
+  links.setTarget(GenomeLinkTarget{
       .custID = "g-c",
       .accountType = "WGS",
       .details = AccountDetails::fromJson({{"custID", "g-c"}, {"account_type", "WGS"}}),
@@ -241,8 +242,7 @@ TEST(CriticalWgsViewTest, VariantCardsLinksAndConditions) {
   f.show(report("critical_wgs", Json::array({benign, located}), extra), "fbn1");
   EXPECT_TRUE(f.hasText("Marfan"));
   EXPECT_FALSE(f.hasText("Lynch syndrome"));
-  GenomeLinks::setOpener({});
-  GenomeLinks::clearTarget("g-c");
+  GenomeLinks::provide(f.ui_.window(), nullptr);
 }
 
 TEST(CriticalWgsScreenTest, ASummaryOfTheWrongKindShowsTheFailureCard) {

@@ -87,10 +87,7 @@ const Json kChipNotImputed{{"account_type", "Microarray"},
 
 class AccountDetailsScreenTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    GenomeLinks::setTarget(targetOf(""));
-    GenomeLinks::clearTarget("");
-  }
+  const GenomeLinks& links() { return root_.services().genomeLinks; }
 
   std::vector<HubTileCard*> cards() {
     std::vector<HubTileCard*> result;
@@ -339,7 +336,7 @@ TEST_F(AccountDetailsScreenTest, MissingRecordShowsNoDetailsAndSetsNoTarget) {
   open(HubArguments{"G3", "WGS", "", ""});
   EXPECT_NE(ui_.findByText("No account details available."), nullptr);
   EXPECT_TRUE(cards().empty());
-  EXPECT_FALSE(GenomeLinks::target());
+  EXPECT_FALSE(links().target());
 }
 
 TEST_F(AccountDetailsScreenTest, TilesOpenTheirScreensAndReturnsReloadWhatTheyChange) {
@@ -412,26 +409,25 @@ TEST_F(AccountDetailsScreenTest, TilesOpenTheirScreensAndReturnsReloadWhatTheyCh
 TEST_F(AccountDetailsScreenTest, GenomeLinkTargetFollowsTheHubsOnTheStack) {
   calls_.record = kChipNotImputed;
   auto& first = open(HubArguments{"A", "Microarray", "female", ""});
-  ASSERT_TRUE(GenomeLinks::target());
-  EXPECT_EQ(GenomeLinks::target()->custID, "A");
-  EXPECT_EQ(GenomeLinks::target()->sex, "female");
-  EXPECT_EQ(GenomeLinks::target()->reportScreens.size(), first.reportScreens().size());
-  EXPECT_EQ(GenomeLinks::target()->reportScreens.count("nutrition"), 1u);
+  ASSERT_TRUE(links().target());
+  EXPECT_EQ(links().target()->custID, "A");
+  EXPECT_EQ(links().target()->sex, "female");
+  EXPECT_EQ(links().target()->reportScreens.size(), first.reportScreens().size());
+  EXPECT_EQ(links().target()->reportScreens.count("nutrition"), 1u);
 
   // A second hub takes over; closing it clears its own target only.
   open(HubArguments{"B", "Microarray", "male", ""});
-  EXPECT_EQ(GenomeLinks::target()->custID, "B");
-  GenomeLinks::setTarget(targetOf("C"));
+  EXPECT_EQ(links().target()->custID, "B");
+  root_.services().genomeLinks.setTarget(targetOf("C"));
   navigator().pop();
   ASSERT_TRUE(ui_.pumpUntil([&] { return navigator().depth() == 1; }));
   ui_.pump(std::chrono::milliseconds(50));
-  ASSERT_TRUE(GenomeLinks::target());
-  EXPECT_EQ(GenomeLinks::target()->custID, "C");
+  ASSERT_TRUE(links().target());
+  EXPECT_EQ(links().target()->custID, "C");
 
   open(HubArguments{"B", "Microarray", "male", ""});
   navigator().pop();
-  ASSERT_TRUE(ui_.pumpUntil([&] { return !GenomeLinks::target(); }))
-      << GenomeLinks::target()->custID;
+  ASSERT_TRUE(ui_.pumpUntil([&] { return !links().target(); })) << links().target()->custID;
 }
 
 TEST_F(AccountDetailsScreenTest, PathwayJumpOpensTheReportOnceAndChatJumpFollowsIt) {

@@ -181,25 +181,26 @@ TEST(GenomeLinksTest, CleanRsidFindsWholeWordIds) {
 
 TEST(GenomeLinkButtonTest, ShownOnlyWithATargetOutsideAMarker) {
   UiHarness ui;
-  GenomeLinks::clearTarget("g-1");
   std::vector<GenomeLinkFocus> opened;
-  GenomeLinks::setOpener(
-      [&](Gtk::Widget&, const GenomeLinkTarget& target, const GenomeLinkFocus& f) {
-        EXPECT_EQ(target.custID, "g-1");
-        opened.push_back(f);
-      });
+  GenomeLinks links([&](Gtk::Widget&, const GenomeLinkTarget& target, const GenomeLinkFocus& f) {
+    EXPECT_EQ(target.custID, "g-1");
+    opened.push_back(f);
+  });
 
   Gtk::Box box(Gtk::ORIENTATION_VERTICAL);
+  GenomeLinks::provide(box, &links);
+  ui.show(box);
   auto* early = Gtk::manage(new GenomeLinkButton(std::string("rs1"), std::nullopt));
   box.pack_start(*early, Gtk::PACK_SHRINK);
-  ui.show(box);
+  box.show_all();
+  ui.settle();
   EXPECT_FALSE(early->offered());
   int minimum = -1;
   int natural = -1;
   early->get_preferred_height(minimum, natural);
   EXPECT_EQ(natural, 0) << "a hidden link takes no space";
 
-  GenomeLinks::setTarget(GenomeLinkTarget{
+  links.setTarget(GenomeLinkTarget{
       .custID = "g-1",
       .accountType = "Microarray",
       .details = AccountDetails::fromJson({{"custID", "g-1"}, {"account_type", "Microarray"}}),
@@ -219,6 +220,12 @@ TEST(GenomeLinkButtonTest, ShownOnlyWithATargetOutsideAMarker) {
   EXPECT_TRUE(gene->offered());
   EXPECT_FALSE(none->offered());
   EXPECT_FALSE(sampled->offered());
+  // In another window, below no links, a genome being open elsewhere offers nothing.
+  Gtk::Window elsewhere;
+  auto* stray = Gtk::manage(new GenomeLinkButton(std::string("rs2"), std::nullopt));
+  elsewhere.add(*stray);
+  elsewhere.show_all();
+  EXPECT_FALSE(stray->offered());
   Gtk::Label inSheet("sheet");
   Gtk::Widget& carried = GenomeLinkSuppress::carry(*sampled, inSheet);
   EXPECT_NE(dynamic_cast<GenomeLinkSuppress*>(&carried), nullptr);
@@ -233,8 +240,7 @@ TEST(GenomeLinkButtonTest, ShownOnlyWithATargetOutsideAMarker) {
   EXPECT_EQ(opened[0], (GenomeLinkFocus{"rs1801133", std::nullopt}));
   EXPECT_EQ(opened[1], (GenomeLinkFocus{std::nullopt, "MTHFR"}));
 
-  GenomeLinks::setOpener({});
-  GenomeLinks::clearTarget("g-1");
+  GenomeLinks::provide(box, nullptr);
 }
 
 }  // namespace
