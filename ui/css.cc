@@ -13,6 +13,7 @@ namespace ov::ui {
 namespace {
 
 const char* const kProviderKey = "ov-widget-css";
+const char* const kRulesKey = "ov-widget-css-rules";
 
 // Report views give the same few rules to hundreds of labels: each set is parsed once per theme
 // variant and its provider shared.
@@ -41,6 +42,14 @@ void setWidgetCss(Gtk::Widget& widget, const std::string& declarations) {
   auto provider = providerFor(declarations);
   context->add_provider(provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
   g_object_set_data_full(object, kProviderKey, provider->gobj_copy(), g_object_unref);
+  g_object_set_data_full(object, kRulesKey, new std::string(declarations),
+                         [](gpointer data) { delete static_cast<std::string*>(data); });
+}
+
+std::string widgetCssOf(const Gtk::Widget& widget) {
+  const auto* rules = static_cast<const std::string*>(
+      g_object_get_data(G_OBJECT(const_cast<GtkWidget*>(widget.gobj())), kRulesKey));
+  return rules ? *rules : std::string();
 }
 
 void addClasses(Gtk::Widget& widget, std::initializer_list<const char*> classes) {

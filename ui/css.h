@@ -11,6 +11,8 @@ namespace ov::ui {
 // variant of the theme; replaces earlier rules given
 // to the same widget through this function.
 void setWidgetCss(Gtk::Widget& widget, const std::string& declarations);
+// The rules last given to the widget through setWidgetCss; empty when none.
+std::string widgetCssOf(const Gtk::Widget& widget);
 
 void addClasses(Gtk::Widget& widget, std::initializer_list<const char*> classes);
 

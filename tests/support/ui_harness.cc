@@ -1,5 +1,6 @@
 #include "tests/support/ui_harness.h"
 
+#include <gtest/gtest.h>
 #include <gtkmm/bin.h>
 #include <gtkmm/button.h>
 #include <gtkmm/entry.h>
@@ -10,9 +11,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <stdexcept>
 
 #include "platform/assets/asset_bundle.h"
+#include "ui/css.h"
 #include "ui/png_export.h"
 #include "ui/toolkit.h"
 
@@ -466,6 +469,87 @@ std::string UiHarness::screenshot(const std::string& fileName, double pixelRatio
   const std::string path = (std::filesystem::path(artifactDir()) / fileName).string();
   ui::writePngFile(path, pixelRatio == 1.0 ? capture() : ui::widgetToPng(*window_, pixelRatio));
   return path;
+}
+
+namespace {
+
+// Widgets styled on their own keep the variant they were styled in: style them again.
+void restyle(GtkWidget* widget) {
+  Gtk::Widget* wrapped = Glib::wrap(widget);
+  if (const std::string rules = ui::widgetCssOf(*wrapped); !rules.empty())
+    ui::setWidgetCss(*wrapped, rules);
+  if (GTK_IS_CONTAINER(widget)) {
+    gtk_container_forall(
+        GTK_CONTAINER(widget), [](GtkWidget* child, gpointer) { restyle(child); }, nullptr);
+  }
+}
+
+// The same fault seen at several widths and themes is one finding.
+void merge(std::vector<LayoutFinding>& into, LayoutFinding finding) {
+  for (LayoutFinding& seen : into) {
+    if (seen.check == finding.check && seen.widget == finding.widget && seen.text == finding.text) {
+      seen.seenAt += ", " + finding.seenAt;
+      return;
+    }
+  }
+  into.push_back(std::move(finding));
+}
+
+}  // namespace
+
+std::vector<LayoutFinding> UiHarness::auditLayout(const std::vector<std::string>& knownFindings) {
+  settle();
+  const int width = window_->get_allocated_width();
+  const int height = window_->get_allocated_height();
+  auto settings = Gtk::Settings::get_default();
+  const bool wasDark = settings->property_gtk_application_prefer_dark_theme();
+  const auto setDark = [&](bool dark) {
+    settings->property_gtk_application_prefer_dark_theme() = dark;
+    restyle(GTK_WIDGET(window_->gobj()));
+    settle();
+  };
+  std::vector<LayoutFinding> findings;
+  for (const bool dark : {false, true}) {
+    setDark(dark);
+    for (const int auditWidth : {1280, 700, 360}) {
+      window_->resize(auditWidth, height);
+      // A window whose content cannot narrow never gets there: that is a finding, not a wait.
+      pumpUntil([&] { return window_->get_allocated_width() == auditWidth; }, 1s);
+      // Screens that reflow from their allocated width do it in the frames after.
+      pump(100ms);
+      settle();
+      for (LayoutFinding& finding : ov::test::auditLayout(*window_, auditWidth)) {
+        finding.seenAt = std::to_string(auditWidth) + " px " + (dark ? "dark" : "light");
+        merge(findings, std::move(finding));
+      }
+    }
+  }
+  setDark(wasDark);
+  resize(width, height);
+
+  std::vector<LayoutFinding> unexpected;
+  std::vector<bool> knownSeen(knownFindings.size(), false);
+  for (const LayoutFinding& finding : findings) {
+    const std::string line = finding.describe();
+    bool known = false;
+    for (std::size_t i = 0; i < knownFindings.size(); ++i) {
+      if (line.find(knownFindings[i]) != std::string::npos) {
+        knownSeen[i] = known = true;
+      }
+    }
+    if (known)
+      std::cout << "known layout finding: " << line << "\n";
+    else
+      unexpected.push_back(finding);
+  }
+  for (std::size_t i = 0; i < knownFindings.size(); ++i) {
+    if (!knownSeen[i]) {
+      std::cout << "known layout finding no longer seen, remove it from the list: \""
+                << knownFindings[i] << "\"\n";
+    }
+  }
+  EXPECT_TRUE(unexpected.empty()) << "The layout audit found:\n" << describe(unexpected);
+  return findings;
 }
 
 }  // namespace ov::test

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/layout_audit.h"
+
 namespace ov::test {
 
 using namespace std::chrono_literals;
@@ -84,6 +86,11 @@ class UiHarness {
   static std::string textOf(const Gtk::Widget& widget);
   // Texts of every shown label, in window order.
   std::vector<std::string> texts();
+
+  // Runs the layout audit at 1280, 700 and 360 px in the light and the dark theme, then puts the
+  // window back as it was. Findings not in `knownFindings` (each matched as a part of a finding's
+  // line) fail the test; known ones are printed, as are known ones no longer found.
+  std::vector<LayoutFinding> auditLayout(const std::vector<std::string>& knownFindings = {});
 
   // Writes a PNG of the window as the display shows it; returns the path. With a pixel ratio
   // other than 1 the window is drawn again at that ratio instead (as ui::widgetToPng does).
