@@ -73,7 +73,12 @@ ChatWindow ChatWindow::fromJson(const Json& value) {
 std::optional<std::int64_t> ChatWindow::left() const {
   if (!limit)
     return std::nullopt;
-  return std::clamp<std::int64_t>(*limit - used, 0, std::max<std::int64_t>(*limit, 0));
+  // In these steps limit - used cannot overflow, whatever numbers the server sends.
+  if (*limit <= 0 || used >= *limit)
+    return 0;
+  if (used <= 0)
+    return *limit;
+  return *limit - used;
 }
 
 std::optional<ChatConsent> ChatConsent::fromJson(const Json& value) {

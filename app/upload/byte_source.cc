@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -28,6 +29,11 @@ std::uint64_t FileByteSource::size() const {
 }
 
 std::string FileByteSource::readAt(std::uint64_t offset, std::size_t length) const {
+  // No buffer larger than what the file holds past the offset.
+  const std::uint64_t total = size();
+  length = offset >= total
+               ? 0
+               : static_cast<std::size_t>(std::min<std::uint64_t>(length, total - offset));
   std::string out(length, '\0');
   std::size_t got = 0;
   while (got < length) {

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 #include <vector>
@@ -20,24 +21,42 @@ constexpr std::size_t kContainerHeaderWindow = 1024;
 constexpr const char* kWeProcess =
     "We can process CRAM files aligned to GRCh38 or GRCh37 (b37 / 1000 Genomes).";
 
-// Inflates a gzip stream, refusing more than `rawSize` bytes of output.
+// A size from the file: negative is damage, more than the cap is refused.
+std::size_t headerSize(std::int64_t size, const char* what) {
+  if (size < 0)
+    throw CramFormatError(std::string("bad ") + what);
+  if (size > kMaxCramHeaderBytes)
+    throw CramHeaderTooLarge();
+  return static_cast<std::size_t>(size);
+}
+
+// Inflates a gzip stream, refusing more than `rawSize` bytes of output. The output grows as it
+// is produced, so a declared size the data cannot fill costs nothing.
 std::string gunzipBounded(std::string_view data, std::int32_t rawSize) {
-  if (rawSize < 0)
-    throw CramFormatError("bad header block size");
-  std::string out(static_cast<std::size_t>(rawSize), '\0');
+  const std::size_t limit = headerSize(rawSize, "header block size");
+  constexpr std::size_t kChunk = 64 * 1024;
+  std::string out;
   z_stream z{};
   if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK)
     throw CramFormatError("cannot inflate header");
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
   z.avail_in = static_cast<uInt>(data.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = static_cast<uInt>(out.size());
-  int rc = inflate(&z, Z_FINISH);
-  std::size_t produced = out.size() - z.avail_out;
+  int rc = Z_OK;
+  while (rc == Z_OK && out.size() < limit) {
+    const std::size_t before = out.size();
+    out.resize(std::min(limit, before + kChunk));
+    z.next_out = reinterpret_cast<Bytef*>(out.data() + before);
+    z.avail_out = static_cast<uInt>(out.size() - before);
+    rc = inflate(&z, Z_FINISH);
+    out.resize(out.size() - z.avail_out);
+    if (rc == Z_BUF_ERROR && z.avail_out != 0)
+      break;
+    if (rc == Z_BUF_ERROR)
+      rc = Z_OK;
+  }
   inflateEnd(&z);
   if (rc != Z_STREAM_END)
     throw CramFormatError("corrupt gzip header block");
-  out.resize(produced);
   return out;
 }
 
@@ -122,8 +141,11 @@ std::optional<std::string> readCramHeader(const ByteSource& file) {
       header.itf8();
     if (major == 3)
       header.skip4();  // CRC32, not verified
-    std::string container =
-        file.readAt(kFileDefinitionBytes + header.position(), static_cast<std::size_t>(length));
+    const std::uint64_t start = kFileDefinitionBytes + header.position();
+    const std::uint64_t fileSize = file.size();
+    if (start > fileSize || static_cast<std::uint64_t>(length) > fileSize - start)
+      throw CramFormatError("truncated header container");
+    std::string container = file.readAt(start, headerSize(length, "container length"));
     if (container.size() < static_cast<std::size_t>(length))
       throw CramFormatError("truncated header container");
     CramByteReader block(container);
@@ -212,6 +234,9 @@ void checkCramReference(const ByteSource& file) {
   std::optional<std::string> header;
   try {
     header = readCramHeader(file);
+  } catch (const CramHeaderTooLarge&) {
+    throw WgsUploadException(
+        "This CRAM file's header is larger than 64 MiB, so its reference genome can't be checked.");
   } catch (const CramFormatError& e) {
     ov::log::debugPrint("[WgsUpload] Unreadable CRAM header: " + std::string(e.what()));
     throw WgsUploadException(

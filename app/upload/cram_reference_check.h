@@ -15,10 +15,18 @@ class CramFormatError : public ov::Error {
   explicit CramFormatError(const std::string& message) : ov::Error(message) {}
 };
 
+// The header container or text is larger than kMaxCramHeaderBytes: refused, not read.
+class CramHeaderTooLarge : public CramFormatError {
+ public:
+  CramHeaderTooLarge() : CramFormatError("header larger than 64 MiB") {}
+};
+
 inline constexpr std::int64_t kMaxCramContainerBytes = 268435456;
+inline constexpr std::int64_t kMaxCramHeaderBytes = 64 * 1024 * 1024;
 
 // The SAM header text stored in a CRAM 2.x or 3.x file; nothing for other versions or a header
-// block compressed with a method other than raw or gzip. Throws CramFormatError.
+// block compressed with a method other than raw or gzip. Every size read from the file is bounded
+// by what the file holds and by kMaxCramHeaderBytes. Throws CramFormatError.
 std::optional<std::string> readCramHeader(const ByteSource& file);
 
 // Nothing when the header's @SQ lines match GRCh38 or GRCh37 (names, order of tags and M5

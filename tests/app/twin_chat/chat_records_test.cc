@@ -23,6 +23,12 @@ TEST(ChatRecordsTest, WindowLeft) {
       {Json::parse(R"({"used": 2.9, "limit": 3.7})"), 1},
       {Json::parse(R"({"used": 2})"), std::nullopt},
       {Json("not an object"), std::nullopt},
+      // Extreme numbers from the server: no overflow, the same bounds.
+      {Json::parse(R"({"used": -1, "limit": 9223372036854775807})"), INT64_MAX},
+      {Json::parse(R"({"used": -9223372036854775808, "limit": 5})"), 5},
+      {Json::parse(R"({"used": 9223372036854775807, "limit": -9223372036854775808})"), 0},
+      {Json::parse(R"({"used": 1, "limit": -9223372036854775808})"), 0},
+      {Json::parse(R"({"used": -9223372036854775808, "limit": 9223372036854775807})"), INT64_MAX},
   };
   for (const Case& c : cases)
     EXPECT_EQ(ChatWindow::fromJson(c.value).left(), c.left) << c.value.dump();

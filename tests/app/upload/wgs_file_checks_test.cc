@@ -1,6 +1,7 @@
 #include "app/upload/wgs_file_checks.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <zlib.h>
 
 #include <filesystem>
@@ -70,14 +71,26 @@ std::string headerOf(ReferenceBuild build, const std::string& skip = "") {
   return text;
 }
 
+// CRAM's ITF8 form of a non-negative number.
+std::string itf8(std::uint32_t v) {
+  if (v < 0x80)
+    return std::string(1, static_cast<char>(v));
+  if (v < 0x4000)
+    return {static_cast<char>(0x80 | (v >> 8)), static_cast<char>(v & 0xff)};
+  return {static_cast<char>(0xf0 | ((v >> 28) & 0x0f)), static_cast<char>((v >> 20) & 0xff),
+          static_cast<char>((v >> 12) & 0xff), static_cast<char>((v >> 4) & 0xff),
+          static_cast<char>(v & 0x0f)};
+}
+
 // A CRAM 3.0 file whose first container holds one block of `method` with `data`.
-std::string cramWithHeaderBlock(std::uint8_t method, const std::string& data, int rawSize) {
+std::string cramWithHeaderBlock(std::uint8_t method, const std::string& data,
+                                std::uint32_t rawSize) {
   std::string block;
   block += static_cast<char>(method);
-  block += '\0';                            // content type
-  block += '\0';                            // content id
-  block += static_cast<char>(data.size());  // sizes below 128 fit in one ITF8 byte
-  block += static_cast<char>(rawSize);
+  block += '\0';  // content type
+  block += '\0';  // content id
+  block += itf8(static_cast<std::uint32_t>(data.size()));
+  block += itf8(rawSize);
   block += data;
   std::string file = "CRAM";
   file += '\x03';
@@ -207,6 +220,57 @@ TEST(WgsFileChecks, ContainerLengthBounds) {
     EXPECT_STREQ(e.what(), "truncated header container");
   }
   EXPECT_EQ(readCramHeader(MemoryByteSource("CRAM\x01" + std::string(21, '\0'))), std::nullopt);
+}
+
+long peakRssKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// Writes the 32-bit container length of a file made by cramWithHeaderBlock.
+void setContainerLength(std::string& file, std::uint32_t length) {
+  for (int i = 0; i < 4; ++i)
+    file[26 + static_cast<std::size_t>(i)] = static_cast<char>((length >> (8 * i)) & 0xff);
+}
+
+TEST(WgsFileChecks, SizesClaimedByASmallFileCostNoMemory) {
+  TempDir dir;
+  const std::string gz = gzip(lengthPrefixed("@SQ\n"));
+  // A gzip header block that claims to inflate to 2 GiB.
+  const std::string file = cramWithHeaderBlock(1, gz, 0x7fffffffu);
+  ASSERT_LE(file.size(), 120u);
+  const std::string path = dir.write("claims_2gib.cram", file);
+  const long before = peakRssKiB();
+  EXPECT_THROW(readCramHeader(FileByteSource(path)), CramHeaderTooLarge);
+  EXPECT_EQ(refusal(path),
+            "This CRAM file's header is larger than 64 MiB, so its reference genome can't be "
+            "checked.");
+  EXPECT_LT(peakRssKiB() - before, 64 * 1024);
+  // Just under the cap the block is read as it is: its gzip text, shorter than claimed.
+  EXPECT_EQ(readCramHeader(MemoryByteSource(cramWithHeaderBlock(1, gz, 64u << 20))), "@SQ\n");
+  EXPECT_LT(peakRssKiB() - before, 64 * 1024);
+
+  // A container length the file cannot hold is a truncated file, whatever its size.
+  std::string claimed = cramWithHeaderBlock(2, "x", 1);
+  setContainerLength(claimed, 200u << 20);
+  try {
+    readCramHeader(FileByteSource(dir.write("claims_200mib.cram", claimed)));
+    ADD_FAILURE();
+  } catch (const CramFormatError& e) {
+    EXPECT_STREQ(e.what(), "truncated header container");
+  }
+  EXPECT_LT(peakRssKiB() - before, 64 * 1024);
+}
+
+TEST(WgsFileChecks, AHeaderContainerOverTheCapIsRefused) {
+  TempDir dir;
+  std::string file = cramWithHeaderBlock(0, lengthPrefixed("@SQ\tSN:chr1\n"), 16);
+  setContainerLength(file, (64u << 20) + 1);
+  const std::string path = dir.write("big_header.cram", file);
+  // A sparse tail: the file holds the container, at no cost on disk.
+  std::filesystem::resize_file(path, 70u << 20);
+  EXPECT_THROW(readCramHeader(FileByteSource(path)), CramHeaderTooLarge);
 }
 
 TEST(WgsFileChecks, HeaderTables) {
