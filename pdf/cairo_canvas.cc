@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "pdf/document.h"
+#include "platform/text/number_format.h"
 
 namespace ov::pdf {
 
@@ -171,8 +172,9 @@ void CairoCanvas::link(const Rect& area, const std::string& uri) {
   // Link rectangles are in device space: the current translation must be applied.
   double x = area.x, y = area.y;
   cairo_user_to_device(cr_, &x, &y);
-  const std::string attributes = "rect=[" + std::to_string(x) + " " + std::to_string(y) + " " +
-                                 std::to_string(area.width) + " " + std::to_string(area.height) +
+  using ov::text::formatDecimal;
+  const std::string attributes = "rect=[" + formatDecimal(x) + " " + formatDecimal(y) + " " +
+                                 formatDecimal(area.width) + " " + formatDecimal(area.height) +
                                  "] uri='" + escapeUri(uri) + "'";
   cairo_tag_begin(cr_, CAIRO_TAG_LINK, attributes.c_str());
   cairo_tag_end(cr_, CAIRO_TAG_LINK);

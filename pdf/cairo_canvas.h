@@ -6,13 +6,15 @@
 
 #include "pdf/canvas.h"
 #include "pdf/xref_repair.h"
+#include "platform/text/classic_numbers.h"
 
 typedef struct _cairo cairo_t;
 
 namespace ov::pdf {
 
 // Draws onto a cairo PDF surface that writes into memory, or hands each finished piece of the
-// file to a writer (which returns false when it could not write it).
+// file to a writer (which returns false when it could not write it). Made, drawn on and finished
+// on one thread, whose C library reads numbers the C way meanwhile (GTK sets LC_NUMERIC).
 class CairoCanvas : public Canvas {
  public:
   using Writer = std::function<bool(const char* data, std::size_t length)>;
@@ -44,6 +46,8 @@ class CairoCanvas : public Canvas {
  private:
   void addPath(const Path& path);
 
+  // First, so it holds until the surface is gone.
+  ov::text::ClassicNumbers classicNumbers_;
   std::string bytes_;
   XrefRepair repair_;
   Writer writer_;

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <ostream>
 
 #include "pdf/cairo_canvas.h"
+#include "platform/text/number_format.h"
 
 namespace ov::pdf {
 
@@ -16,9 +16,7 @@ namespace {
 constexpr double kEpsilon = 0.01;
 
 std::string points(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", v);
-  return text;
+  return ov::text::formatFixed(v, 1);
 }
 
 }  // namespace

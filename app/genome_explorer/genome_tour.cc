@@ -1,8 +1,6 @@
 #include "app/genome_explorer/genome_tour.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
 #include <map>
 #include <set>
 
@@ -11,6 +9,7 @@
 #include "app/genome_explorer/genotype_calls.h"
 #include "platform/text/ascii_case.h"
 #include "platform/text/number_format.h"
+#include "platform/text/number_parse.h"
 #include "platform/text/trim.h"
 
 namespace ov {
@@ -71,14 +70,7 @@ std::optional<double> prevalence(const std::optional<std::string>& raw) {
       continue;
     cleaned += c == ',' ? '.' : c;
   }
-  const std::string number(text::trim(cleaned));
-  if (number.empty())
-    return std::nullopt;
-  char* end = nullptr;
-  const double parsed = std::strtod(number.c_str(), &end);
-  if (end != number.c_str() + number.size() || !std::isfinite(parsed))
-    return std::nullopt;
-  return parsed;
+  return text::parseDouble(text::trim(cleaned));
 }
 
 }  // namespace

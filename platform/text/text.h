@@ -11,11 +11,13 @@
 //   LowerCaseMap lower("İstanbul");  lower.originalRange(0, 1); // whole "İ", never half of it
 //   Regex("(?<=rs)\\d+").find("rs123");                         // look-behind works
 //   formatFixed(2.345, 2);  formatGrouped(1234);                // "2.35", "1,234"
+//   parseDouble("0.5");                                         // 0.5 under any LC_NUMERIC
 
 #include "platform/text/date_format.h"
 #include "platform/text/iso_date_time.h"
 #include "platform/text/lower_case_map.h"
 #include "platform/text/number_format.h"
+#include "platform/text/number_parse.h"
 #include "platform/text/plural.h"
 #include "platform/text/regex.h"
 #include "platform/text/trim.h"

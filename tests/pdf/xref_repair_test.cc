@@ -8,10 +8,13 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "pdf/document.h"
 #include "pdf/text_block.h"
 #include "platform/assets/install_paths.h"
+#include "tests/support/comma_decimal_locale.h"
 
 namespace ov::pdf {
 namespace {
@@ -70,18 +73,41 @@ TEST(XrefRepair, LeavesSoundFilesAlone) {
   EXPECT_EQ(empty.update(), "");
 }
 
-TEST(XrefRepair, DocumentsWithLinksPassQpdf) {
-  if (std::system("qpdf --version > /dev/null 2>&1") != 0)
-    GTEST_SKIP() << "qpdf is not installed";
-  FontProvider fonts(assets::programAssetsDir() / "fonts");
-  Document doc({"links"}, FontTheme::helvetica(), fonts);
+// Two links in running text, the second at a position with a fraction.
+void addLinks(Document& doc) {
   pdf::Run run;
   run.body.push_back(richText({{"Source 1", TextStyle{10}, "https://example.org/a"},
                                {" and ", TextStyle{10}, ""},
                                {"Source 2", TextStyle{10}, "https://example.org/b"}}));
   doc.addRun(std::move(run));
+}
+
+bool qpdfAccepts(const std::filesystem::path& file) {
+  const std::string command = "qpdf --check '" + file.string() + "' > /dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+// Every "/Rect [...]" of the file, in order.
+std::vector<std::string> rectanglesOf(const std::string& pdf) {
+  std::vector<std::string> found;
+  for (auto at = pdf.find("/Rect"); at != std::string::npos; at = pdf.find("/Rect", at + 1))
+    found.push_back(pdf.substr(at, pdf.find(']', at) - at + 1));
+  return found;
+}
+
+std::filesystem::path scratchFolder() {
   const auto dir = std::filesystem::temp_directory_path() / "ov_xref_repair";
   std::filesystem::create_directories(dir);
+  return dir;
+}
+
+TEST(XrefRepair, DocumentsWithLinksPassQpdf) {
+  if (std::system("qpdf --version > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "qpdf is not installed";
+  FontProvider fonts(assets::programAssetsDir() / "fonts");
+  Document doc({"links"}, FontTheme::helvetica(), fonts);
+  addLinks(doc);
+  const auto dir = scratchFolder();
   const auto saved = dir / "saved.pdf";
   std::ofstream(saved, std::ios::binary) << doc.savePdf();
   const auto streamed = dir / "streamed.pdf";
@@ -89,10 +115,31 @@ TEST(XrefRepair, DocumentsWithLinksPassQpdf) {
     std::ofstream out(streamed, std::ios::binary);
     doc.writePdf(out);
   }
-  for (const auto& file : {saved, streamed}) {
-    const std::string command = "qpdf --check '" + file.string() + "' > /dev/null 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0) << file;
-  }
+  for (const auto& file : {saved, streamed})
+    EXPECT_TRUE(qpdfAccepts(file)) << file;
+}
+
+// GTK sets LC_NUMERIC from the environment: a PDF saved under German is the same PDF.
+TEST(XrefRepair, LinksUnderCommaDecimalLocaleKeepTheirRectangles) {
+  if (std::system("qpdf --version > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "qpdf is not installed";
+  FontProvider fonts(assets::programAssetsDir() / "fonts");
+  Document plain({"links"}, FontTheme::helvetica(), fonts);
+  addLinks(plain);
+  const std::vector<std::string> expected = rectanglesOf(plain.savePdf());
+  ASSERT_EQ(expected.size(), 2u);
+
+  testing::CommaDecimalLocale german;
+  if (!german.active())
+    GTEST_SKIP() << testing::CommaDecimalLocale::kMissing;
+  Document doc({"links"}, FontTheme::helvetica(), fonts);
+  addLinks(doc);
+  const std::string pdf = doc.savePdf();
+  const auto file = scratchFolder() / "german.pdf";
+  std::ofstream(file, std::ios::binary) << pdf;
+  EXPECT_TRUE(qpdfAccepts(file));
+  EXPECT_EQ(rectanglesOf(pdf), expected);
+  EXPECT_NE(pdf.find("(https://example.org/b)"), std::string::npos);
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "tests/support/comma_decimal_locale.h"
+
 namespace ov {
 namespace {
 
@@ -94,6 +98,31 @@ TEST(GenomeTourTest, TraitsRareLettersAndSharedSpots) {
   EXPECT_NE(stops[4].body.find("read by your Skincare and Nutrition reports"), std::string::npos);
   EXPECT_EQ(stops[5].title, "TYR on chromosome X");
   EXPECT_EQ(stops[5].finding, &findings[3]);
+}
+
+// GTK sets LC_NUMERIC from the environment; the shares in the report rows still use a point.
+TEST(GenomeTourTest, LessCommonStopUnderCommaDecimalLocale) {
+  testing::CommaDecimalLocale german;
+  if (!german.active())
+    GTEST_SKIP() << testing::CommaDecimalLocale::kMissing;
+  const std::pair<const char*, const char*> cases[] = {
+      {"12.5%", "MC1R: about 13% of people"},
+      {"12,5 %", "MC1R: about 13% of people"},
+      {"0.4", "MC1R: about <1% of people"},
+      {" 7 % ", "MC1R: about 7% of people"},
+  };
+  const GenomeReference ref = reference();
+  for (const auto& [share, title] : cases) {
+    const std::vector<GenomeFinding> findings = {
+        typed("rs3", "MC1R", "1",
+              {{"skincareV2",
+                {{"ALLELES", "A/G"}, {"Bad Allele", "G"}, {"Prevalence Heterozygous", share}}}})};
+    const std::vector<TourStop> stops = buildGenomeTour(findings, ref);
+    const auto rare = std::find_if(stops.begin(), stops.end(),
+                                   [](const TourStop& s) { return s.kicker == "Less common"; });
+    ASSERT_NE(rare, stops.end()) << share;
+    EXPECT_EQ(rare->title, title);
+  }
 }
 
 TEST(GenomeTourTest, FirstSentence) {

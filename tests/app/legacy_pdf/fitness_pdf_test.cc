@@ -7,6 +7,7 @@
 #include "app/legacy_reports/panels/fitness_traits.h"
 #include "app/legacy_reports/pdf/fitness_report_pdf.h"
 #include "platform/async/run_until_complete.h"
+#include "platform/text/number_parse.h"
 #include "tests/app/legacy_pdf/panel_pdf_test.h"
 
 namespace ov {
@@ -82,7 +83,8 @@ class FitnessPdf : public pdf_tools::PanelPdfTest {
         "yMax=\"[0-9.]+\">([^<]*)</word>");
     std::vector<Word> out;
     for (std::sregex_iterator it(html.begin(), html.end(), kWord), end; it != end; ++it)
-      out.push_back({std::stod((*it)[1]), std::stod((*it)[2]), (*it)[3]});
+      out.push_back({text::parseDouble((*it)[1].str()).value_or(-1),
+                     text::parseDouble((*it)[2].str()).value_or(-1), (*it)[3]});
     return out;
   }
 };

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/json/json_lookup.h"
+#include "tests/support/comma_decimal_locale.h"
 
 namespace ov::json {
 namespace {
@@ -89,6 +90,19 @@ TEST(TextOf, ParsedNumbersKeepTheirKind) {
   EXPECT_EQ(textOf(Json::parse("5")), "5");
   EXPECT_EQ(textOf(Json::parse("5.0")), "5.0");
   EXPECT_EQ(textOf(Json::parse("5e0")), "5.0");
+}
+
+// GTK sets LC_NUMERIC from the environment: documents must read and write the same under German.
+TEST(JsonNumbers, SameUnderCommaDecimalLocale) {
+  testing::CommaDecimalLocale german;
+  if (!german.active())
+    GTEST_SKIP() << testing::CommaDecimalLocale::kMissing;
+  const Json parsed = Json::parse(R"({"share": 0.125, "big": -1.5e3, "whole": 7})");
+  EXPECT_EQ(parsed["share"].get<double>(), 0.125);
+  EXPECT_EQ(parsed["big"].get<double>(), -1500.0);
+  EXPECT_EQ(parsed.dump(), R"({"share":0.125,"big":-1500.0,"whole":7})");
+  EXPECT_EQ(textOf(parsed), "{share: 0.125, big: -1500.0, whole: 7}");
+  EXPECT_FALSE(Json::accept("0,5"));
 }
 
 TEST(FirstPresent, TakesTheFirstKeyWithAValue) {
