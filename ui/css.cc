@@ -3,6 +3,7 @@
 #include <gtkmm/cssprovider.h>
 #include <gtkmm/stylecontext.h>
 
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 
@@ -26,7 +27,13 @@ Glib::RefPtr<Gtk::CssProvider> providerFor(const std::string& declarations) {
   if (providers.size() >= 4096)
     providers.clear();  // rules made from changing values must not pile up
   auto provider = Gtk::CssProvider::create();
-  provider->load_from_data("* {" + cssForVariant(declarations, variant) + "}");
+  try {
+    provider->load_from_data("* {" + cssForVariant(declarations, variant) + "}");
+  } catch (const Glib::Error& error) {
+    // Glib::Error is no std::exception: it would slip past every handler that shows a failure.
+    throw std::invalid_argument("Widget CSS \"" + declarations +
+                                "\" does not parse: " + error.what().raw());
+  }
   providers.emplace(std::move(key), provider);
   return provider;
 }

@@ -1,6 +1,6 @@
 #include "ui/icon_name.h"
 
-#include <cstdio>
+#include "platform/text/number_format.h"
 
 namespace ov::ui {
 
@@ -23,9 +23,9 @@ std::string tintSvg(std::string_view svg, Rgba color) {
   const auto open = svg.find("<svg");
   if (open == std::string_view::npos)
     return std::string(svg);
-  char attributes[96];
-  std::snprintf(attributes, sizeof attributes, " fill=\"%s\" fill-opacity=\"%.3g\"",
-                color.withAlpha(1).css().c_str(), color.alpha);
+  // The opacity in the SVG is read with a point, whatever the locale says.
+  const std::string attributes = " fill=\"" + color.withAlpha(1).css() + "\" fill-opacity=\"" +
+                                 text::formatDecimal(color.alpha) + "\"";
   std::string out(svg);
   out.insert(open + 4, attributes);
   return out;

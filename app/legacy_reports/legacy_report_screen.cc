@@ -1,9 +1,12 @@
 #include "app/legacy_reports/legacy_report_screen.h"
 
+#include <glibmm/exception.h>
 #include <gtkmm/expander.h>
 #include <gtkmm/label.h>
 #include <gtkmm/spinner.h>
 #include <sigc++/adaptors/track_obj.h>
+
+#include <exception>
 
 #include "app/genome_explorer/genome_link_suppress.h"
 #include "app/l10n/localization_scope.h"
@@ -25,6 +28,22 @@
 namespace ov {
 
 namespace {
+
+const char* const kShowFailedTitle = "We couldn't show this report";
+const char* const kShowFailed = "Something went wrong while showing this report. Please try again.";
+
+// The developer's account of a failure, for the log.
+std::string describeFailure(std::exception_ptr failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (const Glib::Exception& e) {
+    return e.what();
+  } catch (...) {
+    return "an exception of unknown type";
+  }
+}
 
 Gtk::Label& smallGreyLabel(const std::string& text) {
   auto* label = Gtk::manage(new Gtk::Label(text));
@@ -141,8 +160,26 @@ void LegacyReportScreen::on_map() {
 }
 
 void LegacyReportScreen::render() {
-  renderAppBar();
-  renderBody();
+  // The model renders from inside its tasks: a failure here must reach the person, not the task.
+  try {
+    renderAppBar();
+    renderBody();
+  } catch (...) {
+    log::debugPrint("Report screen failed: " + describeFailure(std::current_exception()));
+    showFailure(kShowFailed);
+  }
+}
+
+void LegacyReportScreen::showFailure(const std::string& message) {
+  shownReport_ = nullptr;
+  for (Gtk::Widget* child : column_.get_children()) {
+    ui::discardChild(column_, *child);
+  }
+  auto* card = Gtk::manage(new ui::ErrorCard(kShowFailedTitle, message));
+  card->signal_retry().connect([this] { later(&LegacyReportScreenModel::retry); });
+  column_.pack_start(*card, Gtk::PACK_SHRINK);
+  column_.show_all();
+  body_.set_visible_child("content");
 }
 
 void LegacyReportScreen::renderAppBar() {
@@ -286,7 +323,10 @@ void LegacyReportScreen::renderPanelView() {
   } catch (const std::exception& e) {
     // A document field of the wrong kind fails the panel's rules; the rest of the screen stays.
     log::debugPrint(std::string("Report view failed: ") + e.what());
-    view = Gtk::manage(new ui::ErrorCard("We couldn't show this report", e.what(), ""));
+    view = Gtk::manage(new ui::ErrorCard(kShowFailedTitle, e.what(), ""));
+  } catch (...) {
+    log::debugPrint("Report view failed: " + describeFailure(std::current_exception()));
+    view = Gtk::manage(new ui::ErrorCard(kShowFailedTitle, kShowFailed, ""));
   }
   if (view == nullptr) {
     return;

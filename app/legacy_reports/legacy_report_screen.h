@@ -54,6 +54,8 @@ class LegacyReportScreen : public Gtk::Box {
   void renderAppBar();
   void renderBody();
   void renderPanelView();
+  // The failure card in place of whatever the screen showed.
+  void showFailure(const std::string& message);
   void later(void (LegacyReportScreenModel::*command)());
   void showMessage(const LegacyReportScreenModel::Message& message);
 

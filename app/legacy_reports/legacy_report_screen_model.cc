@@ -108,6 +108,11 @@ async::Task<void> LegacyReportScreenModel::load(std::shared_ptr<const LegacyRepo
     async::rethrowIfCancelled();
     failed = true;
     error = failureText(e);
+  } catch (...) {
+    // Not a failure the sources raise: the person still learns that the report did not load.
+    async::rethrowIfCancelled();
+    failed = true;
+    error = "Something went wrong while loading this report. Please try again.";
   }
   using Phase = LegacyReportScreenState::Phase;
   state_.phase = failed ? Phase::failed : report ? Phase::loaded : Phase::notReady;

@@ -1,6 +1,6 @@
 #include "app/upload/upload_text.h"
 
-#include <cstdio>
+#include "platform/text/number_format.h"
 
 namespace ov::upload {
 
@@ -11,9 +11,7 @@ std::string formatBytes(double bytes) {
     bytes /= 1024;
     ++unit;
   }
-  char text[64];
-  std::snprintf(text, sizeof text, unit == 0 ? "%.0f %s" : "%.1f %s", bytes, kUnits[unit]);
-  return text;
+  return text::formatFixed(bytes, unit == 0 ? 0 : 1) + " " + kUnits[unit];
 }
 
 std::string formatDuration(std::chrono::seconds duration) {

@@ -1,8 +1,7 @@
 #include "app/upload/wgs_job_view.h"
 
-#include <cstdio>
-
 #include "app/upload/upload_text.h"
+#include "platform/text/number_format.h"
 
 namespace ov::upload {
 
@@ -38,8 +37,7 @@ WgsJobView jobViewOf(const WgsUploadService& service) {
     view.fileName = job->fileName;
   view.indeterminate = phase == WgsUploadPhase::starting;
   view.fraction = service.progress();
-  char percent[32];
-  std::snprintf(percent, sizeof percent, "%.1f", view.fraction * 100);
+  const std::string percent = text::formatFixed(view.fraction * 100, 1);
   view.amounts = formatBytes(static_cast<double>(service.uploadedBytes())) + " of " +
                  formatBytes(job != nullptr ? static_cast<double>(job->sizeBytes) : 0) + " (" +
                  percent + "%)";

@@ -4,6 +4,8 @@
 #include <gtkmm/box.h>
 #include <gtkmm/label.h>
 
+#include <stdexcept>
+
 #include "tests/support/ui_harness.h"
 
 namespace ov::ui {
@@ -35,6 +37,15 @@ TEST(WidgetCss, SameRulesOnManyWidgetsAndReplacingThemOnOne) {
   setWidgetCss(first, "font-weight: bold;");
   EXPECT_NE(colourOf(first).to_string(), "rgb(0,255,0)");
   EXPECT_EQ(colourOf(second).to_string(), "rgb(255,0,0)");
+}
+
+// Glib::Error is no std::exception: as one, a bad rule would slip past every handler that shows
+// a failure (a report screen then spun for good).
+TEST(WidgetCss, RulesThatDoNotParseFailAsAStdException) {
+  test::UiHarness ui(300, 200);
+  Gtk::Label label("x");
+  EXPECT_THROW(setWidgetCss(label, "border-left: 2px solid rgba(0,128,128,0,300000);"),
+               std::invalid_argument);
 }
 
 }  // namespace

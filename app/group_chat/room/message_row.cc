@@ -286,8 +286,8 @@ Gtk::Widget* MessageRow::expandedReplies(const std::string& parentId, bool ownPa
   const ChatRoomState& s = room.state();
   auto* column = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 4);
   const double alpha = std::clamp(0.3 - (depth - 1) * 0.05, 0.1, 0.3);
-  ui::setWidgetCss(*column, "border-left: 2px solid rgba(0,128,128," + std::to_string(alpha) +
-                                "); padding-left: 6px;");
+  ui::setWidgetCss(*column, "border-left: 2px solid " + ui::palette::kTeal.withAlpha(alpha).css() +
+                                "; padding-left: 6px;");
   column->set_margin_start(depth * 12 + 8);
   column->set_halign(ownParent ? Gtk::ALIGN_END : Gtk::ALIGN_START);
   const auto thread = s.threadReplies.find(parentId);

@@ -1,24 +1,13 @@
 #include "app/legacy_reports/widgets/report_text_style.h"
 
+#include "platform/text/number_format.h"
 #include "ui/palette.h"
 
 namespace ov {
 
-namespace {
-
-std::string number(double value) {
-  std::string text = std::to_string(value);
-  text.erase(text.find_last_not_of('0') + 1);
-  if (text.back() == '.') {
-    text.pop_back();
-  }
-  return text;
-}
-
-}  // namespace
-
+// CSS handed to GTK: its numbers take a point whatever the locale says.
 std::string ReportTextStyle::css() const {
-  return "font-size: " + number(size) + "px; font-weight: " + std::to_string(weight) +
+  return "font-size: " + text::formatDecimal(size) + "px; font-weight: " + std::to_string(weight) +
          "; color: " + ui::Rgba::fromArgb(color).css() + ";";
 }
 

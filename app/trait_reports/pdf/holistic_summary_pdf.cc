@@ -1,13 +1,12 @@
 #include "app/trait_reports/pdf/holistic_summary_pdf.h"
 
-#include <cstdio>
-
 #include "app/trait_reports/pdf/holistic_items.h"
 #include "app/trait_reports/trait_text.h"
 #include "pdf/box.h"
 #include "pdf/document.h"
 #include "pdf/flex.h"
 #include "pdf/text_block.h"
+#include "platform/text/number_format.h"
 #include "platform/text/trim.h"
 
 namespace ov {
@@ -116,11 +115,8 @@ std::string activityText(const std::string& value) {
   const std::string trimmed{text::trim(value)};
   if (trimmed.empty())
     return kEmDash;
-  if (const auto number = trait_text::parseNumber(trimmed)) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.1f", *number * 100);
-    return std::string("Activity ") + buffer + "%";
-  }
+  if (const auto number = trait_text::parseNumber(trimmed))
+    return "Activity " + text::formatFixed(*number * 100, 1) + "%";
   return "Activity " + trimmed;
 }
 

@@ -1,5 +1,6 @@
 #include "app/legacy_reports/legacy_report_screen.h"
 
+#include <glibmm/error.h>
 #include <gtest/gtest.h>
 #include <gtkmm/expander.h>
 #include <gtkmm/label.h>
@@ -17,6 +18,7 @@
 #include "platform/async/sleep.h"
 #include "tests/app/legacy_screen/fake_report_source.h"
 #include "tests/app/legacy_screen/report_fixtures.h"
+#include "tests/support/comma_decimal_locale.h"
 #include "tests/support/fake_report_files.h"
 #include "tests/support/scripted_launcher.h"
 #include "tests/support/temp_dir.h"
@@ -186,6 +188,64 @@ TEST_F(ReportScreenTest, DownloadFailureShowsTheErrorAndTryAgainReloads) {
   ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("meta-line") != nullptr; }));
   EXPECT_EQ(metaLine(), "From your DNA test data");
   EXPECT_EQ(fake.gets.size(), 2u);
+}
+
+// A source whose download fails with something other than a std::exception (GLib's errors are not).
+class GlibFailingSource : public LegacyReportSource {
+ public:
+  async::Task<std::optional<LegacyReport>> load() const override {
+    auto pause = async::sleepFor(std::chrono::milliseconds(5));
+    co_await pause;
+    throw Glib::Error(g_quark_from_static_string("test"), 1, "stream closed");
+  }
+};
+
+// Whatever fails, the person sees a card that says so; the spinner never stays for good.
+TEST_F(ReportScreenTest, FailuresOfAnyKindEndInACardNotASpinner) {
+  auto failingView =
+      options(std::make_shared<FakeReportSource>(std::deque<Outcome>{reportWithRows(3, 0)}));
+  failingView.viewBuilder = [](Gtk::Widget&, const LegacyReport&,
+                               const ReportQuery&) -> Gtk::Widget* {
+    throw Glib::Error(g_quark_from_static_string("test"), 1, "not a std::exception");
+  };
+  struct Case {
+    LegacyReportScreenOptions options;
+    std::string title;
+    std::string message;
+  };
+  Case cases[] = {
+      {options(std::make_shared<GlibFailingSource>()), "We couldn't load this report",
+       "Something went wrong while loading this report. Please try again."},
+      {failingView, "We couldn't show this report",
+       "Something went wrong while showing this report. Please try again."},
+  };
+  for (Case& c : cases) {
+    open(std::move(c.options));
+    EXPECT_TRUE(waitFor(c.title)) << c.title;
+    EXPECT_NE(ui.findByText(c.message), nullptr) << c.title;
+    EXPECT_EQ(ui.findFirst<Gtk::Spinner>(), nullptr) << c.title;
+  }
+}
+
+// GTK sets LC_NUMERIC from the environment (LANG=de_DE.UTF-8); the screen's styles still parse.
+TEST_F(ReportScreenTest, OpensUnderCommaDecimalLocale) {
+  testing::CommaDecimalLocale german;
+  if (!german.active())
+    GTEST_SKIP() << testing::CommaDecimalLocale::kMissing;
+  auto o = options(
+      std::make_shared<FakeReportSource>(std::deque<Outcome>{reportWithRows(3, 0, "microarray")}));
+  o.viewBuilder = [](Gtk::Widget&, const LegacyReport& report, const ReportQuery& query) {
+    auto* box = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
+    box->set_name("panel-view");
+    for (const LegacyFinding& row : report.allFindings())
+      box->pack_start(*Gtk::manage(new HighlightedText(row.gene, query, {.size = 13.5})),
+                      Gtk::PACK_SHRINK);
+    return box;
+  };
+  open(std::move(o));
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("panel-view") != nullptr; }));
+  EXPECT_EQ(metaLine(), "From your DNA test data");
+  EXPECT_EQ(ui.findByText("We couldn't show this report"), nullptr);
 }
 
 TEST_F(ReportScreenTest, NotReadyWithoutSampleHasNoButtons) {

@@ -14,6 +14,7 @@
 #include "app/genome_explorer/genome_links.h"
 #include "app/legacy_reports/widgets/allele_pips.h"
 #include "app/legacy_reports/widgets/segmented_bar.h"
+#include "tests/support/comma_decimal_locale.h"
 #include "tests/support/legacy_sample.h"
 #include "tests/support/report_view_host.h"
 #include "tests/support/ui_harness.h"
@@ -145,6 +146,19 @@ TEST(NutritionReportViewTest, AreasStartClosedAndOpenOnTap) {
   EXPECT_TRUE(f.hasText("MAO-A"));
   ASSERT_TRUE(f.tap("area-header-methyl"));
   EXPECT_FALSE(f.hasText("MAO-A"));
+}
+
+// GTK sets LC_NUMERIC from the environment (LANG=de_DE.UTF-8): the report still opens, and its
+// numbers keep the point the texts are written with.
+TEST(NutritionReportViewTest, OpensUnderCommaDecimalLocale) {
+  ViewFixture f;
+  testing::CommaDecimalLocale german;
+  if (!german.active())
+    GTEST_SKIP() << testing::CommaDecimalLocale::kMissing;
+  f.show(sample("nutrition_sample.json"), "", false);
+  f.show(smallReport("nutrition"), "", false);
+  ASSERT_TRUE(f.tap("area-header-methyl"));
+  EXPECT_TRUE(f.hasText("7.00% of Orvanta users share this genotype"));
 }
 
 TEST(NutritionReportViewTest, SearchLeavesSummaryAndMatchingAreasOnly) {

@@ -6,6 +6,7 @@
 #include "app/trait_reports/pdf/snp_pdf_rules.h"
 #include "app/trait_reports/trait_parsing.h"
 #include "platform/json/type_error.h"
+#include "platform/text/number_format.h"
 
 namespace ov {
 namespace {
@@ -128,7 +129,7 @@ TEST(HolisticExport, OverviewNamesTopCategoriesOrTakesOverall) {
   auto entry = [](const char* name, std::vector<double> activities) {
     Json genes = Json::array();
     for (double a : activities)
-      genes.push_back({{"Overall Gene Activity", std::to_string(a)}});
+      genes.push_back({{"Overall Gene Activity", text::formatDecimal(a)}});
     return Json{{"name", name}, {"genes", genes}};
   };
   const Json entries = Json::array(

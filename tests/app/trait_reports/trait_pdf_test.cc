@@ -10,6 +10,7 @@
 #include "platform/assets/asset_bundle.h"
 #include "platform/assets/install_paths.h"
 #include "tests/app/legacy_pdf/pdf_tools.h"
+#include "tests/support/comma_decimal_locale.h"
 #include "tests/support/temp_dir.h"
 
 namespace ov {
@@ -258,6 +259,9 @@ HolisticSummaryInput holisticInput() {
 }
 
 TEST_F(TraitPdfTest, HolisticSummaryWithCategories) {
+  // Made under German number formatting where it is installed (GTK sets LC_NUMERIC from the
+  // environment): the activities keep their point and the file still passes qpdf.
+  testing::CommaDecimalLocale german;
   HolisticSummaryInput input = holisticInput();
   input.overview = "Overview of dev data.";
   input.categories = Json::parse(R"([

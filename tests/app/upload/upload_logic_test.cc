@@ -14,6 +14,7 @@
 #include "platform/async/run_until_complete.h"
 #include "platform/prefs/preferences.h"
 #include "tests/support/captured_diagnostics.h"
+#include "tests/support/comma_decimal_locale.h"
 #include "tests/support/offline_wgs_upload_backend.h"
 #include "tests/support/temp_dir.h"
 
@@ -86,6 +87,14 @@ TEST(UploadText, BytesAndDurations) {
   EXPECT_EQ(formatDuration(std::chrono::seconds(60)), "1 min");
   EXPECT_EQ(formatDuration(std::chrono::seconds(3599)), "59 min");
   EXPECT_EQ(formatDuration(std::chrono::seconds(3 * 3600 + 5 * 60 + 59)), "3 h 5 min");
+}
+
+TEST(UploadText, BytesKeepThePointUnderCommaDecimalLocale) {
+  testing::CommaDecimalLocale german;
+  if (!german.active())
+    GTEST_SKIP() << testing::CommaDecimalLocale::kMissing;
+  EXPECT_EQ(formatBytes(1536), "1.5 KB");
+  EXPECT_EQ(formatBytes(53687091200.0), "50.0 GB");
 }
 
 TEST(UploadText, StatusLines) {

@@ -11,6 +11,7 @@
 #include "app/group_chat/room/group_chat_screen.h"
 #include "tests/app/group_chat/room/room_fakes.h"
 #include "tests/app/profile/unnamed_controls.h"
+#include "tests/support/comma_decimal_locale.h"
 #include "tests/support/ui_harness.h"
 #include "ui/accessible.h"
 #include "ui/shell.h"
@@ -118,6 +119,21 @@ TEST_F(GroupChatScreenTest, TheDarkThemeDrawsTheRoomInItsVariant) {
   EXPECT_FALSE(screen.searchField().is_visible()) << "the search bar opens only on demand";
   EXPECT_EQ(testing::unnamedControls(ui_), std::vector<std::string>{});
   std::cout << "screenshot " << ui_.screenshot("group_chat_room_dark.png") << "\n";
+}
+
+// The thread's rule is a translucent colour in CSS: under German number formatting (GTK sets
+// LC_NUMERIC from the environment) it must still parse, or the replies never open.
+TEST_F(GroupChatScreenTest, RepliesOpenUnderCommaDecimalLocale) {
+  open();
+  testing::CommaDecimalLocale german;
+  if (!german.active())
+    GTEST_SKIP() << testing::CommaDecimalLocale::kMissing;
+  const auto replies = [&] { return ui_.findAll({"a reply", test::Role::any, {}, true}).size(); };
+  const std::size_t before = replies();
+  ASSERT_TRUE(ui_.pumpUntil([&] { return named("View 1 reply") != nullptr; }));
+  ui_.click(*named("View 1 reply"));
+  EXPECT_TRUE(ui_.pumpUntil([&] { return named("Hide replies") != nullptr; }));
+  EXPECT_TRUE(ui_.pumpUntil([&] { return replies() > before; }));
 }
 
 TEST_F(GroupChatScreenTest, SearchCountsMatchesAndMentionsFillTheField) {
