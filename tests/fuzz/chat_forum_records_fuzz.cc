@@ -24,12 +24,7 @@ using ov::json::Json;
 
 template <class F>
 void ownErrorsOnly(F&& read) {
-  try {
-    read();
-  } catch (const std::runtime_error&) {
-  } catch (const Json::exception&) {
-  } catch (const ov::DateTimeFormatError&) {
-  }
+  ov::fuzz::ignoring<std::runtime_error, Json::exception, ov::DateTimeFormatError>(read);
 }
 
 void drawText(std::string_view text) {

@@ -28,6 +28,20 @@ inline bool parseJson(std::string_view text, json::Json& out) {
   return !out.is_discarded();
 }
 
+// Runs `read`; the exceptions named are a reader's own answers and end it quietly, anything else
+// escapes as a finding: ignoring<json::TypeError, Json::exception>([&] { ... }).
+template <class F>
+void ignoring(F&& read) {
+  read();
+}
+template <class E, class... Rest, class F>
+void ignoring(F&& read) {
+  try {
+    ignoring<Rest...>(read);
+  } catch (const E&) {
+  }
+}
+
 // Splits the input at the first NUL into two texts, for targets that take two strings.
 inline std::pair<std::string_view, std::string_view> splitAtNul(std::string_view text) {
   const auto at = text.find('\0');

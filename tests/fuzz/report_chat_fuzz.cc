@@ -15,11 +15,7 @@ using ov::json::Json;
 
 template <class F>
 void ownErrorsOnly(F&& read) {
-  try {
-    read();
-  } catch (const ov::json::TypeError&) {
-  } catch (const Json::exception&) {
-  }
+  ov::fuzz::ignoring<ov::json::TypeError, Json::exception>(read);
 }
 
 void readEvent(const Json& line) {
