@@ -268,16 +268,13 @@ double screenshotBrightness(const std::string& fileName) {
   return sum / (double(width) * height);
 }
 
-bool screenshot(const Program& program, const std::string& fileName) {
+bool saveWindowPicture(const Program& program, const std::filesystem::path& file,
+                       std::string& why) {
   static const bool gdkReady = gdk_init_check(nullptr, nullptr);
   if (!gdkReady) {
-    ADD_FAILURE() << "no display for the screenshot";
+    why = "no display for the screenshot";
     return false;
   }
-  const char* buildDir = std::getenv("ORVANTA_BUILD_DIR");
-  const std::filesystem::path folder =
-      std::filesystem::path(buildDir ? buildDir : ".") / "test-artifacts";
-  std::filesystem::create_directories(folder);
   // A page sliding in or a dialog fading in has ended.
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -287,10 +284,10 @@ bool screenshot(const Program& program, const std::string& fileName) {
       GdkPixbuf* picture =
           gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x, y, width, height);
       if (picture && !isOneFlatColour(picture)) {
-        const std::string path = (folder / fileName).string();
-        const bool saved = gdk_pixbuf_save(picture, path.c_str(), "png", nullptr, nullptr);
+        const bool saved = gdk_pixbuf_save(picture, file.c_str(), "png", nullptr, nullptr);
         g_object_unref(picture);
-        EXPECT_TRUE(saved) << path;
+        if (!saved)
+          why = "could not write " + file.string();
         return saved;
       }
       if (picture)
@@ -298,8 +295,19 @@ bool screenshot(const Program& program, const std::string& fileName) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
-  ADD_FAILURE() << fileName << ": the window showed no drawn frame (one flat colour or none)";
+  why = "the window showed no drawn frame (one flat colour or none)";
   return false;
+}
+
+bool screenshot(const Program& program, const std::string& fileName) {
+  const char* buildDir = std::getenv("ORVANTA_BUILD_DIR");
+  const std::filesystem::path folder =
+      std::filesystem::path(buildDir ? buildDir : ".") / "test-artifacts";
+  std::filesystem::create_directories(folder);
+  std::string why;
+  const bool saved = saveWindowPicture(program, folder / fileName, why);
+  EXPECT_TRUE(saved) << fileName << ": " << why;
+  return saved;
 }
 
 bool tabTo(const Program& program, const std::function<bool(const AccessibleTree::Node&)>& wanted,

@@ -103,6 +103,9 @@ std::function<bool(const AccessibleTree::Node&)> named(const std::string& prefix
 std::function<bool(const AccessibleTree::Node&)> role(const std::string& wanted);
 // A condition for waitFor: something on the screen has that name.
 std::function<bool(const AccessibleTree&)> shows(const std::string& name);
+// The program's window as the display shows it, written as a PNG to the file once the window has
+// drawn a frame that is more than one flat colour; false, saying why, when none came in 10 s.
+bool saveWindowPicture(const Program& program, const std::filesystem::path& file, std::string& why);
 // The program's window as the display shows it, written as a PNG into the test artifacts once
 // the window has drawn a frame that is more than one flat colour; false (and a test failure
 // message) when no such frame came within the time-out.

@@ -1,0 +1,78 @@
+// The gallery walker run on the real program for a few screens, dark and German: each picture is
+// written at both widths, drawn (not one flat colour) and listed on the index page; a screen
+// without a picture gets a line on the page saying why.
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <glib.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/gallery/gallery_index.h"
+#include "tests/e2e/support/program.h"
+#include "tests/support/temp_dir.h"
+
+namespace ov {
+namespace {
+
+std::string readAll(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+TEST(GalleryE2eTest, ThreeScreensAtBothWidthsDrawnAndListed) {
+  testing::TempDir folder;
+  const std::string walker =
+      std::string(std::getenv("ORVANTA_BUILD_DIR")) + "/tests/bin/orvanta_screens";
+  const std::vector<std::string> screens = {"sign-in", "home", "genome-list"};
+  std::vector<const char*> argv = {
+      walker.c_str(), "--out",  folder.path().c_str(),      "--theme", "dark", "--language",
+      "de",           "--only", "sign-in,home,genome-list", nullptr};
+  gint status = 0;
+  GError* error = nullptr;
+  ASSERT_TRUE(g_spawn_sync(nullptr, const_cast<char**>(argv.data()), nullptr, G_SPAWN_DEFAULT,
+                           nullptr, nullptr, nullptr, nullptr, &status, &error))
+      << error->message;
+  EXPECT_TRUE(g_spawn_check_wait_status(status, nullptr))
+      << "the walker missed a screen:\n"
+      << readAll(folder / "manifest-dark-de.tsv");
+
+  const std::string index = readAll(folder / "index.html");
+  for (const std::string& screen : screens) {
+    for (int width : {1280, 700}) {
+      const std::string file = screen + "-dark-de-" + std::to_string(width) + ".png";
+      SCOPED_TRACE(file);
+      GdkPixbuf* picture = gdk_pixbuf_new_from_file((folder / file).c_str(), nullptr);
+      ASSERT_NE(picture, nullptr);
+      EXPECT_EQ(gdk_pixbuf_get_width(picture), width);
+      EXPECT_FALSE(testing::isOneFlatColour(picture));
+      g_object_unref(picture);
+      EXPECT_NE(index.find("src=\"" + file + "\""), std::string::npos);
+      EXPECT_NE(index.find(" · dark · de · " + std::to_string(width) + " px"), std::string::npos);
+    }
+  }
+}
+
+TEST(GalleryE2eTest, AScreenWithoutPictureIsListedWithTheReason) {
+  testing::TempDir folder;
+  gallery::appendToManifest(
+      folder.path(), {"hub", "Genome hub", "light", "en", 1280, "hub-light-en-1280.png", ""});
+  gallery::appendToManifest(folder.path(), {"hub", "Genome hub", "dark", "en", 0, "",
+                                            "no push button \"Accounts & <more>\" showed"});
+  gallery::writeIndex(folder.path());
+  const std::string index = readAll(folder / "index.html");
+  EXPECT_NE(index.find("<img src=\"hub-light-en-1280.png\""), std::string::npos) << index;
+  EXPECT_NE(index.find("Not captured (dark, en): no push button &quot;Accounts &amp; "
+                       "&lt;more&gt;&quot; showed"),
+            std::string::npos)
+      << index;
+  EXPECT_NE(index.find("Screens: 1 · pictures: 1 · not captured: 1"), std::string::npos) << index;
+}
+
+}  // namespace
+}  // namespace ov

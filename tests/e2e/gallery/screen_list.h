@@ -1,0 +1,17 @@
+#pragma once
+
+#include <list>
+#include <map>
+#include <string>
+
+#include "tests/e2e/gallery/walker.h"
+
+namespace ov::gallery {
+
+// The dev cloud's seeded logins by the names the screens use: "demo", "tester", "admin".
+std::map<std::string, Login> seededLogins();
+// Every screen the walk opens by name, parents before their children; the hubs' tiles are found
+// on the way.
+std::list<Screen> galleryScreens();
+
+}  // namespace ov::gallery

@@ -1,0 +1,121 @@
+// orvanta_screens: the real program walked screen by screen against a dev cloud, a PNG of each
+// screen at each width, in one theme and language, into a gallery folder with an index page.
+//   orvanta_screens --out DIR [--theme light|dark] [--language en|de] [--only ID,ID...]
+//   orvanta_screens --index DIR    (the index page of the runs written into DIR)
+// Needs ORVANTA_BUILD_DIR, ORVANTA_SOURCE_DIR, ORVANTA_DEVCLOUD_ENDPOINTS and a display.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <list>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "tests/cloud/support/devcloud_session.h"
+#include "tests/e2e/gallery/gallery_index.h"
+#include "tests/e2e/gallery/screen_list.h"
+#include "tests/e2e/gallery/walker.h"
+#include "tests/e2e/support/program.h"
+#include "tests/support/keyring_session.h"
+
+namespace {
+
+using namespace ov::gallery;
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: orvanta_screens --out DIR [--theme light|dark] [--language en|de] "
+               "[--only ID,ID...]\n       orvanta_screens --index DIR\n");
+  return 2;
+}
+
+// Every screen of the list that is selected, with the way to it, walked in list order.
+int walk(Walker& walker, std::list<Screen>& screens, const std::set<std::string>& only) {
+  std::map<std::string, const Screen*> byId;
+  for (const Screen& screen : screens)
+    byId[screen.id] = &screen;
+  for (auto it = screens.begin(); it != screens.end(); ++it) {
+    if (!only.empty() && !only.contains(it->id))
+      continue;
+    std::vector<const Screen*> chain;
+    for (const Screen* step = &*it; step != nullptr;) {
+      chain.insert(chain.begin(), step);
+      const auto parent = byId.find(step->parent);
+      step = step->parent.empty() || parent == byId.end() ? nullptr : parent->second;
+    }
+    std::vector<Screen> found = walker.visit(*it, chain);
+    const auto next = std::next(it);
+    for (Screen& tile : found) {
+      const auto added = screens.insert(next, std::move(tile));
+      byId[added->id] = &*added;
+    }
+  }
+  return walker.missing();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Walker::Options options;
+  std::set<std::string> only;
+  std::filesystem::path index;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string flag = argv[i];
+    const std::string value = argv[i + 1];
+    if (flag == "--out")
+      options.folder = value;
+    else if (flag == "--theme" && (value == "light" || value == "dark"))
+      options.theme = value;
+    else if (flag == "--language" && (value == "en" || value == "de"))
+      options.language = value;
+    else if (flag == "--only") {
+      std::istringstream ids(value);
+      for (std::string id; std::getline(ids, id, ',');)
+        only.insert(id);
+    } else if (flag == "--index")
+      index = value;
+    else
+      return usage();
+  }
+  if (argc % 2 == 0)
+    return usage();
+  if (!index.empty()) {
+    writeIndex(index);
+    return 0;
+  }
+  const char* source = std::getenv("ORVANTA_SOURCE_DIR");
+  if (options.folder.empty() || source == nullptr || std::getenv("ORVANTA_BUILD_DIR") == nullptr)
+    return usage();
+  std::filesystem::create_directories(options.folder);
+  std::filesystem::remove(options.folder /
+                          ("manifest-" + options.theme + "-" + options.language + ".tsv"));
+  options.knownTiles = {"Ask About Your Reports", "WGS True Detox & Dosevia (PGx) Panel"};
+
+  const auto started = std::chrono::steady_clock::now();
+  ov::testing::KeyringEnvironment keyring;
+  ov::testing::SessionBusHold bus;
+  ov::testing::AccessibilityBus accessibility;
+  keyring.SetUp();
+  bus.SetUp();
+  accessibility.SetUp();
+  int missing = 0;
+  {
+    Walker walker(options,
+                  Wording(std::filesystem::path(source) / "app/l10n/catalogue", options.language),
+                  seededLogins());
+    std::list<Screen> screens = galleryScreens();
+    missing = walk(walker, screens, only);
+  }
+  accessibility.TearDown();
+  bus.TearDown();
+  keyring.TearDown();
+  writeIndex(options.folder);
+  const auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
+  std::printf("%s %s: %lld s, %d not captured; %s\n", options.theme.c_str(),
+              options.language.c_str(), static_cast<long long>(seconds.count()), missing,
+              (options.folder / "index.html").c_str());
+  return missing == 0 ? 0 : 1;
+}

@@ -1,0 +1,327 @@
+#include "tests/e2e/gallery/walker.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <thread>
+#include <utility>
+
+#include "tests/e2e/support/keys.h"
+#include "tests/e2e/support/screen_steps.h"
+
+namespace ov::gallery {
+
+using namespace std::chrono_literals;
+using Node = AccessibleTree::Node;
+constexpr auto kScrolled = AccessibleTree::Scrolled::included;
+
+namespace {
+
+std::string describeMarks(const Screen& screen) {
+  std::string out;
+  for (const Mark& mark : screen.shows)
+    out += (out.empty() ? "" : ", ") + (mark.role.empty() ? "" : mark.role + " ") + "\"" +
+           mark.name + "\"";
+  for (const Mark& mark : screen.gone)
+    out += (out.empty() ? "" : ", ") + std::string("no more \"") + mark.name + "\"";
+  return out;
+}
+
+std::string titleOf(const std::string& name) {
+  return name.substr(0, name.find(','));
+}
+
+}  // namespace
+
+Walker::Walker(Options options, Wording wording, std::map<std::string, Login> logins)
+    : options_(std::move(options)), wording_(std::move(wording)), logins_(std::move(logins)) {
+  for (const std::string& tile : options_.knownTiles) {
+    for (const std::string& name : wording_.variants(tile))
+      tileTitles_.push_back(name);
+  }
+}
+
+Walker::~Walker() = default;
+
+const Login* Walker::login(const std::string& name) const {
+  const auto found = logins_.find(name);
+  return found == logins_.end() ? nullptr : &found->second;
+}
+
+bool Walker::matches(const Node& node, const Mark& mark) const {
+  if (!mark.role.empty() && node.role != mark.role)
+    return false;
+  for (const std::string& name : wording_.variants(mark.name)) {
+    if (mark.exact ? node.name == name : node.name.starts_with(name))
+      return true;
+    if (mark.role.empty() && testing::holds(node, name))
+      return true;
+  }
+  return false;
+}
+
+const Node* Walker::find(const AccessibleTree& tree, const Mark& mark) const {
+  for (const Node& node : tree.nodes()) {
+    if (matches(node, mark))
+      return &node;
+  }
+  return nullptr;
+}
+
+bool Walker::waitFor(const Mark& mark, std::chrono::seconds timeout) const {
+  return program_->waitFor([&](const AccessibleTree& t) { return find(t, mark) != nullptr; },
+                           timeout, kScrolled);
+}
+
+bool Walker::showing(const Screen& screen, std::chrono::seconds timeout) const {
+  return program_->waitFor(
+      [&](const AccessibleTree& t) {
+        for (const Mark& mark : screen.shows) {
+          if (find(t, mark) == nullptr)
+            return false;
+        }
+        for (const Mark& mark : screen.gone) {
+          if (find(t, mark) != nullptr)
+            return false;
+        }
+        return true;
+      },
+      timeout, kScrolled);
+}
+
+void Walker::settle() const {
+  const std::vector<std::string> loading = wording_.variants("Loading");
+  const auto until = std::chrono::steady_clock::now() + 20s;
+  std::string last;
+  int unchanged = 0;
+  while (unchanged < 3 && std::chrono::steady_clock::now() < until) {
+    const AccessibleTree tree = program_->screen();
+    std::string now;
+    bool busy = false;
+    for (const Node& node : tree.nodes()) {
+      now += node.role + ":" + node.name + "\n";
+      for (const std::string& name : loading)
+        busy = busy || node.name.starts_with(name);
+    }
+    unchanged = (now == last && !busy) ? unchanged + 1 : 0;
+    last = std::move(now);
+    std::this_thread::sleep_for(300ms);
+  }
+}
+
+void Walker::restart(const std::string& login) {
+  program_.reset();
+  stack_.clear();
+  Program::Environment environment;
+  environment.lang = options_.language == "de" ? "de_DE.UTF-8" : "en_US.UTF-8";
+  if (options_.theme == "dark")
+    environment.gtkTheme = "Adwaita:dark";
+  program_ = std::make_unique<Program>(environment);
+  programLogin_ = login;
+  program_->waitFor(
+      [](const AccessibleTree& t) {
+        int x = 0, y = 0, width = 0, height = 0;
+        return t.windowExtents(x, y, width, height);
+      },
+      30s);
+  program_->resizeWindow(options_.widths.front(), options_.height);
+}
+
+bool Walker::back(const Screen& to) {
+  for (int presses = 0; presses < 2; ++presses) {
+    testing::toFront(*program_);
+    AccessibleTree::pressKey(testing::keys::kEscape);
+    if (showing(to, 4s))
+      return true;
+  }
+  // A page that Escape does not close: its Back button.
+  const AccessibleTree tree = program_->screen();
+  const Node* button = find(tree, Mark{"push button", "Back", true});
+  return button != nullptr && AccessibleTree::press(*button) && showing(to, 5s);
+}
+
+bool Walker::reach(const std::vector<const Screen*>& chain, std::string& why) {
+  const std::string& login = chain.front()->login;
+  if (!program_ || programLogin_ != login || program_->pid() < 0)
+    restart(login);
+  std::size_t common = 0;
+  while (common < stack_.size() && common < chain.size() && stack_[common] == chain[common])
+    ++common;
+  while (stack_.size() > common) {
+    if (common == 0 || !back(*stack_[stack_.size() - 2])) {
+      restart(login);
+      break;
+    }
+    stack_.pop_back();
+  }
+  for (std::size_t i = stack_.size(); i < chain.size(); ++i) {
+    const Screen& next = *chain[i];
+    for (const Step& step : next.steps) {
+      if (!step(*this, why)) {
+        why = "on the way to " + next.title + ": " + why;
+        return false;
+      }
+    }
+    if (!showing(next, next.patience)) {
+      why = next.title + " did not show (waited for " + describeMarks(next) + ")";
+      return false;
+    }
+    stack_.push_back(&next);
+  }
+  return true;
+}
+
+std::vector<Screen> Walker::visit(const Screen& screen, const std::vector<const Screen*>& chain) {
+  std::string why;
+  if (!reach(chain, why)) {
+    writeTree(screen);
+    record(screen, 0, "", why);
+    // Where the program stands is unknown: the next screen starts it again.
+    program_.reset();
+    return {};
+  }
+  settle();
+  for (int width : options_.widths) {
+    if (program_->resizeWindow(width, options_.height))
+      std::this_thread::sleep_for(800ms);
+    const std::string file = screen.id + "-" + options_.theme + "-" + options_.language + "-" +
+                             std::to_string(width) + ".png";
+    std::string error;
+    if (testing::saveWindowPicture(*program_, options_.folder / file, error))
+      record(screen, width, file, "");
+    else
+      record(screen, width, "", error);
+  }
+  program_->resizeWindow(options_.widths.front(), options_.height);
+  return screen.tiles ? tilesOf(screen) : std::vector<Screen>{};
+}
+
+std::vector<Screen> Walker::tilesOf(const Screen& hub) {
+  static const std::vector<std::string> kNotTiles = {"Back", "Profile", "Close", "Menu",
+                                                     "Copy Orvanta ID"};
+  const AccessibleTree tree = program_->screen(kScrolled);
+  std::vector<Screen> tiles;
+  std::set<std::string> here;
+  int position = 0;
+  for (const Node& node : tree.nodes()) {
+    if (node.role != "push button" || node.name.empty())
+      continue;
+    ++position;
+    bool skipped = false;
+    for (const std::string& name : kNotTiles)
+      skipped = skipped || matches(node, Mark{"push button", name, true});
+    const std::string title = titleOf(node.name);
+    if (skipped || here.contains(title) ||
+        std::find(tileTitles_.begin(), tileTitles_.end(), title) != tileTitles_.end())
+      continue;
+    here.insert(title);
+    tileTitles_.push_back(title);
+    const Mark tile{"push button", node.name, true};
+    char number[8];
+    std::snprintf(number, sizeof number, "%02d", position);
+    tiles.push_back(Screen{.id = hub.id + "-tile" + number,
+                           .title = title + " (from " + hub.title + ")",
+                           .parent = hub.id,
+                           .login = hub.login,
+                           .steps = {press(tile)},
+                           .shows = {},
+                           .gone = {tile},
+                           .patience = 15s});
+  }
+  return tiles;
+}
+
+void Walker::record(const Screen& screen, int width, const std::string& file,
+                    const std::string& why) {
+  missing_ += file.empty() ? 1 : 0;
+  appendToManifest(options_.folder, Shot{screen.id, screen.title, options_.theme, options_.language,
+                                         width, file, why});
+  std::printf("%s %s %s %s: %s\n", screen.id.c_str(), options_.theme.c_str(),
+              options_.language.c_str(), width > 0 ? std::to_string(width).c_str() : "-",
+              file.empty() ? ("not captured: " + why).c_str() : file.c_str());
+  std::fflush(stdout);
+}
+
+void Walker::writeTree(const Screen& screen) const {
+  if (!program_ || program_->pid() < 0)
+    return;
+  std::ofstream out(options_.folder /
+                    (screen.id + "-" + options_.theme + "-" + options_.language + ".txt"));
+  out << "What the screen showed when " << screen.title
+      << " was not reached:" << testing::describe(program_->screen(kScrolled)) << "\n";
+}
+
+Step press(Mark mark) {
+  return [mark](Walker& walker, std::string& why) {
+    if (!walker.waitFor(mark, 30s)) {
+      why = "no " + mark.role + " \"" + mark.name + "\" showed";
+      return false;
+    }
+    const AccessibleTree tree = walker.program().screen(kScrolled);
+    const Node* node = walker.find(tree, mark);
+    const bool done =
+        node != nullptr && (node->role == "table cell" ? AccessibleTree::activate(*node)
+                                                       : AccessibleTree::press(*node));
+    if (!done)
+      why = "could not press \"" + mark.name + "\"";
+    return done;
+  };
+}
+
+Step activateCell(std::string name) {
+  return press(Mark{"table cell", std::move(name), true});
+}
+
+Step pressKey(unsigned keysym) {
+  return [keysym](Walker& walker, std::string& why) {
+    testing::toFront(walker.program());
+    if (!AccessibleTree::pressKey(keysym)) {
+      why = "could not press a key";
+      return false;
+    }
+    return true;
+  };
+}
+
+Step typeInFirstField(std::string text) {
+  return [text](Walker& walker, std::string& why) {
+    const Mark field{"text", "", false};
+    if (!walker.waitFor(field, 30s)) {
+      why = "no text field showed";
+      return false;
+    }
+    const AccessibleTree tree = walker.program().screen(kScrolled);
+    const Node* node = walker.find(tree, field);
+    if (node == nullptr || !AccessibleTree::focus(*node) || !AccessibleTree::typeText(text)) {
+      why = "could not type \"" + text + "\"";
+      return false;
+    }
+    return true;
+  };
+}
+
+Step signInAs(std::string login) {
+  return [login](Walker& walker, std::string& why) {
+    const Login* account = walker.login(login);
+    const Mark signIn{"push button", "Sign In", true};
+    if (account == nullptr || !walker.waitFor(signIn, 30s)) {
+      why = "the sign-in form did not show";
+      return false;
+    }
+    const AccessibleTree tree = walker.program().screen();
+    const auto fields = tree.all("text");
+    const auto passwords = tree.all("password text");
+    const Node* button = walker.find(tree, signIn);
+    if (fields.empty() || passwords.empty() || button == nullptr ||
+        !AccessibleTree::setText(*fields.front(), account->email) ||
+        !AccessibleTree::setText(*passwords.front(), account->password) ||
+        !AccessibleTree::press(*button)) {
+      why = "could not fill in the sign-in form";
+      return false;
+    }
+    return true;
+  };
+}
+
+}  // namespace ov::gallery

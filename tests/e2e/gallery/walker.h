@@ -1,0 +1,114 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/gallery/gallery_index.h"
+#include "tests/e2e/gallery/wording.h"
+#include "tests/e2e/support/accessible_tree.h"
+#include "tests/e2e/support/program.h"
+
+namespace ov::gallery {
+
+using testing::AccessibleTree;
+using testing::Program;
+
+class Walker;
+
+// Something on the screen, found by role (empty: any) and by its English name, which the walker
+// reads in the program's language; a name that only starts with the text counts unless exact.
+struct Mark {
+  std::string role;
+  std::string name;
+  bool exact = false;
+};
+
+// One step of the way from a screen to the next; false, saying why, when it could not be taken.
+using Step = std::function<bool(Walker&, std::string& why)>;
+
+struct Screen {
+  std::string id;     // file-name stem
+  std::string title;  // what a person calls it
+  // The screen it is reached from; empty: the first screen of a freshly started program.
+  std::string parent;
+  // The login the program is signed in with on the way (every screen of one chain has the same).
+  std::string login;
+  std::vector<Step> steps;
+  // Shows once the screen is there (all of them); gone: a mark that must have left the screen.
+  std::vector<Mark> shows;
+  std::vector<Mark> gone;
+  // Push buttons of this screen are opened as screens of their own (a hub's tiles).
+  bool tiles = false;
+  // How long it may take to show.
+  std::chrono::seconds patience{45};
+};
+
+struct Login {
+  std::string email;
+  std::string password;
+};
+
+// Walks the real program from screen to screen and writes a picture of each, at each width.
+class Walker {
+ public:
+  struct Options {
+    std::filesystem::path folder;
+    std::string theme = "light";
+    std::string language = "en";
+    std::vector<int> widths = {1280, 700};
+    int height = 800;
+    // Buttons of a hub that other screens of the walk open already.
+    std::vector<std::string> knownTiles;
+  };
+  Walker(Options options, Wording wording, std::map<std::string, Login> logins);
+  ~Walker();
+
+  // Goes to the screen and takes its pictures; every outcome is written to the manifest. The
+  // push buttons of a screen with tiles come back as new screens.
+  std::vector<Screen> visit(const Screen& screen, const std::vector<const Screen*>& chain);
+
+  const Program& program() const { return *program_; }
+  // Pictures or screens not captured so far.
+  int missing() const { return missing_; }
+  const Wording& wording() const { return wording_; }
+  const Login* login(const std::string& name) const;
+
+  bool matches(const AccessibleTree::Node& node, const Mark& mark) const;
+  const AccessibleTree::Node* find(const AccessibleTree& tree, const Mark& mark) const;
+  // Waits for the mark (also scrolled out of view); false after the time-out.
+  bool waitFor(const Mark& mark, std::chrono::seconds timeout) const;
+  bool showing(const Screen& screen, std::chrono::seconds timeout) const;
+  // The screen's content no longer changes and nothing says it is loading.
+  void settle() const;
+
+ private:
+  bool reach(const std::vector<const Screen*>& chain, std::string& why);
+  bool back(const Screen& to);
+  void restart(const std::string& login);
+  std::vector<Screen> tilesOf(const Screen& hub);
+  void record(const Screen& screen, int width, const std::string& file, const std::string& why);
+  void writeTree(const Screen& screen) const;
+
+  Options options_;
+  Wording wording_;
+  std::map<std::string, Login> logins_;
+  std::unique_ptr<Program> program_;
+  std::string programLogin_;
+  std::vector<const Screen*> stack_;
+  std::vector<std::string> tileTitles_;
+  int missing_ = 0;  // tiles already opened from another hub
+};
+
+// Steps.
+Step press(Mark mark);
+Step activateCell(std::string name);
+Step pressKey(unsigned keysym);
+Step typeInFirstField(std::string text);
+Step signInAs(std::string login);
+
+}  // namespace ov::gallery
