@@ -103,7 +103,8 @@ std::list<Screen> galleryScreens() {
   s.push_back(opened("profile", "Profile", "home", demo, "Profile",
                      {Mark{"label", "demo@orvanta.test", true}}));
   s.push_back(opened("two-factor", "Two-factor set-up", "profile", demo,
-                     "Enable multi-factor authentication", {Mark{"text", "Verification code"}}));
+                     "Enable multi-factor authentication",
+                     {Mark{"image", "Scan this QR code"}, button("Copy secret")}));
   s.push_back(opened("upload-options", "Upload DNA data", "home", demo, "Upload DNA Data",
                      {text("Upload a WGS file from this computer")}));
   s.push_back(opened("wgs-upload", "WGS upload", "upload-options", demo,

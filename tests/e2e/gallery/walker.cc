@@ -198,8 +198,8 @@ std::vector<Screen> Walker::visit(const Screen& screen, const std::vector<const 
 }
 
 std::vector<Screen> Walker::tilesOf(const Screen& hub) {
-  static const std::vector<std::string> kNotTiles = {"Back", "Profile", "Close", "Menu",
-                                                     "Copy Orvanta ID"};
+  static const std::vector<std::string> kNotTiles = {"Back",    "Profile", "Close",
+                                                     "Dismiss", "Menu",    "Copy Orvanta ID"};
   const AccessibleTree tree = program_->screen(kScrolled);
   std::vector<Screen> tiles;
   std::set<std::string> here;
@@ -218,8 +218,7 @@ std::vector<Screen> Walker::tilesOf(const Screen& hub) {
     here.insert(title);
     tileTitles_.push_back(title);
     const Mark tile{"push button", node.name, true};
-    char number[8];
-    std::snprintf(number, sizeof number, "%02d", position);
+    const std::string number = (position < 10 ? "0" : "") + std::to_string(position);
     tiles.push_back(Screen{.id = hub.id + "-tile" + number,
                            .title = title + " (from " + hub.title + ")",
                            .parent = hub.id,
