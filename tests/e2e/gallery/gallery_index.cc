@@ -106,7 +106,10 @@ void writeIndex(const std::filesystem::path& folder) {
                                   " · " + std::to_string(shot->width) + " px";
       body << "<figure><a href=\"" << escaped(shot->file) << "\"><img src=\"" << escaped(shot->file)
            << "\" alt=\"" << escaped(caption) << "\" loading=\"lazy\"></a><figcaption>"
-           << escaped(caption) << "</figcaption></figure>";
+           << escaped(caption)
+           << (shot->why.empty() ? ""
+                                 : "<br><span class=\"missing\">" + escaped(shot->why) + "</span>")
+           << "</figcaption></figure>";
     }
     body << "</div>\n";
     for (const Shot* shot : list) {

@@ -14,7 +14,7 @@ struct Shot {
   std::string language;
   int width = 0;     // 0 when no picture was taken
   std::string file;  // the PNG's name in the folder; empty when not captured
-  std::string why;   // why there is no picture
+  std::string why;   // why there is no picture, or what is wrong with it
 };
 
 // The walk's record in the gallery folder: one manifest per theme and language, appended to as

@@ -90,9 +90,9 @@ bool Walker::showing(const Screen& screen, std::chrono::seconds timeout) const {
       timeout, kScrolled);
 }
 
-void Walker::settle() const {
+bool Walker::settle() const {
   const std::vector<std::string> loading = wording_.variants("Loading");
-  const auto until = std::chrono::steady_clock::now() + 20s;
+  const auto until = std::chrono::steady_clock::now() + 12s;
   std::string last;
   int unchanged = 0;
   while (unchanged < 3 && std::chrono::steady_clock::now() < until) {
@@ -108,6 +108,7 @@ void Walker::settle() const {
     last = std::move(now);
     std::this_thread::sleep_for(300ms);
   }
+  return unchanged >= 3;
 }
 
 void Walker::restart(const std::string& login) {
@@ -164,7 +165,10 @@ bool Walker::reach(const std::vector<const Screen*>& chain, std::string& why) {
       }
     }
     if (!showing(next, next.patience)) {
-      why = next.title + " did not show (waited for " + describeMarks(next) + ")";
+      why = next.shows.empty()
+                ? "pressing it opened no screen of the program (an outside link, "
+                  "or a control that opens nothing)"
+                : next.title + " did not show (waited for " + describeMarks(next) + ")";
       return false;
     }
     stack_.push_back(&next);
@@ -181,7 +185,8 @@ std::vector<Screen> Walker::visit(const Screen& screen, const std::vector<const 
     program_.reset();
     return {};
   }
-  settle();
+  // A screen that keeps loading is taken as it is, and said so.
+  const std::string note = settle() ? "" : "still loading or changing after 12 s";
   for (int width : options_.widths) {
     if (program_->resizeWindow(width, options_.height))
       std::this_thread::sleep_for(800ms);
@@ -189,7 +194,7 @@ std::vector<Screen> Walker::visit(const Screen& screen, const std::vector<const 
                              std::to_string(width) + ".png";
     std::string error;
     if (testing::saveWindowPicture(*program_, options_.folder / file, error))
-      record(screen, width, file, "");
+      record(screen, width, file, note);
     else
       record(screen, width, "", error);
   }
@@ -211,7 +216,9 @@ std::vector<Screen> Walker::tilesOf(const Screen& hub) {
     bool skipped = false;
     for (const std::string& name : kNotTiles)
       skipped = skipped || matches(node, Mark{"push button", name, true});
-    const std::string title = titleOf(node.name);
+    // Every locked tile asks for the same thing: one of them is enough.
+    const bool locked = matches(node, Mark{"", "locked", false});
+    const std::string title = locked ? "locked" : titleOf(node.name);
     if (skipped || here.contains(title) ||
         std::find(tileTitles_.begin(), tileTitles_.end(), title) != tileTitles_.end())
       continue;
@@ -219,14 +226,15 @@ std::vector<Screen> Walker::tilesOf(const Screen& hub) {
     tileTitles_.push_back(title);
     const Mark tile{"push button", node.name, true};
     const std::string number = (position < 10 ? "0" : "") + std::to_string(position);
-    tiles.push_back(Screen{.id = hub.id + "-tile" + number,
-                           .title = title + " (from " + hub.title + ")",
-                           .parent = hub.id,
-                           .login = hub.login,
-                           .steps = {press(tile)},
-                           .shows = {},
-                           .gone = {tile},
-                           .patience = 15s});
+    tiles.push_back(Screen{
+        .id = hub.id + "-tile" + number,
+        .title = titleOf(node.name) + (locked ? ", locked" : "") + " (from " + hub.title + ")",
+        .parent = hub.id,
+        .login = hub.login,
+        .steps = {press(tile)},
+        .shows = {},
+        .gone = {tile},
+        .patience = 15s});
   }
   return tiles;
 }
@@ -238,7 +246,7 @@ void Walker::record(const Screen& screen, int width, const std::string& file,
                                          width, file, why});
   std::printf("%s %s %s %s: %s\n", screen.id.c_str(), options_.theme.c_str(),
               options_.language.c_str(), width > 0 ? std::to_string(width).c_str() : "-",
-              file.empty() ? ("not captured: " + why).c_str() : file.c_str());
+              file.empty() ? ("not captured: " + why).c_str() : (file + " " + why).c_str());
   std::fflush(stdout);
 }
 

@@ -83,8 +83,9 @@ class Walker {
   // Waits for the mark (also scrolled out of view); false after the time-out.
   bool waitFor(const Mark& mark, std::chrono::seconds timeout) const;
   bool showing(const Screen& screen, std::chrono::seconds timeout) const;
-  // The screen's content no longer changes and nothing says it is loading.
-  void settle() const;
+  // Waits until the screen's content no longer changes and nothing says it is loading; false
+  // when it still was after a while.
+  bool settle() const;
 
  private:
   bool reach(const std::vector<const Screen*>& chain, std::string& why);
