@@ -76,16 +76,19 @@ async::Task<Json> GarminService::call(http::Request request) {
   auto sending = deps_.http->send(std::move(request));
   const http::Response response = co_await sending;
   const std::string body = response.text();
+  if (response.status != 200) {
+    // A gateway's error page is not JSON: it names no error, and its parse error is no message.
+    const Json failure = Json::parse(body, nullptr, false);
+    const bool named =
+        failure.is_object() && failure.contains("error") && !failure["error"].is_null();
+    throw GarminApiException(response.status,
+                             named ? json::textOf(failure["error"]) : "Request failed");
+  }
   Json decoded = Json::object();
   if (!body.empty()) {
     decoded = Json::parse(body);
     if (!decoded.is_object())
       throw json::TypeError("The watch-link answer is not an object");
-  }
-  if (response.status != 200) {
-    const bool named = decoded.contains("error") && !decoded["error"].is_null();
-    throw GarminApiException(response.status,
-                             named ? json::textOf(decoded["error"]) : "Request failed");
   }
   co_return decoded;
 }

@@ -98,6 +98,8 @@ TEST_F(GarminServiceTest, ErrorAnswersCarryTheirText) {
       {503, R"({"error": 42})", "42"},
       {409, R"({"error": "No reports"})", "No reports"},
       {500, "", "Request failed"},
+      {502, "<html><body>Bad Gateway</body></html>", "Request failed"},
+      {504, R"(["error"])", "Request failed"},
       {201, R"({"code": "ABCD1234", "expires_in": 600})", "Request failed"},
   };
   for (const Case& c : cases) {
