@@ -14,6 +14,7 @@ const { requestKeyFor, statusesOf, completeDownload, SUFFIXED_TYPES } = require(
 const { makePathwayEffects } = require('./pathway_effects');
 const { makeChatProfiles } = require('./chat_profiles');
 const { makeGroupChatGroups } = require('./group_chat_groups');
+const { makeGroupOwnership } = require('./group_ownership');
 const { makeModeration } = require('./moderation');
 const { makeGroupChatMessages } = require('./group_chat_messages');
 const { makeForums } = require('./forums');
@@ -290,6 +291,7 @@ function makeResolvers({ cfg, description, store, objectStore, identityIdsOf = (
     restriction: (email, groupId, at) => moderation.restrictionOf(email, groupId, at).type,
   });
   const forums = makeForums({ cfg, store, now, description, page, host: webSiteHost(cfg.root) });
+  const groupOwnership = makeGroupOwnership({ store, now, publish: (name, record) => publisher(name, record) });
   // Modules of the back end's own rules: their guards run before any resolver, their result
   // shapers after it, their event checks after the model's rules.
   const privateGroups = makePrivateGroups({ description, groupOf: chatGroups.groupOf, isMember: chatGroups.isMember });
@@ -308,6 +310,7 @@ function makeResolvers({ cfg, description, store, objectStore, identityIdsOf = (
     ...moderation.resolvers,
     ...chatMessages.resolvers,
     ...forums.resolvers,
+    ...groupOwnership.resolvers,
   };
 
   async function invoke(payload) {

@@ -4,6 +4,7 @@
 // Every type and root field admits all three modes; the resolvers apply each model's rules.
 
 const { FORUM_SCHEMA } = require('./forum_schema');
+const { OWNERSHIP_SCHEMA } = require('./group_ownership');
 
 const MODES = '@aws_api_key @aws_cognito_user_pools @aws_iam';
 const SCALAR_FILTER = {
@@ -66,7 +67,7 @@ const EXTRA = {
     'type PathwayEffectsResponse @aws_cognito_user_pools @aws_api_key @aws_iam {\n  version: String\n  effects: AWSJSON\n  pairs: AWSJSON\n}',
     ...FORUM_SCHEMA.types,
   ],
-  mutations: [['recordActivity', '(platform: String, appVersion: String)', 'RecordActivityResponse'], ...FORUM_SCHEMA.mutations],
+  mutations: [['recordActivity', '(platform: String, appVersion: String)', 'RecordActivityResponse'], ...FORUM_SCHEMA.mutations, ...OWNERSHIP_SCHEMA.mutations],
   // The read mark's answer selects these too.
   nonModelFields: { GroupMemberResponse: ['lastReadMessageId: ID', 'lastReadAt: AWSDateTime'], ...FORUM_SCHEMA.nonModelFields },
   // Fields the back end keeps on a model's rows beyond the description; readable and filterable, never written by clients.

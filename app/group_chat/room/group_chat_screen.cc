@@ -215,16 +215,19 @@ void GroupChatScreen::buildAppBar() {
 
 void GroupChatScreen::buildMenu() {
   const bool muted = room_->state().isMuted;
-  if (menuMuted_ == muted && menuButton_.get_popup() != nullptr)
+  // Who created the group is known only once the signed-in user's id has been read.
+  const bool creator = room_->isCreator();
+  if (menuMuted_ == muted && menuCreator_ == creator && menuButton_.get_popup() != nullptr)
     return;
   menuMuted_ = muted;
+  menuCreator_ = creator;
   auto* menu = Gtk::make_managed<Gtk::Menu>();
   auto* mute =
       Gtk::make_managed<Gtk::MenuItem>(muted ? "Unmute Notifications" : "Mute Notifications");
   mute->signal_activate().connect(
       [this, muted] { room_->handleMenuAction(muted ? "unmute" : "mute"); });
   menu->append(*mute);
-  if (room_->isCreator()) {
+  if (creator) {
     auto* transfer = Gtk::make_managed<Gtk::MenuItem>("Transfer Ownership");
     transfer->signal_activate().connect([this] { room_->handleMenuAction("transfer"); });
     menu->append(*transfer);

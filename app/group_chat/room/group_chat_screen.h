@@ -96,6 +96,7 @@ class GroupChatScreen : public Gtk::Box {
   bool wasSearching_ = false;
   bool shownMuted_ = false;
   std::optional<bool> menuMuted_;
+  std::optional<bool> menuCreator_;
   async::TaskScope tasks_{"GroupChatScreen"};
 };
 

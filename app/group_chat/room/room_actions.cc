@@ -294,15 +294,8 @@ async::Task<void> ChatRoomController::transferOwnership() {
   if (!chosen)
     co_return;
   try {
-    GroupMember::Changes founder;
-    founder.role = GroupMemberRole::founder;
-    auto promoting = deps_.send(cloud::ModelRequests::update(chosen->copyWith(founder)));
-    auto promoted = co_await promoting;
-    if (promoted.hasErrors())
-      throw std::runtime_error(promoted.errors.front().message);
-    ChatGroup::Changes owner;
-    owner.createdBy = chosen->userId();
-    auto handing = deps_.send(cloud::ModelRequests::update(group_.copyWith(owner)));
+    // One owner-checked operation: the back end refuses member records changed one by one.
+    auto handing = deps_.send(room_requests::transferGroupOwnership(group_.id(), chosen->userId()));
     auto handed = co_await handing;
     if (handed.hasErrors())
       throw std::runtime_error(handed.errors.front().message);

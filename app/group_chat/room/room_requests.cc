@@ -118,6 +118,15 @@ cloud::GraphQLRequest listGroupMembersByGroup(const std::string& groupId) {
       Json{{"groupId", groupId}}, "ListGroupMembersByGroup");
 }
 
+cloud::GraphQLRequest transferGroupOwnership(const std::string& groupId,
+                                             const std::string& newOwnerId) {
+  return request(
+      "mutation TransferGroupOwnership($groupId: ID!, $newOwnerId: String!) {\n"
+      "  transferGroupOwnership(groupId: $groupId, newOwnerId: $newOwnerId) {\n"
+      "    id createdBy\n  }\n}",
+      Json{{"groupId", groupId}, {"newOwnerId", newOwnerId}}, "TransferGroupOwnership");
+}
+
 cloud::GraphQLRequest getMember(const std::string& groupId, const std::string& userId) {
   return cloud::ModelRequests::get(GroupMember::schema(),
                                    GroupMemberModelIdentifier(groupId, userId));

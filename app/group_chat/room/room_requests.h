@@ -33,6 +33,9 @@ cloud::GraphQLRequest presenceTyping(const std::string& groupId, bool typing);
 cloud::GraphQLRequest presenceReadMark(const std::string& groupId, const std::string& messageId,
                                        const std::string& readAt);
 cloud::GraphQLRequest listGroupMembersByGroup(const std::string& groupId);
+// Hands the group to one of its members: both memberships and the group's owner change at once.
+cloud::GraphQLRequest transferGroupOwnership(const std::string& groupId,
+                                             const std::string& newOwnerId);
 
 // The generated model requests of the room.
 cloud::GraphQLRequest getMember(const std::string& groupId, const std::string& userId);

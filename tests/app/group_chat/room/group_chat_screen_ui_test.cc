@@ -33,7 +33,7 @@ class GroupChatScreenTest : public ::testing::Test {
       settings->property_gtk_application_prefer_dark_theme() = false;
   }
 
-  GroupChatScreen& open() {
+  GroupChatScreen& open(std::string createdBy = "founder@example.com") {
     cloud_.messages = {
         messageJson("m1", "ann@example.com", "Zinc helps me sleep", "2026-12-15T09:00:00.000Z"),
         messageJson("m2", "me@example.com", "Good to know", "2026-12-15T09:05:00.000Z"),
@@ -46,7 +46,8 @@ class GroupChatScreenTest : public ::testing::Test {
       opened_.push_back(userId);
       return nullptr;
     };
-    auto* screen = Gtk::make_managed<GroupChatScreen>(services, testing::groupOf(false));
+    auto* screen = Gtk::make_managed<GroupChatScreen>(
+        services, testing::groupOf(false, ChatGroupType::public_, std::move(createdBy)));
     auto* root = Gtk::make_managed<Gtk::Box>();
     shell_ = Gtk::make_managed<ui::Shell>(*root);
     ui_.show(*shell_);
@@ -70,6 +71,18 @@ class GroupChatScreenTest : public ::testing::Test {
         return widget;
     }
     return nullptr;
+  }
+
+  // The labels of the group menu, and its entry with `label`.
+  std::vector<std::string> menuLabels() {
+    std::vector<std::string> labels;
+    for (Gtk::Widget* item : menu()->get_children())
+      labels.push_back(dynamic_cast<Gtk::MenuItem*>(item)->get_label());
+    return labels;
+  }
+  Gtk::Menu* menu() {
+    auto* button = dynamic_cast<Gtk::MenuButton*>(named("Group menu"));
+    return button != nullptr ? button->get_popup() : nullptr;
   }
 
   RoomCloud cloud_;
@@ -156,6 +169,34 @@ TEST_F(GroupChatScreenTest, SearchCountsMatchesAndMentionsFillTheField) {
   ui_.pressKey(GDK_KEY_Down);
   ui_.pressKey(GDK_KEY_Return);
   EXPECT_TRUE(ui_.pumpUntil([&] { return entry.get_text() == "hi @ann "; }));
+}
+
+TEST_F(GroupChatScreenTest, TheCreatorHandsTheGroupToAMemberInOneStepAndLeaves) {
+  open("me@example.com");
+  // The menu was first built before the signed-in user was known.
+  ASSERT_NE(menu(), nullptr);
+  EXPECT_EQ(menuLabels(), (std::vector<std::string>{"Mute Notifications", "Transfer Ownership"}));
+  for (Gtk::Widget* item : menu()->get_children()) {
+    if (dynamic_cast<Gtk::MenuItem*>(item)->get_label() == "Transfer Ownership")
+      dynamic_cast<Gtk::MenuItem*>(item)->activate();
+  }
+  ASSERT_TRUE(ui_.pumpUntil([&] { return named("ann@example.com, Role: member") != nullptr; }));
+  EXPECT_EQ(testing::unnamedControls(ui_), std::vector<std::string>{});
+  std::cout << "screenshot " << ui_.screenshot("group_chat_transfer.png") << "\n";
+  named("ann@example.com, Role: member")->grab_focus();
+  ui_.pressKey(GDK_KEY_Return);
+  ASSERT_TRUE(ui_.pumpUntil([&] { return cloud_.count("deleteGroupMember") == 1; }));
+  const auto handed = cloud_.named("TransferGroupOwnership");
+  ASSERT_EQ(handed.size(), 1u);
+  EXPECT_EQ(handed.front().variables, (Json{{"groupId", "g1"}, {"newOwnerId", "ann@example.com"}}));
+  EXPECT_EQ(cloud_.count("updateGroupMember"), 0);
+  EXPECT_EQ(cloud_.count("updateChatGroup"), 0);
+}
+
+TEST_F(GroupChatScreenTest, AMemberWhoDidNotCreateTheGroupMayLeaveIt) {
+  open();
+  ASSERT_NE(menu(), nullptr);
+  EXPECT_EQ(menuLabels(), (std::vector<std::string>{"Mute Notifications", "Leave Group"}));
 }
 
 }  // namespace
