@@ -522,6 +522,14 @@ std::optional<std::string> ChatUserProfileService::getAvatarUrl(
   return held;
 }
 
+std::optional<std::string> ChatUserProfileService::freshAvatarUrl(const std::string& key) const {
+  const auto kept = avatarUrls_.find(key);
+  if (kept == avatarUrls_.end() ||
+      deps_.clock->monotonicNow() - kept->second.at >= kAvatarUrlFreshFor)
+    return std::nullopt;
+  return kept->second.url;
+}
+
 void ChatUserProfileService::clear() {
   ++generation_;
   profiles_.clear();

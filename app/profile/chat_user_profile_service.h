@@ -89,6 +89,8 @@ class ChatUserProfileService {
   async::Task<std::optional<std::string>> getAvatarUrlAsync(std::optional<std::string> key);
   // At once: a fresh address, else the one kept (expired or none) while a new one is fetched.
   std::optional<std::string> getAvatarUrl(const std::optional<std::string>& key);
+  // A fresh address already at hand, else none; fetches nothing.
+  std::optional<std::string> freshAvatarUrl(const std::string& key) const;
 
   // Forgets every profile and address (the user signed out).
   void clear();

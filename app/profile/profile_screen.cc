@@ -10,6 +10,7 @@
 #include "app/widgets/styled_label.h"
 #include "ui/accessible.h"
 #include "ui/card.h"
+#include "ui/confirm_dialog.h"
 #include "ui/css.h"
 #include "ui/discard_child.h"
 #include "ui/icon.h"
@@ -270,7 +271,7 @@ Gtk::Widget& ProfileScreen::statusSection() {
   const bool enabled = state.mfaEnabled;
   button->signal_clicked().connect([this, enabled] {
     if (enabled)
-      model_->disable();
+      scope_.spawn(confirmDisable());
     else
       model_->enableMfa();
   });
@@ -396,6 +397,18 @@ std::string ProfileScreen::messageText(const ProfileMessage& message) const {
       return t.profNoAuthenticator();
   }
   return {};
+}
+
+async::Task<void> ProfileScreen::confirmDisable() {
+  const AppLocalizations& t = *texts_;
+  auto asking = ui::askToConfirm(*this, {.title = t.profDisableMfaQuestion(),
+                                         .text = t.profDisableMfaWarning(),
+                                         .cancelLabel = t.profCancel(),
+                                         .confirmLabel = t.profDisableMfaConfirm(),
+                                         .name = "disable-mfa-dialog"});
+  const std::optional<bool> answer = co_await asking;
+  if (answer.value_or(false))
+    model_->disable();
 }
 
 void ProfileScreen::show(const ProfileMessage& message) {

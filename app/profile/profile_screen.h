@@ -13,6 +13,7 @@
 
 #include "app/l10n/app_localizations.h"
 #include "app/profile/profile_model.h"
+#include "platform/async/task_scope.h"
 #include "ui/app_bar.h"
 #include "ui/bounded_width.h"
 
@@ -39,6 +40,7 @@ class ProfileScreen : public Gtk::Box {
   void buildContent();
   Gtk::Widget& statusSection();
   Gtk::Widget& setupSection();
+  async::Task<void> confirmDisable();
   void show(const ProfileMessage& message);
   std::string messageText(const ProfileMessage& message) const;
   void push(Gtk::Widget* page);
@@ -56,6 +58,7 @@ class ProfileScreen : public Gtk::Box {
   Gtk::Entry* codeEntry_ = nullptr;
   std::string securityShape_;
   std::string contentShape_;
+  async::TaskScope scope_{"ProfileScreen"};
 };
 
 }  // namespace ov

@@ -234,23 +234,35 @@ UserAvatar::UserAvatar(std::string userId, double radius, std::optional<ChatUser
   initial_ = avatarInitial(profile, userId);
   ui::setAccessibleName(
       *this, profile && profile->username() ? *profile->username() : userIdHandle(userId));
-  std::optional<std::string> url;
-  if (profile && profile->avatarS3Key())
-    url = profiles.getAvatarUrl(profile->avatarS3Key());
-  if (!url) {
+  const std::optional<std::string> key = profile ? profile->avatarS3Key() : std::nullopt;
+  if (!key || key->empty()) {
     showInitials(initial_);
     return;
   }
-  showLoading();
-  scope_.spawn([](UserAvatar* self, http::Client& http, std::string url) -> async::Task<void> {
+  // A row built once for a live message is not drawn again: the avatar waits for its own
+  // signed address when none is at hand yet.
+  std::optional<std::string> url = profiles.freshAvatarUrl(*key);
+  if (url)
+    showLoading();
+  else
+    showInitials(initial_);
+  scope_.spawn([](UserAvatar* self, ChatUserProfileService& profiles, http::Client& http,
+                  std::string key, std::optional<std::string> url) -> async::Task<void> {
     try {
-      auto loading = loadPicture(http, std::move(url));
+      if (!url) {
+        auto signing = profiles.getAvatarUrlAsync(key);
+        url = co_await signing;
+        if (!url)
+          co_return;
+        self->showLoading();
+      }
+      auto loading = loadPicture(http, std::move(*url));
       self->showPicture(co_await loading);
     } catch (const std::exception&) {
       async::rethrowIfCancelled();
       self->showInitials(self->initial_);
     }
-  }(this, http, *url));
+  }(this, profiles, http, *key, std::move(url)));
 }
 
 }  // namespace ov

@@ -46,8 +46,8 @@ class ViewProfileScreen : public Gtk::Box {
   async::TaskScope scope_{"ViewProfile"};
 };
 
-// The small avatar beside a chat sender: the picture when its signed address is at hand (a
-// missing one is fetched in the background and used at the next drawing), else the initial.
+// The small avatar beside a chat sender: the picture of the profile's avatar (its signed address
+// fetched first when none is at hand), the initial until then and when there is none.
 class UserAvatar : public AvatarCircle {
  public:
   UserAvatar(std::string userId, double radius, std::optional<ChatUserProfile> profile,

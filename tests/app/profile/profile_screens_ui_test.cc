@@ -21,6 +21,7 @@
 #include "ui/accessible.h"
 #include "ui/qr_code.h"
 #include "ui/shell.h"
+#include "ui/snackbar_host.h"
 #include "ui/toolkit.h"
 
 namespace ov {
@@ -189,6 +190,47 @@ TEST_F(ProfileScreensTest, TwoFactorSetUpByKeyboardWithItsQrCode) {
   ASSERT_TRUE(ui_.pumpUntil([&] { return signedOut_; }));
 }
 
+TEST_F(ProfileScreensTest, TwoFactorIsTurnedOffOnlyAfterAYesAndSaysSo) {
+  enabled_ = true;
+  auto* screen = Gtk::make_managed<ProfileScreen>(profileDependencies(), ProfileRoutes{});
+  open(*screen);
+  const std::string on = "Two-factor authentication is currently enabled on your account.";
+  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText(on) != nullptr; }));
+  ui_.settle();
+  auto disable = [&] {
+    Gtk::Widget* button = ui_.findByText("Disable multi-factor authentication", Role::button);
+    ASSERT_NE(button, nullptr);
+    button->grab_focus();
+    ui_.pressKey(GDK_KEY_Return);
+    ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("disable-mfa-dialog") != nullptr; }));
+    ui_.settle();
+  };
+  // Escape, then "Cancel" (which has the focus): nothing changes.
+  disable();
+  EXPECT_NE(ui_.findByText("Turn off two-factor authentication?"), nullptr);
+  EXPECT_EQ(unnamedControls(), std::vector<std::string>{});
+  std::cout << "screenshot " << ui_.screenshot("profile_disable_mfa.png") << "\n";
+  ui_.pressKey(GDK_KEY_Escape);
+  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("disable-mfa-dialog") == nullptr; }));
+  disable();
+  ui_.pressKey(GDK_KEY_Return);
+  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("disable-mfa-dialog") == nullptr; }));
+  ui_.settle();
+  EXPECT_TRUE(enabled_);
+  EXPECT_NE(ui_.findByText(on), nullptr);
+
+  // "Turn off": off, and the message says so.
+  disable();
+  ASSERT_NE(named("Turn off"), nullptr);
+  named("Turn off")->grab_focus();
+  ui_.pressKey(GDK_KEY_Return);
+  ASSERT_TRUE(ui_.pumpUntil([&] {
+    return ui_.findByText("Two-factor authentication is currently disabled.") != nullptr;
+  }));
+  EXPECT_FALSE(enabled_);
+  EXPECT_EQ(ui::SnackbarHost::of(*screen)->currentText(), "Multi-factor authentication disabled");
+}
+
 TEST_F(ProfileScreensTest, NotificationSettingsSavedByKeyboardAndReadAgain) {
   std::optional<Json> stored;
   ProfileFakeBackend backend;
@@ -352,9 +394,12 @@ TEST_F(ProfileScreensTest, AnotherUsersProfileShowsTheirPhotoOrTheirInitials) {
         {{"getPublicProfiles", {{"profiles", Json::array({profile})}, {"matchCount", 1}}}});
   };
   ChatUserProfileService::Dependencies deps = backend.dependencies();
+  int signings = 0;
   deps.signUrl = [&](std::string key) -> async::Task<std::string> {
+    ++signings;
     co_return bucket.url("/" + key);
   };
+  const ChatUserProfileService::Dependencies chatDeps = deps;
   ChatUserProfileService profiles(std::move(deps));
   http::Client http;
   int editors = 0;
@@ -382,6 +427,21 @@ TEST_F(ProfileScreensTest, AnotherUsersProfileShowsTheirPhotoOrTheirInitials) {
   shell_->navigator().push(*missing);
   ASSERT_TRUE(ui_.pumpUntil([&] { return hasNode("image", "No profile photo, initials AL"); }));
   EXPECT_EQ(editors, 0);
+
+  // A chat sender's avatar made before the picture's address was ever signed (a live message
+  // from someone new): it shows the initial, then the picture, with one signing.
+  ChatUserProfileService chat(chatDeps);
+  signings = 0;
+  const ChatUserProfile ada = ChatUserProfile::fromPublicJson(
+      Json{{"id", "ada@example.com"}, {"avatarS3Key", "avatars/them/1.png"}});
+  UserAvatar sender("ada@example.com", 12, ada, chat, http);
+  EXPECT_FALSE(sender.showsPicture());
+  ASSERT_TRUE(ui_.pumpUntil([&] { return sender.showsPicture(); }));
+  EXPECT_EQ(signings, 1);
+  // Another row of the same sender draws the picture's address at hand.
+  UserAvatar again("ada@example.com", 12, ada, chat, http);
+  ASSERT_TRUE(ui_.pumpUntil([&] { return again.showsPicture(); }));
+  EXPECT_EQ(signings, 1);
 }
 
 }  // namespace
