@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include "app/services/report_file_kind.h"
+#include "platform/http/http_error.h"
 #include "platform/log/log.h"
 #include "platform/text/lower_case_map.h"
 #include "platform/text/regex.h"
@@ -164,14 +166,25 @@ async::Task<http::Response> S3DataService::getResponse(std::string urlOrKey,
   if (urls.empty() || !urls.front()) {
     throw std::runtime_error("Access to report file denied: " + key);
   }
-  auto fetching = transport_.get(*urls.front());
+  auto fetching = fetch(*urls.front());
   http::Response response = co_await fetching;
   co_return asUtf8(std::move(response));
 }
 
 async::Task<http::Response> S3DataService::download(std::string signedUrl) const {
-  auto fetching = transport_.get(std::move(signedUrl));
+  auto fetching = fetch(std::move(signedUrl));
   co_return co_await fetching;
+}
+
+async::Task<http::Response> S3DataService::fetch(std::string signedUrl) const {
+  const std::string kind = reportFileKind(signedUrl);
+  try {
+    auto fetching = transport_.get(std::move(signedUrl));
+    co_return co_await fetching;
+  } catch (const http::HttpError& error) {
+    // The message reaches the screen: the storage host and the file's path are no one's business.
+    throw http::HttpError(error.kind(), error.reason(), kind);
+  }
 }
 
 async::Task<std::string> S3DataService::fetchS3TextData(std::string urlOrKey) const {

@@ -67,6 +67,9 @@ class S3DataService {
   static http::Response asUtf8(http::Response response);
 
  private:
+  // A GET whose network failures name the file's kind instead of its address.
+  async::Task<http::Response> fetch(std::string signedUrl) const;
+
   Transport& transport_;
 };
 

@@ -22,10 +22,16 @@ class HttpError : public ov::Error {
   };
 
   HttpError(Kind kind, const std::string& message) : ov::Error(message), kind_(kind) {}
+  // "reason (request)": a caller that knows what the request fetched can name that instead.
+  HttpError(Kind kind, const std::string& reason, const std::string& request)
+      : ov::Error(reason + " (" + request + ")"), kind_(kind), reason_(reason) {}
   Kind kind() const { return kind_; }
+  // What went wrong without the request it happened to; the whole text when it was not given.
+  std::string reason() const { return reason_.empty() ? what() : reason_; }
 
  private:
   Kind kind_;
+  std::string reason_;
 };
 
 }  // namespace ov::http

@@ -155,18 +155,17 @@ std::exception_ptr Transfer::translate(std::exception_ptr error) const {
       std::string what = expiredIn_ == Phase::Connecting
                              ? "Connection timed out after " + millisText(connectTimeout_)
                              : "No data received for " + millisText(idleTimeout_);
-      return std::make_exception_ptr(
-          HttpError(HttpError::Kind::Timeout, what + " (" + description_ + ")"));
+      return std::make_exception_ptr(HttpError(HttpError::Kind::Timeout, what, description_));
     }
     if (abortSignal_.isCancelled()) {
       return std::make_exception_ptr(
-          HttpError(HttpError::Kind::Aborted, "Request aborted (" + description_ + ")"));
+          HttpError(HttpError::Kind::Aborted, "Request aborted", description_));
     }
     return error;
   } catch (const async::GioError& e) {
-    return std::make_exception_ptr(
-        HttpError(HttpError::Kind::Network,
-                  "Request failed: " + ov::log::redactUrls(e.what()) + " (" + description_ + ")"));
+    return std::make_exception_ptr(HttpError(HttpError::Kind::Network,
+                                             "Request failed: " + ov::log::redactUrls(e.what()),
+                                             description_));
   } catch (...) {
     return error;
   }

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "app/services/report_file_kind.h"
 #include "app/services/s3_data_service.h"
 #include "platform/async/run_until_complete.h"
+#include "platform/http/client.h"
+#include "platform/http/http_error.h"
 #include "tests/support/fake_report_files.h"
+#include "tests/support/soup_test_server.h"
 
 namespace ov {
 namespace {
@@ -118,6 +122,58 @@ TEST_F(S3DataServiceFetchTest, Utf8ContentTypeIsAddedOnlyWithoutACharset) {
     }
     EXPECT_EQ(S3DataService::asUtf8(response).headers.get("content-type"), expected);
   }
+}
+
+// Report files fetched over real HTTP from a server that stops sending.
+class StallingReportFiles : public testing::FakeReportFiles {
+ public:
+  explicit StallingReportFiles(const std::vector<std::string>& keys) {
+    for (const std::string& key : keys)
+      server_.handle("/orvanta-reports-dev/" + key,
+                     [this](SoupServerMessage* m) { server_.stall(m); });
+    server_.start();
+  }
+  std::string address(const std::string& key) const {
+    return server_.url("/orvanta-reports-dev/" + key + "?X-Amz-Signature=secret");
+  }
+  async::Task<http::Response> get(std::string url) override {
+    auto sending = http_.send(http::Request::get(url));
+    co_return co_await sending;
+  }
+
+ private:
+  testing::SoupTestServer server_;
+  http::Client http_{http::Client::Options{.idleTimeout = std::chrono::milliseconds(200)}};
+};
+
+TEST(S3DataServiceStallTest, AStalledDownloadNamesTheFilesKindNotItsAddress) {
+  const std::vector<std::string> keys = {"reports/legacy/celiac/celiac_microarray_G1.json",
+                                         "reports/pdf/Orvanta_celiac_G1.pdf"};
+  StallingReportFiles files(keys);
+  const S3DataService service{files};
+  for (const std::string& key : keys) {
+    try {
+      runUntilComplete(service.download(files.address(key)), std::chrono::seconds(10));
+      ADD_FAILURE() << key;
+    } catch (const http::HttpError& error) {
+      EXPECT_EQ(error.kind(), http::HttpError::Kind::Timeout);
+      EXPECT_EQ(std::string(error.what()),
+                "No data received for 200 ms (" + reportFileKind(key) + ")");
+    }
+  }
+}
+
+TEST(ReportFileKindTest, ByTheFilesType) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"https://s/bucket/reports/a.PDF?X-Amz-Signature=x", "PDF report"},
+      {"reports/legacy/celiac/celiac_microarray_G1.json", "report data"},
+      {"reports/tables/nutrition.csv", "report table"},
+      {"downloads/G1.vcf.gz", "genome data file"},
+      {"reports/v1.2/readme", "report file"},
+      {"", "report file"},
+  };
+  for (const auto& [address, kind] : cases)
+    EXPECT_EQ(reportFileKind(address), kind) << address;
 }
 
 }  // namespace
