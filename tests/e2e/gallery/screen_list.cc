@@ -114,7 +114,7 @@ std::list<Screen> galleryScreens() {
                      .title = "Almanix entry",
                      .parent = "almanix",
                      .login = demo,
-                     .steps = {press(Mark{"push button", "Magnesium", true})},
+                     .steps = {typeInFirstField("magnes"), pressKey(testing::keys::kReturn)},
                      .gone = {text("Jump to Z")}});
   s.push_back(opened("forums", "Forums", "home", demo, "Forums", {button("Orvanta Reports, ")}));
   s.push_back(opened("forum-category", "Forum category", "forums", demo, "Orvanta Reports, ",
