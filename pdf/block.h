@@ -37,6 +37,10 @@ class Block {
   // Offsets from the top where the flow may cut this block between pages, ascending; empty for a
   // block that moves to the next page whole.
   virtual std::vector<double> breaks() const { return {}; }
+  // Where the block may still be cut when it cannot be placed otherwise (taller than a page): also
+  // between the lines, rows and parts it keeps together, but never through a line. Ascending; a
+  // superset of breaks().
+  virtual std::vector<double> forcedBreaks() const { return breaks(); }
   // Draws the part between the cuts `from` and `to` with its top at `origin`; by default the
   // whole block, shifted and clipped.
   virtual void paintSlice(Canvas& canvas, Point origin, double from, double to) const;

@@ -42,7 +42,7 @@ Size Box::layout(const LayoutContext& context, double maxWidth) {
   return size_;
 }
 
-void Box::paint(Canvas& canvas, Point origin) const {
+void Box::paintFrame(Canvas& canvas, Point origin, bool borders) const {
   const Edges& m = style_.margin;
   const Rect frame{origin.x + m.left, origin.y + m.top, size_.width - m.horizontal(),
                    size_.height - m.vertical()};
@@ -53,11 +53,11 @@ void Box::paint(Canvas& canvas, Point origin) const {
       return Path::circle({r.x + r.width / 2, r.y + r.height / 2}, std::min(r.width, r.height) / 2);
     return Path::roundedRect(r, style_.radius);
   };
-  if (style_.background)
-    canvas.fill(outline(frame), *style_.background);
-  // Borders over the content, so a full-width child does not hide them.
-  if (child_)
-    child_->paint(canvas, {origin.x + childOffset_.x, origin.y + childOffset_.y});
+  if (!borders) {
+    if (style_.background)
+      canvas.fill(outline(frame), *style_.background);
+    return;
+  }
   if (rounded && b.uniform()) {
     if (b.left.width > 0) {
       const double h = b.left.width / 2;
@@ -82,13 +82,45 @@ void Box::paint(Canvas& canvas, Point origin) const {
   }
 }
 
-std::vector<double> Box::breaks() const {
-  if (!child_)
-    return {};
-  std::vector<double> cuts = child_->breaks();
+void Box::paint(Canvas& canvas, Point origin) const {
+  paintFrame(canvas, origin, false);
+  // Borders over the content, so a full-width child does not hide them.
+  if (child_)
+    child_->paint(canvas, {origin.x + childOffset_.x, origin.y + childOffset_.y});
+  paintFrame(canvas, origin, true);
+}
+
+void Box::paintSlice(Canvas& canvas, Point origin, double from, double to) const {
+  canvas.save();
+  canvas.clipRect({origin.x - 2, origin.y, size_.width + 4, to - from});
+  const Point top{origin.x, origin.y - from};
+  paintFrame(canvas, top, false);
+  if (child_) {
+    const Point at{top.x + childOffset_.x, top.y + childOffset_.y};
+    const double whole = child_->size().height;
+    const double childFrom = std::max(0.0, from - childOffset_.y);
+    const double childTo = std::min(whole, to - childOffset_.y);
+    if (childFrom <= 0 && childTo >= whole)
+      child_->paint(canvas, at);
+    else if (childTo > childFrom)
+      child_->paintSlice(canvas, {at.x, at.y + childFrom}, childFrom, childTo);
+  }
+  paintFrame(canvas, top, true);
+  canvas.restore();
+}
+
+std::vector<double> Box::childCuts(std::vector<double> cuts) const {
   for (double& c : cuts)
     c += childOffset_.y;
   return cuts;
+}
+
+std::vector<double> Box::breaks() const {
+  return child_ ? childCuts(child_->breaks()) : std::vector<double>{};
+}
+
+std::vector<double> Box::forcedBreaks() const {
+  return child_ ? childCuts(child_->forcedBreaks()) : std::vector<double>{};
 }
 
 double Box::contentBottom() const {

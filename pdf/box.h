@@ -51,6 +51,9 @@ class Box : public Block {
   double intrinsicWidth(const LayoutContext& context) override;
   void paint(Canvas& canvas, Point origin) const override;
   std::vector<double> breaks() const override;
+  std::vector<double> forcedBreaks() const override;
+  // The frame clipped to the slice and only the child's part of it.
+  void paintSlice(Canvas& canvas, Point origin, double from, double to) const override;
   double contentBottom() const override;
   // The top of the box down to the end of its child's repeated rows: a framed table repeats its
   // frame's top with its header.
@@ -59,6 +62,9 @@ class Box : public Block {
   void stretchTo(double height) override;
 
  private:
+  void paintFrame(Canvas& canvas, Point origin, bool borders) const;
+  std::vector<double> childCuts(std::vector<double> cuts) const;
+
   BoxStyle style_;
   BlockPtr child_;
   Point childOffset_;

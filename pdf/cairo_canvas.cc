@@ -149,8 +149,32 @@ void CairoCanvas::stroke(const Path& path, Color color, const Stroke& stroke) {
 }
 
 void CairoCanvas::text(PangoLayout* layout, Point origin, const std::string&) {
-  cairo_move_to(cr_, origin.x, origin.y);
-  pango_cairo_show_layout(cr_, layout);
+  double clipLeft = 0, clipTop = 0, clipRight = 0, clipBottom = 0;
+  cairo_clip_extents(cr_, &clipLeft, &clipTop, &clipRight, &clipBottom);
+  PangoRectangle logical;
+  pango_layout_get_extents(layout, nullptr, &logical);
+  const double scale = PANGO_SCALE;
+  if (origin.y + logical.y / scale >= clipTop &&
+      origin.y + (logical.y + logical.height) / scale <= clipBottom) {
+    cairo_move_to(cr_, origin.x, origin.y);
+    pango_cairo_show_layout(cr_, layout);
+    cairo_new_path(cr_);
+    return;
+  }
+  // Only the lines inside the clip: a paragraph cut over pages is not written whole on each.
+  PangoLayoutIter* it = pango_layout_get_iter(layout);
+  do {
+    int top = 0, bottom = 0;
+    pango_layout_iter_get_line_yrange(it, &top, &bottom);
+    if (origin.y + bottom / scale <= clipTop || origin.y + top / scale >= clipBottom)
+      continue;
+    PangoRectangle line;
+    pango_layout_iter_get_line_extents(it, nullptr, &line);
+    cairo_move_to(cr_, origin.x + line.x / scale,
+                  origin.y + pango_layout_iter_get_baseline(it) / scale);
+    pango_cairo_show_layout_line(cr_, pango_layout_iter_get_line_readonly(it));
+  } while (pango_layout_iter_next_line(it));
+  pango_layout_iter_free(it);
   cairo_new_path(cr_);
 }
 
@@ -168,14 +192,19 @@ void CairoCanvas::image(cairo_surface_t* image, const Rect& dest) {
   cairo_restore(cr_);
 }
 
-void CairoCanvas::link(const Rect& area, const std::string& uri) {
-  // Link rectangles are in device space: the current translation must be applied.
-  double x = area.x, y = area.y;
-  cairo_user_to_device(cr_, &x, &y);
-  using ov::text::formatDecimal;
-  const std::string attributes = "rect=[" + formatDecimal(x) + " " + formatDecimal(y) + " " +
-                                 formatDecimal(area.width) + " " + formatDecimal(area.height) +
-                                 "] uri='" + escapeUri(uri) + "'";
+void CairoCanvas::link(const std::vector<Rect>& areas, const std::string& uri) {
+  if (areas.empty())
+    return;
+  // Link rectangles are in device space: the current translation must be applied. Several
+  // rectangles make one annotation, so a long address over many lines carries its URI once.
+  std::string rects;
+  for (const Rect& area : areas) {
+    double x = area.x, y = area.y;
+    cairo_user_to_device(cr_, &x, &y);
+    for (const double v : {x, y, area.width, area.height})
+      rects += (rects.empty() ? "" : " ") + ov::text::formatDecimal(v);
+  }
+  const std::string attributes = "rect=[" + rects + "] uri='" + escapeUri(uri) + "'";
   cairo_tag_begin(cr_, CAIRO_TAG_LINK, attributes.c_str());
   cairo_tag_end(cr_, CAIRO_TAG_LINK);
 }

@@ -37,7 +37,7 @@ class CairoCanvas : public Canvas {
   void stroke(const Path& path, Color color, const Stroke& stroke) override;
   void text(PangoLayout* layout, Point origin, const std::string& text) override;
   void image(cairo_surface_t* image, const Rect& dest) override;
-  void link(const Rect& area, const std::string& uri) override;
+  void link(const std::vector<Rect>& areas, const std::string& uri) override;
 
   // Closes the surface; the PDF file's bytes (empty when they went to a writer). Throws
   // std::runtime_error when the file could not be made or written.

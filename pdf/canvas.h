@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "pdf/color.h"
 #include "pdf/geometry.h"
@@ -35,7 +36,8 @@ class Canvas {
   virtual void text(PangoLayout* layout, Point origin, const std::string& text) = 0;
   // `image` scaled from its pixel size into `dest`.
   virtual void image(cairo_surface_t* image, const Rect& dest) = 0;
-  virtual void link(const Rect& area, const std::string& uri) = 0;
+  // One link to `uri` over all of `areas` (the pieces of the lines a linked text runs across).
+  virtual void link(const std::vector<Rect>& areas, const std::string& uri) = 0;
 };
 
 }  // namespace ov::pdf

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <ostream>
 
 #include "pdf/cairo_canvas.h"
-#include "platform/text/number_format.h"
 
 namespace ov::pdf {
 
@@ -15,8 +15,18 @@ namespace {
 
 constexpr double kEpsilon = 0.01;
 
-std::string points(double v) {
-  return ov::text::formatFixed(v, 1);
+// The last of the ascending `cuts` after `offset` and at most at `limit`; -1 when none.
+double lastCutWithin(const std::vector<double>& cuts, double offset, double limit) {
+  const auto fits = std::upper_bound(cuts.begin(), cuts.end(), limit + kEpsilon);
+  if (fits != cuts.begin() && *(fits - 1) > offset + kEpsilon)
+    return *(fits - 1);
+  return -1;
+}
+
+// The first of the ascending `cuts` after `offset`; `end` when none.
+double firstCutAfter(const std::vector<double>& cuts, double offset, double end) {
+  const auto next = std::upper_bound(cuts.begin(), cuts.end(), offset + kEpsilon);
+  return next == cuts.end() ? end : *next;
 }
 
 }  // namespace
@@ -70,10 +80,65 @@ std::vector<LaidOutPage> Document::paginate(int pageCount) {
       pageEmpty = true;
     };
 
+    // Places `block` (laid out, `h` high) from here, cut over as many pages as it needs.
+    auto place = [&](Block& block, double h) {
+      const std::vector<double> cuts = block.breaks();
+      std::optional<std::vector<double>> forced;  // asked for only when needed
+      const double repeated = block.repeatedHeight();
+      double offset = 0;
+      while (true) {
+        const double avail = bottom - y;
+        const double body = bottom - bodyTop;
+        // A head that takes half a page or more is not drawn again.
+        const double head = offset > 0 && repeated < body / 2 ? repeated : 0;
+        auto put = [&](double to) {
+          pages.back().body.push_back({&block, {f.margins.left, y}, offset, to, head > 0});
+        };
+        if (head + h - offset <= avail + kEpsilon) {
+          put(h);
+          y += head + h - offset;
+          pageEmpty = false;
+          return;
+        }
+        const double room = avail - head;
+        double cut = lastCutWithin(cuts, offset, offset + room);
+        // What is kept together is cut inside only where it would not fit on a page of its own
+        // either; then from here, not from the next page.
+        const double start = std::max(cut, offset);
+        const double again = repeated < body / 2 ? repeated : 0;
+        if ((cut < 0 && pageEmpty) || again + firstCutAfter(cuts, start, h) - start > body) {
+          if (!forced)
+            forced = block.forcedBreaks();
+          cut = std::max(cut, lastCutWithin(*forced, offset, offset + room));
+        }
+        if (cut > 0) {
+          put(cut);
+          offset = cut;
+          newPage();
+          continue;
+        }
+        if (!pageEmpty) {
+          newPage();
+          continue;
+        }
+        // A single line or picture taller than the page: what fits is drawn, the rest clipped.
+        if (!forced)
+          forced = block.forcedBreaks();
+        put(offset + room);
+        offset = firstCutAfter(*forced, offset + room, h);
+        y = bottom;
+        pageEmpty = false;
+        if (offset >= h - kEpsilon)
+          return;
+        newPage();
+      }
+    };
+
     newPage();
     for (std::size_t i = 0; i < run.body.size(); ++i) {
       const BlockPtr& block = run.body[i];
       const double h = block->layout(context, width).height;
+      const double body = bottom - bodyTop;
       if (block->keepsWithNext() && !pageEmpty) {
         // The chain of headings from here and the first piece of the block they introduce.
         double need = h;
@@ -82,10 +147,14 @@ std::vector<LaidOutPage> Document::paginate(int pageCount) {
           Block& next = *run.body[j];
           double piece = next.layout(context, width).height;
           // A block that moves whole needs all its height, unless it is cut anyway.
-          const bool cutAnyway = piece > bottom - bodyTop + kEpsilon;
+          const bool cutAnyway = piece > body + kEpsilon;
           if (!next.keepsWithNext() && (!next.wholeWhenItFits() || cutAnyway)) {
             if (const auto nextCuts = next.breaks(); !nextCuts.empty())
               piece = nextCuts.front();
+            if (piece > body + kEpsilon) {
+              if (const auto forced = next.forcedBreaks(); !forced.empty())
+                piece = std::min(piece, forced.front());
+            }
           }
           need += piece;
         }
@@ -93,43 +162,9 @@ std::vector<LaidOutPage> Document::paginate(int pageCount) {
           newPage();
       }
       if (block->wholeWhenItFits() && !pageEmpty && y + h > bottom + kEpsilon &&
-          h <= bottom - bodyTop + kEpsilon)
+          h <= body + kEpsilon)
         newPage();
-      const std::vector<double> cuts = block->breaks();
-      const double repeated = block->repeatedHeight();
-      double offset = 0;
-      while (true) {
-        const double avail = bottom - y;
-        const double head = offset > 0 ? repeated : 0;
-        if (head + h - offset <= avail + kEpsilon) {
-          pages.back().body.push_back({block.get(), {f.margins.left, y}, offset, h, offset > 0});
-          y += head + h - offset;
-          pageEmpty = false;
-          break;
-        }
-        // The last cut that fits (cuts ascend; a long table has thousands).
-        double cut = -1;
-        const auto fits =
-            std::upper_bound(cuts.begin(), cuts.end(), avail + kEpsilon + offset - head);
-        if (fits != cuts.begin() && *(fits - 1) > offset + kEpsilon)
-          cut = *(fits - 1);
-        if (cut > 0) {
-          pages.back().body.push_back({block.get(), {f.margins.left, y}, offset, cut, offset > 0});
-          offset = cut;
-          newPage();
-          continue;
-        }
-        if (pageEmpty) {
-          double piece = h - offset;
-          if (const auto next = std::upper_bound(cuts.begin(), cuts.end(), offset + kEpsilon);
-              next != cuts.end())
-            piece = *next - offset;
-          throw LayoutError("A block " + points(head + piece) +
-                            " pt high does not fit on a page whose body area is " + points(avail) +
-                            " pt high.");
-        }
-        newPage();
-      }
+      place(*block, h);
     }
   }
   return pages;

@@ -15,7 +15,7 @@
 
 namespace ov::pdf {
 
-// A document that cannot be laid out (a block taller than the page); what() says which.
+// A document that cannot be laid out (a header and footer that leave no room for the body).
 class LayoutError : public ov::Error {
  public:
   using ov::Error::Error;
@@ -70,7 +70,9 @@ class Document {
 
   void addRun(Run run);
 
-  // Lays out every run (twice, so footers know the page count). Throws LayoutError.
+  // Lays out every run (twice, so footers know the page count). A block taller than the page body
+  // is cut at its breaks(), else at its forcedBreaks(); a single line or picture taller than a page
+  // is clipped to it. Throws LayoutError.
   const std::vector<LaidOutPage>& layout();
   void render(Canvas& canvas);
   // The finished PDF file.

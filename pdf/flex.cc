@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "pdf/side_by_side.h"
+
 namespace ov::pdf {
 
 Row::Row(std::vector<FlexChild> children, double spacing, MainAlign main, CrossAlign cross)
@@ -80,36 +82,18 @@ void Row::paint(Canvas& canvas, Point origin) const {
 }
 
 std::vector<double> Row::breaks() const {
-  if (!allowCuts_)
-    return {};
-  constexpr double kTolerance = 1e-6;
-  const std::size_t n = children_.size();
-  std::vector<std::vector<double>> childCuts(n);
-  std::vector<double> candidates;
-  for (std::size_t i = 0; i < n; ++i) {
-    for (double c : children_[i].block->breaks())
-      childCuts[i].push_back(offsets_[i].y + c);
-    candidates.insert(candidates.end(), childCuts[i].begin(), childCuts[i].end());
-    candidates.push_back(offsets_[i].y + children_[i].block->contentBottom());
-  }
-  std::sort(candidates.begin(), candidates.end());
-  std::vector<double> cuts;
-  for (double c : candidates) {
-    if (c <= kTolerance || c >= size_.height - kTolerance ||
-        (!cuts.empty() && c - cuts.back() <= kTolerance))
-      continue;
-    bool clean = true;
-    for (std::size_t i = 0; i < n && clean; ++i) {
-      const double top = offsets_[i].y;
-      const double end = top + children_[i].block->contentBottom();
-      clean = c <= top + kTolerance || c >= end - kTolerance ||
-              std::any_of(childCuts[i].begin(), childCuts[i].end(),
-                          [c](double own) { return std::abs(own - c) <= kTolerance; });
-    }
-    if (clean)
-      cuts.push_back(c);
-  }
-  return cuts;
+  return allowCuts_ ? cutsWhere(false) : std::vector<double>{};
+}
+
+std::vector<double> Row::forcedBreaks() const {
+  return cutsWhere(true);
+}
+
+std::vector<double> Row::cutsWhere(bool forced) const {
+  std::vector<SideBySideItem> items;
+  for (std::size_t i = 0; i < children_.size(); ++i)
+    items.push_back(sideBySideItem(*children_[i].block, offsets_[i].y, forced));
+  return sideBySideCuts(items, 0, size_.height);
 }
 
 Column::Column(Blocks children, double spacing, CrossAlign cross)
@@ -154,6 +138,19 @@ std::vector<double> Column::breaks() const {
     for (double c : children_[i]->breaks())
       cuts.push_back(offsets_[i].y + c);
   }
+  return cuts;
+}
+
+std::vector<double> Column::forcedBreaks() const {
+  std::vector<double> cuts;
+  for (std::size_t i = 0; i < children_.size(); ++i) {
+    if (i > 0 && offsets_[i].y > 0 && offsets_[i].y < size_.height)
+      cuts.push_back(offsets_[i].y);
+    for (double c : children_[i]->forcedBreaks())
+      cuts.push_back(offsets_[i].y + c);
+  }
+  std::sort(cuts.begin(), cuts.end());
+  cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
   return cuts;
 }
 

@@ -31,8 +31,11 @@ class Row : public Block {
   double intrinsicWidth(const LayoutContext& context) override;
   void paint(Canvas& canvas, Point origin) const override;
   std::vector<double> breaks() const override;
+  std::vector<double> forcedBreaks() const override;
 
  private:
+  std::vector<double> cutsWhere(bool forced) const;
+
   bool allowCuts_ = false;
   std::vector<FlexChild> children_;
   double spacing_;
@@ -56,6 +59,8 @@ class Column : public Block {
   double intrinsicWidth(const LayoutContext& context) override;
   void paint(Canvas& canvas, Point origin) const override;
   std::vector<double> breaks() const override;
+  // Also between its children.
+  std::vector<double> forcedBreaks() const override;
 
  private:
   Blocks children_;

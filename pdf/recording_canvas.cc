@@ -83,8 +83,9 @@ void RecordingCanvas::image(cairo_surface_t*, const Rect& dest) {
   record({Kind::image, 0, place(dest), {}, {}, 0});
 }
 
-void RecordingCanvas::link(const Rect& area, const std::string& uri) {
-  record({Kind::link, 0, place(area), {}, uri, 0});
+void RecordingCanvas::link(const std::vector<Rect>& areas, const std::string& uri) {
+  for (const Rect& area : areas)
+    record({Kind::link, 0, place(area), {}, uri, 0});
 }
 
 std::vector<RecordingCanvas::Op> RecordingCanvas::textsOnPage(int page) const {

@@ -32,7 +32,7 @@ class RecordingCanvas : public Canvas {
   void stroke(const Path& path, Color color, const Stroke& stroke) override;
   void text(PangoLayout* layout, Point origin, const std::string& text) override;
   void image(cairo_surface_t* image, const Rect& dest) override;
-  void link(const Rect& area, const std::string& uri) override;
+  void link(const std::vector<Rect>& areas, const std::string& uri) override;
 
   const std::vector<Op>& ops() const { return ops_; }
   int pageCount() const { return page_; }

@@ -1,6 +1,9 @@
 #include "pdf/table.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "pdf/side_by_side.h"
 
 namespace ov::pdf {
 
@@ -178,14 +181,26 @@ void Table::paint(Canvas& canvas, Point origin) const {
 }
 
 void Table::paintSlice(Canvas& canvas, Point origin, double from, double to) const {
-  // Cuts fall on row boundaries.
-  // The first row whose bottom is below `from`.
-  std::size_t first = static_cast<std::size_t>(
-      std::upper_bound(rowTops_.begin() + 1, rowTops_.end(), from + 0.01) - (rowTops_.begin() + 1));
+  constexpr double kTolerance = 0.01;
+  // The first row whose bottom is below `from`, and the rows from it that start above `to`.
+  const auto first = static_cast<std::size_t>(
+      std::upper_bound(rowTops_.begin() + 1, rowTops_.end(), from + kTolerance) -
+      (rowTops_.begin() + 1));
   std::size_t last = first;
-  while (last < rowCount() && rowTops_[last] < to - 0.01)
+  while (last < rowCount() && rowTops_[last] < to - kTolerance)
     ++last;
-  paintRows(canvas, origin, first, last);
+  if (first >= rowCount())
+    return;
+  if (std::abs(rowTops_[first] - from) <= kTolerance &&
+      std::abs(rowTops_[last] - to) <= kTolerance) {
+    paintRows(canvas, origin, first, last);
+    return;
+  }
+  // A cut inside a row (one taller than a page): its rows drawn clipped to the slice.
+  canvas.save();
+  canvas.clipRect({origin.x - 2, origin.y, size_.width + 4, to - from});
+  paintRows(canvas, {origin.x, origin.y - (from - rowTops_[first])}, first, last);
+  canvas.restore();
 }
 
 std::vector<double> Table::breaks() const {
@@ -194,6 +209,31 @@ std::vector<double> Table::breaks() const {
   // Never after the header alone: at least one body row goes with it.
   for (std::size_t r = header + 1; r < rowCount(); ++r)
     cuts.push_back(rowTops_[r]);
+  return cuts;
+}
+
+std::vector<double> Table::forcedBreaks() const {
+  const Edges& p = style_.cellPadding;
+  LayoutContext measuring = context_;
+  measuring.keepBudget = nullptr;
+  std::vector<double> cuts;
+  TableRow scratch;
+  for (std::size_t r = 0; r < rowCount(); ++r) {
+    if (r > 0)
+      cuts.push_back(rowTops_[r]);
+    const TableRow& cells = row(r, scratch);
+    std::vector<SideBySideItem> items;
+    for (std::size_t c = 0; c < widths_.size() && c < cells.cells.size(); ++c) {
+      if (!cells.cells[c].block)
+        continue;
+      Block& cell = *cells.cells[c].block;
+      if (rowAt_)
+        cell.layout(measuring, std::max(0.0, widths_[c] - p.horizontal()));
+      items.push_back(sideBySideItem(cell, rowTops_[r] + p.top, true));
+    }
+    const std::vector<double> inside = sideBySideCuts(items, rowTops_[r], rowTops_[r + 1]);
+    cuts.insert(cuts.end(), inside.begin(), inside.end());
+  }
   return cuts;
 }
 

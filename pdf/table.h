@@ -64,6 +64,8 @@ class Table : public Block {
   // Only the rows of the slice: a long table is not drawn again, clipped, on every page.
   void paintSlice(Canvas& canvas, Point origin, double from, double to) const override;
   std::vector<double> breaks() const override;
+  // Also after the header and inside a row, where every cell may be cut.
+  std::vector<double> forcedBreaks() const override;
   double repeatedHeight() const override;
   void paintRepeated(Canvas& canvas, Point origin) const override;
 

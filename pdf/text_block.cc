@@ -161,6 +161,7 @@ Size TextBlock::layout(const LayoutContext& context, double maxWidth) {
     offset += static_cast<int>(span.text.size());
     if (span.uri.empty())
       continue;
+    LinkArea link{{}, span.uri};
     PangoLayoutIter* lines = pango_layout_get_iter(layout);
     do {
       PangoLayoutLine* line = pango_layout_iter_get_line_readonly(lines);
@@ -168,19 +169,18 @@ Size TextBlock::layout(const LayoutContext& context, double maxWidth) {
         continue;
       int top = 0, bottom = 0;
       pango_layout_iter_get_line_yrange(lines, &top, &bottom);
-      PangoRectangle lineExtents;
-      pango_layout_iter_get_line_extents(lines, nullptr, &lineExtents);
       int* ranges = nullptr;
       int count = 0;
       pango_layout_line_get_x_ranges(line, start, offset, &ranges, &count);
       for (int i = 0; i < count; ++i) {
-        links_.push_back({{toPoints(ranges[2 * i]), toPoints(top),
-                           toPoints(ranges[2 * i + 1] - ranges[2 * i]), toPoints(bottom - top)},
-                          span.uri});
+        link.areas.push_back({toPoints(ranges[2 * i]), toPoints(top),
+                              toPoints(ranges[2 * i + 1] - ranges[2 * i]), toPoints(bottom - top)});
       }
       g_free(ranges);
     } while (pango_layout_iter_next_line(lines));
     pango_layout_iter_free(lines);
+    if (!link.areas.empty())
+      links_.push_back(std::move(link));
   }
 
   if (context.drawnNext || wasKept) {
@@ -197,7 +197,7 @@ Size TextBlock::layout(const LayoutContext& context, double maxWidth) {
   return size_;
 }
 
-void TextBlock::paint(Canvas& canvas, Point origin) const {
+void TextBlock::paintText(Canvas& canvas, Point origin) const {
   // Shaped again here rather than kept from layout(): a document's pages are laid out before the
   // first is drawn, and keeping every paragraph's glyphs until then costs memory per page.
   if (kept_ != nullptr) {
@@ -207,14 +207,43 @@ void TextBlock::paint(Canvas& canvas, Point origin) const {
     canvas.text(layout, origin, plainText());
     g_object_unref(layout);
   }
+}
+
+void TextBlock::paint(Canvas& canvas, Point origin) const {
+  paintText(canvas, origin);
+  paintLinks(canvas, origin, 0, size_.height);
+}
+
+void TextBlock::paintSlice(Canvas& canvas, Point origin, double from, double to) const {
+  canvas.save();
+  canvas.clipRect({origin.x - 2, origin.y, size_.width + 4, to - from});
+  const Point shifted{origin.x, origin.y - from};
+  paintText(canvas, shifted);
+  paintLinks(canvas, shifted, from, to);
+  canvas.restore();
+}
+
+void TextBlock::paintLinks(Canvas& canvas, Point origin, double from, double to) const {
+  constexpr double kTolerance = 0.01;
   for (const auto& link : links_) {
-    canvas.link({origin.x + link.area.x, origin.y + link.area.y, link.area.width, link.area.height},
-                link.uri);
+    std::vector<Rect> areas;
+    for (const Rect& a : link.areas) {
+      if (a.y >= from - kTolerance && a.bottom() <= to + kTolerance)
+        areas.push_back({origin.x + a.x, origin.y + a.y, a.width, a.height});
+    }
+    if (!areas.empty())
+      canvas.link(areas, link.uri);
   }
 }
 
 std::vector<double> TextBlock::breaks() const {
   if (!continues_ || lineBottoms_.size() < 2)
+    return {};
+  return {lineBottoms_.begin(), lineBottoms_.end() - 1};
+}
+
+std::vector<double> TextBlock::forcedBreaks() const {
+  if (lineBottoms_.size() < 2)
     return {};
   return {lineBottoms_.begin(), lineBottoms_.end() - 1};
 }

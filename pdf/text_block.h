@@ -9,8 +9,9 @@
 namespace ov::pdf {
 
 // A paragraph of rich spans, wrapped at word boundaries. Moves whole to the next page unless
-// continues() allows cuts between its lines. Keeps its shaped text from layout to paint only while
-// the document's budget allows (LayoutContext::keepBudget); else just its measurements.
+// continues() allows cuts between its lines (or it is taller than a page). Keeps its shaped text
+// from layout to paint only while the document's budget allows (LayoutContext::keepBudget); else
+// just its measurements.
 class TextBlock : public Block {
  public:
   TextBlock(std::vector<Span> spans, TextAlign align = TextAlign::left);
@@ -32,6 +33,9 @@ class TextBlock : public Block {
   double intrinsicWidth(const LayoutContext& context) override;
   void paint(Canvas& canvas, Point origin) const override;
   std::vector<double> breaks() const override;
+  std::vector<double> forcedBreaks() const override;
+  // Only the links of the lines in the slice: a paragraph over many pages links each part once.
+  void paintSlice(Canvas& canvas, Point origin, double from, double to) const override;
 
   std::string plainText() const;
 
@@ -48,8 +52,12 @@ class TextBlock : public Block {
   double laidOutWidth_ = -1;
   double intrinsicWidth_ = -1;
   std::vector<double> lineBottoms_;
+  void paintText(Canvas& canvas, Point origin) const;
+  void paintLinks(Canvas& canvas, Point origin, double from, double to) const;
+
+  // One link per linked span, over every piece of the lines it runs across.
   struct LinkArea {
-    Rect area;
+    std::vector<Rect> areas;
     std::string uri;
   };
   std::vector<LinkArea> links_;

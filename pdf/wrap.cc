@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "pdf/side_by_side.h"
+
 namespace ov::pdf {
 
 Wrap::Wrap(Blocks children, double spacing, double runSpacing, bool centreRuns)
@@ -53,6 +55,13 @@ Size Wrap::layout(const LayoutContext& context, double maxWidth) {
 void Wrap::paint(Canvas& canvas, Point origin) const {
   for (std::size_t i = 0; i < children_.size(); ++i)
     children_[i]->paint(canvas, {origin.x + offsets_[i].x, origin.y + offsets_[i].y});
+}
+
+std::vector<double> Wrap::forcedBreaks() const {
+  std::vector<SideBySideItem> items;
+  for (std::size_t i = 0; i < children_.size(); ++i)
+    items.push_back(sideBySideItem(*children_[i], offsets_[i].y, true));
+  return sideBySideCuts(items, 0, size_.height);
 }
 
 BlockPtr wrap(Blocks children, double spacing, double runSpacing) {

@@ -13,6 +13,8 @@ class Wrap : public Block {
   Size layout(const LayoutContext& context, double maxWidth) override;
   double intrinsicWidth(const LayoutContext& context) override;
   void paint(Canvas& canvas, Point origin) const override;
+  // Between its runs, and inside items where the items beside them allow it.
+  std::vector<double> forcedBreaks() const override;
 
  private:
   Blocks children_;

@@ -15,8 +15,6 @@
 namespace ov::pdf {
 namespace {
 
-using ::testing::HasSubstr;
-
 const TextStyle kBody{10};
 
 // Letter with 50-point margins and no header or footer: a 692-point body area.
@@ -256,26 +254,6 @@ TEST_F(Pagination, RunsStartOnANewPage) {
   doc.render(canvas);
   ASSERT_EQ(canvas.pageCount(), 2);
   EXPECT_EQ(textsNamed(canvas, "two").at(0).page, 2);
-}
-
-TEST_F(Pagination, ABlockTallerThanThePageFailsWithTheEnginesError) {
-  Document doc({"t"}, FontTheme::helvetica(), fonts_);
-  doc.addRun(plainRun({text("intro", kBody), keepTogether({vspace(500), vspace(300)})}));
-  try {
-    doc.layout();
-    FAIL() << "no error";
-  } catch (const LayoutError& e) {
-    EXPECT_THAT(e.what(), HasSubstr("800.0 pt high does not fit"));
-    EXPECT_THAT(e.what(), HasSubstr("692.0 pt"));
-  }
-}
-
-TEST_F(Pagination, ALineTallerThanThePageFailsEvenInContinuingText) {
-  auto paragraph = std::make_shared<TextBlock>(std::vector<Span>{{"big", TextStyle{900}, {}}});
-  paragraph->continues();
-  Document doc({"t"}, FontTheme::helvetica(), fonts_);
-  doc.addRun(plainRun({paragraph}));
-  EXPECT_THROW(doc.layout(), LayoutError);
 }
 
 }  // namespace
