@@ -3,6 +3,7 @@
 #include <cairo-pdf.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <ctime>
 #include <stdexcept>
 
@@ -166,7 +167,10 @@ void CairoCanvas::text(PangoLayout* layout, Point origin, const std::string&) {
   do {
     int top = 0, bottom = 0;
     pango_layout_iter_get_line_yrange(it, &top, &bottom);
-    if (origin.y + bottom / scale <= clipTop || origin.y + top / scale >= clipBottom)
+    // Clip extents are rounded out to whole points: a line must overlap by more than that.
+    const double overlap =
+        std::min(origin.y + bottom / scale, clipBottom) - std::max(origin.y + top / scale, clipTop);
+    if (overlap <= 1)
       continue;
     PangoRectangle line;
     pango_layout_iter_get_line_extents(it, nullptr, &line);

@@ -29,6 +29,13 @@ double firstCutAfter(const std::vector<double>& cuts, double offset, double end)
   return next == cuts.end() ? end : *next;
 }
 
+void paintClipped(Canvas& canvas, const Block& block, Point at, double height) {
+  if (block.size().height <= height + kEpsilon)
+    block.paint(canvas, at);
+  else
+    block.paintSlice(canvas, at, 0, height);
+}
+
 }  // namespace
 
 Document::Document(DocumentInfo info, FontTheme fonts, FontProvider& provider)
@@ -64,13 +71,16 @@ std::vector<LaidOutPage> Document::paginate(int pageCount) {
       page.footer = run.footer ? run.footer(info) : nullptr;
       y = f.margins.top;
       bottom = f.height - f.margins.bottom;
+      // A header or footer (of a text taken from a report) takes a quarter of the page at most.
+      const double most = f.contentHeight() / 4;
       if (page.header) {
         page.headerAt = {f.margins.left, y};
-        y += page.header->layout(context, width).height;
+        page.headerHeight = std::min(most, page.header->layout(context, width).height);
+        y += page.headerHeight;
       }
       if (page.footer) {
-        const double h = page.footer->layout(context, width).height;
-        bottom -= h;
+        page.footerHeight = std::min(most, page.footer->layout(context, width).height);
+        bottom -= page.footerHeight;
         page.footerAt = {f.margins.left, bottom};
       }
       if (bottom - y <= 0)
@@ -191,7 +201,7 @@ void Document::render(Canvas& canvas) {
   for (const LaidOutPage& page : pages_) {
     canvas.beginPage({page.format.width, page.format.height});
     if (page.header)
-      page.header->paint(canvas, page.headerAt);
+      paintClipped(canvas, *page.header, page.headerAt, page.headerHeight);
     for (const Placement& p : page.body) {
       const double whole = p.block->size().height;
       if (p.from <= 0 && p.to >= whole) {
@@ -206,7 +216,7 @@ void Document::render(Canvas& canvas) {
       p.block->paintSlice(canvas, {p.at.x, top}, p.from, p.to);
     }
     if (page.footer)
-      page.footer->paint(canvas, page.footerAt);
+      paintClipped(canvas, *page.footer, page.footerAt, page.footerHeight);
     canvas.endPage();
   }
 }

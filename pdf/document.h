@@ -58,6 +58,9 @@ struct LaidOutPage {
   BlockPtr footer;
   Point headerAt;
   Point footerAt;
+  // The heights drawn: a header or footer is clipped to a quarter of the page.
+  double headerHeight = 0;
+  double footerHeight = 0;
   std::vector<Placement> body;
 };
 

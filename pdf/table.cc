@@ -70,6 +70,7 @@ Size Table::layout(const LayoutContext& context, double maxWidth) {
     return size_;
   context_ = context;
   laidOutWidth_ = maxWidth;
+  drawn_.reset();
   const std::size_t n = columns_.size();
   TableRow scratch;
   auto rowAt = [&](std::size_t r) -> const TableRow& { return row(r, scratch); };
@@ -124,21 +125,29 @@ Size Table::layout(const LayoutContext& context, double maxWidth) {
   return size_;
 }
 
+const TableRow& Table::drawnRow(std::size_t index) const {
+  if (!rowAt_)
+    return rows_[index];
+  if (drawn_ && drawn_->first == index)
+    return drawn_->second;
+  // A row built for drawing is laid out again at its column widths.
+  drawn_.emplace(index, rowAt_(index));
+  const TableRow& row = drawn_->second;
+  LayoutContext drawing = context_;
+  drawing.drawnNext = true;
+  for (std::size_t c = 0; c < widths_.size() && c < row.cells.size(); ++c) {
+    if (row.cells[c].block)
+      row.cells[c].block->layout(drawing,
+                                 std::max(0.0, widths_[c] - style_.cellPadding.horizontal()));
+  }
+  return row;
+}
+
 void Table::paintRows(Canvas& canvas, Point origin, std::size_t from, std::size_t to) const {
   const Edges& p = style_.cellPadding;
   const auto header = static_cast<std::size_t>(std::max(0, style_.headerRows));
-  TableRow scratch;
   for (std::size_t r = from; r < to; ++r) {
-    const TableRow& row = this->row(r, scratch);
-    if (rowAt_) {
-      // A row built for drawing is laid out again at its column widths.
-      LayoutContext drawing = context_;
-      drawing.drawnNext = true;
-      for (std::size_t c = 0; c < widths_.size() && c < row.cells.size(); ++c) {
-        if (row.cells[c].block)
-          row.cells[c].block->layout(drawing, std::max(0.0, widths_[c] - p.horizontal()));
-      }
-    }
+    const TableRow& row = drawnRow(r);
     const double top = origin.y + rowTops_[r] - rowTops_[from];
     const double height = rowTops_[r + 1] - rowTops_[r];
     std::optional<Color> fill = row.fill;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "pdf/block.h"
 #include "pdf/color.h"
@@ -76,6 +77,9 @@ class Table : public Block {
   std::size_t rowCount() const;
   // Row `index`: the kept one, or one built into `scratch`.
   const TableRow& row(std::size_t index, TableRow& scratch) const;
+  // Row `index` laid out for drawing. Of a row source, the last one built is kept: a row drawn
+  // over several pages is built and shaped once.
+  const TableRow& drawnRow(std::size_t index) const;
 
   std::vector<TableColumn> columns_;
   std::vector<TableRow> rows_;
@@ -86,6 +90,7 @@ class Table : public Block {
   TableStyle style_;
   std::vector<double> widths_;
   std::vector<double> rowTops_;  // rows_.size() + 1 entries
+  mutable std::optional<std::pair<std::size_t, TableRow>> drawn_;
 };
 
 BlockPtr table(std::vector<TableColumn> columns, std::vector<TableRow> rows, TableStyle style = {});

@@ -232,5 +232,20 @@ TEST_F(OversizedBlock, AHeadingStaysWithTheFirstLinesOfAnOversizedParagraph) {
   EXPECT_EQ(pieces[0].page, 1) << "cut below the heading, not moved away from it";
 }
 
+TEST_F(OversizedBlock, AHeaderTallerThanAQuarterOfThePageIsClippedToIt) {
+  ov::pdf::Run run = plainRun({text("Body", kBody)});
+  std::string words;
+  for (int i = 0; i < 3000; ++i)
+    words += "header" + std::to_string(i) + " ";
+  run.header = [&](const PageInfo&) { return text(words, kBody); };
+  Document doc({"t"}, FontTheme::helvetica(), fonts_);
+  doc.addRun(std::move(run));
+  std::vector<LaidOutPage> laid;
+  ASSERT_NO_THROW(laid = doc.layout());
+  ASSERT_EQ(laid.size(), 1u);
+  EXPECT_DOUBLE_EQ(laid[0].headerHeight, kBodyArea / 4);
+  EXPECT_NEAR(laid[0].body.at(0).at.y, 50 + kBodyArea / 4, 0.01);
+}
+
 }  // namespace
 }  // namespace ov::pdf
