@@ -137,7 +137,7 @@ BlockPtr snpCard(const CariesSnp& snp) {
         kitReportText(std::string(text::trim(textWithoutLinks(highlight))) + definition, kBody));
   }
   for (const auto& address : linksOf(snp.rows()))
-    lines.push_back(pdf::text(address, style(7, kTeal)));
+    lines.push_back(kitCitation(address));
   pdf::BoxStyle card;
   card.background = kWhite;
   card.borders.top = {0.6, kHairline};

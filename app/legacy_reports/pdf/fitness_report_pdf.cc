@@ -287,7 +287,7 @@ Blocks rowCard(const LegacyFinding& row) {
   if (!links.empty()) {
     Blocks tail;
     for (const auto& link : links)
-      tail.push_back(pdf::text(link, style(7, kTeal)));
+      tail.push_back(kitCitation(link));
     options.tail = pdf::column(std::move(tail));
   }
   return kitFlowCard(paragraphs, pdf::column(std::move(head)), colorOf(benefit),

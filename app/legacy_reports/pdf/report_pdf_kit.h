@@ -52,7 +52,7 @@ pdf::BlockPtr kitPips(std::optional<std::int64_t> copies, pdf::Color color, doub
 // Variant copies as two circles 6 across, the first `copies` filled with `color`, the rest white
 // with a grey outline; a dash when the copies are unknown.
 pdf::BlockPtr kitCopyPips(std::optional<std::int64_t> copies, pdf::Color color);
-// A citation in 7 pt teal; only a whole web address is a link.
+// A citation or address in 7 pt teal; only a whole web address is a link (to itself).
 pdf::BlockPtr kitCitation(const std::string& text);
 pdf::Blocks kitReferences(const std::vector<LegacyReference>& references);
 

@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include <algorithm>
+
 namespace ov {
 
 std::string allelePipsText(std::optional<std::int64_t> copies, std::int64_t total,
@@ -14,6 +16,14 @@ std::string allelePipsText(std::optional<std::int64_t> copies, std::int64_t tota
 }
 
 std::optional<std::string> citationLinkUrl(const std::string& citation) {
+  // The URI parser also takes spaces, controls and other letters: a citation with words after
+  // its address would be linked whole.
+  const bool oneAddress = std::all_of(citation.begin(), citation.end(), [](unsigned char c) {
+    return c > 0x20 && c < 0x7F && c != '"' && c != '<' && c != '>' && c != '\\';
+  });
+  if (!oneAddress) {
+    return std::nullopt;
+  }
   GUri* uri = g_uri_parse(citation.c_str(), G_URI_FLAGS_NONE, nullptr);
   if (uri == nullptr) {
     return std::nullopt;

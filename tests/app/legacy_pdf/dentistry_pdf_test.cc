@@ -113,5 +113,31 @@ TEST(DentistryPdfName, DatedWithTheVariant) {
             "Orvanta_Dentistry_Report_imputed_2024-03-05.pdf");
 }
 
+TEST_F(DentistryPdf, AddressesLinkToThemselves) {
+  const fs::path file =
+      dentistry(dentistryDoc(Json::array(
+                    {Json{{"rsid", "rs1"},
+                          {"gene", "AMELX"},
+                          {"genotype", "AG"},
+                          {"effect", "risk"},
+                          {"publicationHighlight", "Seen in children https://example.org/study."}},
+                     Json{{"rsid", "rs2"},
+                          {"gene", "ENAM"},
+                          {"genotype", "CC"},
+                          {"effect", "protective"},
+                          {"publicationHighlight", "https://example.org/other"}}})),
+                "dentistry_links.pdf");
+  std::vector<std::string> uris = pdf_tools::linkUris(file);
+  std::sort(uris.begin(), uris.end());
+  EXPECT_EQ(uris,
+            (std::vector<std::string>{"https://example.org/other", "https://example.org/study"}));
+
+  const fs::path sample = dentistry(sampleJson("dentistry_sample.json"), "dentistry_sample.pdf");
+  const auto sampleUris = pdf_tools::linkUris(sample);
+  EXPECT_NE(std::find(sampleUris.begin(), sampleUris.end(),
+                      "https://www.ncbi.nlm.nih.gov/snp/rs17878486"),
+            sampleUris.end());
+}
+
 }  // namespace
 }  // namespace ov

@@ -217,5 +217,18 @@ TEST(FitnessPdfName, DatedWithTheVariant) {
             "Orvanta_Fitness_Report_report_2024-03-05.pdf");
 }
 
+TEST_F(FitnessPdf, RowAddressesLinkToThemselves) {
+  Json rows = Json::array(
+      {row("rs10", "ACTN3", "CT", "C", "partial"), row("rs12", "NFATC4", "AG", "AG", "none")});
+  rows[0]["publicationHighlight"] = "Seen in sprinters (https://example.org/a).";
+  rows[0]["citation"] = "See https://example.org/a.";
+  rows[1]["citation"] = "https://example.org/b$$https://example.org/c";
+  const fs::path file = fitness(fitnessDoc(injury(rows)), "fitness_links.pdf");
+  std::vector<std::string> uris = pdf_tools::linkUris(file);
+  std::sort(uris.begin(), uris.end());
+  EXPECT_EQ(uris, (std::vector<std::string>{"https://example.org/a", "https://example.org/b",
+                                            "https://example.org/c"}));
+}
+
 }  // namespace
 }  // namespace ov

@@ -251,5 +251,48 @@ TEST(LactationPdfName, DatedWithTheVariant) {
             "Orvanta_Lactation_Report_report_2024-03-05.pdf");
 }
 
+// The example.org addresses the file links to (the milk groups' study links go elsewhere).
+std::vector<std::string> citationLinks(const fs::path& file) {
+  std::vector<std::string> out;
+  for (auto& uri : pdf_tools::linkUris(file)) {
+    if (uri.find("example.org") != std::string::npos)
+      out.push_back(std::move(uri));
+  }
+  return out;
+}
+
+TEST_F(LactationPdf, CitationLinksCoverOneWholeAddressOnly) {
+  const std::string words = "Smith J, Lee K. Milk oligosaccharides in a cohort of 412 mothers. ";
+  std::string longText;
+  while (longText.size() < 4096)
+    longText += words;
+  std::string longAddress = "https://example.org/";
+  while (longAddress.size() < 4096)
+    longAddress += "segment-" + std::to_string(longAddress.size()) + "/";
+  struct Case {
+    std::string citation;
+    std::vector<std::string> links;
+  };
+  const std::vector<Case> cases{
+      {"https://example.org/a then the study's title", {}},
+      {"Smith et al. 2020 https://example.org/b", {}},
+      {"https://example.org/c https://example.org/d", {}},
+      {"https://example.org/e \xC3\xBC", {}},
+      {"https://example.org/f", {"https://example.org/f"}},
+      {"https://example.org/g " + longText, {}},
+      // An address wrapped over many lines is one link, written once.
+      {longAddress, {longAddress}},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.citation.substr(0, 60));
+    const fs::path file = lactation(
+        lactationDoc(Json::array({row("rs4988235", "", "AG", "het", {{"citation", c.citation}})})),
+        "citation_" + std::to_string(index++) + ".pdf");
+    EXPECT_EQ(citationLinks(file), c.links);
+    EXPECT_LT(fs::file_size(file), 300u * 1024);
+  }
+}
+
 }  // namespace
 }  // namespace ov

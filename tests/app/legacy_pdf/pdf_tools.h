@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,25 @@ inline std::vector<std::string> pageLines(const std::filesystem::path& file, int
     start = end + 1;
   }
   return lines;
+}
+
+// The URI of every link annotation of the file, in file order (cairo writes annotations as plain
+// objects).
+inline std::vector<std::string> linkUris(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::string> uris;
+  const std::string key = "/URI (";
+  for (auto at = bytes.find(key); at != std::string::npos; at = bytes.find(key, at + 1)) {
+    std::string uri;
+    for (std::size_t i = at + key.size(); i < bytes.size() && bytes[i] != ')'; ++i) {
+      if (bytes[i] == '\\' && i + 1 < bytes.size())
+        ++i;
+      uri += bytes[i];
+    }
+    uris.push_back(uri);
+  }
+  return uris;
 }
 
 inline int pageCount(const std::string& pdfinfo) {

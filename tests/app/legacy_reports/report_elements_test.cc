@@ -72,6 +72,12 @@ TEST(ReportElementsTest, PipsTextAndCitationLinks) {
   EXPECT_EQ(citationLinkUrl("javascript:alert(1)"), std::nullopt);
   EXPECT_EQ(citationLinkUrl("file:///etc/passwd"), std::nullopt);
   EXPECT_EQ(citationLinkUrl("Smith J. Title. Nature. 2001."), std::nullopt);
+  // Only a whole address: the URI parser alone takes each of these.
+  for (const char* notOne : {"https://example.org/a more text", "https://a.org/x https://b.org/y",
+                             "https://example.org/\xC3\xBC", "https://example.org/a\tb",
+                             "https://example.org/a\xC2\x85", "https://example.org/a\"b"}) {
+    EXPECT_EQ(citationLinkUrl(notOne), std::nullopt) << notOne;
+  }
 }
 
 TEST(ReportElementsTest, FindingLineTexts) {
