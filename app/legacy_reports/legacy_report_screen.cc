@@ -318,15 +318,23 @@ void LegacyReportScreen::renderPanelView() {
     return;
   }
   Gtk::Widget* view = nullptr;
+  bool failed = false;
   try {
     view = options_.viewBuilder(*this, *state.report, state.query);
   } catch (const std::exception& e) {
     // A document field of the wrong kind fails the panel's rules; the rest of the screen stays.
     log::debugPrint(std::string("Report view failed: ") + e.what());
     view = Gtk::manage(new ui::ErrorCard(kShowFailedTitle, e.what(), ""));
+    failed = true;
   } catch (...) {
     log::debugPrint("Report view failed: " + describeFailure(std::current_exception()));
     view = Gtk::manage(new ui::ErrorCard(kShowFailedTitle, kShowFailed, ""));
+    failed = true;
+  }
+  if (failed) {
+    // No PDF is offered for a report that could not be shown.
+    model_->reportUnreadable();
+    renderAppBar();
   }
   if (view == nullptr) {
     return;

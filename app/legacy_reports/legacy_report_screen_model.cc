@@ -93,6 +93,7 @@ void LegacyReportScreenModel::reload() {
   state_.phase = LegacyReportScreenState::Phase::loading;
   state_.report.reset();
   state_.error.clear();
+  state_.unreadable = false;
   changed_.emit();
   scope_.spawn(load(current_));
 }
@@ -119,6 +120,10 @@ async::Task<void> LegacyReportScreenModel::load(std::shared_ptr<const LegacyRepo
   state_.error = std::move(error);
   state_.report = std::move(report);
   changed_.emit();
+}
+
+void LegacyReportScreenModel::reportUnreadable() {
+  state_.unreadable = true;
 }
 
 void LegacyReportScreenModel::setQuery(ReportQuery query) {

@@ -30,6 +30,8 @@ struct LegacyReportScreenState {
   std::optional<LegacyReport> report;  // the report of the last finished load
   ReportQuery query = ReportQuery::empty();
   bool saving = false;
+  // The panel's view could not be made of the loaded report (a field of the wrong kind).
+  bool unreadable = false;
 };
 
 // The report screen without its widgets: loads the current source, switches to the sample,
@@ -52,7 +54,10 @@ class LegacyReportScreenModel {
 
   const LegacyReportScreenState& state() const { return state_; }
   bool hasSample() const { return sampleSource_ != nullptr; }
-  bool canSavePdf() const { return pdfBuilder_.has_value() && state_.report.has_value(); }
+  // Only for a report that loaded and could be shown.
+  bool canSavePdf() const {
+    return pdfBuilder_.has_value() && state_.report.has_value() && !state_.unreadable;
+  }
 
   sigc::signal<void()>& signal_changed() { return changed_; }
   sigc::signal<void()>& signal_query_changed() { return queryChanged_; }
@@ -64,6 +69,9 @@ class LegacyReportScreenModel {
   void viewSample();
   void setQuery(ReportQuery query);
   void savePdf();
+  // The view failed on the loaded report: its error card shows, and no PDF is offered. Does not
+  // emit signal_changed (it is called while the screen draws).
+  void reportUnreadable();
 
   // The file name of the PDF of a report.
   std::string pdfFileNameFor(const LegacyReport& report) const;

@@ -248,6 +248,27 @@ TEST_F(ReportScreenTest, OpensUnderCommaDecimalLocale) {
   EXPECT_EQ(ui.findByText("We couldn't show this report"), nullptr);
 }
 
+TEST_F(ReportScreenTest, PrintIsOfferedOnlyForAReportItsViewCouldShow) {
+  for (const bool malformed : {false, true}) {
+    SCOPED_TRACE(malformed ? "malformed" : "well formed");
+    UiHarness local;
+    auto o = options(std::make_shared<FakeReportSource>(std::deque<Outcome>{reportWithRows(3, 0)}));
+    if (malformed) {
+      o.viewBuilder = [](Gtk::Widget&, const LegacyReport&, const ReportQuery&) -> Gtk::Widget* {
+        throw json::TypeError("The field \"rows\" is not a list");
+      };
+    }
+    o.pdfBuilder = [](LegacyReport, pdf::PageFormat) -> async::Task<std::string> {
+      co_return "%PDF";
+    };
+    auto* page = Gtk::manage(new LegacyReportScreen(std::move(o), launcher.launcher));
+    local.show(*Gtk::manage(new ui::Shell(*page)));
+    ASSERT_TRUE(local.pumpUntil([&] { return local.findByName("meta-line") != nullptr; }));
+    EXPECT_EQ(local.findByText("We couldn't show this report") != nullptr, malformed);
+    EXPECT_EQ(local.findByText("Print / PDF") != nullptr, !malformed);
+  }
+}
+
 TEST_F(ReportScreenTest, NotReadyWithoutSampleHasNoButtons) {
   open(options(std::make_shared<FakeReportSource>(std::deque<Outcome>{std::nullopt})));
   ASSERT_TRUE(waitFor("The visual report isn't ready for this account yet"));
