@@ -170,29 +170,6 @@ BlockPtr filled(Color fill, pdf::Edges padding, BlockPtr child, bool ruleBelow =
   return pdf::box(style, std::move(child));
 }
 
-// A card kept on one page when it fits on one; a taller one may break between its parts.
-class Card : public pdf::Block {
- public:
-  Card(BlockPtr child, double pageBody) : child_(std::move(child)), pageBody_(pageBody) {}
-  pdf::Size layout(const pdf::LayoutContext& context, double maxWidth) override {
-    size_ = child_->layout(context, maxWidth);
-    return size_;
-  }
-  double intrinsicWidth(const pdf::LayoutContext& context) override {
-    return child_->intrinsicWidth(context);
-  }
-  void paint(pdf::Canvas& canvas, pdf::Point origin) const override {
-    child_->paint(canvas, origin);
-  }
-  std::vector<double> breaks() const override {
-    return size_.height <= pageBody_ ? std::vector<double>{} : child_->breaks();
-  }
-
- private:
-  BlockPtr child_;
-  double pageBody_;
-};
-
 // Builds one document of the SNP report.
 class SnpReportBuilder {
  public:
@@ -403,10 +380,10 @@ class SnpReportBuilder {
           [members, rows](std::size_t index) { return snpRow(*members[index], index); },
           snpTableStyle()));
     } else {
-      const double pageBody = kit_::pageTheme().contentHeight() - 150;
+      // A card moves whole to the next page; the engine cuts one taller than a page.
       for (std::size_t i = 0; i < members.size(); ++i)
-        run.body.push_back(pdf::padded(
-            {0, 0, 0, 8}, std::make_shared<Card>(pinnacorCard(*members[i], i), pageBody)));
+        run.body.push_back(
+            pdf::wholeWhenItFits(pdf::padded({0, 0, 0, 8}, pinnacorCard(*members[i], i))));
     }
     return run;
   }
