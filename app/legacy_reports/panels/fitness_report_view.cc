@@ -156,12 +156,14 @@ Gtk::Widget* FitnessReportView::spotlightCard() {
         tiles->set_column_homogeneous(true);
         tiles->set_column_spacing(10);
         tiles->set_row_spacing(10);
-        for (std::size_t i = 0; i < matches.size(); ++i) {
+        // A grid lists its children last attached first: a screen reader reads the tiles in
+        // order when the fillers go in first and the tiles from the last.
+        for (int i = columns - 1; i >= static_cast<int>(matches.size()); --i)
+          tiles->attach(*Gtk::manage(new Gtk::Box()), i, 0);  // keeps few tiles one column wide
+        for (std::size_t i = matches.size(); i-- > 0;) {
           tiles->attach(spotlightTile(matches[i]), static_cast<int>(i) % columns,
                         static_cast<int>(i) / columns);
         }
-        for (int i = static_cast<int>(matches.size()); i < columns; ++i)
-          tiles->attach(*Gtk::manage(new Gtk::Box()), i, 0);  // keeps few tiles one column wide
         tiles->show_all();
         return tiles;
       }));

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/legacy_reports/panels/fitness_charts.h"
+#include "app/legacy_reports/panels/fitness_texts.h"
 #include "app/legacy_reports/widgets/allele_pips.h"
 #include "tests/support/legacy_sample.h"
 #include "tests/support/report_view_host.h"
@@ -90,6 +91,26 @@ TEST(FitnessReportViewTest, NoTraitRowsReadsNotEnoughAndNothingRead) {
   f.click(*meter);
   EXPECT_FALSE(f.state_->chosenTrait.has_value());
   EXPECT_EQ(f.ui_.findFirst<DistributionChart>(), nullptr);
+}
+
+TEST(FitnessReportViewTest, AScreenReaderReadsTheSpotlightTilesInTheirOrder) {
+  for (const int width : {1100, 700, 400}) {
+    ViewFixture f;
+    const LegacyReport report = sample();
+    f.show(report);
+    ASSERT_TRUE(f.ui_.resize(width, 900));
+    f.ui_.settle();
+    std::vector<std::string> expected;
+    for (const SpotlightMatch& match : spotlightMatches(report))
+      expected.push_back(match.spotlight->gene + " \u00b7 " + match.spotlight->rsid);
+    ASSERT_GE(expected.size(), 3u);
+    std::vector<std::string> read;
+    for (const UiHarness::AccessibleNode& node : f.ui_.accessibleNodes()) {
+      if (std::find(expected.begin(), expected.end(), node.name) != expected.end())
+        read.push_back(node.name);
+    }
+    EXPECT_EQ(read, expected) << width;
+  }
 }
 
 TEST(FitnessReportViewTest, TendonPercentileBelowFortyGivesTheFewerSentence) {
