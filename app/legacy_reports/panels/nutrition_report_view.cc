@@ -456,8 +456,16 @@ Gtk::Widget* NutritionReportView::areaCard(const NutriCategory& category) {
 }
 
 void NutritionReportView::toggleAreaFromSummary(const std::string& id) {
+  if (!query_.isEmpty()) {
+    // Every matching area is open while searching: the tap picks this one, which stays open
+    // once the search is cleared.
+    state_->openAreas.insert(id);
+    scrollToArea_ = id;
+    rebuildLater();
+    return;
+  }
   toggleArea(id);
-  if (!query_.isEmpty() || state_->openAreas.contains(id))
+  if (state_->openAreas.contains(id))
     scrollToArea_ = id;
 }
 

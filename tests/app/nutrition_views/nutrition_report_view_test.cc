@@ -1,5 +1,6 @@
 #include "app/legacy_reports/panels/nutrition_report_view.h"
 
+#include <gdk/gdkkeysyms.h>
 #include <glibmm/main.h>
 #include <gtest/gtest.h>
 #include <gtkmm/scrolledwindow.h>
@@ -176,6 +177,17 @@ TEST(NutritionReportViewTest, SearchLeavesSummaryAndMatchingAreasOnly) {
   ASSERT_NE(f.ui_.findByName("area-detox"), nullptr);
   EXPECT_TRUE(f.hasText("GSTP1"));  // open while the search has terms
   EXPECT_FALSE(f.hasText("Typical in: CBS"));
+  // A summary row tapped during the search keeps its area open once the search is cleared.
+  Gtk::Widget* summaryRow = f.ui_.findByName("summary-row-detox");
+  ASSERT_NE(summaryRow, nullptr);
+  summaryRow->grab_focus();
+  f.ui_.pressKey(GDK_KEY_Return);
+  f.ui_.settle();
+  EXPECT_TRUE(f.hasText("GSTP1"));
+  f.show(smallReport("nutrition"), "", false);
+  EXPECT_TRUE(f.hasText("GSTP1"));
+  EXPECT_FALSE(f.hasText("MAO-A"));
+  f.show(smallReport("nutrition"), "charred", false);
 
   f.show(smallReport("nutrition"), "nothing-matches", false);
   EXPECT_TRUE(f.hasText("By area"));
