@@ -49,8 +49,9 @@ std::string forumCategoryDescription(const ForumCategory& category) {
   return forumCategoryDescription(category.slug(), category.description());
 }
 
-std::string forumPostCountText(const std::optional<std::int64_t>& count) {
-  return std::to_string(count.value_or(0)) + " posts";
+std::string forumPostCountText(const AppLocalizations& texts,
+                               const std::optional<std::int64_t>& count) {
+  return texts.forumPostCount(count.value_or(0));
 }
 
 }  // namespace ov

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "app/l10n/app_localizations.h"
+
 namespace ov {
 
 class ForumCategory;
@@ -15,7 +17,8 @@ std::string forumCategoryIcon(const std::string& slug);
 std::string forumCategoryDescription(const std::string& slug,
                                      const std::optional<std::string>& description);
 std::string forumCategoryDescription(const ForumCategory& category);
-// "12 posts" (no singular form); an absent count shows 0.
-std::string forumPostCountText(const std::optional<std::int64_t>& count);
+// "1 post", "12 posts" in the catalogue's language; an absent count shows 0.
+std::string forumPostCountText(const AppLocalizations& texts,
+                               const std::optional<std::int64_t>& count);
 
 }  // namespace ov

@@ -6,6 +6,7 @@
 #include "app/forums/home/forum_category_look.h"
 #include "app/forums/widgets/forum_states.h"
 #include "app/forums/widgets/forum_time_text.h"
+#include "app/l10n/localized_text.h"
 #include "app/widgets/styled_label.h"
 #include "ui/accessible.h"
 #include "ui/card.h"
@@ -172,7 +173,7 @@ Gtk::Widget& ForumsHomeScreen::privacyBanner() {
 
 Gtk::Widget& ForumsHomeScreen::categoryCard(const ForumCategory& category) {
   const std::string description = forumCategoryDescription(category);
-  const std::string count = forumPostCountText(category.postCount());
+  const std::optional<std::int64_t> posts = category.postCount();
   std::optional<std::chrono::system_clock::time_point> last;
   if (auto at = category.lastPostAt())
     last = at->instant();
@@ -199,14 +200,16 @@ Gtk::Widget& ForumsHomeScreen::categoryCard(const ForumCategory& category) {
   about.set_ellipsize(Pango::ELLIPSIZE_END);
   texts->pack_start(about, Gtk::PACK_SHRINK);
   auto* meta = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 4);
-  auto addMeta = [meta](const std::string& iconName, const std::string& text) {
+  auto addMeta = [meta](const std::string& iconName, const std::string& text) -> Gtk::Label& {
     meta->pack_start(*Gtk::make_managed<ui::Icon>(iconName, 14, ui::palette::kTextGrey),
                      Gtk::PACK_SHRINK);
-    meta->pack_start(styledLabel(text, "font-size: 12px; color: " + ui::palette::kTextGrey.css() +
-                                           "; margin-right: 12px;"),
-                     Gtk::PACK_SHRINK);
+    Gtk::Label& label = styledLabel(
+        text, "font-size: 12px; color: " + ui::palette::kTextGrey.css() + "; margin-right: 12px;");
+    meta->pack_start(label, Gtk::PACK_SHRINK);
+    return label;
   };
-  addMeta("article", count);
+  localizeLabel(addMeta("article", ""),
+                [posts](const AppLocalizations& l) { return forumPostCountText(l, posts); });
   addMeta("schedule", age);
   texts->pack_start(*meta, Gtk::PACK_SHRINK);
   row->pack_start(*texts, Gtk::PACK_EXPAND_WIDGET);
@@ -214,7 +217,10 @@ Gtk::Widget& ForumsHomeScreen::categoryCard(const ForumCategory& category) {
   chevron->set_valign(Gtk::ALIGN_CENTER);
   row->pack_start(*chevron, Gtk::PACK_SHRINK);
   button->add(*row);
-  ui::setAccessibleName(*button, category.name() + ", " + description + ", " + count + ", " + age);
+  localizeAccessibleName(
+      *button, [title = category.name(), description, posts, age](const AppLocalizations& l) {
+        return title + ", " + description + ", " + forumPostCountText(l, posts) + ", " + age;
+      });
   button->signal_clicked().connect([this, category] { openCategory(category); });
   return *Gtk::make_managed<ui::Card>(*button, ui::CardStyle{.radius = 12, .inset = 4});
 }

@@ -20,6 +20,7 @@
 #include "app/forums/widgets/forum_time_text.h"
 #include "app/forums/widgets/tag_chip.h"
 #include "app/forums/widgets/vote_buttons.h"
+#include "app/l10n/localized_text.h"
 #include "app/widgets/styled_label.h"
 #include "ui/accessible.h"
 #include "ui/card.h"
@@ -257,14 +258,17 @@ Gtk::Widget& ForumPostScreen::postCard() {
     votes->show(model_->localVote(ForumVoteTargetType::POST, postId), post.score().value_or(0));
     counts->pack_start(*votes, Gtk::PACK_SHRINK);
   }
-  auto count = [counts](const std::string& icon, const std::string& text) {
+  auto count = [counts](const std::string& icon, LocalizedText text) {
     counts->pack_start(*Gtk::make_managed<ui::Icon>(icon, 18, ui::palette::kTextGrey),
                        Gtk::PACK_SHRINK);
-    counts->pack_start(styledLabel(text, "color: " + ui::palette::kTextGrey.css() + ";"),
-                       Gtk::PACK_SHRINK);
+    Gtk::Label& label = styledLabel("", "color: " + ui::palette::kTextGrey.css() + ";");
+    localizeLabel(label, std::move(text));
+    counts->pack_start(label, Gtk::PACK_SHRINK);
   };
-  count("comment", std::to_string(state.comments.commentCount()) + " comments");
-  count("visibility", std::to_string(post.viewCount().value_or(0)) + " views");
+  const std::int64_t comments = state.comments.commentCount();
+  const std::int64_t views = post.viewCount().value_or(0);
+  count("comment", [comments](const AppLocalizations& l) { return l.forumCommentCount(comments); });
+  count("visibility", [views](const AppLocalizations& l) { return l.forumViewCount(views); });
   card->pack_start(*counts, Gtk::PACK_SHRINK);
   return *Gtk::make_managed<ui::Card>(*card, ui::CardStyle{.radius = 12, .inset = 16});
 }

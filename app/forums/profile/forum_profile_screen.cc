@@ -9,6 +9,7 @@
 #include "app/forums/profile/forum_profile_texts.h"
 #include "app/forums/widgets/focus_keeper.h"
 #include "app/forums/widgets/forum_states.h"
+#include "app/l10n/localized_text.h"
 #include "app/profile/avatar_circle.h"
 #include "app/widgets/styled_label.h"
 #include "ui/accessible.h"
@@ -216,11 +217,17 @@ Gtk::Widget& ForumProfileScreen::recentPostCard(const ForumProfilePost& post) {
                       Gtk::PACK_SHRINK);
     score->set_valign(Gtk::ALIGN_CENTER);
     row->pack_start(*score, Gtk::PACK_SHRINK);
-    name += ", score " + std::to_string(post.score) + ", " + std::to_string(post.commentCount) +
-            " comments";
+    name += ", score " + std::to_string(post.score);
   }
   button->add(*row);
-  ui::setAccessibleName(*button, name);
+  if (state.openingPostId == post.id) {
+    ui::setAccessibleName(*button, name);
+  } else {
+    localizeAccessibleName(*button,
+                           [name, comments = post.commentCount](const AppLocalizations& l) {
+                             return name + ", " + l.forumCommentCount(comments);
+                           });
+  }
   button->signal_clicked().connect([this, id = post.id] { model_->openPost(id); });
   return *Gtk::make_managed<ui::Card>(*button, ui::CardStyle{.radius = 12, .inset = 4});
 }

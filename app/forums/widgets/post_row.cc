@@ -6,6 +6,7 @@
 #include "app/forums/widgets/author_link.h"
 #include "app/forums/widgets/tag_chip.h"
 #include "app/forums/widgets/vote_buttons.h"
+#include "app/l10n/localized_text.h"
 #include "ui/accessible.h"
 #include "ui/css.h"
 #include "ui/icon.h"
@@ -63,9 +64,10 @@ PostRow::PostRow(const ForumPost& post, const Shown& shown, const TagSelection& 
     name += ", pinned";
   if (locked)
     name += ", locked";
-  name += ", by " + shown.authorName + ", " + shown.age + ", " + std::to_string(comments) +
-          " comments, " + std::to_string(views) + " views";
-  ui::setAccessibleName(*open_, name);
+  name += ", by " + shown.authorName + ", " + shown.age;
+  localizeAccessibleName(*open_, [name, comments, views](const AppLocalizations& l) {
+    return name + ", " + l.forumCommentCount(comments) + ", " + l.forumViewCount(views);
+  });
   open_->signal_clicked().connect([post, open = actions.open] { open(post); });
   column->pack_start(*open_, Gtk::PACK_SHRINK);
 

@@ -57,8 +57,9 @@ class ForumsHomeUiTest : public testing::ForumUiTest {
 TEST_F(ForumsHomeUiTest, ACategoryOpensByKeyboardAndTheNoticeCanBeDismissed) {
   open(make());
   const std::string card =
-      "Category c1, Mental wellness, nootropics, cognitive optimization, 1 posts, No posts yet";
+      "Category c1, Mental wellness, nootropics, cognitive optimization, 1 post, No posts yet";
   ASSERT_TRUE(waitForNamed(card));
+  EXPECT_TRUE(ui_.findByText("1 post"));
   EXPECT_TRUE(ui_.findByText("Public Discussion Area"));
   EXPECT_TRUE(named("Forum name Jane D"));
   EXPECT_TRUE(named("Category c2, Discussion forum, 12 posts, No posts yet"));
