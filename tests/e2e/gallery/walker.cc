@@ -308,6 +308,15 @@ Step typeInFirstField(std::string text) {
   };
 }
 
+Step waitUntilShown(Mark mark) {
+  return [mark](Walker& walker, std::string& why) {
+    if (walker.waitFor(mark, 30s))
+      return true;
+    why = "\"" + mark.name + "\" did not show";
+    return false;
+  };
+}
+
 Step signInAs(std::string login) {
   return [login](Walker& walker, std::string& why) {
     const Login* account = walker.login(login);

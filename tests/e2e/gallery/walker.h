@@ -110,6 +110,7 @@ Step press(Mark mark);
 Step activateCell(std::string name);
 Step pressKey(unsigned keysym);
 Step typeInFirstField(std::string text);
+Step waitUntilShown(Mark mark);
 Step signInAs(std::string login);
 
 }  // namespace ov::gallery
