@@ -2,6 +2,7 @@
 
 #include <gtkmm/listboxrow.h>
 
+#include "ui/accessible.h"
 #include "ui/css.h"
 #include "ui/discard_child.h"
 
@@ -14,7 +15,25 @@ ExpanderList::ExpanderList() {
 }
 
 Gtk::Expander& ExpanderList::addEntry(const std::string& title, BodyBuilder buildBody) {
-  auto* expander = Gtk::manage(new Gtk::Expander(title));
+  return add(*Gtk::manage(new Gtk::Expander(title)), std::move(buildBody));
+}
+
+Gtk::Expander& ExpanderList::addCard(Gtk::Widget& head, const std::string& name, Rgba outline,
+                                     BodyBuilder buildBody) {
+  auto* expander = Gtk::manage(new Gtk::Expander());
+  expander->set_label_widget(head);
+  setAccessibleName(*expander, name);
+  Gtk::Expander& added = add(*expander, std::move(buildBody));
+  if (Gtk::Widget* row = added.get_parent()) {
+    setWidgetCss(*row, "border: 1px solid " + outline.css() +
+                           "; border-radius: 10px; margin: 4px 8px; background: " +
+                           palette::kWhite.css() + ";");
+  }
+  return added;
+}
+
+Gtk::Expander& ExpanderList::add(Gtk::Expander& entry, BodyBuilder buildBody) {
+  Gtk::Expander* expander = &entry;
   expander->set_margin_start(12);
   expander->set_margin_end(12);
   expander->set_margin_top(10);

@@ -202,10 +202,12 @@ void PgxResultsTable::renderRows() {
     return;
   cards_.clear();
   for (const PgxRecordRef& record : shown_) {
-    const std::string title =
-        (record->hasAlert() ? "\u26A0 " : "") + record->drugRx + " \u2014 " + record->geneSymbol;
-    Gtk::Expander& entry = cards_.addEntry(title, [this, record] { return cardBody(*record); });
-    entry.set_name(record->hasAlert() ? "pgx-result-card-alert" : "pgx-result-card");
+    const bool alert = record->hasAlert();
+    Gtk::Expander& entry = cards_.addCard(
+        cardHead(*record), record->drugRx + ", " + record->geneSymbol + (alert ? ", alert" : ""),
+        alert ? ui::palette::kRed.withAlpha(0.5) : ui::palette::kBorder,
+        [this, record] { return cardBody(*record); });
+    entry.set_name(alert ? "pgx-result-card-alert" : "pgx-result-card");
   }
 }
 
@@ -228,6 +230,22 @@ bool PgxResultsTable::reorderRows() {
     ids.push_back(found->second);
   }
   return table_->reorderRows(ids);
+}
+
+Gtk::Widget& PgxResultsTable::cardHead(const PgxRecord& r) {
+  auto* head = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 10);
+  if (r.hasAlert()) {
+    auto* warning = Gtk::make_managed<ui::Icon>("warning", 20, ui::palette::kRed);
+    warning->set_valign(Gtk::ALIGN_CENTER);
+    head->pack_start(*warning, Gtk::PACK_SHRINK);
+  }
+  auto* titles = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
+  titles->pack_start(*pgx::text(r.drugRx, {.size = 15, .weight = 700}), Gtk::PACK_SHRINK);
+  titles->pack_start(*pgx::text(r.geneSymbol, {.size = 13, .colour = ui::palette::kTextGrey}),
+                     Gtk::PACK_SHRINK);
+  head->pack_start(*titles, Gtk::PACK_EXPAND_WIDGET);
+  head->show_all();
+  return *head;
 }
 
 Gtk::Widget* PgxResultsTable::cardBody(const PgxRecord& r) {

@@ -36,6 +36,7 @@ class PgxResultsTable : public Gtk::Box {
   // Gives the table's rows in the model's new order; false when they must be built again.
   bool reorderRows();
   void renderChips();
+  Gtk::Widget& cardHead(const PgxRecord& record);
   Gtk::Widget* cardBody(const PgxRecord& record);
   void openRecordLink(const PgxRecord& record);
 

@@ -16,6 +16,7 @@
 #include "platform/async/fake_clock.h"
 #include "tests/app/pgx_wizard/fake_pgx_files.h"
 #include "tests/support/ui_harness.h"
+#include "ui/accessible.h"
 #include "ui/shell.h"
 #include "ui/toolkit.h"
 
@@ -143,6 +144,18 @@ TEST_F(PgxWizardUiTest, AWalkByKeyboardToADrugsRecordsAndBackByCrumbs) {
   ASSERT_TRUE(ui.pumpUntil([&] { return table->showsCards(); }));
   ui.settle();
   EXPECT_EQ(table->cards().entryCount(), 1u);
+  // A card with an alert: outlined in red, a warning icon before the drug and its gene; it
+  // opens by keyboard.
+  auto* card = dynamic_cast<Gtk::Expander*>(ui.findByName("pgx-result-card-alert"));
+  ASSERT_NE(card, nullptr);
+  EXPECT_EQ(ui::accessibleName(*card).rfind("Clopidogrel, ", 0), 0u) << ui::accessibleName(*card);
+  EXPECT_TRUE(ui::accessibleName(*card).ends_with(", alert"));
+  EXPECT_NE(card->get_label_widget(), nullptr);
+  EXPECT_NE(ui.findByText("Clopidogrel"), nullptr);
+  card->grab_focus();
+  ui.pressKey(GDK_KEY_Return);
+  ASSERT_TRUE(ui.pumpUntil([&] { return card->get_expanded() && shown("ADR"); }));
+  ui.settle();
   std::cout << "screenshot " << ui.screenshot("pgx_results_cards.png") << "\n";
 
   // Escape goes back one step inside the wizard, not out of it.
