@@ -4,6 +4,7 @@
 
 #include "ui/back_key.h"
 #include "ui/discard_child.h"
+#include "ui/escape_claim.h"
 #include "ui/focus.h"
 #include "ui/modal_layer.h"
 #include "ui/pane_cycle.h"
@@ -59,6 +60,8 @@ bool Shell::onKeyPress(GdkEventKey* event) {
   const bool fieldInFront = !topModal() || (focused && focused->is_ancestor(*topModal()));
   if (fieldInFront && keyStaysInTextField(focused, event->keyval, GdkModifierType(event->state)))
     return event->keyval == GDK_KEY_Escape;  // Alt+Left goes on to the field
+  if (fieldInFront && event->keyval == GDK_KEY_Escape && escapeClaimed(focused))
+    return true;
   if (ModalLayer* top = topModal()) {
     if (event->keyval == GDK_KEY_Escape)
       top->dismiss();

@@ -4,6 +4,7 @@
 #include "platform/text/regex.h"
 #include "platform/text/trim.h"
 #include "ui/logical_parent.h"
+#include "ui/modal_layer.h"
 #include "ui/navigator.h"
 
 namespace ov {
@@ -63,6 +64,8 @@ void GenomeLinks::open(Gtk::Widget& context, const std::optional<std::string>& g
   } else {
     openNotAvailable(context);
   }
+  // A link in a dialog or sheet: the explorer opens on the page below it, so the layer goes.
+  ui::ModalLayer::closeFrom(context);
 }
 
 void GenomeLinks::provide(Gtk::Widget& root, GenomeLinks* links) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ui/escape_claim.h"
 #include "ui/paint_colour.h"
 
 namespace ov {
@@ -26,6 +27,13 @@ HeatmapCanvas::HeatmapCanvas(const HeatmapData& data)
   // Not modal: the next tap on the grid moves the tip instead of only closing it.
   tip_.set_modal(false);
   tipText_.show();
+  // The first Escape closes an open tip; the next one leaves the page.
+  ui::claimEscape(*this, [this] {
+    if (!tip_.get_visible())
+      return false;
+    tip_.popdown();
+    return true;
+  });
 }
 
 std::string HeatmapCanvas::shownTip() const {

@@ -1,3 +1,4 @@
+#include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 #include <gtkmm/label.h>
 
@@ -17,8 +18,10 @@
 #include "tests/app/legacy_screen/report_fixtures.h"
 #include "tests/support/scripted_launcher.h"
 #include "tests/support/ui_harness.h"
+#include "ui/dialog.h"
 #include "ui/navigator.h"
 #include "ui/png_export.h"
+#include "ui/shell.h"
 
 namespace ov {
 namespace {
@@ -241,6 +244,42 @@ TEST(GenomeLinkButtonTest, ShownOnlyWithATargetOutsideAMarker) {
   EXPECT_EQ(opened[1], (GenomeLinkFocus{std::nullopt, "MTHFR"}));
 
   GenomeLinks::provide(box, nullptr);
+}
+
+TEST(GenomeLinkButtonTest, ALinkInADialogOpensTheExplorerWithTheDialogClosed) {
+  UiHarness ui;
+  Gtk::Box root;
+  ui::Shell shell(root);
+  GenomeLinks links([](Gtk::Widget& context, const GenomeLinkTarget&, const GenomeLinkFocus&) {
+    auto* explorer = Gtk::manage(new Gtk::Label("explorer"));
+    explorer->set_name("explorer-page");
+    ui::Navigator::of(context)->push(*explorer);
+  });
+  links.setTarget(GenomeLinkTarget{
+      .custID = "g-1",
+      .accountType = "Microarray",
+      .details = AccountDetails::fromJson({{"custID", "g-1"}, {"account_type", "Microarray"}}),
+      .reportScreens = {},
+      .sex = "female"});
+  GenomeLinks::provide(shell, &links);
+  ui.show(shell);
+  auto* content = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL));
+  content->set_name("gene-dialog");
+  auto* link = Gtk::manage(new GenomeLinkButton(std::string("rs1801133"), std::string("MTHFR")));
+  content->pack_start(*link, Gtk::PACK_SHRINK);
+  content->show_all();
+  ui::showDialog(root, *content);
+  ui.settle();
+  ASSERT_TRUE(link->offered());
+  ASSERT_FALSE(link->get_children().empty());
+  Gtk::Widget* button = link->get_children().front();
+  button->grab_focus();
+  ui.pressKey(GDK_KEY_Return);
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("gene-dialog") == nullptr; }));
+  EXPECT_EQ(shell.topModal(), nullptr);
+  EXPECT_NE(ui.findByName("explorer-page"), nullptr);
+  EXPECT_EQ(shell.navigator().depth(), 2u);
+  GenomeLinks::provide(shell, nullptr);
 }
 
 }  // namespace

@@ -419,5 +419,29 @@ TEST_F(TraitViewsTest, HeatmapTabsCellsTipsAndAnEmptyTab) {
   EXPECT_NE(ui.findByText("No interventions to show."), nullptr);
 }
 
+TEST_F(TraitViewsTest, TheFirstEscapeClosesOnlyTheHeatmapTip) {
+  const std::vector<Json> rows = {
+      {{"Gene", "AOC1"},
+       {"Overall Gene Activity", 0.4},
+       {"List of item names only for non-pharma items recommended", "Zinc"}}};
+  auto* shell = Gtk::make_managed<ui::Shell>(*Gtk::make_managed<Gtk::Box>());
+  ui.show(*shell);
+  auto* screen = Gtk::make_managed<DualHeatmapScreen>(rows, kColumnDisplayNames,
+                                                      kNonPharmaItemsLabel, kPharmaItemsLabel);
+  shell->navigator().push(*screen);
+  ui.settle();
+  HeatmapCanvas* canvas = screen->canvas(0);
+  ASSERT_NE(canvas, nullptr);
+  canvas->grab_focus();
+  ui.pressKey(GDK_KEY_Return);
+  ASSERT_TRUE(ui.pumpUntil([&] { return !canvas->shownTip().empty(); }));
+  ui.pressKey(GDK_KEY_Escape);
+  ASSERT_TRUE(ui.pumpUntil([&] { return canvas->shownTip().empty(); }));
+  ui.settle();
+  EXPECT_EQ(shell->navigator().depth(), 2u);
+  ui.pressKey(GDK_KEY_Escape);
+  ASSERT_TRUE(ui.pumpUntil([&] { return shell->navigator().depth() == 1u; }));
+}
+
 }  // namespace
 }  // namespace ov
