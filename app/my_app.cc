@@ -44,6 +44,7 @@
 #include "ui/css.h"
 #include "ui/shell.h"
 #include "ui/toolkit.h"
+#include "ui/wrapped_label.h"
 
 namespace ov {
 
@@ -113,12 +114,11 @@ Gtk::Widget* homeScreen(AppServices& services) {
 using Text = const std::string& (AppLocalizations::*)() const;
 
 Gtk::Label* hint(Text text) {
-  auto* label = Gtk::make_managed<Gtk::Label>();
+  auto* label = Gtk::make_managed<ui::WrappedLabel>(Glib::ustring(), Pango::WRAP_WORD);
   LocalizationScope::watch(
       *label, [label, text](const AppLocalizations& l) { label->set_text((l.*text)()); });
-  label->set_line_wrap(true);
+  label->set_xalign(0.5f);
   label->set_justify(Gtk::JUSTIFY_CENTER);
-  label->set_max_width_chars(1);
   label->set_margin_start(16);
   label->set_margin_end(16);
   return label;

@@ -8,15 +8,13 @@
 #include "ui/css.h"
 #include "ui/dialog.h"
 #include "ui/modal_layer.h"
+#include "ui/wrapped_label.h"
 
 namespace ov::ui {
 namespace {
 
 Gtk::Label* wrapped(const std::string& text, const std::string& css) {
-  auto* label = Gtk::make_managed<Gtk::Label>(text);
-  label->set_xalign(0);
-  label->set_line_wrap(true);
-  label->set_max_width_chars(1);
+  auto* label = Gtk::make_managed<WrappedLabel>(text, Pango::WRAP_WORD);
   label->set_hexpand(true);
   if (!css.empty())
     setWidgetCss(*label, css);

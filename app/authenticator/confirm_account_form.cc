@@ -35,15 +35,12 @@ ConfirmAccountForm::ConfirmAccountForm(Authenticator& flow)
   ui::setWidgetCss(title_, "font-size: 16px; font-weight: 500;");
   title_.set_justify(Gtk::JUSTIFY_CENTER);
   title_.set_line_wrap(true);
+  intro_.set_xalign(0.5f);
   intro_.set_justify(Gtk::JUSTIFY_CENTER);
-  intro_.set_line_wrap(true);
-  intro_.set_max_width_chars(1);
   for (Gtk::Label* label : {&emailLabel_, &codeLabel_}) {
     label->set_halign(Gtk::ALIGN_START);
   }
   for (Gtk::Label* label : {&errorLabel_, &infoLabel_}) {
-    label->set_line_wrap(true);
-    label->set_max_width_chars(1);
     label->set_xalign(0);
   }
   ui::setWidgetCss(errorLabel_, "color: #b00020;");

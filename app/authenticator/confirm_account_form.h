@@ -11,6 +11,7 @@
 #include "app/authenticator/authenticator.h"
 #include "app/authenticator/busy_button.h"
 #include "platform/async/task_scope.h"
+#include "ui/wrapped_label.h"
 
 namespace ov {
 
@@ -35,13 +36,13 @@ class ConfirmAccountForm : public Gtk::Box {
   std::optional<std::string> error_;
   std::optional<std::string> info_;
   Gtk::Label title_;
-  Gtk::Label intro_;
+  ui::WrappedLabel intro_{Glib::ustring(), Pango::WRAP_WORD};
   Gtk::Label emailLabel_;
   Gtk::Entry emailField_;
   Gtk::Label codeLabel_;
   Gtk::Entry codeField_;
-  Gtk::Label errorLabel_;
-  Gtk::Label infoLabel_;
+  ui::WrappedLabel errorLabel_{Glib::ustring(), Pango::WRAP_WORD};
+  ui::WrappedLabel infoLabel_{Glib::ustring(), Pango::WRAP_WORD};
   BusyButton confirm_;
   Gtk::Button resend_;
   Gtk::Button back_;

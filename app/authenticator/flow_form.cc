@@ -2,6 +2,7 @@
 
 #include "app/l10n/localization_scope.h"
 #include "ui/css.h"
+#include "ui/label_wrap.h"
 #include "ui/snackbar_host.h"
 
 namespace ov {
@@ -62,9 +63,8 @@ Gtk::Button* flowTextButton() {
 void setButtonText(Gtk::Button& button, const std::string& text) {
   button.set_label(text);
   if (auto* label = dynamic_cast<Gtk::Label*>(button.get_child())) {
-    label->set_line_wrap(true);
+    ui::wrapCheaply(*label, Pango::WRAP_WORD);
     label->set_justify(Gtk::JUSTIFY_CENTER);
-    label->set_max_width_chars(1);
   }
 }
 

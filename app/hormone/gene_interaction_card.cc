@@ -32,7 +32,6 @@ std::string severityIcon(InteractionSeverity severity) {
 Gtk::Widget& geneChip(const std::string& gene) {
   Gtk::Label& label = text(gene, "");
   label.set_hexpand(false);
-  label.set_max_width_chars(-1);
   ui::setWidgetCss(label, "color: #008080; font-size: 11px; font-weight: 600; background: " +
                               ui::palette::kTeal.withAlpha(0.1).css() + "; border: 1px solid " +
                               ui::palette::kTeal.withAlpha(0.3).css() +
@@ -67,7 +66,6 @@ GeneInteractionCard::GeneInteractionCard(GeneInteraction interaction)
   const std::string label = severityLabel(level);
   Gtk::Label& pill = text(label, "");
   pill.set_hexpand(false);
-  pill.set_max_width_chars(-1);
   pill.set_valign(Gtk::ALIGN_START);
   ui::setWidgetCss(pill, "background: " + colour.css() +
                              "; color: #FFFFFF; font-weight: bold; font-size: 10px; "

@@ -10,6 +10,7 @@
 #include "ui/icon.h"
 #include "ui/modal_layer.h"
 #include "ui/palette.h"
+#include "ui/wrapped_label.h"
 
 namespace ov {
 namespace {
@@ -17,11 +18,8 @@ namespace {
 constexpr ui::Rgba kAmber = ui::Rgba::fromArgb(0xFFD9A21B);
 
 Gtk::Label* markupLabel(const std::string& markup) {
-  auto* label = Gtk::make_managed<Gtk::Label>();
+  auto* label = Gtk::make_managed<ui::WrappedLabel>(Glib::ustring(), Pango::WRAP_WORD);
   label->set_markup(markup);
-  label->set_xalign(0);
-  label->set_line_wrap(true);
-  label->set_max_width_chars(1);
   label->set_hexpand(true);
   ui::setWidgetCss(*label, "color: #263238; font-size: 13px;");
   return label;

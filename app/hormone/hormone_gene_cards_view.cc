@@ -29,7 +29,6 @@ Gtk::Widget& geneCard(const HormoneGene& gene, const HormoneGeneCards::GeneTap& 
   auto* titleRow = Gtk::make_managed<ui::WrapBox>(8, 4);
   Gtk::Label& symbol = text(gene.symbol(), "font-weight: bold; font-size: 16px;");
   symbol.set_hexpand(false);
-  symbol.set_max_width_chars(-1);
   titleRow->add(symbol);
   titleRow->add(*Gtk::make_managed<HormoneTrendBadge>(gene.trend()));
   head->pack_start(*titleRow, false, false);
@@ -64,6 +63,8 @@ Gtk::Widget& geneCard(const HormoneGene& gene, const HormoneGeneCards::GeneTap& 
   }
   auto* expander = Gtk::make_managed<Gtk::Expander>();
   expander->set_label_widget(*head);
+  // The title takes the card's width: its texts wrap at the card's edge, not at their own length.
+  expander->set_label_fill(true);
   expander->add(*body);
   expander->set_name("hormone-gene-card");
   ui::setAccessibleName(*expander, gene.symbol() + ", " + hormoneTrendLook(gene.trend()).label);

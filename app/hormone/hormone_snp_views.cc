@@ -64,12 +64,10 @@ Gtk::Widget& snpCard(const HormoneSnp& snp) {
       text(snp.genotype.empty() ? "—" : snp.genotype, "font-size: 13px; font-weight: 600;");
   genotype.set_xalign(1);
   genotype.set_hexpand(false);
-  genotype.set_max_width_chars(-1);
   right->pack_start(genotype, false, false);
   Gtk::Label& copies = text(snp.copiesLabel(), "font-size: 11px; color: #546E7A;");
   copies.set_xalign(1);
   copies.set_hexpand(false);
-  copies.set_max_width_chars(-1);
   right->pack_start(copies, false, false);
   title->pack_start(*right, false, false);
 
@@ -93,6 +91,8 @@ Gtk::Widget& snpCard(const HormoneSnp& snp) {
   }
   auto* expander = Gtk::make_managed<Gtk::Expander>();
   expander->set_label_widget(*title);
+  // The title takes the card's width, so the copies stand at its right edge.
+  expander->set_label_fill(true);
   expander->add(*body);
   expander->set_name("hormone-snp-card");
   ui::setAccessibleName(*expander, snp.gene + (snp.rsid.empty() ? "" : " " + snp.rsid) + ", " +

@@ -4,6 +4,7 @@
 #include "platform/desktop/launcher.h"
 #include "ui/confirm_dialog.h"
 #include "ui/css.h"
+#include "ui/label_wrap.h"
 #include "ui/palette.h"
 
 namespace ov {
@@ -46,8 +47,7 @@ ImputedDataDownloadScreen::ImputedDataDownloadScreen(DataDownloadArguments argum
       "This download is for informational purposes only and contains sensitive genetic data. "
       "Ensure you have enabled MFA to access this feature.");
   note_.set_justify(Gtk::JUSTIFY_CENTER);
-  note_.set_line_wrap(true);
-  note_.set_max_width_chars(1);
+  ui::wrapCheaply(note_, Pango::WRAP_WORD);
   note_.set_hexpand(true);
   note_.set_name("download-note");
   ui::setWidgetCss(

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "ui/css.h"
+#include "ui/label_wrap.h"
 #include "ui/loading_timing.h"
 #include "ui/palette.h"
 
@@ -11,8 +12,7 @@ namespace {
 
 void wrapping(Gtk::Label& label, const std::string& css) {
   label.set_xalign(0);
-  label.set_line_wrap(true);
-  label.set_max_width_chars(1);
+  ui::wrapCheaply(label, Pango::WRAP_WORD);
   label.set_hexpand(true);
   label.set_selectable(false);
   ui::setWidgetCss(label, css);

@@ -15,6 +15,7 @@
 #include "ui/icon.h"
 #include "ui/palette.h"
 #include "ui/wrap_box.h"
+#include "ui/wrapped_label.h"
 
 namespace ov {
 namespace {
@@ -128,7 +129,6 @@ Gtk::Widget& branchCard(const json::Json& branch) {
     line->pack_start(flowText(escape("→ " + strAt(route, "to") + "  ·  " + genes)), true, true);
     Gtk::Label& speed = flowText(escape(bar.speedWords), "color: #546E7A;");
     speed.set_hexpand(false);
-    speed.set_max_width_chars(-1);
     line->pack_start(speed, false, false);
     row->pack_start(*line, false, false);
     row->pack_start(routeBarWidget(bar), false, false);
@@ -162,12 +162,8 @@ Gtk::Widget& hormoneBadge(const std::string& label, std::uint32_t rgb, const std
 }
 
 Gtk::Label& flowText(const std::string& markup, const std::string& css) {
-  auto* label = Gtk::make_managed<Gtk::Label>();
+  auto* label = Gtk::make_managed<ui::WrappedLabel>();
   label->set_markup(markup);
-  label->set_xalign(0);
-  label->set_line_wrap(true);
-  label->set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
-  label->set_max_width_chars(1);
   label->set_hexpand(true);
   if (!css.empty())
     ui::setWidgetCss(*label, css);
@@ -271,7 +267,6 @@ HormoneWgsCard::HormoneWgsCard(const json::Json& block) : Gtk::Box(Gtk::ORIENTAT
   Gtk::Label& titleLabel = flowText(escape(title.empty() ? "Whole-genome findings" : title),
                                     "font-size: 16px; font-weight: 600;");
   titleLabel.set_hexpand(false);
-  titleLabel.set_max_width_chars(-1);
   head->add(titleLabel);
   head->add(hormoneBadge("WGS only", kTeal));
   column->pack_start(*head, false, false);
@@ -319,7 +314,6 @@ HormoneWgsCard::HormoneWgsCard(const json::Json& block) : Gtk::Box(Gtk::ORIENTAT
       if (const std::string lengths = strAt(repeat, "lengths"); !lengths.empty()) {
         Gtk::Label& words = flowText(escape("Your lengths: " + lengths));
         words.set_hexpand(false);
-        words.set_max_width_chars(-1);
         facts->add(words);
       }
       const std::string category = strAt(repeat, "category");

@@ -11,6 +11,7 @@
 #include "ui/paint_colour.h"
 #include "ui/palette.h"
 #include "ui/wrap_box.h"
+#include "ui/wrapped_label.h"
 
 namespace ov {
 namespace {
@@ -22,11 +23,8 @@ std::string hex(std::uint32_t rgb) {
 }
 
 Gtk::Label& label(const std::string& markup, const std::string& css) {
-  auto* l = Gtk::make_managed<Gtk::Label>();
+  auto* l = Gtk::make_managed<ui::WrappedLabel>(Glib::ustring(), Pango::WRAP_WORD);
   l->set_markup(markup);
-  l->set_xalign(0);
-  l->set_line_wrap(true);
-  l->set_max_width_chars(1);
   l->set_hexpand(true);
   ui::setWidgetCss(*l, css);
   return *l;

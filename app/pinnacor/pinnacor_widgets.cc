@@ -7,6 +7,7 @@
 
 #include "app/pinnacor/pinnacor_rules.h"
 #include "ui/css.h"
+#include "ui/wrapped_label.h"
 
 namespace ov::pinnacor {
 
@@ -17,11 +18,7 @@ std::string hexColour(std::uint32_t rgb) {
 }
 
 Gtk::Label* wrappedText(const std::string& value, const std::string& css) {
-  auto* label = Gtk::make_managed<Gtk::Label>(value);
-  label->set_xalign(0);
-  label->set_line_wrap(true);
-  label->set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
-  label->set_max_width_chars(1);
+  auto* label = Gtk::make_managed<ui::WrappedLabel>(value);
   label->set_hexpand(true);
   ui::setWidgetCss(*label, css);
   return label;

@@ -17,10 +17,7 @@ void styleOutlined(Gtk::Button& button) {
 }
 
 Gtk::Label* wrapped(const std::string& text, const std::string& css) {
-  auto* label = Gtk::make_managed<Gtk::Label>(text);
-  label->set_xalign(0);
-  label->set_line_wrap(true);
-  label->set_max_width_chars(1);
+  auto* label = Gtk::make_managed<ui::WrappedLabel>(text, Pango::WRAP_WORD);
   label->set_hexpand(true);
   ui::setWidgetCss(*label, css);
   return label;
@@ -51,9 +48,6 @@ ReportRequestCard::ReportRequestCard(ReportRequestController& controller,
   note_.set_text(std::string(accountType == "WGS" ? "WGS" : "Microarray") +
                  " report processing may take " + controller_.policy().hours +
                  " hours due to Deep Archive retrieval.");
-  note_.set_xalign(0);
-  note_.set_line_wrap(true);
-  note_.set_max_width_chars(1);
   ui::setWidgetCss(note_, "font-size: 14px; font-style: italic; color: #000000;");
   status_.set_xalign(0);
   status_.set_name("report-status");

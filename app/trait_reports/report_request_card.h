@@ -11,6 +11,7 @@
 #include "app/trait_reports/report_request_controller.h"
 #include "platform/async/task.h"
 #include "ui/card.h"
+#include "ui/wrapped_label.h"
 
 namespace ov {
 
@@ -32,7 +33,7 @@ class ReportRequestCard : public Gtk::Box {
   ReportRequestController& controller_;
   ui::Card card_;
   Gtk::Label title_;
-  Gtk::Label note_;
+  ui::WrappedLabel note_{Glib::ustring(), Pango::WRAP_WORD};
   Gtk::Label status_;
   Gtk::Button create_;
   Gtk::Button refresh_;

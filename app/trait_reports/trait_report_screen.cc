@@ -15,15 +15,13 @@
 #include "ui/icon.h"
 #include "ui/navigator.h"
 #include "ui/palette.h"
+#include "ui/wrapped_label.h"
 
 namespace ov {
 namespace {
 
 Gtk::Label* label(const std::string& text, const std::string& css) {
-  auto* l = Gtk::make_managed<Gtk::Label>(text);
-  l->set_xalign(0);
-  l->set_line_wrap(true);
-  l->set_max_width_chars(1);
+  auto* l = Gtk::make_managed<ui::WrappedLabel>(text, Pango::WRAP_WORD);
   l->set_hexpand(true);
   ui::setWidgetCss(*l, css);
   return l;

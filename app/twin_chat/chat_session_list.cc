@@ -17,6 +17,7 @@
 #include "ui/icon.h"
 #include "ui/palette.h"
 #include "ui/snackbar_host.h"
+#include "ui/wrapped_label.h"
 
 namespace ov {
 
@@ -25,10 +26,7 @@ namespace {
 using namespace ui::palette;
 
 Gtk::Label* small(const std::string& text) {
-  auto* label = Gtk::make_managed<Gtk::Label>(text);
-  label->set_xalign(0);
-  label->set_line_wrap(true);
-  label->set_max_width_chars(1);
+  auto* label = Gtk::make_managed<ui::WrappedLabel>(text, Pango::WRAP_WORD);
   label->set_hexpand(true);
   ui::addClasses(*label, {"ov-muted"});
   return label;

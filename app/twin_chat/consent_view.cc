@@ -11,17 +11,16 @@
 #include "ui/bounded_width.h"
 #include "ui/css.h"
 #include "ui/icon.h"
+#include "ui/label_wrap.h"
 #include "ui/palette.h"
+#include "ui/wrapped_label.h"
 
 namespace ov {
 
 namespace {
 
 Gtk::Label* paragraph(const std::string& value, const char* css_class = nullptr) {
-  auto* label = Gtk::make_managed<Gtk::Label>(value);
-  label->set_xalign(0);
-  label->set_line_wrap(true);
-  label->set_max_width_chars(1);
+  auto* label = Gtk::make_managed<ui::WrappedLabel>(value, Pango::WRAP_WORD);
   label->set_hexpand(true);
   if (css_class != nullptr)
     ui::addClasses(*label, {css_class});
@@ -72,10 +71,8 @@ ConsentView::ConsentView(ChatConsent consent, RuraRivaService& service,
   }
   tick_.set_label(consent_.checkbox);
   tick_.set_name("chat-consent-tick");
-  if (auto* label = dynamic_cast<Gtk::Label*>(tick_.get_child())) {
-    label->set_line_wrap(true);
-    label->set_max_width_chars(1);
-  }
+  if (auto* label = dynamic_cast<Gtk::Label*>(tick_.get_child()))
+    ui::wrapCheaply(*label, Pango::WRAP_WORD);
   tick_.signal_toggled().connect([this] {
     if (busy_)
       return;

@@ -31,6 +31,7 @@
 #include "ui/palette.h"
 #include "ui/pane_cycle.h"
 #include "ui/snackbar_host.h"
+#include "ui/wrapped_label.h"
 
 namespace ov {
 
@@ -186,11 +187,9 @@ void RuraRivaScreen::buildChatPage() {
   row_.pack_start(sideFrame_, Gtk::PACK_SHRINK);
   row_.pack_start(*Gtk::make_managed<Gtk::Separator>(Gtk::ORIENTATION_VERTICAL), Gtk::PACK_SHRINK);
 
-  auto* disclaimer = Gtk::make_managed<Gtk::Label>(texts_->chatDisclaimer());
+  auto* disclaimer =
+      Gtk::make_managed<ui::WrappedLabel>(texts_->chatDisclaimer(), Pango::WRAP_WORD);
   disclaimer->set_name("chat-disclaimer");
-  disclaimer->set_line_wrap(true);
-  disclaimer->set_max_width_chars(1);
-  disclaimer->set_xalign(0);
   ui::setWidgetCss(*disclaimer, "background-color: " + kAmberPale.css() +
                                     "; padding: 6px 12px; font-size: 12px;");
   column_.pack_start(*disclaimer, Gtk::PACK_SHRINK);

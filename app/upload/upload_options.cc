@@ -10,6 +10,7 @@
 #include "ui/dialog.h"
 #include "ui/icon.h"
 #include "ui/palette.h"
+#include "ui/wrapped_label.h"
 
 namespace ov::upload {
 
@@ -26,10 +27,7 @@ Gtk::Button* option(const std::string& icon, const std::string& title, const std
   heading->set_xalign(0);
   heading->set_line_wrap(true);
   ui::setWidgetCss(*heading, "font-weight: bold;");
-  auto* detail = Gtk::make_managed<Gtk::Label>(subtitle);
-  detail->set_xalign(0);
-  detail->set_line_wrap(true);
-  detail->set_max_width_chars(1);
+  auto* detail = Gtk::make_managed<ui::WrappedLabel>(subtitle, Pango::WRAP_WORD);
   ui::addClasses(*detail, {"ov-muted"});
   texts->pack_start(*heading, Gtk::PACK_SHRINK);
   texts->pack_start(*detail, Gtk::PACK_SHRINK);

@@ -29,13 +29,6 @@ void iconButton(Gtk::Button& button, const std::string& icon, const std::string&
   button.get_accessible()->set_name(label);
 }
 
-void paragraph(Gtk::Label& label, const std::string& text) {
-  label.set_text(text);
-  label.set_line_wrap(true);
-  label.set_xalign(0);
-  label.set_max_width_chars(1);
-}
-
 void tone(Gtk::Label& label, StatusTone value) {
   ui::Rgba colour = value == StatusTone::error     ? ui::palette::kRed
                     : value == StatusTone::warning ? ui::palette::kOrangeDark
@@ -63,18 +56,16 @@ WgsUploadScreen::WgsUploadScreen(WgsUploadService& service, WgsFilePicker& picke
   column_.set_margin_end(16);
   scroller_.add(column_);
 
-  paragraph(intro_,
-            "Upload your whole-genome sequencing file directly from this computer. We accept "
-            "aligned BAM or CRAM files, the files Nebula, Dante Labs, Sequencing.com and most "
-            "other providers let you download.");
-  paragraph(note_,
-            "A 30x genome is usually 50–150 GB, so this can take several hours. You can keep "
-            "using your computer. If the connection drops or the app closes, the upload picks up "
-            "where it left off.");
+  intro_.set_text(
+      "Upload your whole-genome sequencing file directly from this computer. We accept "
+      "aligned BAM or CRAM files, the files Nebula, Dante Labs, Sequencing.com and most "
+      "other providers let you download.");
+  note_.set_text(
+      "A 30x genome is usually 50–150 GB, so this can take several hours. You can keep "
+      "using your computer. If the connection drops or the app closes, the upload picks up "
+      "where it left off.");
   ui::addClasses(note_, {"ov-muted"});
-  paragraph(serviceError_, "");
   tone(serviceError_, StatusTone::error);
-  paragraph(error_label_, "");
   tone(error_label_, StatusTone::error);
   iconButton(choose_, "folder_open", "Choose BAM or CRAM file");
   auto* fileRow = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 12);
@@ -96,17 +87,13 @@ WgsUploadScreen::WgsUploadScreen(WgsUploadService& service, WgsFilePicker& picke
   choose_.set_halign(Gtk::ALIGN_START);
   startButton_.set_halign(Gtk::ALIGN_START);
 
-  jobName_.set_xalign(0);
-  jobName_.set_line_wrap(true);
-  jobName_.set_max_width_chars(1);
   ui::setWidgetCss(jobName_, "font-size: 20px; font-weight: bold;");
   amounts_.set_xalign(0);
   speed_.set_xalign(0);
   ui::addClasses(speed_, {"ov-muted"});
-  paragraph(status_, "");
-  paragraph(received_,
-            "We have received your file. Processing a whole genome usually takes 6–12 hours; it "
-            "will appear under Accounts and we will email you when your reports are ready.");
+  received_.set_text(
+      "We have received your file. Processing a whole genome usually takes 6–12 hours; it "
+      "will appear under Accounts and we will email you when your reports are ready.");
   iconButton(pause_, "pause", "Pause");
   iconButton(resume_, "play_arrow", "Resume");
   iconButton(locate_, "folder_open", "Locate file");
@@ -255,11 +242,9 @@ void WgsUploadScreen::confirmCancel() {
   auto* title = Gtk::make_managed<Gtk::Label>("Cancel upload?");
   title->set_xalign(0);
   ui::addClasses(*title, {"ov-title"});
-  auto* text = Gtk::make_managed<Gtk::Label>(
-      "The parts uploaded so far will be deleted and you will have to start over.");
-  text->set_line_wrap(true);
-  text->set_xalign(0);
-  text->set_max_width_chars(1);
+  auto* text = Gtk::make_managed<ui::WrappedLabel>(
+      "The parts uploaded so far will be deleted and you will have to start over.",
+      Pango::WRAP_WORD);
   auto* actions = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
   actions->set_halign(Gtk::ALIGN_END);
   auto* keep = Gtk::make_managed<Gtk::Button>("Keep uploading");

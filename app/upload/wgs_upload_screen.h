@@ -14,6 +14,7 @@
 #include "platform/async/task_scope.h"
 #include "ui/app_bar.h"
 #include "ui/card.h"
+#include "ui/wrapped_label.h"
 
 namespace ov::upload {
 
@@ -52,23 +53,23 @@ class WgsUploadScreen : public Gtk::Box {
   Gtk::Box column_{Gtk::ORIENTATION_VERTICAL, 16};
   // The picker.
   Gtk::Box pickerBox_{Gtk::ORIENTATION_VERTICAL, 14};
-  Gtk::Label intro_;
-  Gtk::Label note_;
-  Gtk::Label serviceError_;
+  ui::WrappedLabel intro_{Glib::ustring(), Pango::WRAP_WORD};
+  ui::WrappedLabel note_{Glib::ustring(), Pango::WRAP_WORD};
+  ui::WrappedLabel serviceError_{Glib::ustring(), Pango::WRAP_WORD};
   Gtk::Button choose_;
-  Gtk::Label error_label_;
+  ui::WrappedLabel error_label_{Glib::ustring(), Pango::WRAP_WORD};
   ui::Card fileCard_;
   Gtk::Label fileName_;
   Gtk::Label fileSize_;
   Gtk::Button startButton_{"Start upload"};
   // The job.
   Gtk::Box jobBox_{Gtk::ORIENTATION_VERTICAL, 12};
-  Gtk::Label jobName_;
+  ui::WrappedLabel jobName_;
   Gtk::ProgressBar bar_;
   Gtk::Label amounts_;
   Gtk::Label speed_;
-  Gtk::Label status_;
-  Gtk::Label received_;
+  ui::WrappedLabel status_{Glib::ustring(), Pango::WRAP_WORD};
+  ui::WrappedLabel received_{Glib::ustring(), Pango::WRAP_WORD};
   Gtk::Button doneButton_{"Done"};
   Gtk::Box controls_{Gtk::ORIENTATION_HORIZONTAL, 8};
   Gtk::Button pause_;

@@ -13,6 +13,7 @@
 #include "ui/accessible.h"
 #include "ui/css.h"
 #include "ui/dialog.h"
+#include "ui/wrapped_label.h"
 
 namespace ov {
 
@@ -28,11 +29,7 @@ struct Controls {
 };
 
 Gtk::Label& wrapped(const std::string& text) {
-  auto* label = Gtk::make_managed<Gtk::Label>(text);
-  label->set_line_wrap(true);
-  label->set_xalign(0);
-  label->set_max_width_chars(1);
-  return *label;
+  return *Gtk::make_managed<ui::WrappedLabel>(text, Pango::WRAP_WORD);
 }
 
 FormValues valuesOf(const Controls& controls, const FormDialogSpec& spec) {

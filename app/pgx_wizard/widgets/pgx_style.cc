@@ -2,6 +2,7 @@
 
 #include "ui/css.h"
 #include "ui/icon.h"
+#include "ui/wrapped_label.h"
 
 namespace ov::pgx {
 
@@ -46,10 +47,11 @@ std::string iconOr(const char* wanted, const char* fallback) {
 }
 
 Gtk::Label* text(const std::string& content, TextStyle style) {
-  auto* label = Gtk::make_managed<Gtk::Label>(content);
+  // A wrapping text asks for its whole length, so a pop-up or a row that does not stretch it
+  // shows it on one line where there is room.
+  Gtk::Label* label = style.wrap ? Gtk::make_managed<ui::WrappedLabel>(content)
+                                 : Gtk::make_managed<Gtk::Label>(content);
   label->set_xalign(style.xalign);
-  label->set_line_wrap(style.wrap);
-  label->set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
   if (style.maxLines > 0) {
     label->set_lines(style.maxLines);
     label->set_ellipsize(Pango::ELLIPSIZE_END);

@@ -17,6 +17,7 @@
 #include "platform/settings/installation_settings.h"
 #include "tests/app/hormone/hormone_test_files.h"
 #include "tests/app/legacy_pdf/pdf_tools.h"
+#include "tests/support/label_lines.h"
 #include "tests/support/scratch_preferences.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_harness.h"
@@ -42,6 +43,27 @@ void expectNamedButtons(const std::vector<AccessibleNode>& nodes) {
       EXPECT_FALSE(node.name.empty()) << "a button without a name";
     }
   }
+}
+
+// Texts of the labels inside `card` that break inside a word or run out of the card.
+std::vector<std::string> misfits(UiHarness& ui, Gtk::Widget& card) {
+  std::vector<std::string> out;
+  int cardX = 0, cardY = 0;
+  if (!card.translate_coordinates(ui.window(), 0, 0, cardX, cardY))
+    return {"card not drawn"};
+  for (Gtk::Widget* w : ui.findAll({.role = Role::label})) {
+    auto* label = dynamic_cast<Gtk::Label*>(w);
+    if (label == nullptr || !label->is_ancestor(card))
+      continue;
+    int x = 0, y = 0;
+    label->translate_coordinates(ui.window(), 0, 0, x, y);
+    if (test::labelLines(*label).brokenInWord)
+      out.push_back("broken: " + label->get_text());
+    if (x + label->get_allocated_width() > cardX + card.get_allocated_width() ||
+        y + label->get_allocated_height() > cardY + card.get_allocated_height())
+      out.push_back("outside: " + label->get_text());
+  }
+  return out;
 }
 
 class HormoneViewsTest : public ::testing::Test {
@@ -193,6 +215,48 @@ TEST_F(HormoneViewsTest, CompletedReportTabsCardsTableAndDetailsForATester) {
   EXPECT_TRUE(shows("chr15"));
   std::cout << "screenshot " << ui.screenshot("hormone_gene_details.png") << "\n";
   expectNamedButtons(ui.accessibleNodes());
+}
+
+TEST_F(HormoneViewsTest, GeneCardsAndSnpCardsKeepTheirWordsWholeInsideTheCard) {
+  test::completedHormone(backend_);
+  open(std::string(kTester));
+  ASSERT_TRUE(ui.pumpUntil([&] { return !screen_->data().results().interactions.empty(); }));
+  screen_->selectTab(2);
+  ui.settle();
+  const auto cardsNamed = [&](const std::string& name) {
+    std::vector<Gtk::Widget*> cards;
+    for (Gtk::Widget* expander : ui.findAll({.name = name})) {
+      static_cast<Gtk::Expander*>(expander)->set_expanded(true);
+      cards.push_back(expander->get_parent());  // the card around it
+    }
+    return cards;
+  };
+  for (const int width : {1000, 360}) {
+    SCOPED_TRACE(width);
+    ASSERT_TRUE(ui.resize(width, 900));
+    const auto cards = cardsNamed("hormone-gene-card");
+    ASSERT_FALSE(cards.empty());
+    ui.settle();
+    for (Gtk::Widget* card : cards)
+      EXPECT_EQ(misfits(ui, *card), std::vector<std::string>{});
+  }
+  std::cout << "screenshot " << ui.screenshot("hormone_gene_cards_360.png") << "\n";
+
+  const std::string key = test::hormoneFolder() + "hormone_x.json";
+  auto* snpScreen = Gtk::make_managed<HormoneOriginalReportScreen>(key, backend_);
+  ui::Navigator::of(*screen_)->push(*snpScreen);
+  ASSERT_TRUE(ui.pumpUntil([&] { return !snpScreen->loading() && !snpScreen->error(); }));
+  ui.findFirst<HormoneSnpList>()->setCarriedOnly(false);
+  for (const int width : {1000, 360}) {
+    SCOPED_TRACE(width);
+    ASSERT_TRUE(ui.resize(width, 900));
+    const auto cards = cardsNamed("hormone-snp-card");
+    ASSERT_FALSE(cards.empty());
+    ui.settle();
+    for (Gtk::Widget* card : cards)
+      EXPECT_EQ(misfits(ui, *card), std::vector<std::string>{});
+  }
+  std::cout << "screenshot " << ui.screenshot("hormone_snp_cards_360.png") << "\n";
 }
 
 TEST_F(HormoneViewsTest, WithoutAnEmailThePathwaysAreInBetaButTheWgsCardShows) {

@@ -15,6 +15,7 @@
 #include "app/pgx_wizard/widgets/pgx_results_table.h"
 #include "platform/async/fake_clock.h"
 #include "tests/app/pgx_wizard/fake_pgx_files.h"
+#include "tests/support/label_lines.h"
 #include "tests/support/ui_harness.h"
 #include "ui/accessible.h"
 #include "ui/shell.h"
@@ -126,6 +127,10 @@ TEST_F(PgxWizardUiTest, AWalkByKeyboardToADrugsRecordsAndBackByCrumbs) {
   ui.type(*field, "clopi");
   ASSERT_TRUE(ui.pumpUntil([&] { return shown("Clopidogrel"); }, 3s));
   std::cout << "screenshot " << ui.screenshot("pgx_type_ahead.png") << "\n";
+  // A suggestion shows the whole name on one line.
+  auto* suggestion = dynamic_cast<Gtk::Label*>(ui.findByText("Clopidogrel"));
+  ASSERT_NE(suggestion, nullptr);
+  EXPECT_EQ(test::labelLines(*suggestion).lines, 1);
   ui.pressKey(GDK_KEY_Return);  // the first suggestion
   ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("pgx-results") != nullptr; }));
   ui.settle();

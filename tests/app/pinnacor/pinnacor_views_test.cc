@@ -11,6 +11,7 @@
 #include "platform/assets/asset_bundle.h"
 #include "platform/assets/install_paths.h"
 #include "tests/app/pinnacor/pinnacor_test_rows.h"
+#include "tests/support/label_lines.h"
 #include "tests/support/scratch_preferences.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_harness.h"
@@ -188,6 +189,66 @@ TEST_F(PinnacorViewsTest, AccordionThenTableWithColoursSortAndDetails) {
   EXPECT_EQ(ui.findAll({.text = "N/A"}).size(), 3u);  // zygosity, no chrom, no Mutation
   EXPECT_NE(ui.findByText("rs762551"), nullptr);
   ui.pressKey(GDK_KEY_Escape);
+}
+
+TEST_F(PinnacorViewsTest, AccordionTitlesAndThePhenotypeChipWrapBetweenWordsAtEveryWidth) {
+  const std::string phenotype = "Mixed sprint and endurance muscle fibre profile";
+  test::completedPinnacor(backend_,
+                          R"([{"Gene":"ACTN3","rsid":"rs1815739","ALLELES":"C/T","Allele":"T",
+        "Category":"Muscle","Worldwide Prevalence":"18,3%","Gene Function":"Builds fast fibres",
+        "Heterozygous Effect":")" +
+                              phenotype + R"(","Homozygous Effect":"two copies"}])");
+  open("Microarray");
+  ASSERT_TRUE(ui.pumpUntil([&] { return screen_->data().rows().size() == 1; }));
+  ui.settle();
+  Gtk::Expander* actn3 = entry("ACTN3: " + phenotype);
+  ASSERT_NE(actn3, nullptr);
+  actn3->set_expanded(true);
+  for (const int width : {1000, 360}) {
+    SCOPED_TRACE(width);
+    ASSERT_TRUE(ui.resize(width, 900));
+    ui.settle();
+    Gtk::Widget* title = actn3->get_label_widget();
+    ASSERT_NE(title, nullptr);
+    // The coloured band spans the card (less the expander's arrow).
+    EXPECT_GT(title->get_allocated_width(), actn3->get_allocated_width() - 48);
+    int titleX = 0, titleY = 0, bodyX = 0, bodyY = 0;
+    ASSERT_TRUE(title->translate_coordinates(ui.window(), 0, 0, titleX, titleY));
+    ASSERT_NE(actn3->get_child(), nullptr);
+    ASSERT_TRUE(actn3->get_child()->translate_coordinates(ui.window(), 0, 0, bodyX, bodyY));
+    EXPECT_LE(titleY + title->get_allocated_height(), bodyY) << "the title runs into its body";
+    std::vector<std::string> shown;
+    for (Gtk::Widget* w : ui.findAll({.role = Role::label})) {
+      auto* label = dynamic_cast<Gtk::Label*>(w);
+      if (label == nullptr || !label->is_ancestor(*title))
+        continue;
+      shown.push_back(label->get_text());
+      EXPECT_GT(label->get_allocated_height(), 0) << label->get_text();
+      EXPECT_FALSE(test::labelLines(*label).brokenInWord) << label->get_text();
+      if (width == 1000)
+        EXPECT_EQ(test::labelLines(*label).lines, 1) << label->get_text();
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{phenotype, "Prevalence: 18.3%", "ACTN3"}));
+  }
+
+  // The details dialog's phenotype chip: the whole phenotype on one line where it fits.
+  ASSERT_TRUE(ui.resize(1000, 900));
+  ui.settle();
+  auto* fullDetails = dynamic_cast<Gtk::Button*>(ui.findByName("view-full-details"));
+  ASSERT_NE(fullDetails, nullptr);
+  fullDetails->clicked();
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("phenotype-chip") != nullptr; }));
+  ui.settle();
+  auto* chip = dynamic_cast<Gtk::Box*>(ui.findByName("phenotype-chip"));
+  ASSERT_NE(chip, nullptr);
+  auto* chipText = dynamic_cast<Gtk::Label*>(chip->get_children().front());
+  ASSERT_NE(chipText, nullptr);
+  EXPECT_EQ(test::labelLines(*chipText).lines, 1);
+  std::cout << "screenshot " << ui.screenshot("pinnacor_details_chip.png") << "\n";
+  ui.pressKey(GDK_KEY_Escape);
+  ASSERT_TRUE(ui.resize(360, 900));
+  ui.settle();
+  std::cout << "screenshot " << ui.screenshot("pinnacor_accordion_360.png") << "\n";
 }
 
 TEST_F(PinnacorViewsTest, PdfPromptCancelThenPreviewAndTwoSaves) {
