@@ -30,7 +30,8 @@ Navigator::Navigator(Gtk::Widget& root) {
 void Navigator::push(Gtk::Widget& page, OnReturn onReturn) {
   pages_.push_back({&page, std::move(onReturn), FocusReturn::fromWindowOf(*this)});
   add(page, "page" + std::to_string(serial_++));
-  page.show_all();
+  // Only the page itself: what it shows inside is its own business (a state it hid stays hidden).
+  page.show();
   set_transition_type(Gtk::STACK_TRANSITION_TYPE_SLIDE_LEFT);
   set_visible_child(page);
   if (!focusFirstField(page)) {

@@ -35,7 +35,6 @@ ChatComposer::ChatComposer(const AppLocalizations& texts, Actions actions)
   ui::addClasses(deepLeft_, {"ov-muted"});
   deepRow_.pack_start(deepChip_, Gtk::PACK_SHRINK);
   deepRow_.pack_start(deepLeft_, Gtk::PACK_SHRINK);
-  deepRow_.set_no_show_all(true);
   pack_start(deepRow_, Gtk::PACK_SHRINK);
 
   input_.set_name("chat-input");

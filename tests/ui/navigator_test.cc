@@ -26,6 +26,7 @@ Gtk::Box& makePage(const std::string& title, bool* destroyed = nullptr) {
   auto* page = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL));
   page->pack_start(*Gtk::manage(new AppBar(title)), Gtk::PACK_SHRINK);
   page->pack_start(*Gtk::manage(new Gtk::Label(title + " body")), Gtk::PACK_EXPAND_WIDGET);
+  page->show_all();
   if (destroyed) {
     *destroyed = false;
     g_object_weak_ref(
@@ -41,6 +42,7 @@ struct FocusedPage : Gtk::Box {
     freed_ = false;
     pack_start(*Gtk::manage(new AppBar("Form")), Gtk::PACK_SHRINK);
     pack_start(entry_, Gtk::PACK_SHRINK);
+    show_all();
   }
   ~FocusedPage() override { freed_ = true; }
   bool& freed_;
@@ -71,6 +73,23 @@ TEST_F(NavigatorFixture, ReturnCallbackGetsThePoppedResult) {
   EXPECT_TRUE(destroyed);   // released once its handlers were done
   EXPECT_FALSE(nav.pop());  // the first page stays
   EXPECT_EQ(nav.depth(), 1u);
+}
+
+TEST_F(NavigatorFixture, APushedPageShowsWhatItShowsAndKeepsHiddenWhatItHid) {
+  // A page with one state's widgets shown and the other's hidden, as a screen renders its state.
+  auto& page = makePage("Upload");
+  auto* idle = Gtk::manage(new Gtk::Label("No upload running"));
+  auto* running = Gtk::manage(new Gtk::Label("Pause"));
+  page.pack_start(*idle, Gtk::PACK_SHRINK);
+  page.pack_start(*running, Gtk::PACK_SHRINK);
+  page.show_all();
+  running->hide();
+  nav.push(page);
+  ui.settle();
+  EXPECT_NE(ui.findByText("Upload body"), nullptr);
+  EXPECT_NE(ui.findByText("No upload running"), nullptr);
+  EXPECT_EQ(ui.findByText("Pause"), nullptr);
+  EXPECT_FALSE(running->get_visible());
 }
 
 TEST_F(NavigatorFixture, AppBarShowsBackOnlyAboveTheFirstPage) {
@@ -136,6 +155,7 @@ TEST_F(NavigatorFixture, APageCanPopItselfFromItsOwnButton) {
   auto* save = Gtk::manage(new Gtk::Button("Save"));
   save->signal_clicked().connect([save] { Navigator::of(*save)->pop(42); });
   page.pack_start(*save, Gtk::PACK_SHRINK);
+  save->show();
   nav.push(page, [&](const std::any& r) { result = r; });
   ui.settle();
   ASSERT_TRUE(ui.click(*ui.findByText("Save", Role::button)));

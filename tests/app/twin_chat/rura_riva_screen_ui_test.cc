@@ -200,6 +200,10 @@ TEST_F(RuraRivaScreenTest, ConsentThenAStreamedAnswerWithACitationThatOpensItsRe
   ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("chat-empty") != nullptr; }));
   EXPECT_TRUE(accepted_);
   EXPECT_NE(ui_.findByText("Ask anything about your reports"), nullptr);
+  // The service grants three in-depth answers a month and one is used: the chip and the count.
+  EXPECT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("2 left this month") != nullptr; }));
+  EXPECT_NE(ui_.findByName("chat-deep-toggle"), nullptr);
+  EXPECT_NE(ui_.findByText("In-depth answer"), nullptr);
 
   // Typing and Enter sends the question.
   ui_.type(screen->composer()->input(), "What about sertraline?");

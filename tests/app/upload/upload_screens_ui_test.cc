@@ -164,6 +164,20 @@ TEST_F(UploadScreensTest, TheFileGroupJudgesAFileByTheFieldsTheChooserFilledIn) 
   }
 }
 
+TEST_F(UploadScreensTest, OpenedWithNoUploadRunningTheScreenShowsOnlyThePicker) {
+  host(*Gtk::make_managed<Gtk::Box>());
+  shell_->navigator().push(*Gtk::make_managed<WgsUploadScreen>(offline_, picker_));
+  ui.settle();
+  EXPECT_NE(ui.findByText("Choose BAM or CRAM file"), nullptr);
+  for (const char* text :
+       {"Start upload", "Done", "Pause", "Resume", "Locate file", "Cancel upload"})
+    EXPECT_EQ(ui.findByText(text), nullptr) << text;
+  EXPECT_EQ(ui.findFirst<Gtk::ProgressBar>(), nullptr);
+  for (const std::string& text : ui.texts())
+    EXPECT_EQ(text.find("We have received your file"), std::string::npos);
+  ui.screenshot("wgs_upload_idle.png");
+}
+
 TEST_F(UploadScreensTest, AFileOtherThanBamOrCramIsRefusedInRed) {
   WgsUploadService& service = offline_;
   auto* screen = Gtk::make_managed<WgsUploadScreen>(service, picker_);
