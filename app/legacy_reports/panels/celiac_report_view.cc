@@ -12,6 +12,7 @@
 #include "app/legacy_reports/widgets/status_badge.h"
 #include "ui/css.h"
 #include "ui/discard_child.h"
+#include "ui/fixed_width.h"
 #include "ui/icon.h"
 #include "ui/width_builder.h"
 #include "ui/wrap_box.h"
@@ -164,9 +165,14 @@ Gtk::Widget& CeliacReportView::chartCard(const std::vector<CeliacGroup>& groups,
           const bool beside = widthClass == 1;
           auto* line = Gtk::manage(new Gtk::Box(
               beside ? Gtk::ORIENTATION_HORIZONTAL : Gtk::ORIENTATION_VERTICAL, beside ? 10 : 3));
-          if (beside)
-            name->set_size_request(200, -1);
-          line->pack_start(*name, Gtk::PACK_SHRINK);
+          // Beside, the names share one fixed column so that every bar starts at the same x.
+          if (beside) {
+            auto* column = Gtk::manage(new ui::FixedWidth(200));
+            column->add(*name);
+            line->pack_start(*column, Gtk::PACK_SHRINK);
+          } else {
+            line->pack_start(*name, Gtk::PACK_SHRINK);
+          }
           line->pack_start(*track, beside ? Gtk::PACK_EXPAND_WIDGET : Gtk::PACK_SHRINK);
           line->set_name(beside ? "celiac-bar-beside" : "celiac-bar-above");
           line->show_all();
