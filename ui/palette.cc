@@ -255,6 +255,7 @@ std::span<const ColourPair> textColourPairs() {
       {"muted text on light grey", kTextGrey, kGreyLight},
       {"teal text and text buttons", kTeal, kWhite},
       {"filled button", kWhite, kTeal},
+      {"text on the home banner's darker end", kWhite, kTealDark},
       {"snack bar text", kWhite, kSnackbar},
       {"snack bar action", kTealOnDark, kSnackbar},
       {"chosen segment", kTealDark, kTealPale},

@@ -17,22 +17,28 @@ void centred(Gtk::Label& label, const std::string& text, const std::string& css)
 
 }  // namespace
 
+std::array<ui::Rgba, 2> HomeBannerCard::gradient() {
+  return {ui::palette::kTeal, ui::palette::kTealDark};
+}
+
 HomeBannerCard::HomeBannerCard(const Texts& texts, std::function<void()> onPressed)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8) {
+  const auto [from, to] = gradient();
   ui::setWidgetCss(*this,
                    "padding: 20px; border-radius: 15px; background-image: linear-gradient(to "
                    "bottom right, " +
-                       ui::palette::kTeal.css() + ", " + ui::palette::kTealLight.css() +
-                       "); box-shadow: 0 4px 10px rgba(0,0,0,0.2);");
-  const std::string faded = "color: rgba(255,255,255,0.7);";
-  centred(kicker_, texts.kicker,
-          faded + " font-size: 12px; font-weight: 600; letter-spacing: 2px;");
-  centred(headline_, texts.headline, "color: white; font-size: 18px; font-weight: bold;");
-  centred(body_, texts.body, faded + " font-size: 14px;");
+                       from.css() + ", " + to.css() + "); box-shadow: 0 4px 10px rgba(0,0,0,0.2);");
+  // Every text in the palette's full white (its dark variant on the lighter dark-theme teals): a
+  // faded white does not reach 4.5:1 on either end of the gradient.
+  const std::string text = "color: " + ui::palette::kWhite.css() + ";";
+  centred(kicker_, texts.kicker, text + " font-size: 12px; font-weight: 600; letter-spacing: 2px;");
+  centred(headline_, texts.headline, text + " font-size: 18px; font-weight: bold;");
+  centred(body_, texts.body, text + " font-size: 14px;");
   button_.set_label(texts.button);
   button_.set_halign(Gtk::ALIGN_CENTER);
   button_.set_margin_top(8);
-  ui::setWidgetCss(button_, "background: white; color: " + ui::palette::kTeal.css() +
+  ui::setWidgetCss(button_, "background: " + ui::palette::kWhite.css() +
+                                "; color: " + ui::palette::kTeal.css() +
                                 "; font-size: 14px; font-weight: bold; border-radius: 25px; "
                                 "padding: 12px 24px; border: none;");
   button_.signal_clicked().connect(std::move(onPressed));

@@ -4,8 +4,11 @@
 #include <gtkmm/button.h>
 #include <gtkmm/label.h>
 
+#include <array>
 #include <functional>
 #include <string>
+
+#include "ui/palette.h"
 
 namespace ov {
 
@@ -21,6 +24,9 @@ class HomeBannerCard : public Gtk::Box {
   };
 
   HomeBannerCard(const Texts& texts, std::function<void()> onPressed);
+
+  // The background's gradient, from the top left to the bottom right.
+  static std::array<ui::Rgba, 2> gradient();
 
   Gtk::Button& button() { return button_; }
   std::string headline() const { return headline_.get_text(); }
