@@ -43,6 +43,8 @@ Gtk::Button& linkCard(const std::string& icon, const std::string& title,
                   Gtk::PACK_SHRINK);
   auto* button = Gtk::make_managed<Gtk::Button>();
   button->set_relief(Gtk::RELIEF_NONE);
+  // The button adds no inset of its own, so this card is as wide as the cards above it.
+  ui::setWidgetCss(*button, "padding: 0; border-width: 0;");
   button->add(card(*row));
   ui::setAccessibleName(*button, title + ", " + subtitle);
   button->signal_clicked().connect(std::move(onPressed));

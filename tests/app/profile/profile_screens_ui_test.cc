@@ -5,6 +5,7 @@
 #include <gtkmm.h>
 
 #include <iostream>
+#include <set>
 
 #include "app/l10n/localization_scope.h"
 #include "app/profile/edit_profile_screen.h"
@@ -19,6 +20,7 @@
 #include "tests/support/soup_test_server.h"
 #include "tests/support/ui_harness.h"
 #include "ui/accessible.h"
+#include "ui/card.h"
 #include "ui/qr_code.h"
 #include "ui/shell.h"
 #include "ui/snackbar_host.h"
@@ -229,6 +231,30 @@ TEST_F(ProfileScreensTest, TwoFactorIsTurnedOffOnlyAfterAYesAndSaysSo) {
   }));
   EXPECT_FALSE(enabled_);
   EXPECT_EQ(ui::SnackbarHost::of(*screen)->currentText(), "Multi-factor authentication disabled");
+}
+
+TEST_F(ProfileScreensTest, EveryCardOfTheProfileHasOneWidthAndOneLeftEdge) {
+  auto* screen = Gtk::make_managed<ProfileScreen>(
+      profileDependencies(),
+      ProfileRoutes{.chatProfile = []() -> Gtk::Widget* { return nullptr; }, .notifications = {}});
+  open(*screen);
+  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("tester@orvanta.example") != nullptr; }));
+  ui_.settle();
+  // The upper cards hold the account and its security; the lower ones open further pages.
+  std::set<std::pair<int, int>> edges;
+  int cards = 0;
+  for (Gtk::Widget* widget : ui_.findAll({})) {
+    if (dynamic_cast<ui::Card*>(widget) == nullptr)
+      continue;
+    int x = 0, y = 0;
+    ASSERT_TRUE(widget->translate_coordinates(ui_.window(), 0, 0, x, y));
+    edges.insert({x, widget->get_allocated_width()});
+    ++cards;
+  }
+  EXPECT_GE(cards, 6);
+  EXPECT_EQ(edges.size(), 1u) << "cards start at " << edges.begin()->first << " to "
+                              << edges.rbegin()->first << ", widths " << edges.begin()->second
+                              << " to " << edges.rbegin()->second;
 }
 
 TEST_F(ProfileScreensTest, NotificationSettingsSavedByKeyboardAndReadAgain) {
