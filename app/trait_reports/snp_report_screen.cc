@@ -232,10 +232,16 @@ void SnpReportScreen::renderTable() {
       }
       auto* cell = Gtk::make_managed<Gtk::EventBox>();
       cell->set_name(position % 2 == 0 ? "snp-row-even" : "snp-row-odd");
+      // An event box draws its border but takes no padding from the style: the inset is the
+      // content's margin.
+      content->set_margin_start(6);
+      content->set_margin_end(6);
+      content->set_margin_top(4);
+      content->set_margin_bottom(4);
       cell->add(*content);
       cell->set_size_request(-1, 28);
-      ui::setWidgetCss(*cell, "background: " + fill +
-                                  "; color: #000000; border: 1px solid #009688; padding: 4px;");
+      ui::setWidgetCss(*cell,
+                       "background: " + fill + "; color: #000000; border: 1px solid #009688;");
       grid->attach(*cell, static_cast<int>(c), position + 1);
     }
     ++position;

@@ -353,6 +353,15 @@ TEST_F(TraitViewsTest, SnpReportScreenRowsChipsAndSorting) {
   EXPECT_EQ(ui.findAll({.name = "allele-plain"}).size(), 2u);
   EXPECT_FALSE(ui.findAll({.name = "snp-row-even"}).empty());
   EXPECT_FALSE(ui.findAll({.name = "snp-row-odd"}).empty());
+  // Every cell's text stands clear of the cell's border.
+  for (Gtk::Widget* cell : ui.findAll({.name = "snp-row-even"})) {
+    Gtk::Widget* content = dynamic_cast<Gtk::Bin*>(cell)->get_child();
+    int x = 0, y = 0;
+    ASSERT_TRUE(content->translate_coordinates(*cell, 0, 0, x, y));
+    EXPECT_GE(x, 4);
+    EXPECT_GE(y, 4);
+    EXPECT_GE(cell->get_allocated_width() - x - content->get_allocated_width(), 4);
+  }
   std::cout << "screenshot " << ui.screenshot("snp_report_table.png") << "\n";
 
   ASSERT_TRUE(ui.click(*snp->headings()[2]));  // Gene, new: ascending
