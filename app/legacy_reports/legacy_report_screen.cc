@@ -140,6 +140,7 @@ LegacyReportScreen::LegacyReportScreen(LegacyReportScreenOptions options,
   LocalizationScope::watch(appBar_, [this](const AppLocalizations& catalogue) {
     askLabel_ = catalogue.askAboutThisReport();
     savingPdfLabel_ = catalogue.a11ySavingPdf();
+    unreachableLabel_ = catalogue.profNetworkError();
     renderAppBar();
   });
   show_all();
@@ -229,7 +230,9 @@ void LegacyReportScreen::renderBody() {
   if (state.phase == Phase::failed || state.phase == Phase::notReady) {
     ui::ErrorCard* card = nullptr;
     if (state.phase == Phase::failed) {
-      card = Gtk::manage(new ui::ErrorCard("We couldn't load this report", state.error));
+      // A service that was not reached is said in the user's words, not the network layer's.
+      card = Gtk::manage(new ui::ErrorCard("We couldn't load this report",
+                                           state.unreachable ? unreachableLabel_ : state.error));
       card->signal_retry().connect([this] { later(&LegacyReportScreenModel::retry); });
     } else {
       card = Gtk::manage(new ui::ErrorCard(

@@ -69,6 +69,8 @@ class LegacyReportScreen : public Gtk::Box {
   Gtk::Box viewSlot_;
   std::string askLabel_ = "Ask about this report";
   std::string savingPdfLabel_ = "Saving PDF";
+  std::string unreachableLabel_ =
+      "Could not reach the server. Check your connection and try again.";
   const LegacyReport* shownReport_ = nullptr;
   bool started_ = false;
   std::unique_ptr<LegacyReportScreenModel> model_;

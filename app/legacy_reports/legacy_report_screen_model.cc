@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "app/legacy_reports/pdf/report_pdf_file_name.h"
+#include "cloud/api/service_unreachable.h"
 #include "platform/async/rethrow_if_cancelled.h"
 #include "platform/json/json.h"
 #include "platform/json/type_error.h"
@@ -102,6 +103,7 @@ async::Task<void> LegacyReportScreenModel::load(std::shared_ptr<const LegacyRepo
   std::optional<LegacyReport> report;
   std::string error;
   bool failed = false;
+  bool unreachable = false;
   try {
     auto loading = source->load();
     report = co_await loading;
@@ -109,6 +111,7 @@ async::Task<void> LegacyReportScreenModel::load(std::shared_ptr<const LegacyRepo
     async::rethrowIfCancelled();
     failed = true;
     error = failureText(e);
+    unreachable = cloud::isServiceUnreachable(e);
   } catch (...) {
     // Not a failure the sources raise: the person still learns that the report did not load.
     async::rethrowIfCancelled();
@@ -118,6 +121,7 @@ async::Task<void> LegacyReportScreenModel::load(std::shared_ptr<const LegacyRepo
   using Phase = LegacyReportScreenState::Phase;
   state_.phase = failed ? Phase::failed : report ? Phase::loaded : Phase::notReady;
   state_.error = std::move(error);
+  state_.unreachable = unreachable;
   state_.report = std::move(report);
   changed_.emit();
 }

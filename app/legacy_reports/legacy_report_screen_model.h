@@ -27,6 +27,7 @@ struct LegacyReportScreenState {
 
   Phase phase = Phase::loading;
   std::string error;                   // the failure card's message
+  bool unreachable = false;            // the failure: the service was not reached
   std::optional<LegacyReport> report;  // the report of the last finished load
   ReportQuery query = ReportQuery::empty();
   bool saving = false;

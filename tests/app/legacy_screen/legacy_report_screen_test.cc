@@ -14,8 +14,11 @@
 #include "app/legacy_reports/widgets/highlighted_text.h"
 #include "app/legacy_reports/widgets/report_card.h"
 #include "app/legacy_reports/widgets/status_badge.h"
+#include "cloud/api/api_exception.h"
+#include "cloud/storage/storage_exception.h"
 #include "platform/assets/asset_bundle.h"
 #include "platform/async/sleep.h"
+#include "platform/http/http_error.h"
 #include "tests/app/legacy_screen/fake_report_source.h"
 #include "tests/app/legacy_screen/report_fixtures.h"
 #include "tests/support/comma_decimal_locale.h"
@@ -266,6 +269,57 @@ TEST_F(ReportScreenTest, PrintIsOfferedOnlyForAReportItsViewCouldShow) {
     ASSERT_TRUE(local.pumpUntil([&] { return local.findByName("meta-line") != nullptr; }));
     EXPECT_EQ(local.findByText("We couldn't show this report") != nullptr, malformed);
     EXPECT_EQ(local.findByText("Print / PDF") != nullptr, !malformed);
+  }
+}
+
+// A source whose load fails with the given failure.
+class FailingSource : public LegacyReportSource {
+ public:
+  explicit FailingSource(std::function<void()> fail) : fail_(std::move(fail)) {}
+  async::Task<std::optional<LegacyReport>> load() const override {
+    auto pause = async::sleepFor(std::chrono::milliseconds(5));
+    co_await pause;
+    fail_();
+    co_return std::nullopt;
+  }
+
+ private:
+  std::function<void()> fail_;
+};
+
+TEST_F(ReportScreenTest, AServiceThatWasNotReachedIsToldInTheUsersWords) {
+  const std::string unreachable =
+      "Could not reach the server. Check your connection and try again.";
+  struct Case {
+    const char* what;
+    std::function<void()> fail;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"no connection to the API",
+       [] {
+         throw cloud::ApiException(cloud::ApiException::Kind::network, "A network error occurred.");
+       },
+       unreachable},
+      {"no connection to the store",
+       [] {
+         throw cloud::StorageException(cloud::StorageException::Kind::network,
+                                       "A network error occurred.");
+       },
+       unreachable},
+      {"a time-out", [] { throw http::HttpError(http::HttpError::Kind::Timeout, "GET timed out"); },
+       unreachable},
+      {"an answer of the service",
+       [] { throw cloud::ApiException(cloud::ApiException::Kind::httpStatus, "HTTP 500", 500); },
+       "Exception: HTTP 500"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    open(options(std::make_shared<FailingSource>(c.fail)));
+    ASSERT_TRUE(waitFor("We couldn't load this report"));
+    EXPECT_NE(ui.findByText(c.shown), nullptr);
+    for (const std::string& text : ui.texts())
+      EXPECT_EQ(text.find("network error"), std::string::npos) << text;
   }
 }
 
