@@ -3,10 +3,13 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "app/legacy_reports/panels/antibody_bar.h"
 #include "app/legacy_reports/widgets/allele_pips.h"
 #include "tests/support/legacy_sample.h"
 #include "tests/support/report_view_host.h"
+#include "tests/support/right_edge.h"
 
 namespace ov {
 namespace {
@@ -93,6 +96,48 @@ TEST(CeliacReportViewTest, BarNameStandsAboveBelow560AndBesideFrom560) {
     EXPECT_EQ(beside != nullptr, offered >= 560) << window << " offered " << offered;
     EXPECT_EQ(beside != nullptr, window == 720) << window << " offered " << offered;
   }
+}
+
+TEST(CeliacReportViewTest, BesideTheNamesFillOneFixedColumnAndEveryTrackStartsAtOneX) {
+  // The sample's own group has a long name, the others short ones.
+  for (const int window : {720, 1100}) {
+    ViewFixture f(window, 900);
+    f.show(sample());
+    const auto bars = f.bars();
+    ASSERT_EQ(bars.size(), 6u);
+    const auto lines = f.ui_.findAll({.name = "celiac-bar-beside"});
+    ASSERT_EQ(lines.size(), bars.size()) << window;
+    std::set<int> starts;
+    for (AntibodyBar* bar : bars) {
+      int x = 0, y = 0;
+      ASSERT_TRUE(bar->translate_coordinates(f.ui_.window(), 0, 0, x, y));
+      starts.insert(x);
+    }
+    EXPECT_EQ(starts.size(), 1u) << window << ": tracks start at " << *starts.begin() << " to "
+                                 << *starts.rbegin();
+    for (Gtk::Widget* line : lines) {
+      auto* box = dynamic_cast<Gtk::Box*>(line);
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->get_children().front()->get_allocated_width(), 200) << window;
+    }
+  }
+}
+
+TEST(CeliacReportViewTest, NarrowingAnOpenReportReflowsItToTheNarrowLayout) {
+  ViewFixture f(1100, 900);
+  f.show(sample());
+  ASSERT_FALSE(f.ui_.findAll({.name = "celiac-bar-beside"}).empty());
+  ASSERT_TRUE(f.ui_.resize(360, 900));
+  f.ui_.pump(std::chrono::milliseconds(300));
+  f.ui_.settle();
+  int minimum = 0, natural = 0;
+  f.ui_.window().get_preferred_width(minimum, natural);
+  EXPECT_LE(minimum, 360);
+  EXPECT_EQ(f.ui_.window().get_allocated_width(), 360);
+  EXPECT_TRUE(f.ui_.findAll({.name = "celiac-bar-beside"}).empty());
+  EXPECT_FALSE(f.ui_.findAll({.name = "celiac-bar-above"}).empty());
+  EXPECT_EQ(test::pastRightEdge(f.ui_), std::vector<std::string>{});
+  f.screenshot("celiac_view_narrowed.png");
 }
 
 TEST(CeliacReportViewTest, ZeroFiguresKeepTwoWideOrLeaveEveryTrackEmpty) {

@@ -18,6 +18,7 @@
 #include "tests/support/comma_decimal_locale.h"
 #include "tests/support/legacy_sample.h"
 #include "tests/support/report_view_host.h"
+#include "tests/support/right_edge.h"
 #include "tests/support/ui_harness.h"
 #include "ui/modal_layer.h"
 #include "ui/png_export.h"
@@ -369,6 +370,28 @@ TEST(NutritionReportViewTest, FirstFrameIsOneLayoutPass) {
     ASSERT_NE(pathway, nullptr);
     EXPECT_EQ(pathway->builds(), 1);
   }
+}
+
+TEST(NutritionReportViewTest, NarrowingAnOpenReportReflowsEveryCardToTheWindow) {
+  ViewFixture f(1280, 900);
+  f.show(sample("nutrition_sample.json"), "", false);
+  ASSERT_TRUE(f.tap("area-header-methylation"));
+  auto* pathway = dynamic_cast<ui::WidthBuilder*>(f.ui_.findByName("detox-pathway"));
+  ASSERT_NE(pathway, nullptr);
+  EXPECT_NE(pathway->currentClass(), 0);
+  for (const int width : {700, 360}) {
+    SCOPED_TRACE(width);
+    ASSERT_TRUE(f.ui_.resize(width, 900));
+    f.ui_.pump(std::chrono::milliseconds(300));
+    f.ui_.settle();
+    int minimum = 0, natural = 0;
+    f.ui_.window().get_preferred_width(minimum, natural);
+    EXPECT_LE(minimum, width);
+    EXPECT_EQ(f.ui_.window().get_allocated_width(), width);
+    EXPECT_EQ(test::pastRightEdge(f.ui_), std::vector<std::string>{});
+  }
+  EXPECT_EQ(pathway->currentClass(), 0);
+  std::cout << "screenshot " << f.screenshot("nutrition_view_narrowed.png") << "\n";
 }
 
 TEST(NutritionReportViewTest, SampleViewsWideAndNarrow) {
