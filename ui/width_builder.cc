@@ -63,6 +63,10 @@ void WidthBuilder::get_preferred_width_vfunc(int& minimum, int& natural) const {
   }
 }
 
+void WidthBuilder::get_preferred_width_for_height_vfunc(int, int& minimum, int& natural) const {
+  get_preferred_width_vfunc(minimum, natural);
+}
+
 void WidthBuilder::get_preferred_height_vfunc(int& minimum, int& natural) const {
   minimum = natural = 0;
   if (const Gtk::Widget* child = get_child(); child && child->get_visible()) {

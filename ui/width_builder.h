@@ -34,6 +34,9 @@ class WidthBuilder : public Gtk::Bin {
  protected:
   Gtk::SizeRequestMode get_request_mode_vfunc() const override;
   void get_preferred_width_vfunc(int& minimum, int& natural) const override;
+  // The same as without a height: a scrolled page's viewport asks this way, and the container's
+  // own answer (its content's width) would hold the page at the width it was built for.
+  void get_preferred_width_for_height_vfunc(int height, int& minimum, int& natural) const override;
   void get_preferred_height_vfunc(int& minimum, int& natural) const override;
   void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override;
   void on_size_allocate(Gtk::Allocation& allocation) override;
