@@ -4,7 +4,8 @@
 
 namespace ov::ui {
 
-FixedWidth::FixedWidth(int width) : width_(width) {
+// A type of its own, so that GTK asks this class for its size.
+FixedWidth::FixedWidth(int width) : Glib::ObjectBase("OvFixedWidth"), width_(width) {
   set_has_window(false);
 }
 
@@ -21,6 +22,10 @@ Gtk::SizeRequestMode FixedWidth::get_request_mode_vfunc() const {
 }
 
 void FixedWidth::get_preferred_width_vfunc(int& minimum, int& natural) const {
+  minimum = natural = childWidth();
+}
+
+void FixedWidth::get_preferred_width_for_height_vfunc(int, int& minimum, int& natural) const {
   minimum = natural = childWidth();
 }
 
