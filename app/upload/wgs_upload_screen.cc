@@ -12,6 +12,7 @@
 #include "platform/log/log.h"
 #include "ui/css.h"
 #include "ui/dialog.h"
+#include "ui/exclusive_state.h"
 #include "ui/icon.h"
 #include "ui/modal_layer.h"
 #include "ui/navigator.h"
@@ -49,12 +50,13 @@ WgsUploadScreen::WgsUploadScreen(WgsUploadService& service, WgsFilePicker& picke
   pack_start(appBar_, Gtk::PACK_SHRINK);
   scroller_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   pack_start(scroller_, Gtk::PACK_EXPAND_WIDGET);
-  column_.set_halign(Gtk::ALIGN_CENTER);
   column_.set_margin_top(24);
   column_.set_margin_bottom(24);
   column_.set_margin_start(16);
   column_.set_margin_end(16);
-  scroller_.add(column_);
+  // At most 640 wide inside its margins, centred; no wider than the window, which can narrow.
+  bounded_.add(column_);
+  scroller_.add(bounded_);
 
   intro_.set_text(
       "Upload your whole-genome sequencing file directly from this computer. We accept "
@@ -107,6 +109,11 @@ WgsUploadScreen::WgsUploadScreen(WgsUploadService& service, WgsFilePicker& picke
     jobBox_.pack_start(*w, Gtk::PACK_SHRINK);
   column_.pack_start(pickerBox_, Gtk::PACK_SHRINK);
   column_.pack_start(jobBox_, Gtk::PACK_SHRINK);
+  // One of these at a time: choosing a file, an upload running, an upload done.
+  ui::markExclusiveState(pickerBox_, "wgs-upload", "choose");
+  ui::markExclusiveState(controls_, "wgs-upload", "running");
+  ui::markExclusiveState(received_, "wgs-upload", "done");
+  ui::markExclusiveState(doneButton_, "wgs-upload", "done");
 
   choose_.signal_clicked().connect([this] { scope_.spawn(pickFile()); });
   startButton_.signal_clicked().connect([this] { scope_.spawn(start()); });
@@ -138,15 +145,6 @@ WgsUploadScreen::~WgsUploadScreen() {
   service_.removeListener(listener_);
   if (pulse_ != 0)
     g_source_remove(pulse_);
-}
-
-void WgsUploadScreen::on_size_allocate(Gtk::Allocation& allocation) {
-  Gtk::Box::on_size_allocate(allocation);
-  int want = allocation.get_width() > 700 ? 640 : std::max(0, allocation.get_width() - 32);
-  if (columnWidth_ != want) {
-    columnWidth_ = want;
-    column_.set_size_request(want, -1);
-  }
 }
 
 void WgsUploadScreen::render() {

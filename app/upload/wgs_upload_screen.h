@@ -13,6 +13,7 @@
 #include "app/upload/wgs_upload_service.h"
 #include "platform/async/task_scope.h"
 #include "ui/app_bar.h"
+#include "ui/bounded_width.h"
 #include "ui/card.h"
 #include "ui/wrapped_label.h"
 
@@ -24,9 +25,6 @@ class WgsUploadScreen : public Gtk::Box {
  public:
   WgsUploadScreen(WgsUploadService& service, WgsFilePicker& picker);
   ~WgsUploadScreen() override;
-
- protected:
-  void on_size_allocate(Gtk::Allocation& allocation) override;
 
  private:
   struct Picked {
@@ -50,6 +48,7 @@ class WgsUploadScreen : public Gtk::Box {
 
   ui::AppBar appBar_{"Upload WGS File"};
   Gtk::ScrolledWindow scroller_;
+  ui::BoundedWidth bounded_{1.0, 640 + 32};
   Gtk::Box column_{Gtk::ORIENTATION_VERTICAL, 16};
   // The picker.
   Gtk::Box pickerBox_{Gtk::ORIENTATION_VERTICAL, 14};
@@ -77,7 +76,6 @@ class WgsUploadScreen : public Gtk::Box {
   Gtk::Button locate_;
   Gtk::Button cancel_{"Cancel upload"};
   unsigned pulse_ = 0;
-  int columnWidth_ = -1;
   async::TaskScope scope_{"WgsUploadScreen"};
 };
 
