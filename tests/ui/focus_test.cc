@@ -33,6 +33,7 @@ struct Page : Gtk::Box {
     pack_start(button, Gtk::PACK_SHRINK);
     if (withField)
       pack_start(field, Gtk::PACK_SHRINK);
+    show_all();  // a page shows its own widgets
   }
   Gtk::Button button{"Open"};
   Gtk::Entry field;
@@ -111,6 +112,7 @@ TEST_F(FocusFixture, TabBringsAControlBelowTheFoldIntoViewAndOntoTheScreenReader
   stack->add(*column, "cards");
   scroller->add(*stack);
   page->pack_start(*scroller, Gtk::PACK_EXPAND_WIDGET);
+  page->show_all();
   nav.push(*page);
   ui.settle();
   auto adjustment = scroller->get_vadjustment();
@@ -200,6 +202,7 @@ struct PanedPage : Gtk::Box {
     markPane(bar);
     markPane(side);
     markPane(conversation);
+    show_all();
   }
   AppBar bar{"Chat"};
   Gtk::Box row{Gtk::ORIENTATION_HORIZONTAL};
