@@ -63,8 +63,6 @@ Gtk::Widget& geneCard(const HormoneGene& gene, const HormoneGeneCards::GeneTap& 
   }
   auto* expander = Gtk::make_managed<Gtk::Expander>();
   expander->set_label_widget(*head);
-  // The title takes the card's width: its texts wrap at the card's edge, not at their own length.
-  expander->set_label_fill(true);
   expander->add(*body);
   expander->set_name("hormone-gene-card");
   ui::setAccessibleName(*expander, gene.symbol() + ", " + hormoneTrendLook(gene.trend()).label);

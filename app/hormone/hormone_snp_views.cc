@@ -91,8 +91,6 @@ Gtk::Widget& snpCard(const HormoneSnp& snp) {
   }
   auto* expander = Gtk::make_managed<Gtk::Expander>();
   expander->set_label_widget(*title);
-  // The title takes the card's width, so the copies stand at its right edge.
-  expander->set_label_fill(true);
   expander->add(*body);
   expander->set_name("hormone-snp-card");
   ui::setAccessibleName(*expander, snp.gene + (snp.rsid.empty() ? "" : " " + snp.rsid) + ", " +

@@ -271,8 +271,6 @@ void PinnacorReportScreen::fillAccordion() {
       return body;
     });
     entry.set_label_widget(*accordionTitle(*row, phenotype));
-    // The coloured band spans the card, with the prevalence at its right.
-    entry.set_label_fill(true);
     entry.get_accessible()->set_name(gene + ": " + phenotype);
     entry.show_all();
   }

@@ -147,7 +147,6 @@ Gtk::Widget* PgxCommonAlertsView::card(const MatchedCommonAlert& alert, ui::Rgba
   head->pack_start(*pgx::text(d.alertCategory, {.size = 12, .colour = ui::palette::kGrey}),
                    Gtk::PACK_SHRINK);
   expander->set_label_widget(*head);
-  expander->set_label_fill(true);
   ui::setAccessibleName(
       *expander, d.gene + " - " + d.drug + ", " + d.severity + ", your status: " + alert.phenotype);
   auto* body = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 6);

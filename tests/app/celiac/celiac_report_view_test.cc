@@ -118,7 +118,9 @@ TEST(CeliacReportViewTest, BesideTheNamesFillOneFixedColumnAndEveryTrackStartsAt
     for (Gtk::Widget* line : lines) {
       auto* box = dynamic_cast<Gtk::Box*>(line);
       ASSERT_NE(box, nullptr);
-      EXPECT_EQ(box->get_children().front()->get_allocated_width(), 200) << window;
+      Gtk::Widget* names = box->get_children().front();
+      EXPECT_EQ(names->get_allocated_width(), 200)
+          << window << " " << G_OBJECT_TYPE_NAME(names->gobj());
     }
   }
 }
@@ -138,6 +140,7 @@ TEST(CeliacReportViewTest, NarrowingAnOpenReportReflowsItToTheNarrowLayout) {
   EXPECT_FALSE(f.ui_.findAll({.name = "celiac-bar-above"}).empty());
   EXPECT_EQ(test::pastRightEdge(f.ui_), std::vector<std::string>{});
   f.screenshot("celiac_view_narrowed.png");
+  f.ui_.auditLayout();
 }
 
 TEST(CeliacReportViewTest, ZeroFiguresKeepTwoWideOrLeaveEveryTrackEmpty) {

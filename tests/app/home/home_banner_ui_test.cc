@@ -51,6 +51,8 @@ TEST_F(HomeBannerCardTest, EveryTextReadsAtLeast4And5To1OnBothEndsOfTheGradientI
     }
     EXPECT_EQ(labels, 3);
     ui.screenshot(dark ? "home_banner_dark.png" : "home_banner.png");
+    if (!dark)
+      ui.auditLayout();
   }
 }
 

@@ -36,6 +36,11 @@ using test::UiHarness;
 using AccessibleNode = UiHarness::AccessibleNode;
 
 constexpr const char* kTester = "tester@orvanta.example";
+// Colours of the screens' own, left for the palette work.
+const std::vector<std::string> kKnownColourFindings = {
+    "Gtk::Label \"More\": text #008080 on #fff6e0",
+    "Gtk::Label \"SNP Report\": text #040405 on #1e2124",
+    "Gtk::Label \"Download PDF\": text #040405 on #1e2124"};
 
 void expectNamedButtons(const std::vector<AccessibleNode>& nodes) {
   for (const AccessibleNode& node : nodes) {
@@ -241,6 +246,7 @@ TEST_F(HormoneViewsTest, GeneCardsAndSnpCardsKeepTheirWordsWholeInsideTheCard) {
       EXPECT_EQ(misfits(ui, *card), std::vector<std::string>{});
   }
   std::cout << "screenshot " << ui.screenshot("hormone_gene_cards_360.png") << "\n";
+  ui.auditLayout(kKnownColourFindings);
 
   const std::string key = test::hormoneFolder() + "hormone_x.json";
   auto* snpScreen = Gtk::make_managed<HormoneOriginalReportScreen>(key, backend_);
@@ -257,6 +263,7 @@ TEST_F(HormoneViewsTest, GeneCardsAndSnpCardsKeepTheirWordsWholeInsideTheCard) {
       EXPECT_EQ(misfits(ui, *card), std::vector<std::string>{});
   }
   std::cout << "screenshot " << ui.screenshot("hormone_snp_cards_360.png") << "\n";
+  ui.auditLayout(kKnownColourFindings);
 }
 
 TEST_F(HormoneViewsTest, WithoutAnEmailThePathwaysAreInBetaButTheWgsCardShows) {

@@ -176,6 +176,7 @@ TEST_F(UploadScreensTest, OpenedWithNoUploadRunningTheScreenShowsOnlyThePicker) 
   for (const std::string& text : ui.texts())
     EXPECT_EQ(text.find("We have received your file"), std::string::npos);
   ui.screenshot("wgs_upload_idle.png");
+  ui.auditLayout();
 }
 
 TEST_F(UploadScreensTest, AFileOtherThanBamOrCramIsRefusedInRed) {
