@@ -4,6 +4,7 @@
 #include "cloud/auth/auth_exception.h"
 #include "platform/log/log.h"
 #include "platform/text/trim.h"
+#include "ui/accessible.h"
 #include "ui/css.h"
 #include "ui/snackbar_host.h"
 
@@ -99,6 +100,8 @@ void ConfirmAccountForm::render() {
   intro_.set_text(l.confirmIntro());
   emailLabel_.set_text(l.authEmail());
   codeLabel_.set_text(l.confirmCodeLabel());
+  ui::linkLabel(emailLabel_, emailField_);
+  ui::linkLabel(codeLabel_, codeField_);
   confirm_.setLabel(l.authConfirm());
   resend_.set_label(l.confirmSendNewCode());
   back_.set_label(l.authBackToSignIn());

@@ -123,6 +123,10 @@ TEST_F(SignInScreenTest, VersionLineOnlyOnTheSignInStep) {
   app->authenticator()->state().changeStep(AuthStep::confirmSignUp);
   ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("confirm-account-form"); }));
   EXPECT_EQ(ui.findByName("version-display"), nullptr);
+  // A screen reader reads each field by its title.
+  const auto nodes = ui.accessibleNodes();
+  EXPECT_TRUE(UiHarness::hasAccessible(nodes, "text", "Email"));
+  EXPECT_TRUE(UiHarness::hasAccessible(nodes, "text", "Confirmation code"));
 
   app->authenticator()->state().changeStep(AuthStep::resetPassword);
   ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByText("Send code", Role::button); }));
