@@ -141,6 +141,13 @@ void CustomSignInForm::render() {
   code_.set_sensitive(!state.busy);
   main_.setBusy(state.busy);
   forgot_.set_sensitive(!state.busy);
+  // The password field that had the focus is locked now: the code is what to type next.
+  if (!state.needsCode) {
+    codeFocused_ = false;
+  } else if (!state.busy && !codeFocused_) {
+    codeFocused_ = true;
+    code_.grab_focus();
+  }
 }
 
 void CustomSignInForm::submit() {

@@ -39,6 +39,7 @@ class CustomSignInForm : public Gtk::Box {
   Gtk::Entry code_;
   BusyButton main_;
   Gtk::Button forgot_;
+  bool codeFocused_ = false;  // the code field got the focus once when it appeared
   // Last: its running sign-in ends before the widgets go.
   SignInFormModel model_;
 };

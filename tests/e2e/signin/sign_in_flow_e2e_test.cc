@@ -205,11 +205,20 @@ TEST_F(SignInFlowTest, TotpLoginAsksForTheCode) {
   UiHarness ui;
   showApp(ui);
   signIn(ui, email, password);
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("sign-in-code") != nullptr; }, 30s));
+  ASSERT_TRUE(ui.pumpUntil(
+      [&] {
+        Gtk::Widget* code = ui.findByName("sign-in-code");
+        return code != nullptr && code->is_visible() && code->is_sensitive();
+      },
+      30s));
   EXPECT_NE(ui.findByText("Verify code", Role::button), nullptr);
   EXPECT_FALSE(ui.findByName("sign-in-password")->is_sensitive());
-  ui.type(*ui.findByName("sign-in-code"), testing::oathtoolTotp(setup.sharedSecret));
-  ui.click(*ui.findByName("sign-in-main"));
+  // The code field has the focus: the code is typed and sent by keyboard alone.
+  Gtk::Widget* code = ui.findByName("sign-in-code");
+  EXPECT_TRUE(code->is_focus());
+  for (const char ch : testing::oathtoolTotp(setup.sharedSecret))
+    ui.pressKey(gdk_unicode_to_keyval(static_cast<unsigned char>(ch)));
+  ui.pressKey(GDK_KEY_Return);
   ASSERT_TRUE(ui.pumpUntil([&] { return ui.findFirst<HomeScreen>() != nullptr; }, 30s));
 }
 
