@@ -63,9 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Json answer = ov::room_requests::answerData(response);
     (void)ov::answeredData(response);
     if (answer.is_object()) {
-      for (const auto& [key, value] : answer.items()) {
-        (void)ov::fieldOf(answer, key);
-        (void)ov::itemsOf(answer, key);
+      for (const auto& item : answer.items()) {
+        (void)ov::fieldOf(answer, item.key());
+        (void)ov::itemsOf(answer, item.key());
       }
     }
   });
@@ -74,8 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     drawText(profile.displayName);
   });
   if (doc.is_object()) {
-    for (const auto& [key, value] : doc.items())
-      ownErrorsOnly([&] { (void)ov::optionalInstant(doc, key); });
+    for (const auto& item : doc.items())
+      ownErrorsOnly([&] { (void)ov::optionalInstant(doc, item.key()); });
   }
   return 0;
 }

@@ -31,7 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text(ov::fuzz::textOf(data, size));
   // The positions as AWSJSON text, and that text encoded once more.
   (void)loaded({{"getGenomePositionsSecure", {{"build", "GRCh38"}, {"positions", text}}}});
-  (void)loaded({{"getGenomePositionsSecure", Json(Json({{"positions", Json(text)}}).dump())}});
+  // The service writes AWSJSON as UTF-8: bytes that are not become U+FFFD here.
+  const std::string encoded =
+      Json({{"positions", Json(text)}}).dump(-1, ' ', false, Json::error_handler_t::replace);
+  (void)loaded({{"getGenomePositionsSecure", Json(encoded)}});
   Json doc;
   if (!ov::fuzz::parseJson(text, doc))
     return 0;
