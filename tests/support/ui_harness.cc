@@ -403,6 +403,9 @@ void walkAccessible(AtkObject* object, std::vector<UiHarness::AccessibleNode>& n
   }
   const char* name = atk_object_get_name(object);
   nodes.push_back({atk_role_get_name(atk_object_get_role(object)), name ? name : ""});
+  // Asked for as a reader asks: the state set is the caller's to release.
+  if (AtkStateSet* states = atk_object_ref_state_set(object))
+    g_object_unref(states);
   const int count = atk_object_get_n_accessible_children(object);
   for (int i = 0; i < count; ++i) {
     AtkObject* child = atk_object_ref_accessible_child(object, i);
@@ -417,7 +420,11 @@ void walkAccessible(AtkObject* object, std::vector<UiHarness::AccessibleNode>& n
 std::vector<UiHarness::AccessibleNode> UiHarness::accessibleNodes() {
   settle();
   std::vector<AccessibleNode> nodes;
+  // A CRITICAL while a reader walks the tree ends the test where it happens.
+  const GLogLevelFlags before =
+      g_log_set_always_fatal(static_cast<GLogLevelFlags>(G_LOG_FATAL_MASK | G_LOG_LEVEL_CRITICAL));
   walkAccessible(gtk_widget_get_accessible(GTK_WIDGET(window_->gobj())), nodes, 0);
+  g_log_set_always_fatal(before);
   return nodes;
 }
 

@@ -77,7 +77,8 @@ class UiHarness {
     std::string role;  // "push button", "label", "page tab", ...
     std::string name;
   };
-  // Every node of a mapped widget under the window, as a screen reader walks it.
+  // Every node of a mapped widget under the window, as a screen reader walks it (name, role and
+  // states); a CRITICAL logged on the way aborts the test.
   std::vector<AccessibleNode> accessibleNodes();
   static bool hasAccessible(const std::vector<AccessibleNode>& nodes, std::string_view role,
                             std::string_view name);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -139,6 +140,9 @@ void Program::start() {
   else
     g_subprocess_launcher_setenv(launcher, "ORVANTA_ASSETS_DIR", environment_.assetsDir.c_str(),
                                  TRUE);
+  // A critical is a fault even when the program lives on: it ends the program, and the test
+  // with it, where it happens (its stack is in the core, its message in the test's log).
+  g_subprocess_launcher_setenv(launcher, "G_DEBUG", "fatal-criticals", TRUE);
   g_subprocess_launcher_unsetenv(launcher, "LANGUAGE");
   g_subprocess_launcher_unsetenv(launcher, "LC_ALL");
   g_subprocess_launcher_unsetenv(launcher, "LC_MESSAGES");
@@ -155,6 +159,12 @@ void Program::kill() {
     return;
   g_subprocess_send_signal(process_, SIGKILL);
   g_subprocess_wait(process_, nullptr, nullptr);
+  // Ended by this SIGKILL, or before it by itself: a crash, an abort on a critical.
+  const bool killedHere =
+      g_subprocess_get_if_signaled(process_) && g_subprocess_get_term_sig(process_) == SIGKILL;
+  const bool exitedWell =
+      g_subprocess_get_if_exited(process_) && g_subprocess_get_exit_status(process_) == 0;
+  EXPECT_TRUE(killedHere || exitedWell) << howItEnded();
   g_object_unref(process_);
   process_ = nullptr;
 }
@@ -209,6 +219,17 @@ bool Program::resizeWindow(int width, int height) const {
   return resized;
 }
 
+std::string Program::howItEnded() const {
+  if (process_ == nullptr || g_subprocess_get_identifier(process_) != nullptr)
+    return {};
+  if (g_subprocess_get_if_signaled(process_)) {
+    const int signal = g_subprocess_get_term_sig(process_);
+    return "the program was ended by signal " + std::to_string(signal) + " (" + strsignal(signal) +
+           (signal == SIGTRAP || signal == SIGABRT ? "; a CRITICAL in its log is fatal" : "") + ")";
+  }
+  return "the program exited with status " + std::to_string(g_subprocess_get_exit_status(process_));
+}
+
 pid_t Program::pid() const {
   // No identifier once the process has ended.
   const char* id = process_ ? g_subprocess_get_identifier(process_) : nullptr;
@@ -222,7 +243,8 @@ bool Program::waitFor(const std::function<bool(const AccessibleTree&)>& done,
     while (g_main_context_iteration(nullptr, FALSE)) {
     }
     if (pid() < 0) {
-      ADD_FAILURE() << "the program is not running (it ended or was not started)";
+      const std::string ended = howItEnded();
+      ADD_FAILURE() << (ended.empty() ? "the program is not running (it was not started)" : ended);
       return false;
     }
     if (done(screen(scrolled)))

@@ -54,7 +54,12 @@ class Program {
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
+  // -1 once the program has ended.
   pid_t pid() const;
+  // How the program ended (a signal, an exit status); empty while it runs. It runs with
+  // G_DEBUG=fatal-criticals: a CRITICAL ends it, and the test fails (kill() and the destructor
+  // check how it ended).
+  std::string howItEnded() const;
   // Ends the program at once, as a crash or a power cut would (no clean-up runs).
   void kill();
   // Starts the program again with the same keyring, preferences and settings.

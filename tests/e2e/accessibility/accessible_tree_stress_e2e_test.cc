@@ -1,0 +1,186 @@
+// The real program read over the accessibility bus again and again while it moves through its
+// screens, with readers that come and go: what a desktop with a screen reader does to it. The
+// program runs with fatal criticals, so one CRITICAL or a crash fails the test.
+#include <atspi/atspi.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <regex>
+#include <string>
+
+#include "tests/e2e/support/accessible_tree.h"
+#include "tests/e2e/support/keys.h"
+#include "tests/e2e/support/program.h"
+
+namespace ov {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace testing::keys;
+using testing::AccessibleTree;
+using testing::describe;
+using testing::Program;
+using Node = AccessibleTree::Node;
+
+const std::string kEmail = "demo@orvanta.test";
+const std::string kPassword = "OrvantaDemo#2026";
+const std::string kGenome = "3f2b8c1e-7a4d-4e6b-9c2a-1d5e8f7a6b01";
+const std::string kNutrition = "Omnivex Nutrition Report";
+const std::string kSignOut = "Sign Out, Sign out of your account";
+constexpr int kReads = 200;
+
+// The events a screen reader listens to. While one is registered, the program's bridge sends
+// them, and reads its widgets' states for them as they change.
+constexpr const char* kEvents[] = {"object:children-changed",
+                                   "object:state-changed",
+                                   "object:property-change",
+                                   "object:text-changed",
+                                   "window:",
+                                   "focus:"};
+
+void ignoreEvent(AtspiEvent* event, void*) {
+  g_boxed_free(ATSPI_TYPE_EVENT, event);
+}
+
+// A reader that comes and goes: its listeners are registered and dropped in turn.
+class ComingReader {
+ public:
+  ComingReader() : listener_(atspi_event_listener_new(ignoreEvent, nullptr, nullptr)) {}
+  ~ComingReader() {
+    if (listening_)
+      toggle();
+    g_object_unref(listener_);
+  }
+  void toggle() {
+    for (const char* event : kEvents) {
+      if (listening_)
+        atspi_event_listener_deregister(listener_, event, nullptr);
+      else
+        atspi_event_listener_register(listener_, event, nullptr);
+    }
+    listening_ = !listening_;
+  }
+
+ private:
+  AtspiEventListener* listener_;
+  bool listening_ = false;
+};
+
+// Every read walks the whole tree, rows scrolled out of view included, and asks every node for
+// its states, role and name; each also lets the reader come or go.
+class Walker {
+ public:
+  explicit Walker(const Program& program) : program_(program) {}
+
+  int reads() const { return reads_; }
+
+  // Reads until the screen meets the condition; false after the time-out.
+  bool until(const std::function<bool(const AccessibleTree&)>& done,
+             std::chrono::seconds timeout = 30s) {
+    return program_.waitFor(
+        [&](const AccessibleTree& tree) {
+          ++reads_;
+          reader_.toggle();
+          return done(tree);
+        },
+        timeout, AccessibleTree::Scrolled::included);
+  }
+  AccessibleTree read() {
+    ++reads_;
+    return program_.screen(AccessibleTree::Scrolled::included);
+  }
+  // Waits for a push button whose name starts with the text and presses it.
+  bool press(const std::string& prefix) {
+    const auto button = [&](const AccessibleTree& tree) -> const Node* {
+      for (const Node& node : tree.nodes())
+        if (node.role == "push button" && node.name.starts_with(prefix))
+          return &node;
+      return nullptr;
+    };
+    if (!until([&](const AccessibleTree& tree) { return button(tree) != nullptr; }))
+      return false;
+    AccessibleTree tree = read();
+    const Node* node = button(tree);
+    return node != nullptr && AccessibleTree::press(*node);
+  }
+
+ private:
+  const Program& program_;
+  ComingReader reader_;
+  int reads_ = 0;
+};
+
+std::function<bool(const AccessibleTree&)> shows(const std::string& name) {
+  return [name](const AccessibleTree& tree) { return tree.has(name); };
+}
+
+// Signed out to signed out: home, the genome's hub, the nutrition report, a gene's sheet, back
+// to the report, the hub and home, then the profile's Sign Out.
+void roundTrip(const Program& program, Walker& walk) {
+  testing::signIn(program, kEmail, kPassword);
+  ASSERT_TRUE(walk.until(shows("Orvanta Dashboard"))) << describe(walk.read());
+  ASSERT_TRUE(walk.press("Accounts")) << describe(walk.read());
+  ASSERT_TRUE(walk.until(shows(kGenome))) << describe(walk.read());
+  {
+    AccessibleTree list = walk.read();
+    const Node* row = nullptr;
+    for (const Node& node : list.nodes())
+      if (node.role == "table cell" && node.name == kGenome)
+        row = &node;
+    ASSERT_NE(row, nullptr) << describe(list);
+    ASSERT_TRUE(AccessibleTree::activate(*row));
+  }
+  ASSERT_TRUE(walk.press(kNutrition)) << describe(walk.read());
+  ASSERT_TRUE(walk.until([](const AccessibleTree& t) {
+    return t.find("push button", "Back") != nullptr && !t.all("text").empty();
+  })) << describe(walk.read());
+
+  // A gene chip of the pathway diagram opens the gene's sheet over the report.
+  static const std::regex kGeneChip("([A-Z0-9]+): .*");
+  std::string gene;
+  ASSERT_TRUE(walk.until([&](const AccessibleTree& t) {
+    for (const Node& node : t.nodes()) {
+      std::smatch match;
+      if (node.role == "push button" && std::regex_match(node.name, match, kGeneChip) &&
+          AccessibleTree::press(node)) {
+        gene = match[1];
+        return true;
+      }
+    }
+    return false;
+  })) << describe(walk.read());
+  ASSERT_TRUE(walk.until([&](const AccessibleTree& t) { return t.find("label", gene); }))
+      << gene << describe(walk.read());
+  ASSERT_TRUE(AccessibleTree::pressKey(kEscape));
+  ASSERT_TRUE(walk.until([&](const AccessibleTree& t) { return !t.find("label", gene); }))
+      << "Escape closes the sheet" << describe(walk.read());
+
+  for (int i = 0; i < 6 && !walk.read().has("Orvanta Dashboard"); ++i) {
+    AccessibleTree tree = walk.read();
+    if (const Node* back = tree.find("push button", "Back"))
+      AccessibleTree::press(*back);
+    else
+      AccessibleTree::pressKey(kEscape);
+    walk.until(shows("Orvanta Dashboard"), 3s);
+  }
+  ASSERT_TRUE(walk.read().has("Orvanta Dashboard")) << describe(walk.read());
+  ASSERT_TRUE(walk.press("Profile")) << describe(walk.read());
+  ASSERT_TRUE(walk.press(kSignOut)) << describe(walk.read());
+}
+
+TEST(AccessibleTreeStressE2eTest, TheWholeTreeReadTwoHundredTimesAcrossScreensAndDialogs) {
+  Program program;
+  Walker walk(program);
+  int trips = 0;
+  while (walk.reads() < kReads) {
+    ASSERT_NO_FATAL_FAILURE(roundTrip(program, walk)) << "round trip " << trips + 1;
+    ++trips;
+  }
+  EXPECT_GE(walk.reads(), kReads);
+  EXPECT_GT(program.pid(), 0) << program.howItEnded();
+  std::printf("%d reads in %d round trips\n", walk.reads(), trips);
+}
+
+}  // namespace
+}  // namespace ov
