@@ -203,7 +203,7 @@ Gtk::Widget& HormoneReportScreen::compactAction(const std::string& icon, Gtk::Bu
   content->pack_start(*label, false, false);
   button.add(*content);
   ui::setWidgetCss(button,
-                   "background: #FFFFFF; color: rgba(0,0,0,0.87); border: 2px solid "
+                   "background: #FFFFFF; color: #263238; border: 2px solid "
                    "#008080; border-radius: 12px; padding: 10px 8px;");
   return button;
 }

@@ -106,9 +106,20 @@ std::string colourText(const ui::Rgba& c) {
 }
 
 std::string ratioText(double ratio) {
-  // Integer arithmetic: the figure must not follow LC_NUMERIC.
-  const int tenths = static_cast<int>(ratio * 10 + 0.5);
-  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + ":1";
+  // Integer arithmetic: the figure must not follow LC_NUMERIC. Truncated, so 4.499 is no "4.50".
+  const int hundredths = static_cast<int>(ratio * 100);
+  const int fraction = hundredths % 100;
+  return std::to_string(hundredths / 100) + (fraction < 10 ? ".0" : ".") +
+         std::to_string(fraction) + ":1";
+}
+
+// Separators and other marks without a letter or digit are decoration, not text to read.
+bool hasWords(const char* text) {
+  for (const char* p = text; *p; p = g_utf8_next_char(p)) {
+    if (g_unichar_isalnum(g_utf8_get_char(p)))
+      return true;
+  }
+  return false;
 }
 
 ui::Rgba over(const ui::Rgba& top, const ui::Rgba& below) {
@@ -144,7 +155,8 @@ class Audit {
       return;
     GtkWidget* widest = window_;
     int needed = 0;
-    gtk_widget_get_preferred_width(window_, &needed, nullptr);
+    if (GtkWidget* content = gtk_bin_get_child(GTK_BIN(window_)))
+      gtk_widget_get_preferred_width(content, &needed, nullptr);
     for (;;) {
       GtkWidget* next = nullptr;
       int nextWidth = 0;
@@ -309,7 +321,7 @@ class Audit {
   }
 
   void checkContrast(GtkWidget* widget) {
-    if (!gtk_widget_is_sensitive(widget) || *gtk_label_get_text(GTK_LABEL(widget)) == '\0')
+    if (!gtk_widget_is_sensitive(widget) || !hasWords(gtk_label_get_text(GTK_LABEL(widget))))
       return;
     const auto background = backgroundOf(widget);
     if (!background)

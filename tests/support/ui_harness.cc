@@ -495,7 +495,8 @@ void restyle(GtkWidget* widget) {
 void merge(std::vector<LayoutFinding>& into, LayoutFinding finding) {
   for (LayoutFinding& seen : into) {
     if (seen.check == finding.check && seen.widget == finding.widget && seen.text == finding.text) {
-      seen.seenAt += ", " + finding.seenAt;
+      if (seen.seenAt.find(finding.seenAt) == std::string::npos)
+        seen.seenAt += ", " + finding.seenAt;
       return;
     }
   }
@@ -504,7 +505,8 @@ void merge(std::vector<LayoutFinding>& into, LayoutFinding finding) {
 
 }  // namespace
 
-std::vector<LayoutFinding> UiHarness::auditLayout(const std::vector<std::string>& knownFindings) {
+std::vector<LayoutFinding> UiHarness::auditLayout(const std::vector<std::string>& beingFixed,
+                                                  const std::vector<std::string>& open) {
   settle();
   const int width = window_->get_allocated_width();
   const int height = window_->get_allocated_height();
@@ -535,24 +537,35 @@ std::vector<LayoutFinding> UiHarness::auditLayout(const std::vector<std::string>
   resize(width, height);
 
   std::vector<LayoutFinding> unexpected;
-  std::vector<bool> knownSeen(knownFindings.size(), false);
+  struct Known {
+    const char* kind;
+    const std::vector<std::string>& parts;
+    std::vector<bool> seen;
+  };
+  Known known[] = {{"being fixed", beingFixed, std::vector<bool>(beingFixed.size())},
+                   {"open", open, std::vector<bool>(open.size())}};
   for (const LayoutFinding& finding : findings) {
     const std::string line = finding.describe();
-    bool known = false;
-    for (std::size_t i = 0; i < knownFindings.size(); ++i) {
-      if (line.find(knownFindings[i]) != std::string::npos) {
-        knownSeen[i] = known = true;
+    const char* kind = nullptr;
+    for (Known& list : known) {
+      for (std::size_t i = 0; i < list.parts.size(); ++i) {
+        if (line.find(list.parts[i]) != std::string::npos) {
+          list.seen[i] = true;
+          kind = kind ? kind : list.kind;
+        }
       }
     }
-    if (known)
-      std::cout << "known layout finding: " << line << "\n";
+    if (kind)
+      std::cout << "known layout finding (" << kind << "): " << line << "\n";
     else
       unexpected.push_back(finding);
   }
-  for (std::size_t i = 0; i < knownFindings.size(); ++i) {
-    if (!knownSeen[i]) {
-      std::cout << "known layout finding no longer seen, remove it from the list: \""
-                << knownFindings[i] << "\"\n";
+  for (const Known& list : known) {
+    for (std::size_t i = 0; i < list.parts.size(); ++i) {
+      if (!list.seen[i]) {
+        std::cout << "known layout finding (" << list.kind
+                  << ") no longer seen, remove it from the list: \"" << list.parts[i] << "\"\n";
+      }
     }
   }
   EXPECT_TRUE(unexpected.empty()) << "The layout audit found:\n" << describe(unexpected);

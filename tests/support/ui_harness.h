@@ -89,9 +89,11 @@ class UiHarness {
   std::vector<std::string> texts();
 
   // Runs the layout audit at 1280, 700 and 360 px in the light and the dark theme, then puts the
-  // window back as it was. Findings not in `knownFindings` (each matched as a part of a finding's
-  // line) fail the test; known ones are printed, as are known ones no longer found.
-  std::vector<LayoutFinding> auditLayout(const std::vector<std::string>& knownFindings = {});
+  // window back as it was. Findings fail the test unless a part of their line is in `beingFixed`
+  // (faults whose fix is under way) or `open` (found and not yet taken on); those are printed, as
+  // are entries no longer found, so a fix can remove its entry.
+  std::vector<LayoutFinding> auditLayout(const std::vector<std::string>& beingFixed = {},
+                                         const std::vector<std::string>& open = {});
 
   // Writes a PNG of the window as the display shows it; returns the path. With a pixel ratio
   // other than 1 the window is drawn again at that ratio instead (as ui::widgetToPng does).

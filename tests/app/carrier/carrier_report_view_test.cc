@@ -206,5 +206,11 @@ TEST(CarrierReportViewTest, PgxPanelActionAndKeyboardAndTree) {
   }));
 }
 
+TEST(CarrierReportViewTest, LayoutOfTheSample) {
+  ViewFixture f;
+  f.show(sample());
+  f.ui_.auditLayout();
+}
+
 }  // namespace
 }  // namespace ov

@@ -255,5 +255,11 @@ TEST(CeliacReportViewTest, CardsOpenByKeyboardAndTheTreeNamesThem) {
   f.screenshot("celiac_view_genes.png");
 }
 
+TEST(CeliacReportViewTest, LayoutOfTheSample) {
+  ViewFixture f;
+  f.show(sample());
+  f.ui_.auditLayout();
+}
+
 }  // namespace
 }  // namespace ov

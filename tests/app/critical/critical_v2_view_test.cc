@@ -186,5 +186,11 @@ TEST(CriticalV2ViewTest, TheTestDocument) {
   f.screenshot("critical_v2_view.png");
 }
 
+TEST(CriticalV2ViewTest, LayoutOfTheSample) {
+  V2Fixture f;
+  f.show(fixture());
+  f.ui_.auditLayout();
+}
+
 }  // namespace
 }  // namespace ov

@@ -132,5 +132,11 @@ TEST(DentistryReportViewTest, HemizygousImputedSnpAndSearchInTheFilter) {
   EXPECT_TRUE(f.hasText("None of these were in your data."));
 }
 
+TEST(DentistryReportViewTest, LayoutOfTheSample) {
+  ViewFixture f;
+  f.show(sample());
+  f.ui_.auditLayout();
+}
+
 }  // namespace
 }  // namespace ov

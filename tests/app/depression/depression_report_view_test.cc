@@ -241,5 +241,11 @@ TEST(DepressionReportViewTest, NothingOnTheMapShowsTheExplanation) {
   EXPECT_EQ(pips->text(), "1 of 2 copies of the response allele");
 }
 
+TEST(DepressionReportViewTest, LayoutOfTheSample) {
+  ViewFixture f;
+  f.show(sample());
+  f.ui_.auditLayout();
+}
+
 }  // namespace
 }  // namespace ov

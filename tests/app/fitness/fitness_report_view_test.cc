@@ -285,5 +285,11 @@ TEST(FitnessReportViewTest, RowPipsSharesAndImputedMark) {
   EXPECT_TRUE(f.hasText("Endurance"));
 }
 
+TEST(FitnessReportViewTest, LayoutOfTheSample) {
+  ViewFixture f;
+  f.show(sample());
+  f.ui_.auditLayout();
+}
+
 }  // namespace
 }  // namespace ov

@@ -173,5 +173,20 @@ TEST_F(GroupChatScreensTest, GroupsListAndJoinByCodeFromTheKeyboard) {
   EXPECT_EQ(testing::unnamedControls(ui_), std::vector<std::string>{});
 }
 
+TEST_F(GroupChatScreensTest, LayoutOfTheGroupsList) {
+  cloud_.groups = {
+      FakeChatCloud::group("pub", "public", "2024-02-01T00:00:00.000Z",
+                           {{"description", "Say hello"}, {"memberCount", 3}}),
+      FakeChatCloud::group("mine", "private", "2024-03-01T00:00:00.000Z",
+                           {{"createdBy", "me@example.com"}, {"inviteCode", "MINE01"}}),
+  };
+  cloud_.members = {{"mine", "me@example.com"}};
+  open(makeChatScreen());
+  ASSERT_TRUE(ui_.pumpUntil([&] { return named("Invite code of Group mine") != nullptr; }));
+  // Open since the audit's first run: the row of group buttons keeps the window 392 px wide.
+  ui_.auditLayout({}, {"Gtk::Box.horizontal \"Create Private Group\": the window cannot narrow to "
+                       "360 px"});
+}
+
 }  // namespace
 }  // namespace ov

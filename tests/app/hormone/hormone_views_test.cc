@@ -374,5 +374,19 @@ TEST_F(HormoneViewsTest, DarkThemeKeepsTheSummaryReadable) {
   settings->property_gtk_application_prefer_dark_theme() = false;
 }
 
+TEST_F(HormoneViewsTest, LayoutOfTheGeneCards) {
+  test::completedHormone(backend_);
+  open(std::string(kTester));
+  ASSERT_TRUE(ui.pumpUntil([&] { return !screen_->data().results().interactions.empty(); }));
+  screen_->selectTab(2);
+  ui.settle();
+  ASSERT_TRUE(shows("All genes (4)"));
+  // Being fixed: the gene cards' texts laid out one letter wide.
+  const std::vector<std::string> beingFixed = {"[word broken] Card > … > Gtk::Box > Gtk::Label"};
+  // Open since the audit's first run: the disclaimer's teal "More" on pale orange (4.37:1).
+  const std::vector<std::string> open = {"text #008080 on #fff6e0"};
+  ui.auditLayout(beingFixed, open);
+}
+
 }  // namespace
 }  // namespace ov

@@ -255,5 +255,11 @@ TEST_F(ImputationScreensTest, DarkThemeKeepsEveryTextReadable) {
   std::cout << "screenshot " << ui.screenshot("imputation_ineligible_dark.png") << "\n";
 }
 
+TEST_F(ImputationScreensTest, LayoutOfTheRequest) {
+  openImputation();
+  ASSERT_NE(ui.findByText("Request Imputation", Role::button), nullptr);
+  ui.auditLayout();
+}
+
 }  // namespace
 }  // namespace ov

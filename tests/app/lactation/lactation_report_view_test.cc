@@ -325,5 +325,12 @@ TEST(LactationReportViewTest, DarkThemeKeepsTheMaleNoteAndCardsReadable) {
   settings->property_gtk_application_prefer_dark_theme() = false;
 }
 
+TEST(LactationReportViewTest, LayoutOfTheSample) {
+  ViewFixture f;
+  f.show(sample());
+  // Open since the audit's first run: the group grid's #607D8B captions on white (4.37:1).
+  f.ui_.auditLayout({}, {"text #607d8b on #ffffff"});
+}
+
 }  // namespace
 }  // namespace ov

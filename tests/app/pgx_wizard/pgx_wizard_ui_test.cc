@@ -334,5 +334,20 @@ TEST_F(PgxWizardUiTest, DarkThemeDrawsTheQuestionsOnADarkPage) {
   std::cout << "screenshot " << ui.screenshot("pgx_first_question_dark.png") << "\n";
 }
 
+TEST_F(PgxWizardUiTest, LayoutOfTheDrugSearchWithItsSuggestions) {
+  auto* screen = open();
+  screen->model().navigateToPath(PgxExplorationPath::drugs);
+  screen->model().selectDrugPath(PgxDrugPath::searchByName);
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("pgx-drug-field") != nullptr; }));
+  ui.type(*ui.findByName("pgx-drug-field"), "war");
+  ASSERT_TRUE(ui.pumpUntil([&] { return shown("Warfarin"); }, 3s));
+  // Being fixed: the suggestions laid out a few letters wide.
+  const std::vector<std::string> beingFixed = {"Gtk::Label \"Warfarin\": \"Warfarin\" is broken",
+                                               "Gtk::Label \"1 gene\": \"gene\" is broken"};
+  // Open since the audit's first run: the crumbs' teal on light grey (4.37:1).
+  const std::vector<std::string> open = {"text #008080 on #f5f5f5"};
+  ui.auditLayout(beingFixed, open);
+}
+
 }  // namespace
 }  // namespace ov

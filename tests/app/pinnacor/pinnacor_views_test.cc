@@ -345,5 +345,21 @@ TEST_F(PinnacorViewsTest, ANewReportShowsTheRequestCard) {
   std::cout << "screenshot " << ui.screenshot("pinnacor_request_pending.png") << "\n";
 }
 
+TEST_F(PinnacorViewsTest, LayoutOfTheAccordionWithAnEntryOpen) {
+  test::completedPinnacor(backend_, test::kPinnacorRows);
+  open("Microarray");
+  ASSERT_TRUE(ui.pumpUntil([&] { return screen_->data().rows().size() == 4; }));
+  Gtk::Expander* actn3 = entry("ACTN3: one copy");
+  ASSERT_NE(actn3, nullptr);
+  actn3->set_expanded(true);
+  ui.settle();
+  // Being fixed: the accordion's titles one or two letters wide.
+  const std::vector<std::string> beingFixed = {"[word broken] ExpanderList#pinnacor-accordion"};
+  // Open since the audit's first run: teal on light grey (4.37:1), grey captions in the dark
+  // theme (4.46:1).
+  const std::vector<std::string> open = {"text #008080 on #f5f5f5", "text #9e9e9e on #373737"};
+  ui.auditLayout(beingFixed, open);
+}
+
 }  // namespace
 }  // namespace ov

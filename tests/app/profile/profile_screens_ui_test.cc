@@ -472,5 +472,14 @@ TEST_F(ProfileScreensTest, AnotherUsersProfileShowsTheirPhotoOrTheirInitials) {
   EXPECT_EQ(signings, 1);
 }
 
+TEST_F(ProfileScreensTest, LayoutOfTheProfile) {
+  open(*Gtk::make_managed<ProfileScreen>(
+      profileDependencies(),
+      ProfileRoutes{.chatProfile = []() -> Gtk::Widget* { return nullptr; }, .notifications = {}}));
+  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("tester@orvanta.example") != nullptr; }));
+  // Open since the audit's first run: the version line's #9E9E9E on the page (2.46:1).
+  ui_.auditLayout({}, {"Gtk::Label \"Version 1.4.0\": text #9e9e9e"});
+}
+
 }  // namespace
 }  // namespace ov

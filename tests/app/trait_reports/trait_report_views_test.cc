@@ -452,5 +452,12 @@ TEST_F(TraitViewsTest, TheFirstEscapeClosesOnlyTheHeatmapTip) {
   ASSERT_TRUE(ui.pumpUntil([&] { return shell->navigator().depth() == 1u; }));
 }
 
+TEST_F(TraitViewsTest, LayoutOfACompletedReport) {
+  completedHistamine();
+  open("WGS");
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByText("DAO Deficiency") != nullptr; }));
+  ui.auditLayout();
+}
+
 }  // namespace
 }  // namespace ov

@@ -380,5 +380,12 @@ TEST_F(RuraRivaScreenTest, DarkThemeShowsTheConversationReadably) {
   EXPECT_GT(text.get_red() + text.get_green() + text.get_blue(), 1.5);
 }
 
+TEST_F(RuraRivaScreenTest, LayoutOfAnEmptyConversation) {
+  accepted_ = true;
+  open(1280);
+  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("chat-empty") != nullptr; }));
+  ui_.auditLayout();
+}
+
 }  // namespace
 }  // namespace ov
