@@ -84,9 +84,10 @@ function(ov_add_test name)
   if(T_FIXTURES)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${T_FIXTURES}")
   endif()
-  # Tests against the dev cloud share this run's server: run them one at a time.
+  # Tests against the dev cloud share this run's server and its seeded logins: they run one at a
+  # time among themselves, beside the unit and UI tests.
   if("cloud" IN_LIST T_LABELS OR "e2e" IN_LIST T_LABELS)
-    set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK devcloud)
   endif()
   if("asan" IN_LIST T_LABELS)
     add_dependencies(ov_asan_tests ${name})

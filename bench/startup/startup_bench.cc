@@ -1,8 +1,10 @@
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -50,6 +52,49 @@ BENCHMARK(BM_ExecToWindowMapped)
     ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(10)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+
+// The application library's load as the engine does it (bound now, symbols local), in a fresh
+// child each time: the host has already loaded the engine and GTK.
+void BM_DlopenApplicationLibrary(benchmark::State& state) {
+  auto lib = program().parent_path().parent_path() / "lib";
+  auto engine = lib / "liborvanta_engine.so";
+  auto app = lib / "liborvanta_app.so";
+  for (auto _ : state) {
+    int fds[2];
+    if (pipe(fds) != 0) {
+      state.SkipWithError("no pipe");
+      break;
+    }
+    pid_t pid = fork();
+    if (pid == 0) {
+      close(fds[0]);
+      double seconds = -1;
+      if (dlopen(engine.c_str(), RTLD_NOW | RTLD_GLOBAL)) {
+        auto start = std::chrono::steady_clock::now();
+        if (dlopen(app.c_str(), RTLD_NOW | RTLD_LOCAL))
+          seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      }
+      [[maybe_unused]] auto written = write(fds[1], &seconds, sizeof seconds);
+      _exit(0);
+    }
+    close(fds[1]);
+    double seconds = -1;
+    bool read_all = read(fds[0], &seconds, sizeof seconds) == sizeof seconds;
+    close(fds[0]);
+    waitpid(pid, nullptr, 0);
+    if (!read_all || seconds < 0) {
+      state.SkipWithError("lib/liborvanta_app.so could not be loaded");
+      break;
+    }
+    state.SetIterationTime(seconds);
+  }
+}
+BENCHMARK(BM_DlopenApplicationLibrary)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(20)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
