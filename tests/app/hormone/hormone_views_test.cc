@@ -382,7 +382,7 @@ TEST_F(HormoneViewsTest, LayoutOfTheGeneCards) {
   ui.settle();
   ASSERT_TRUE(shows("All genes (4)"));
   // Being fixed: the gene cards' texts laid out one letter wide.
-  const std::vector<std::string> beingFixed = {"[word broken] Card > … > Gtk::Box > Gtk::Label"};
+  const std::vector<std::string> beingFixed = {"[word broken] Card > … > Gtk::Box > WrappedLabel"};
   // Open since the audit's first run: the disclaimer's teal "More" on pale orange (4.37:1).
   const std::vector<std::string> open = {"text #008080 on #fff6e0"};
   ui.auditLayout(beingFixed, open);

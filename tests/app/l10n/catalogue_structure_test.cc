@@ -92,8 +92,10 @@ TEST(CatalogueStructure, PluralFormsPerLanguage) {
           << key << " in " << translation.language;
     }
   }
-  EXPECT_EQ(pluralKeys, (std::set<std::string>{"chatDeletedCount", "chatMessageCount",
-                                               "chatDeepLeft", "authPasswordMinLength"}));
+  EXPECT_EQ(pluralKeys,
+            (std::set<std::string>{"chatDeletedCount", "chatMessageCount", "chatDeepLeft",
+                                   "authPasswordMinLength", "forumPostCount", "forumViewCount",
+                                   "forumCommentCount"}));
 }
 
 TEST(CatalogueStructure, EnglishTextsWithSpecialCharacters) {
@@ -112,7 +114,7 @@ TEST(CatalogueStructure, EnglishTextsWithSpecialCharacters) {
             "Enter your email address first, then tap \"Send a new code\".");
   EXPECT_EQ(text("profVerificationCode"), text("authVerificationCode"));
   EXPECT_EQ(text("profCancel"), text("cancel"));
-  EXPECT_EQ(en.messages.size(), 302u);
+  EXPECT_EQ(en.messages.size(), 308u);
 }
 
 }  // namespace
