@@ -156,8 +156,7 @@ async function startApi(parts, { fresh }) {
     await writeSeededResults(cfg, store, parts.objectStore);
   }
   const { sdl, description, rootFields } = generateSchema(loadIntrospection(cfg));
-  const identityIdsOf = (sub) => (parts.identityPool ? parts.identityPool.identityIdsOf(sub) : []);
-  const resolvers = makeResolvers({ cfg, description, store, objectStore: parts.objectStore, identityIdsOf });
+  const resolvers = makeResolvers({ cfg, description, store, objectStore: parts.objectStore });
   if (fresh) {
     resolvers.chatGroups.seed(readSeed(cfg).ChatGroup, cfg.seed.logins.find((l) => l.groups.includes('admins')));
     // Conversations go into the groups just seeded, sealed with their keys.
@@ -195,12 +194,6 @@ async function startApi(parts, { fresh }) {
       () => subscribe(source, args, context, info),
       (payload) => resolvers.eventVisible(field.name, context.jwt ? { claims: context.jwt } : null, args, payload),
     )(source, args, context, info);
-    // Each subscriber gets its own copy of the event, without what it may not read.
-    const resolve = field.resolve;
-    field.resolve = async (source, args, context, info) => {
-      const value = await resolve(source, args, context, info);
-      return source ? resolvers.eventShape(field.name, context.jwt ? { claims: context.jwt } : null, value) : value;
-    };
   }
 
   // The simulator listens on every interface; it gets a socket in the data folder instead.

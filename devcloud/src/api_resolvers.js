@@ -18,7 +18,6 @@ const { makeGroupOwnership } = require('./group_ownership');
 const { makeModeration } = require('./moderation');
 const { makeGroupChatMessages } = require('./group_chat_messages');
 const { makeForums } = require('./forums');
-const { makePrivateGroups } = require('./private_groups');
 const { webSiteHost } = require('./forum_members');
 
 const UUID = /[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}/i;
@@ -95,7 +94,7 @@ function page(items, limit, nextToken) {
 }
 
 // Events of model writes reach subscribers through the simulator's @aws_subscribe.
-function makeResolvers({ cfg, description, store, objectStore, identityIdsOf = () => [] }) {
+function makeResolvers({ cfg, description, store, objectStore }) {
   const models = new Map(description.models.map((m) => [m.name, m]));
   const ops = new Map();
   for (const m of description.models) {
@@ -281,7 +280,7 @@ function makeResolvers({ cfg, description, store, objectStore, identityIdsOf = (
 
   const wgsUploads = makeWgsUploads({ cfg, store, objectStore });
   const getPathwayEffectsSecure = makePathwayEffects({ cfg, requireGenome });
-  const chatProfiles = makeChatProfiles({ store, now, identityIdsOf });
+  const chatProfiles = makeChatProfiles({ store, now });
   const chatGroups = makeGroupChatGroups({ cfg, store, now, description, ownedGenomes });
   const moderation = makeModeration({ store, now, groups: chatGroups, page });
   // Events of the custom operations go out through the simulator, once it exists.
@@ -294,8 +293,7 @@ function makeResolvers({ cfg, description, store, objectStore, identityIdsOf = (
   const groupOwnership = makeGroupOwnership({ store, now, publish: (name, record) => publisher(name, record) });
   // Modules of the back end's own rules: their guards run before any resolver, their result
   // shapers after it, their event checks after the model's rules.
-  const privateGroups = makePrivateGroups({ description, groupOf: chatGroups.groupOf, isMember: chatGroups.isMember });
-  const modules = [chatProfiles, chatGroups, moderation, chatMessages, forums, privateGroups];
+  const modules = [chatProfiles, chatGroups, moderation, chatMessages, forums];
 
   const custom = {
     'Mutation.wgsUpload': wgsUploads.wgsUpload,
@@ -421,12 +419,6 @@ function makeResolvers({ cfg, description, store, objectStore, identityIdsOf = (
     return modules.every((m) => !m.eventVisible || !m.eventVisible[fieldName] || m.eventVisible[fieldName](identity, record));
   }
 
-  // What of one event's record a subscriber gets, once it may get the event at all.
-  function eventShape(fieldName, identity, record) {
-    const caller = callerOf(identity);
-    return modules.reduce((r, m) => (m.eventResults && m.eventResults[fieldName] ? m.eventResults[fieldName](caller, r) : r), record);
-  }
-
   // Control API: forget a report request, as if it was never made.
   function removeReportRequest(reportCustID) {
     if (!reportCustID) throw new Error('report_custID is required');
@@ -441,7 +433,7 @@ function makeResolvers({ cfg, description, store, objectStore, identityIdsOf = (
       .sort((x, y) => compare(y.request_createdAt, x.request_createdAt));
   }
 
-  return { invoke, setPublisher: (fn) => { publisher = fn; }, chatGroups, moderation, chatMessages, forums, linkAccount, linkGenomes, advanceReportRequest, removeReportRequest, listReportRequests, eventVisible, eventShape, setWgsUploadStatus: wgsUploads.setStatus, newestWgsUpload: wgsUploads.newestOf };
+  return { invoke, setPublisher: (fn) => { publisher = fn; }, chatGroups, moderation, chatMessages, forums, linkAccount, linkGenomes, advanceReportRequest, removeReportRequest, listReportRequests, eventVisible, setWgsUploadStatus: wgsUploads.setStatus, newestWgsUpload: wgsUploads.newestOf };
 }
 
 module.exports = { makeResolvers, Store, callerOf, matchFilter, genomeIds, GENOME_OWNERS };

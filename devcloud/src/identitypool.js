@@ -111,9 +111,7 @@ function makeIdentityPool(parts) {
       throw e;
     }
   }, log);
-  // The identities bound to a user-pool subject (the avatar folders that login may name).
-  const identityIdsOf = (sub) => Object.entries(identities).filter(([, v]) => sub && v.sub === sub).map(([id]) => id);
-  return { server, checkSessionToken, identityIdsOf };
+  return { server, checkSessionToken };
 }
 
 async function startIdentityPool(parts) {

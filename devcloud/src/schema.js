@@ -158,7 +158,13 @@ function generateSchema(doc) {
   const answerable = (t) => !/^Model(\w+)Connection$/.test(t) || modelNames.has(t.slice(5, -10));
   const named = (list, n) => list.some((line) => line.startsWith(`${n}(`) || line.startsWith(`${n}:`));
   for (const [n, a, t] of EXTRA.queries) if (!named(queries, n) && answerable(t)) queries.push(`${n}${a}: ${t} ${MODES}`);
-  for (const [n, a, t] of EXTRA.mutations) if (!named(mutations, n)) mutations.push(`${n}${a}: ${t} ${MODES}`);
+  // An operation whose answer is a model's row exists only where the description has that model.
+  const extraTypes = new Set(EXTRA.types.map((line) => (line.match(/^\w+\s+(\w+)/) || [])[1]));
+  const returnsKnown = (t) => {
+    const base = t.replace(/[![\]]/g, '');
+    return answerable(t) && (modelNames.has(base) || extraTypes.has(base) || /^(String|ID|Int|Float|Boolean|AWS\w+)$/.test(base) || /Connection$/.test(base));
+  };
+  for (const [n, a, t] of EXTRA.mutations) if (!named(mutations, n) && returnsKnown(t)) mutations.push(`${n}${a}: ${t} ${MODES}`);
   out.push(`type Query {\n  ${queries.join('\n  ')}\n}`);
   out.push(`type Mutation {\n  ${mutations.join('\n  ')}\n}`);
   out.push(`type Subscription {\n  ${subscriptions.join('\n  ')}\n}`);
