@@ -1,5 +1,6 @@
 #include "app/upload/wgs_file_picker.h"
 
+#include <glibmm/miscutils.h>
 #include <gtkmm/filechooserdialog.h>
 #include <gtkmm/window.h>
 
@@ -55,6 +56,9 @@ async::Task<std::optional<std::string>> GtkWgsFilePicker::pick(Gtk::Widget& anch
   dialog->add_button("_Cancel", Gtk::RESPONSE_CANCEL);
   dialog->add_button("_Open", Gtk::RESPONSE_ACCEPT);
   dialog->add_filter(wgsFileFilter());
+  // Opened on a folder, not on GTK's recent files: a "/" typed there would move the focus into a
+  // location field that is not realized yet (a Gtk-CRITICAL when the key is released).
+  dialog->set_current_folder(Glib::get_home_dir());
   async::Completer<std::optional<std::string>> chosen;
   // The dialog lives as long as this wait: a weak pointer here, so no cycle keeps it.
   std::weak_ptr<Gtk::FileChooserDialog> weak = dialog;

@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include <string>
+
 #include "engine/method_arguments.h"
 
 namespace ov::plugins {
@@ -58,9 +60,20 @@ void runDialog(GtkFileChooserNative* dialog, const engine::MethodResponder& resp
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
 }
 
+// The folder the dialog opens in: the one asked for, else the home folder. Opened on no folder,
+// GTK shows its recent files with the path bar hidden; a "/" typed there moves the focus into
+// the location field before that bar is realized, and the key's release is delivered to it
+// (a Gtk-CRITICAL).
+std::string startFolder(const ordered_json& arguments) {
+  if (!arguments.contains("folder"))
+    return g_get_home_dir();
+  return engine::requireString(arguments, "folder");
+}
+
 void openFile(GtkWidget* view, const ordered_json& arguments,
               const engine::MethodResponder& respond) {
   auto title = engine::requireString(arguments, "title");
+  const std::string folder = startFolder(arguments);
   GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
       title.c_str(), parentWindow(view), GTK_FILE_CHOOSER_ACTION_OPEN, "_Open", "_Cancel");
   try {
@@ -69,6 +82,7 @@ void openFile(GtkWidget* view, const ordered_json& arguments,
     g_object_unref(dialog);
     throw;
   }
+  gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), folder.c_str());
   runDialog(dialog, respond);
 }
 

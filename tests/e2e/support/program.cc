@@ -140,6 +140,9 @@ void Program::start() {
   else
     g_subprocess_launcher_setenv(launcher, "ORVANTA_ASSETS_DIR", environment_.assetsDir.c_str(),
                                  TRUE);
+  // A critical is a fault even when the program lives on: it ends the program, and the test
+  // with it, where it happens (its stack is in the core, its message in the test's log).
+  g_subprocess_launcher_setenv(launcher, "G_DEBUG", "fatal-criticals", TRUE);
   g_subprocess_launcher_unsetenv(launcher, "LANGUAGE");
   g_subprocess_launcher_unsetenv(launcher, "LC_ALL");
   g_subprocess_launcher_unsetenv(launcher, "LC_MESSAGES");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -96,6 +97,84 @@ TEST_F(FileChooserPluginTest, OpenFileOffersTheFiltersAndAnswersTheChosenPath) {
   auto reply = waitForReply();
   ASSERT_TRUE(reply && reply->ok());
   EXPECT_EQ(reply->value(), chosen.string());
+}
+
+// One key pressed and released on the dialog's focused control, as the display server delivers it.
+void typeKey(GtkWidget* window, guint keyval, const char* text) {
+  GdkKeymapKey* keys = nullptr;
+  gint count = 0;
+  gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gtk_widget_get_display(window)),
+                                    keyval, &keys, &count);
+  for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
+    GdkEvent* event = gdk_event_new(type);
+    event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
+    event->key.send_event = TRUE;
+    event->key.time = GDK_CURRENT_TIME;
+    event->key.keyval = keyval;
+    event->key.string = g_strdup(text);
+    event->key.length = static_cast<gint>(std::strlen(text));
+    event->key.hardware_keycode = count > 0 ? static_cast<guint16>(keys[0].keycode) : 0;
+    gdk_event_set_device(
+        event, gdk_seat_get_keyboard(gdk_display_get_default_seat(gtk_widget_get_display(window))));
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+  }
+  g_free(keys);
+}
+
+int criticals = 0;
+
+void countCritical(const gchar*, GLogLevelFlags, const gchar* message, gpointer) {
+  ++criticals;
+  ADD_FAILURE() << message;
+}
+
+TEST_F(FileChooserPluginTest, OpenFileStartsInTheAskedFolderOrHome) {
+  const struct {
+    ordered_json folder;
+    std::string expected;
+  } cases[] = {{nullptr, g_get_home_dir()}, {dir_.path().string(), dir_.path().string()}};
+  for (const auto& c : cases) {
+    ordered_json args = {{"title", "Open"}};
+    if (!c.folder.is_null())
+      args["folder"] = c.folder;
+    reply_.reset();
+    invoke("openFile", args);
+    GtkFileChooser* dialog = waitForDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(testing::runLoopUntil([&] {
+      g_autofree char* folder = gtk_file_chooser_get_current_folder(dialog);
+      return folder != nullptr && c.expected == folder;
+    })) << c.expected;
+    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+    ASSERT_TRUE(waitForReply());
+  }
+}
+
+// A "/" typed on the file list opens the location field with the "/" in it, and its release
+// reaches no unrealized control.
+TEST_F(FileChooserPluginTest, ASlashTypedOnTheFileListOpensTheLocationFieldWithoutACritical) {
+  invoke("openFile", {{"title", "Open"}});
+  GtkFileChooser* dialog = waitForDialog();
+  ASSERT_NE(dialog, nullptr);
+  GtkWidget* window = GTK_WIDGET(dialog);
+  ASSERT_TRUE(testing::runLoopUntil([&] {
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window));
+    return gtk_widget_get_mapped(window) && focus != nullptr && GTK_IS_TREE_VIEW(focus) &&
+           gtk_widget_get_mapped(focus);
+  }));
+  criticals = 0;
+  const guint handler =
+      g_log_set_handler("Gtk", static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_FLAG_FATAL),
+                        countCritical, nullptr);
+  typeKey(window, GDK_KEY_slash, "/");
+  g_log_remove_handler("Gtk", handler);
+  EXPECT_EQ(criticals, 0);
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window));
+  ASSERT_TRUE(GTK_IS_ENTRY(focus));
+  EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(focus)), "/");
+  gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+  ASSERT_TRUE(waitForReply());
 }
 
 TEST_F(FileChooserPluginTest, SaveFileSuggestsTheNameAndConfirmsOverwriting) {
