@@ -34,7 +34,6 @@
 #include "app/pathway_patterns/pattern_pdf_section.h"
 #include "app/services/app_services.h"
 #include "app/services/store_links.h"
-#include "app/widgets/not_available_page.h"
 #include "platform/assets/asset_bundle.h"
 #include "platform/desktop/launcher.h"
 #include "platform/settings/installation_settings.h"
@@ -51,8 +50,10 @@ LegacyReportServices LegacyReportServices::of(AppServices& services) {
           services.reportFiles, services.pdfFonts, &services.pathwayPatterns};
 }
 
-Gtk::Widget* makeLegacyLinksPage(const LegacyScreenConfig& config, const std::string& custID,
-                                 const LegacyReportServices& services) {
+namespace {
+
+// The panels with a page of links to their older reports.
+PageOf legacyLinksPageOf(const std::string& panel) {
   static const std::map<std::string, PageOf> kPages{
       {"carrier", carrierReportPage},
       {"celiac", celiacReportPage},
@@ -64,14 +65,21 @@ Gtk::Widget* makeLegacyLinksPage(const LegacyScreenConfig& config, const std::st
       {"fitness", fitnessReportPage},
       {"lactation", lactationReportPage},
   };
-  const auto page = kPages.find(config.panel);
-  if (page == kPages.end()) {
+  const auto page = kPages.find(panel);
+  return page == kPages.end() ? nullptr : page->second;
+}
+
+}  // namespace
+
+Gtk::Widget* makeLegacyLinksPage(const LegacyScreenConfig& config, const std::string& custID,
+                                 const LegacyReportServices& services) {
+  const PageOf page = legacyLinksPageOf(config.panel);
+  if (page == nullptr) {
     return nullptr;
   }
   const LegacyLinkAccount account{custID, config.recordAccountType, config.imputed};
-  return Gtk::manage(
-      new LegacyLinksScaffold(page->second(LegacyLinkHosts::of(services.settings), account),
-                              services.launcher, inAppWebPages(services.launcher)));
+  return Gtk::manage(new LegacyLinksScaffold(page(LegacyLinkHosts::of(services.settings), account),
+                                             services.launcher, inAppWebPages(services.launcher)));
 }
 
 namespace {
@@ -250,14 +258,17 @@ Gtk::Widget* makeLegacyReportScreen(const LegacyScreenConfig& config, const std:
   options.viewBuilder = panel.view(inputs);
   options.searchHint = config.searchHint;
   options.disclaimer = kReportDisclaimer;
-  // The services' objects belong to the composition root, which outlives every screen.
-  options.classicReportBuilder = [config, custID, services,
-                                  classic = actions.classicPage](Gtk::Widget&) -> Gtk::Widget* {
-    if (classic)
+  // The services' objects belong to the composition root, which outlives every screen. A panel
+  // without a page of older reports (critical genetics v2) shows no card leading to one.
+  if (actions.classicPage) {
+    options.classicReportBuilder = [classic = actions.classicPage](Gtk::Widget&) {
       return classic();
-    Gtk::Widget* page = makeLegacyLinksPage(config, custID, services);
-    return page ? page : Gtk::manage(new NotAvailablePage(config.title));
-  };
+    };
+  } else if (legacyLinksPageOf(config.panel) != nullptr) {
+    options.classicReportBuilder = [config, custID, services](Gtk::Widget&) {
+      return makeLegacyLinksPage(config, custID, services);
+    };
+  }
   options.onRequestImputation = actions.onImpute;
   options.onAskAboutReport = actions.onAsk;
   if (config.hasPdf) {

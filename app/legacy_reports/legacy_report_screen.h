@@ -45,6 +45,8 @@ class LegacyReportScreen : public Gtk::Box {
   ~LegacyReportScreen() override;
 
   LegacyReportScreenModel& model() { return *model_; }
+  // Whether a loaded report shows the card that opens its older reports.
+  bool offersOlderReports() const { return static_cast<bool>(options_.classicReportBuilder); }
 
  protected:
   void on_map() override;

@@ -565,7 +565,12 @@ TEST_F(AccountDetailsScreenTest, PanelTableBuildsTheReportScreens) {
                               .searchHint = "Search genes, supplements or foods"};
     Gtk::Widget* screen =
         makeLegacyReportScreen(config, "G1", LegacyReportServices::of(root_.services()));
-    EXPECT_NE(dynamic_cast<LegacyReportScreen*>(screen), nullptr) << panel;
+    auto* report = dynamic_cast<LegacyReportScreen*>(screen);
+    ASSERT_NE(report, nullptr) << panel;
+    // Critical genetics v2 has no page of older reports, and nutrition's comes from the hub.
+    const std::string name = panel;
+    EXPECT_EQ(report->offersOlderReports(), name != "critical_basic_v2" && name != "nutrition")
+        << panel;
     delete screen;
   }
   LegacyScreenConfig unknown{.panel = "unknown", .sourcePanel = "unknown"};
