@@ -39,6 +39,8 @@ namespace {
 
 using namespace ui::palette;
 constexpr const char* kSidebarKey = "ruraRivaSidebarOpen";
+constexpr int kSideOpenWidth = 300;
+constexpr int kRailWidth = 60;
 
 Gtk::Button* iconButton(const std::string& icon, const std::string& name,
                         const std::string& widgetName) {
@@ -357,11 +359,12 @@ void RuraRivaScreen::renderSide() {
   sideFrame_.set_visible(wide_);
   if (!wide_)
     return;
-  const int width = expanded ? 300 : 60;
-  sideFrame_.set_min_content_width(width);
-  sideFrame_.set_max_content_width(width);
+  sideWidth_.moveTo(expanded ? kSideOpenWidth : kRailWidth);
   if (expanded) {
     sessionList_ = makeSessionList(false);
+    // Laid out at its full width from the start: it does not reflow while the side widens.
+    sessionList_->set_size_request(kSideOpenWidth, -1);
+    sessionList_->set_halign(Gtk::ALIGN_START);
     side_.pack_start(*sessionList_, Gtk::PACK_EXPAND_WIDGET);
   } else {
     auto* open = iconButton("menu", texts_->chatOpenSidebar(), "chat-open-sidebar");

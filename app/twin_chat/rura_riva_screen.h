@@ -15,6 +15,7 @@
 #include "app/genome_explorer/genome_link_target.h"
 #include "app/twin_chat/report_chat_context.h"
 #include "app/twin_chat/rura_riva_model.h"
+#include "app/twin_chat/side_width.h"
 #include "ui/app_bar.h"
 
 namespace ov {
@@ -44,6 +45,7 @@ class RuraRivaScreen : public Gtk::Box {
   bool drawerOpen() const { return drawer_.get_reveal_child(); }
   ChatSessionList* sessionList() { return sessionList_; }
   ChatComposer* composer() { return composer_; }
+  const SideWidth& sideWidth() const { return sideWidth_; }
 
  protected:
   void on_map() override;
@@ -95,6 +97,7 @@ class RuraRivaScreen : public Gtk::Box {
   Gtk::MenuButton* overflow_ = nullptr;
   Gtk::Box row_{Gtk::ORIENTATION_HORIZONTAL};
   Gtk::ScrolledWindow sideFrame_;
+  SideWidth sideWidth_{sideFrame_};
   Gtk::Box side_{Gtk::ORIENTATION_VERTICAL};
   Gtk::Box column_{Gtk::ORIENTATION_VERTICAL};
   Gtk::Stack messageArea_;

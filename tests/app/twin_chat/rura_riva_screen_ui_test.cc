@@ -272,6 +272,50 @@ TEST_F(RuraRivaScreenTest, NarrowWindowsKeepConversationsInADrawer) {
   EXPECT_TRUE(ui_.findByName("chat-history")->is_focus());
 }
 
+TEST_F(RuraRivaScreenTest, TheSidebarSlidesBetweenItsWidthsIn200Milliseconds) {
+  accepted_ = true;
+  RuraRivaScreen* screen = open(1280);
+  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("chat-empty") != nullptr; }));
+  ui_.settle();
+  ASSERT_TRUE(screen->wide());
+  EXPECT_EQ(screen->sideWidth().width(), 300);
+  auto settings = Gtk::Settings::get_default();
+  settings->property_gtk_enable_animations() = true;
+  Gtk::Widget* collapse = nullptr;
+  for (Gtk::Widget* widget : ui_.findAll({})) {
+    if (widget->get_can_focus() && ui::accessibleName(*widget) == "Collapse sidebar")
+      collapse = widget;
+  }
+  ASSERT_NE(collapse, nullptr);
+  collapse->grab_focus();
+  const auto pressed = std::chrono::steady_clock::now();
+  ui_.pressKey(GDK_KEY_Return);
+  // Under way: neither width yet, then the rail's width once the time is up.
+  ASSERT_TRUE(ui_.pumpUntil(
+      [&] {
+        const int width = screen->sideWidth().width();
+        return width > 60 && width < 300;
+      },
+      1s));
+  EXPECT_EQ(screen->sideWidth().target(), 60);
+  ASSERT_TRUE(ui_.pumpUntil([&] { return !screen->sideWidth().moving(); }, 2s));
+  EXPECT_GE(std::chrono::steady_clock::now() - pressed, 150ms);
+  EXPECT_EQ(screen->sideWidth().width(), 60);
+  EXPECT_FALSE(screen->sidebarOpen());
+  settings->property_gtk_enable_animations() = false;
+  // Without animations the width changes at once.
+  ui_.click(*ui_.findByName("chat-open-sidebar"));
+  EXPECT_EQ(screen->sideWidth().width(), 300);
+  EXPECT_FALSE(screen->sideWidth().moving());
+}
+
+TEST(SideWidthTest, EasesOut) {
+  EXPECT_DOUBLE_EQ(SideWidth::easeOut(0), 0);
+  EXPECT_DOUBLE_EQ(SideWidth::easeOut(0.5), 0.875);
+  EXPECT_DOUBLE_EQ(SideWidth::easeOut(1), 1);
+  EXPECT_DOUBLE_EQ(SideWidth::easeOut(2), 1);
+}
+
 // The keyboard path through the drawer: Tab from the search field reaches each conversation and
 // its options menu; rename and delete from that menu, with the focus kept in the list throughout.
 TEST_F(RuraRivaScreenTest, DrawerConversationsAreRenamedAndDeletedByKeyboard) {
