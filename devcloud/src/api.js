@@ -194,6 +194,12 @@ async function startApi(parts, { fresh }) {
       () => subscribe(source, args, context, info),
       (payload) => resolvers.eventVisible(field.name, context.jwt ? { claims: context.jwt } : null, args, payload),
     )(source, args, context, info);
+    // Each subscriber gets its own copy of the event, without what it may not read.
+    const resolve = field.resolve;
+    field.resolve = async (source, args, context, info) => {
+      const value = await resolve(source, args, context, info);
+      return source ? resolvers.eventShape(field.name, context.jwt ? { claims: context.jwt } : null, value) : value;
+    };
   }
 
   // The simulator listens on every interface; it gets a socket in the data folder instead.

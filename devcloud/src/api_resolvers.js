@@ -18,6 +18,7 @@ const { makeGroupOwnership } = require('./group_ownership');
 const { makeModeration } = require('./moderation');
 const { makeGroupChatMessages } = require('./group_chat_messages');
 const { makeForums } = require('./forums');
+const { makePrivateGroups } = require('./private_groups');
 const { webSiteHost } = require('./forum_members');
 
 const UUID = /[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}/i;
@@ -293,7 +294,8 @@ function makeResolvers({ cfg, description, store, objectStore }) {
   const groupOwnership = makeGroupOwnership({ store, now, publish: (name, record) => publisher(name, record) });
   // Modules of the back end's own rules: their guards run before any resolver, their result
   // shapers after it, their event checks after the model's rules.
-  const modules = [chatProfiles, chatGroups, moderation, chatMessages, forums];
+  const privateGroups = makePrivateGroups({ description, groupOf: chatGroups.groupOf, isMember: chatGroups.isMember });
+  const modules = [chatProfiles, chatGroups, moderation, chatMessages, forums, privateGroups];
 
   const custom = {
     'Mutation.wgsUpload': wgsUploads.wgsUpload,
@@ -419,6 +421,12 @@ function makeResolvers({ cfg, description, store, objectStore }) {
     return modules.every((m) => !m.eventVisible || !m.eventVisible[fieldName] || m.eventVisible[fieldName](identity, record));
   }
 
+  // What of one event's record a subscriber gets, once it may get the event at all.
+  function eventShape(fieldName, identity, record) {
+    const caller = callerOf(identity);
+    return modules.reduce((r, m) => (m.eventResults && m.eventResults[fieldName] ? m.eventResults[fieldName](caller, r) : r), record);
+  }
+
   // Control API: forget a report request, as if it was never made.
   function removeReportRequest(reportCustID) {
     if (!reportCustID) throw new Error('report_custID is required');
@@ -433,7 +441,7 @@ function makeResolvers({ cfg, description, store, objectStore }) {
       .sort((x, y) => compare(y.request_createdAt, x.request_createdAt));
   }
 
-  return { invoke, setPublisher: (fn) => { publisher = fn; }, chatGroups, moderation, chatMessages, forums, linkAccount, linkGenomes, advanceReportRequest, removeReportRequest, listReportRequests, eventVisible, setWgsUploadStatus: wgsUploads.setStatus, newestWgsUpload: wgsUploads.newestOf };
+  return { invoke, setPublisher: (fn) => { publisher = fn; }, chatGroups, moderation, chatMessages, forums, linkAccount, linkGenomes, advanceReportRequest, removeReportRequest, listReportRequests, eventVisible, eventShape, setWgsUploadStatus: wgsUploads.setStatus, newestWgsUpload: wgsUploads.newestOf };
 }
 
 module.exports = { makeResolvers, Store, callerOf, matchFilter, genomeIds, GENOME_OWNERS };

@@ -54,6 +54,7 @@ function loadConfig(env = process.env) {
     // Demo only: report requests move one status on every this many seconds (0: never).
     advanceSeconds: Number(env.ORVANTA_DEVCLOUD_ADVANCE_SECONDS || 0),
     heartbeatMs: Number(env.ORVANTA_DEVCLOUD_HEARTBEAT_MS || 60000),
+    linkCodeSeconds: Number(env.ORVANTA_DEVCLOUD_LINK_CODE_SECONDS || 300),
     modelIntrospection: env.ORVANTA_MODEL_INTROSPECTION || path.resolve(ROOT, '..', 'app', 'models', 'model_introspection.json'),
     // The addresses of the running services, as the clients and tests reach them.
     endpoints() {

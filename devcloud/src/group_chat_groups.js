@@ -197,6 +197,16 @@ function makeGroupChatGroups({ cfg, store, now, description, ownedGenomes }) {
     return !!email && (String(record.createdBy || '').toLowerCase() === email || isMember(record.id, email));
   }
 
+  // Events of a group: a private group's invite code only to its members and creator, and the
+  // wrapped key of any group only to its members, whom it is wrapped for.
+  function shapeEvent(caller, record) {
+    if (!record || typeof record !== 'object') return record;
+    const shaped = shapeGroup(caller, record);
+    const email = caller.claims && caller.claims.email ? String(caller.claims.email).toLowerCase() : null;
+    if (!email || !isMember(record.id, email)) shaped.encryptedDEK = null;
+    return shaped;
+  }
+
   // The seed's groups: public, topical and panel communities, each with its own wrapped key,
   // created by the seed's administrator.
   function seed(groups, admin) {
@@ -227,6 +237,7 @@ function makeGroupChatGroups({ cfg, store, now, description, ownedGenomes }) {
     guards,
     results,
     eventVisible: { onCreateChatGroup: createEventVisible },
+    eventResults: { onCreateChatGroup: shapeEvent, onUpdateChatGroup: shapeEvent, onDeleteChatGroup: shapeEvent },
     seed,
     groupKey,
     isMember,

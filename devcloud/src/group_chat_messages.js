@@ -17,6 +17,7 @@ const MAX_DEPTH = 4;
 const MAX_CONTENT = 64 * 1024;
 const MAX_MENTIONS = 50;
 const MISSED_HEARTBEATS = 3;
+const SERVER_KEPT = ['userId', 'groupId', 'owner', 'createdAt', 'parentMessageId', 'depth', 'replyCount'];
 // A moderator's decision, by action code: its scope and how long it lasts (null: until revoked).
 const ACTIONS = {
   ban: { everyGroup: true, kind: 'banned', ms: null },
@@ -193,6 +194,12 @@ function makeGroupChatMessages({ store, now, publish, heartbeatMs = 60000, membe
     }
   }
 
+  // The sender, the group and the thread of a message are the server's: an edit keeps them.
+  function keepServerFields(caller, args) {
+    if (!args.input || typeof args.input !== 'object') return;
+    for (const k of SERVER_KEPT) delete args.input[k];
+  }
+
   const memberEvent = (identity, record) => {
     const email = identity && identity.claims && identity.claims.email;
     return !!email && !!record && !!memberOf(record.groupId, lower(email));
@@ -204,6 +211,7 @@ function makeGroupChatMessages({ store, now, publish, heartbeatMs = 60000, membe
       'Mutation.updateMemberPresence': updateMemberPresence,
       'Query.groupMembersByGroupId': groupMembersByGroupId,
     },
+    guards: { 'Mutation.updateMessage': keepServerFields },
     hidesEvent,
     // The same check in the form the back end's modules give it.
     eventVisible: { onCreateMessage: memberEvent, onUpdateGroupMember: memberEvent },

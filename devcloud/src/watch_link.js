@@ -13,7 +13,10 @@ const { log } = require('./log');
 
 const BODY_LIMIT = 16 * 1024;
 const PAIRING_SECONDS = 600;
-const LINK_CODE_SECONDS = 300;
+// Wrong link codes: a login may enter this many, then waits; a pending code survives this many
+// wrong guesses (from anyone), then it is void and the watch must show a new one.
+const WRONG_CODES_ALLOWED = 5;
+const WRONG_CODE_LOCK_MS = 15 * 60 * 1000;
 // No 0/O or 1/I: the code is typed on a watch a character at a time.
 const PAIRING_ALPHABET = 'ABCDEFGHJKLMNPQRSTUVWXYZ23456789';
 const PAIRING_LENGTH = 8;
@@ -35,8 +38,9 @@ function randomCode(alphabet, length) {
 
 function makeWatchLink(cfg, parts) {
   const file = path.join(cfg.dataDir, 'watch-link', 'state.json');
-  const empty = () => ({ reports: {}, devices: {}, pairings: {}, linkCodes: {} });
-  const load = () => (fs.existsSync(file) ? JSON.parse(fs.readFileSync(file, 'utf8')) : empty());
+  const linkCodeSeconds = cfg.linkCodeSeconds || 300;
+  const empty = () => ({ reports: {}, devices: {}, pairings: {}, linkCodes: {}, wrongCodes: {} });
+  const load = () => ({ ...empty(), ...(fs.existsSync(file) ? JSON.parse(fs.readFileSync(file, 'utf8')) : {}) });
   const save = (state) => {
     fs.mkdirSync(path.dirname(file), { recursive: true });
     fs.writeFileSync(`${file}.tmp`, JSON.stringify(state, null, 1));
@@ -47,7 +51,20 @@ function makeWatchLink(cfg, parts) {
     for (const table of [state.pairings, state.linkCodes]) {
       for (const [code, entry] of Object.entries(table)) if (entry.expiresAt <= nowMs()) delete table[code];
     }
+    for (const [sub, entry] of Object.entries(state.wrongCodes)) if (entry.until && entry.until <= nowMs()) delete state.wrongCodes[sub];
   };
+
+  // A wrong code counts against the login and against every code a watch shows now.
+  function wrongCode(state, sub) {
+    const entry = state.wrongCodes[sub] || { count: 0 };
+    entry.count += 1;
+    if (entry.count >= WRONG_CODES_ALLOWED) entry.until = nowMs() + WRONG_CODE_LOCK_MS;
+    state.wrongCodes[sub] = entry;
+    for (const [code, pending] of Object.entries(state.linkCodes)) {
+      pending.wrong = (pending.wrong || 0) + 1;
+      if (pending.wrong >= WRONG_CODES_ALLOWED) delete state.linkCodes[code];
+    }
+  }
 
   async function caller(req) {
     const auth = req.headers.authorization;
@@ -120,9 +137,15 @@ function makeWatchLink(cfg, parts) {
       const custID = requireGenome(who, body.custID);
       const code = typeof body.code === 'string' ? body.code : '';
       if (!/^\d{4}$/.test(code)) throw new HttpFailure(400, 'A link code is four digits');
+      const tries = state.wrongCodes[who.sub];
+      if (tries && tries.until > nowMs()) throw new HttpFailure(429, 'Too many wrong codes. Try again later.');
       const entry = state.linkCodes[code];
-      if (!entry) throw new HttpFailure(404, 'No watch is showing that code. Check the code on your watch and try again.');
+      if (!entry) {
+        wrongCode(state, who.sub);
+        throw new HttpFailure(404, 'No watch is showing that code. Check the code on your watch and try again.');
+      }
       delete state.linkCodes[code];
+      delete state.wrongCodes[who.sub];
       const account = accountOf(who, state, custID);
       linkDevice(state, custID, entry.label);
       return { account: account.label };
@@ -165,8 +188,13 @@ function makeWatchLink(cfg, parts) {
       const state = load();
       sweep(state);
       const id = decodeURIComponent(route[1].exec(url.pathname)[1] || '');
-      const answer = await route[2]({ who, state, q: url.searchParams, body, id });
-      save(state);
+      let answer;
+      try {
+        answer = await route[2]({ who, state, q: url.searchParams, body, id });
+      } finally {
+        // Refusals count too (wrong link codes).
+        save(state);
+      }
       return sendJson(res, 200, answer);
     } catch (e) {
       if (e instanceof BodyTooLarge) throw e;
@@ -184,9 +212,9 @@ function makeWatchLink(cfg, parts) {
       sweep(state);
       let code;
       do code = String(crypto.randomInt(10000)).padStart(4, '0'); while (state.linkCodes[code]);
-      state.linkCodes[code] = { label: typeof body.label === 'string' ? body.label : null, expiresAt: nowMs() + LINK_CODE_SECONDS * 1000 };
+      state.linkCodes[code] = { label: typeof body.label === 'string' ? body.label : null, expiresAt: nowMs() + linkCodeSeconds * 1000, wrong: 0 };
       save(state);
-      return { code, expires_in: LINK_CODE_SECONDS };
+      return { code, expires_in: linkCodeSeconds };
     },
     // The user typed a pairing code on the watch: the watch is linked to that code's account.
     enterPairingCode(body) {

@@ -2,7 +2,7 @@
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const crypto = require('node:crypto');
-const WebSocket = require('ws');
+const { subscribe: subscribeAs } = require('../test_support/realtime');
 const { startCloud } = require('../test_support/cloud');
 const { clients, decode } = require('../test_support/clients');
 
@@ -159,40 +159,7 @@ test('a forged, expired or foreign-signed token is refused before any claim is u
   }
 });
 
-function subscribe(token, query, variables) {
-  const header = Buffer.from(JSON.stringify({ Authorization: token, host: new URL(cloud.graphqlUrl).host })).toString('base64');
-  const ws = new WebSocket(`${cloud.realtimeUrl}?header=${header}&payload=e30=`, 'graphql-ws');
-  const messages = [];
-  const waiters = [];
-  ws.on('message', (d) => {
-    const m = JSON.parse(d.toString());
-    messages.push(m);
-    waiters.splice(0).forEach((w) => w());
-  });
-  const next = async (type, ms = 5000) => {
-    const until = Date.now() + ms;
-    for (;;) {
-      const i = messages.findIndex((m) => m.type === type || (type === 'error' && m.type === 'connection_error'));
-      if (i >= 0) return messages.splice(i, 1)[0];
-      if (Date.now() > until) throw new Error(`no ${type} message; got ${JSON.stringify(messages)}`);
-      await new Promise((r) => {
-        waiters.push(r);
-        setTimeout(r, 100);
-      });
-    }
-  };
-  const ready = new Promise((resolve, reject) => {
-    ws.on('open', () => {
-      ws.send(JSON.stringify({ type: 'connection_init' }));
-      next('connection_ack').then(() => {
-        ws.send(JSON.stringify({ id: 'sub-1', type: 'start', payload: { data: JSON.stringify({ query, variables }), extensions: { authorization: { Authorization: token, host: 'x' } } } }));
-        resolve();
-      }, reject);
-    });
-    ws.on('error', reject);
-  });
-  return { ws, ready, next };
-}
+const subscribe = (token, query, variables) => subscribeAs(cloud, token, query, variables);
 
 test('a subscription receives a created record; another login cannot listen to it', async () => {
   const username = decode(demo.IdToken)['cognito:username'];

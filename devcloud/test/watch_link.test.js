@@ -10,12 +10,17 @@ const { PAIRING_ALPHABET, PAIRING_LENGTH } = require('../src/watch_link');
 const MINE = '8c7d6e5f-4a3b-4c2d-8e1f-0a9b8c7d6e02';
 const OTHERS = '5d6e7f80-9a1b-4c2d-8e3f-4a5b6c7d8e04';
 
+// Link codes live this many seconds here, so their expiry can be seen.
+const LINK_CODE_SECONDS = 3;
+
 let cloud;
 let demo;
+let tester;
 before(async () => {
-  cloud = await startCloud();
-  const login = cloud.settings.logins[0];
-  demo = await clients(cloud).signIn(login.email, login.password);
+  cloud = await startCloud({ ORVANTA_DEVCLOUD_LINK_CODE_SECONDS: String(LINK_CODE_SECONDS) });
+  const signIn = (l) => clients(cloud).signIn(l.email, l.password);
+  demo = await signIn(cloud.settings.logins[0]);
+  tester = await signIn(cloud.settings.logins.find((l) => l.email === 'tester@orvanta.example'));
 });
 after(async () => cloud && cloud.stop());
 afterEach(async () => cloud.ctl('DELETE', '/faults'));
@@ -104,4 +109,36 @@ test('faults set through the control API answer with their status and body', asy
   assert.equal(failed.status, 503);
   assert.equal(failed.json.error, 42);
   assert.equal((await call('GET', '/me/watch-accounts')).status, 200);
+});
+
+// A four-digit code no watch shows now.
+const otherThan = (code, i) => String((Number(code) + 1 + i) % 10000).padStart(4, '0');
+
+test('five wrong link codes void the code a watch shows; five from one login lock that login out', async () => {
+  const shown = await cloud.ctl('POST', '/watch/link-code', { label: 'Guessed' });
+  const guesses = [[tester, OTHERS], [tester, OTHERS], [tester, OTHERS], [tester, OTHERS], [demo, MINE]];
+  for (const [i, [who, custID]] of guesses.entries()) {
+    assert.equal((await call('POST', '/devices/link/approve', { custID, code: otherThan(shown.code, i) }, who.IdToken)).status, 404);
+  }
+  // The sixth try, though right, finds no code: the watch must show a new one.
+  assert.equal((await call('POST', '/devices/link/approve', { custID: MINE, code: shown.code })).status, 404);
+
+  const next = await cloud.ctl('POST', '/watch/link-code', { label: 'Next' });
+  const wrong = await call('POST', '/devices/link/approve', { custID: OTHERS, code: otherThan(next.code, 0) }, tester.IdToken);
+  assert.equal(wrong.status, 404);
+  // The tester's fifth wrong code: even the right one is refused for now.
+  const locked = await call('POST', '/devices/link/approve', { custID: OTHERS, code: next.code }, tester.IdToken);
+  assert.equal(locked.status, 429);
+  assert.match(locked.json.error, /Too many wrong codes/);
+  const approved = await call('POST', '/devices/link/approve', { custID: MINE, code: next.code });
+  assert.equal(approved.status, 200);
+  const { devices } = await cloud.ctl('GET', `/watch/devices?custID=${OTHERS}`);
+  assert.deepEqual(devices, []);
+});
+
+test('a link code expires', async () => {
+  const shown = await cloud.ctl('POST', '/watch/link-code', { label: 'Late' });
+  assert.equal(shown.expires_in, LINK_CODE_SECONDS);
+  await new Promise((r) => setTimeout(r, LINK_CODE_SECONDS * 1000 + 300));
+  assert.equal((await call('POST', '/devices/link/approve', { custID: MINE, code: shown.code })).status, 404);
 });
