@@ -156,7 +156,8 @@ async function startApi(parts, { fresh }) {
     await writeSeededResults(cfg, store, parts.objectStore);
   }
   const { sdl, description, rootFields } = generateSchema(loadIntrospection(cfg));
-  const resolvers = makeResolvers({ cfg, description, store, objectStore: parts.objectStore });
+  const identityIdsOf = (sub) => (parts.identityPool ? parts.identityPool.identityIdsOf(sub) : []);
+  const resolvers = makeResolvers({ cfg, description, store, objectStore: parts.objectStore, identityIdsOf });
   if (fresh) {
     resolvers.chatGroups.seed(readSeed(cfg).ChatGroup, cfg.seed.logins.find((l) => l.groups.includes('admins')));
     // Conversations go into the groups just seeded, sealed with their keys.

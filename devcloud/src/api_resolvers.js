@@ -95,7 +95,7 @@ function page(items, limit, nextToken) {
 }
 
 // Events of model writes reach subscribers through the simulator's @aws_subscribe.
-function makeResolvers({ cfg, description, store, objectStore }) {
+function makeResolvers({ cfg, description, store, objectStore, identityIdsOf = () => [] }) {
   const models = new Map(description.models.map((m) => [m.name, m]));
   const ops = new Map();
   for (const m of description.models) {
@@ -281,7 +281,7 @@ function makeResolvers({ cfg, description, store, objectStore }) {
 
   const wgsUploads = makeWgsUploads({ cfg, store, objectStore });
   const getPathwayEffectsSecure = makePathwayEffects({ cfg, requireGenome });
-  const chatProfiles = makeChatProfiles({ store, now });
+  const chatProfiles = makeChatProfiles({ store, now, identityIdsOf });
   const chatGroups = makeGroupChatGroups({ cfg, store, now, description, ownedGenomes });
   const moderation = makeModeration({ store, now, groups: chatGroups, page });
   // Events of the custom operations go out through the simulator, once it exists.

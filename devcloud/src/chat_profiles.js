@@ -11,11 +11,13 @@ const PREFERENCE = 'NotificationPreference';
 const RESERVED = new Set(['admin', 'administrator', 'orvanta', 'support', 'system', 'help', 'info', 'moderator', 'mod', 'staff']);
 const USERNAME = /^[a-z][a-z0-9_]{2,19}$/;
 const PUBLIC_FIELDS = ['id', 'username', 'displayName', 'avatarS3Key', 'bio', 'gender', 'emailPrefix'];
-const WRITABLE = ['username', 'displayName', 'avatarS3Key', 'bio', 'gender', 'emailPrefix', 'ageDeclarationDate'];
+const WRITABLE = ['username', 'displayName', 'avatarS3Key', 'bio', 'gender', 'ageDeclarationDate'];
+const AVATAR_KEY = /^avatars\/([^/]+)\/(.+)$/;
 
 const lower = (v) => (typeof v === 'string' ? v.toLowerCase() : v);
 
-function makeChatProfiles({ store, now }) {
+// `identityIdsOf(sub)`: the identity-pool identities of a login, whose avatar folders it owns.
+function makeChatProfiles({ store, now, identityIdsOf = () => [] }) {
   function me(caller, field, parent) {
     if (caller.mode !== 'AMAZON_COGNITO_USER_POOLS' || !caller.claims || !caller.claims.email || !caller.claims.sub) {
       throw new AuthError(field, parent);
@@ -38,10 +40,23 @@ function makeChatProfiles({ store, now }) {
   function fieldsOf(input) {
     const out = {};
     for (const k of WRITABLE) {
-      if (Object.prototype.hasOwnProperty.call(input, k)) out[k] = k === 'username' || k === 'emailPrefix' ? lower(input[k]) : input[k];
+      if (Object.prototype.hasOwnProperty.call(input, k)) out[k] = k === 'username' ? lower(input[k]) : input[k];
     }
     return out;
   }
+
+  // An avatar only from the caller's own folder, avatars/<identity id>/...; none clears it.
+  function checkAvatar(key, who) {
+    if (key === undefined || key === null || key === '') return;
+    const m = typeof key === 'string' ? AVATAR_KEY.exec(key) : null;
+    const clean = m && m[2].split('/').every((s) => s && s !== '.' && s !== '..');
+    if (!clean || !identityIdsOf(who.sub).includes(m[1])) {
+      throw new ApiError('avatarS3Key must be in the caller\'s own avatar folder', 'BadRequest');
+    }
+  }
+
+  // The back end's own fields: the prefix is the caller's address before the "@".
+  const serverFields = (who) => ({ id: who.email, owner: who.sub, emailPrefix: who.email.slice(0, who.email.indexOf('@')) });
 
   function getChatUserProfile(caller, args, field) {
     const who = me(caller, field);
@@ -55,8 +70,9 @@ function makeChatProfiles({ store, now }) {
     if (ownProfile(who)) throw new ApiError('The conditional request failed', 'DynamoDB:ConditionalCheckFailedException');
     const fields = fieldsOf(input);
     checkUsername(fields.username, who);
+    checkAvatar(fields.avatarS3Key, who);
     const t = now();
-    return store.put(PROFILE, ['id'], { ...fields, id: who.email, owner: who.sub, createdAt: t, updatedAt: t });
+    return store.put(PROFILE, ['id'], { ...fields, ...serverFields(who), createdAt: t, updatedAt: t });
   }
 
   function updateChatUserProfile(caller, args, field) {
@@ -67,7 +83,8 @@ function makeChatProfiles({ store, now }) {
     if (!existing) throw new ApiError('The conditional request failed', 'DynamoDB:ConditionalCheckFailedException');
     const fields = fieldsOf(input);
     checkUsername(fields.username, who);
-    return store.put(PROFILE, ['id'], { ...existing, ...fields, id: who.email, owner: who.sub, updatedAt: now() });
+    checkAvatar(fields.avatarS3Key, who);
+    return store.put(PROFILE, ['id'], { ...existing, ...fields, ...serverFields(who), updatedAt: now() });
   }
 
   const publicForm = (p) => Object.fromEntries(PUBLIC_FIELDS.map((k) => [k, p[k] === undefined ? null : p[k]]));

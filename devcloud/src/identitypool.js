@@ -111,7 +111,9 @@ function makeIdentityPool(parts) {
       throw e;
     }
   }, log);
-  return { server, checkSessionToken };
+  // The identities bound to a user-pool subject (the avatar folders that login may name).
+  const identityIdsOf = (sub) => Object.entries(identities).filter(([, v]) => sub && v.sub === sub).map(([id]) => id);
+  return { server, checkSessionToken, identityIdsOf };
 }
 
 async function startIdentityPool(parts) {

@@ -50,6 +50,8 @@ function chunksOf(text) {
   return out;
 }
 
+const isObject = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
+
 function makeReportChat(cfg, parts) {
   const consentDoc = readJsonFile(path.join(cfg.seedDir, 'chat', 'consent.json'), null);
   const { scripts } = readJsonFile(path.join(cfg.seedDir, 'chat', 'answers.json'), { scripts: [] });
@@ -273,6 +275,7 @@ function makeReportChat(cfg, parts) {
     try {
       if (req.method === 'POST' && url.pathname === '/chat') {
         const body = JSON.parse((await readBody(req, BODY_LIMIT)).toString('utf8') || '{}');
+        if (!isObject(body)) throw new HttpFailure(400, { error: 'Body must be an object' });
         await streamAnswer(req, res, who, state, body);
         return;
       }
@@ -287,7 +290,7 @@ function makeReportChat(cfg, parts) {
       if (rule && rule.delayMs) await new Promise((r) => setTimeout(r, rule.delayMs));
       const match = route[1].exec(url.pathname);
       const body = req.method === 'POST' ? JSON.parse((await readBody(req, BODY_LIMIT)).toString('utf8') || '{}') : {};
-      if (body === null || typeof body !== 'object' || Array.isArray(body)) throw new HttpFailure(400, { error: 'Body must be an object' });
+      if (!isObject(body)) throw new HttpFailure(400, { error: 'Body must be an object' });
       const id = match[1] !== undefined ? decodeURIComponent(match[1]) : undefined;
       sendJson(res, 200, await route[2]({ who, state, q: url.searchParams, body, id }));
     } catch (e) {

@@ -150,6 +150,14 @@ function awsError(res, status, type, message) {
   sendJson(res, status, { __type: type, message }, AMZ_JSON);
 }
 
+// "jane@example.com" -> "j***@e***", as the service masks a destination.
+function maskAddress(address) {
+  const text = String(address || '');
+  const at = text.indexOf('@');
+  if (at < 0) return `${text.slice(0, 1)}***`;
+  return `${text.slice(0, 1)}***@${text.slice(at + 1, at + 2)}***`;
+}
+
 function userEmail(user) {
   const a = (user.Attributes || []).find((x) => x.Name === 'email');
   return a ? a.Value : undefined;
@@ -267,17 +275,28 @@ function makeFront(cfg, pool, tokens, faults) {
     return remember(result, user);
   }
 
+  // Where a code went, masked as the service shows it; an address without a login gets the same
+  // answer, so neither request tells whether the address has an account.
+  const delivery = (address) => ({ AttributeName: 'email', DeliveryMedium: 'EMAIL', Destination: maskAddress(address) });
+
   async function resendConfirmationCode(body) {
     const userPool = await userPoolFor(body.ClientId);
     const user = await userPool.getUserByUsername(pool.ctx, body.Username);
-    if (!user) throw new CognitoError('UserNotFoundException', 'Username/client id combination not found.');
+    if (!user) return { CodeDeliveryDetails: delivery(body.Username) };
     if (user.UserStatus === 'CONFIRMED') throw new CognitoError('InvalidParameterException', 'User is already confirmed.');
-    const delivery = { AttributeName: 'email', DeliveryMedium: 'EMAIL', Destination: userEmail(user) };
     const code = pool.services.otp();
     await pool.services.messages.deliver(pool.ctx, 'ResendCode', body.ClientId, userPool.options.Id, user, code,
-      body.ClientMetadata, delivery);
+      body.ClientMetadata, { ...delivery(), Destination: userEmail(user) });
     await userPool.saveUser(pool.ctx, { ...user, UserLastModifiedDate: new Date(), ConfirmationCode: code });
-    return { CodeDeliveryDetails: delivery };
+    return { CodeDeliveryDetails: delivery(userEmail(user)) };
+  }
+
+  async function forgotPassword(body) {
+    const userPool = await userPoolFor(body.ClientId);
+    const user = await userPool.getUserByUsername(pool.ctx, String(body.Username || ''));
+    if (!user) return { CodeDeliveryDetails: delivery(body.Username) };
+    await pool.route('ForgotPassword')(pool.ctx, body);
+    return { CodeDeliveryDetails: delivery(userEmail(user)) };
   }
 
   // Signs the user out everywhere: every refresh token issued so far stops working.
@@ -299,6 +318,7 @@ function makeFront(cfg, pool, tokens, faults) {
   async function handle(target, body) {
     prune();
     if (target === 'ResendConfirmationCode') return resendConfirmationCode(body);
+    if (target === 'ForgotPassword') return forgotPassword(body);
     if (target === 'GlobalSignOut') return globalSignOut(body);
     if (target === 'InitiateAuth' && body.AuthFlow === 'USER_SRP_AUTH') return srpStart(body);
     if (target === 'RespondToAuthChallenge' && body.ChallengeName === 'PASSWORD_VERIFIER') return srpVerify(body);

@@ -4,7 +4,8 @@
 // address they are keyed by.
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { startCloud } = require('../test_support/cloud');
+const { CognitoIdentityClient, GetIdCommand } = require('@aws-sdk/client-cognito-identity');
+const { startCloud, fakeCreds } = require('../test_support/cloud');
 const { clients, decode } = require('../test_support/clients');
 
 const FIELDS = 'id owner username displayName avatarS3Key bio gender emailPrefix ageDeclarationDate createdAt updatedAt';
@@ -17,12 +18,15 @@ let cloud;
 let c;
 let demo;
 let tester;
+let riley;
 before(async () => {
   cloud = await startCloud();
   c = clients(cloud);
   const [d, , t] = cloud.settings.logins;
   demo = await c.signIn(d.email, d.password);
   tester = await c.signIn(t.email, t.password);
+  const r = cloud.settings.logins.find((l) => l.email === 'riley@orvanta.test');
+  riley = await c.signIn(r.email, r.password);
 });
 after(async () => cloud && cloud.stop());
 
@@ -96,4 +100,34 @@ test('a notification preference can be written only under the caller own address
   assert.equal(read.body.data.getNotificationPreference.muteAll, true);
   const peek = await c.graphql(GET_PREF, { userId: 'demo@orvanta.test' }, as(tester));
   assert.ok(peek.body.errors);
+});
+
+test('the e-mail prefix is the caller\'s own, whatever was sent', async () => {
+  const made = await c.graphql(CREATE, { input: { owner: 'x', emailPrefix: 'demo', displayName: 'Not Demo' } }, as(riley));
+  assert.equal(made.body.errors, undefined, JSON.stringify(made.body.errors));
+  assert.equal(made.body.data.createChatUserProfile.emailPrefix, 'riley');
+  const changed = await c.graphql(UPDATE, { input: { id: 'riley@orvanta.test', emailPrefix: 'admin' } }, as(riley));
+  assert.equal(changed.body.data.updateChatUserProfile.emailPrefix, 'riley');
+  const found = JSON.parse((await c.graphql(PUBLIC, { mode: 'byEmailPrefix', emailPrefix: 'demo' }, as(tester))).body.data.getPublicProfiles.profiles);
+  assert.deepEqual(found.map((p) => p.id), ['demo@orvanta.test']);
+});
+
+test('an avatar is accepted only from the caller\'s own avatar folder', async () => {
+  const identity = new CognitoIdentityClient({ region: cloud.region, endpoint: cloud.identityPoolUrl, credentials: fakeCreds });
+  const provider = `cognito-idp.${cloud.region}.amazonaws.com/${cloud.userPoolId}`;
+  const idOf = async (who) => (await identity.send(new GetIdCommand({ IdentityPoolId: cloud.identityPoolId, Logins: { [provider]: who.IdToken } }))).IdentityId;
+  const [mine, theirs] = [await idOf(riley), await idOf(demo)];
+  const update = (avatarS3Key) => c.graphql(UPDATE, { input: { id: 'riley@orvanta.test', avatarS3Key } }, as(riley));
+  for (const key of [`avatars/${theirs}/1.png`, `avatars/${mine}/../${theirs}/1.png`, `avatars/${mine}/`, 'reports/x/1.png', `avatars/${mine}`]) {
+    const r = await update(key);
+    assert.match((r.body.errors || [{}])[0].message || '', /own avatar folder/, String(key));
+  }
+  for (const key of [`avatars/${mine}/1765000000000.png`, null]) {
+    const r = await update(key);
+    assert.equal(r.body.errors, undefined, JSON.stringify(r.body.errors));
+    assert.equal(r.body.data.updateChatUserProfile.avatarS3Key, key);
+  }
+  const admin = await c.signIn(cloud.settings.logins[1].email, cloud.settings.logins[1].password);
+  const made = await c.graphql(CREATE, { input: { owner: 'x', avatarS3Key: `avatars/${theirs}/1.png` } }, as(admin));
+  assert.match(made.body.errors[0].message, /own avatar folder/);
 });

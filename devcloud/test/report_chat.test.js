@@ -164,3 +164,16 @@ test('the control API forgets every accepted term and conversation', async () =>
   assert.deepEqual((await call('GET', `/sessions?custID=${MINE}`)).json.sessions, []);
   assert.equal((await call('POST', '/chat', { custID: MINE, message: 'Again?', lang: 'en' })).status, 403);
 });
+
+test('a body that is not a JSON object answers 400 on every route, the chat too', async () => {
+  await accept();
+  for (const path of ['/chat', '/consent', '/feedback', '/settings']) {
+    for (const raw of ['null', '[]', '42', '"text"']) {
+      const r = await fetch(cloud.reportChatUrl + path, {
+        method: 'POST', headers: { 'content-type': 'application/json', authorization: `Bearer ${demo.IdToken}` }, body: raw,
+      });
+      assert.equal(r.status, 400, `${path} ${raw}`);
+      assert.equal((await r.json()).error, 'Body must be an object');
+    }
+  }
+});

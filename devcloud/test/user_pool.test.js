@@ -118,8 +118,21 @@ test('a resent sign-up code replaces the first one', async () => {
   await idp.send(new ConfirmSignUpCommand({ ClientId: cloud.clientId, Username: email, ConfirmationCode: second.code }));
   await assert.rejects(idp.send(new ResendConfirmationCodeCommand({ ClientId: cloud.clientId, Username: email })),
     { name: 'InvalidParameterException' });
-  await assert.rejects(idp.send(new ResendConfirmationCodeCommand({ ClientId: cloud.clientId, Username: 'nobody@example.test' })),
-    { name: 'UserNotFoundException' });
+});
+
+test('a reset or a resent code answers alike whether or not the address has a login', async () => {
+  const email = 'pending-alike@example.test';
+  await idp.send(new SignUpCommand({
+    ClientId: cloud.clientId, Username: email, Password: 'Pending#2026pass', UserAttributes: [{ Name: 'email', Value: email }],
+  }));
+  const known = cloud.settings.logins[1].email;
+  const answers = async (command, address) => (await idp.send(new command({ ClientId: cloud.clientId, Username: address }))).CodeDeliveryDetails;
+  const unknown = 'pobody@example.test';
+  assert.deepEqual(await answers(ForgotPasswordCommand, known), await answers(ForgotPasswordCommand, `${known[0]}nobody@${known.split('@')[1]}`));
+  assert.deepEqual(await answers(ResendConfirmationCodeCommand, email), await answers(ResendConfirmationCodeCommand, unknown));
+  assert.deepEqual(await answers(ForgotPasswordCommand, email), { AttributeName: 'email', DeliveryMedium: 'EMAIL', Destination: 'p***@e***' });
+  // Only a real login gets a code.
+  await assert.rejects(cloud.ctl('GET', `/codes?email=${encodeURIComponent(unknown)}`), /404/);
 });
 
 test('global sign-out ends every refresh token of the user', async () => {
