@@ -198,12 +198,14 @@ function makeGroupChatGroups({ cfg, store, now, description, ownedGenomes }) {
   }
 
   // Events of a group: a private group's invite code only to its members and creator, and the
-  // wrapped key of any group only to its members, whom it is wrapped for.
+  // wrapped key of any group only to its members and to its creator, who wrapped it (a new group's
+  // event goes out before its creator has joined, and the application keeps the group it lists).
   function shapeEvent(caller, record) {
     if (!record || typeof record !== 'object') return record;
     const shaped = shapeGroup(caller, record);
     const email = caller.claims && caller.claims.email ? String(caller.claims.email).toLowerCase() : null;
-    if (!email || !isMember(record.id, email)) shaped.encryptedDEK = null;
+    const creator = !!email && String(record.createdBy || '').toLowerCase() === email;
+    if (!email || !(creator || isMember(record.id, email))) shaped.encryptedDEK = null;
     return shaped;
   }
 

@@ -79,6 +79,29 @@ test('a group update event carries the invite code and wrapped key to members on
   member.ws.close();
 });
 
+// The application lists its new group from this event, before it joins: without the key there,
+// the creator's room could not seal a message.
+test('the creator\'s own create event carries the invite code and wrapped key; an outsider gets no event', async () => {
+  const ON_CREATE = 'subscription { onCreateChatGroup { id inviteCode encryptedDEK } }';
+  const creator = subscribe(cloud, riley.IdToken, ON_CREATE, {});
+  const outsider = subscribe(cloud, demo.IdToken, ON_CREATE, {});
+  await Promise.all([creator.ready, outsider.ready]);
+  await Promise.all([creator.next('start_ack'), outsider.next('start_ack')]);
+  const id = crypto.randomUUID();
+  const wrapped = (await ok(WRAP, { plainDEK: crypto.randomBytes(32).toString('base64'), groupId: id }, riley)).wrapDek;
+  await ok(CREATE_GROUP, { input: {
+    id, name: 'Riley circle', type: 'private', inviteCode: 'R1LEYC', createdBy: 'x', createdAt: now(),
+    encryptedDEK: wrapped.encryptedDEK, kmsKeyId: wrapped.kmsKeyId, dekVersion: 1, encryptionEnabled: true,
+  } }, riley);
+
+  const mine = (await creator.next('data')).payload.data.onCreateChatGroup;
+  assert.deepEqual(mine, { id, inviteCode: 'R1LEYC', encryptedDEK: wrapped.encryptedDEK });
+  await settle();
+  assert.deepEqual(outsider.messages.filter((m) => m.type === 'data'), []);
+  creator.ws.close();
+  outsider.ws.close();
+});
+
 test('an edit of one\'s own message keeps its sender and group, whatever the input names', async () => {
   await ok(JOIN, { groupId: GENERAL }, riley);
   const { id } = (await ok(SEND, { groupId: GENERAL, content: 'first words', createdAt: now() }, riley)).sendMessage;
