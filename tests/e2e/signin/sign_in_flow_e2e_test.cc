@@ -310,16 +310,12 @@ TEST_F(SignInFlowTest, LostCodeRowSendsTheSignUpCodeAgain) {
   // The new code confirms the login.
   run(cloud().auth().confirmSignUp(email, second));
 
-  // An address without a login: the client's message.
+  // An address without a login is answered as one with a login, its destination masked alike,
+  // so the row cannot tell who has an account. Shown once the first message has had its time.
   flow->state().setUsername(DevCloud::uniqueEmail("nobody"));
   ASSERT_TRUE(ui.click(row->sendButton()));
-  // Shown once the first message has had its time.
   EXPECT_TRUE(ui.pumpUntil(
-      [&] {
-        const std::string text = snackbarText(ui);
-        return !text.empty() && text.rfind(sent, 0) != 0;
-      },
-      30s))
+      [&] { return snackbarText(ui) == "A confirmation code has been sent to n***@o***."; }, 30s))
       << snackbarText(ui);
 
   AppLanguage::chosen().setValue(std::string("de"));
