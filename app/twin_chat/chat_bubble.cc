@@ -59,10 +59,10 @@ ChatBubble::ChatBubble(const AlmanixContext& almanix, const AppLocalizations& te
   pack_start(frame_, Gtk::PACK_EXPAND_WIDGET);
 }
 
-void ChatBubble::show(const ChatMessage& message, bool canContinueNow) {
+bool ChatBubble::show(const ChatMessage& message, bool canContinueNow) {
   const bool first = !built_;
   if (!first && message == message_ && canContinueNow == canContinueNow_)
-    return;
+    return false;
   const ChatMessage previous = message_;
   const bool couldContinue = canContinueNow_;
   message_ = message;
@@ -71,7 +71,7 @@ void ChatBubble::show(const ChatMessage& message, bool canContinueNow) {
   if (message.isUser) {
     if (first)
       buildQuestion();
-    return;
+    return true;
   }
   if (first) {
     // An answer takes the column's width: wrapped text views have no width of their own to offer.
@@ -145,6 +145,7 @@ void ChatBubble::show(const ChatMessage& message, bool canContinueNow) {
       (!message.streaming && previous.text != message.text);
   if (partsChanged)
     buildAnswerParts();
+  return true;
 }
 
 void ChatBubble::buildQuestion() {

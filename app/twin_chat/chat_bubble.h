@@ -31,8 +31,8 @@ class ChatBubble : public Gtk::Box {
 
   ChatBubble(const AlmanixContext& almanix, const AppLocalizations& texts, Actions actions);
 
-  // Draws the message; an answer's body is updated in place.
-  void show(const ChatMessage& message, bool canContinueNow);
+  // Draws the message; an answer's body is updated in place. False when nothing changed.
+  bool show(const ChatMessage& message, bool canContinueNow);
   int messageId() const { return message_.id; }
 
  private:

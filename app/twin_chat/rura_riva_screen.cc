@@ -17,6 +17,7 @@
 #include "app/twin_chat/chat_composer.h"
 #include "app/twin_chat/chat_dialogs.h"
 #include "app/twin_chat/chat_empty_state.h"
+#include "app/twin_chat/chat_message_list.h"
 #include "app/twin_chat/chat_session_list.h"
 #include "app/twin_chat/citation_sheet.h"
 #include "app/twin_chat/consent_view.h"
@@ -142,7 +143,7 @@ void RuraRivaScreen::start() {
   model_->signal_changed().connect(sigc::track_obj([this] { onModelChanged(); }, *this));
   model_->signal_snack().connect(
       sigc::track_obj([this](const std::string& text) { showSnack(text); }, *this));
-  model_->signal_scroll().connect(sigc::track_obj([this] { scrollToEnd(); }, *this));
+  model_->signal_scroll().connect(sigc::track_obj([this] { messageList_->scrollToEnd(); }, *this));
   scope_.spawn(readSidebarPreference());
   model_->start();
   render();
@@ -200,15 +201,21 @@ void RuraRivaScreen::buildChatPage() {
   loading->start();
   loading->set_size_request(32, 32);
   messageArea_.add(*loading, "loading");
-  messages_.set_margin_start(16);
-  messages_.set_margin_end(16);
-  messages_.set_margin_top(8);
-  messages_.set_margin_bottom(8);
+  messageList_ = Gtk::make_managed<ChatMessageList>(
+      context_.almanix, *texts_,
+      ChatBubble::Actions{
+          .onRate =
+              [this](int id, const std::string& rating) {
+                model_->dispatch(chat_action::Rate{id, rating});
+              },
+          .onOpenStore = [this](const std::string& panel) { openStore(panel); },
+          .onContinue = [this] { model_->continueAnswer(); },
+          .onCitation = [this](const ChatMessage& message,
+                               const std::string& id) { showCitation(message, id); }});
   // Sideways scrolling only for what cannot wrap (a wide table in an answer), which must not set
   // the window's minimum width.
-  scroller_.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
-  scroller_.add(messages_);
-  messageArea_.add(scroller_, "messages");
+  messageList_->set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
+  messageArea_.add(*messageList_, "messages");
   auto* empty = Gtk::make_managed<ChatEmptyState>(
       *texts_, [this](const std::string& question) { model_->send(question); });
   messageArea_.add(*empty, "empty");
@@ -481,34 +488,7 @@ void RuraRivaScreen::renderMessages() {
   } else {
     messageArea_.set_visible_child("messages");
   }
-  bool samePrefix = bubbles_.size() <= state.messages.size();
-  for (std::size_t i = 0; samePrefix && i < bubbles_.size(); ++i)
-    samePrefix = bubbles_[i]->messageId() == state.messages[i].id;
-  if (!samePrefix) {
-    for (ChatBubble* bubble : bubbles_)
-      ui::discardChild(messages_, *bubble);
-    bubbles_.clear();
-  }
-  const bool canContinueNow = !state.busy;
-  for (std::size_t i = 0; i < state.messages.size(); ++i) {
-    if (i >= bubbles_.size()) {
-      auto* bubble = Gtk::make_managed<ChatBubble>(
-          context_.almanix, *texts_,
-          ChatBubble::Actions{
-              .onRate =
-                  [this](int id, const std::string& rating) {
-                    model_->dispatch(chat_action::Rate{id, rating});
-                  },
-              .onOpenStore = [this](const std::string& panel) { openStore(panel); },
-              .onContinue = [this] { model_->continueAnswer(); },
-              .onCitation = [this](const ChatMessage& message,
-                                   const std::string& id) { showCitation(message, id); }});
-      messages_.pack_start(*bubble, Gtk::PACK_SHRINK);
-      bubbles_.push_back(bubble);
-    }
-    bubbles_[i]->show(state.messages[i], canContinueNow);
-    bubbles_[i]->show_all();
-  }
+  messageList_->update(state.messages, !state.busy);
 }
 
 void RuraRivaScreen::showCitation(const ChatMessage& message, const std::string& citationId) {
@@ -534,19 +514,6 @@ void RuraRivaScreen::openStore(const std::string& panel) {
                context_.settings);
   if (context_.openExternal)
     context_.openExternal(*this, url);
-}
-
-void RuraRivaScreen::scrollToEnd() {
-  if (scrollQueued_)
-    return;
-  scrollQueued_ = true;
-  Glib::signal_idle().connect_once(sigc::track_obj(
-      [this] {
-        scrollQueued_ = false;
-        auto adjustment = scroller_.get_vadjustment();
-        adjustment->set_value(adjustment->get_upper() - adjustment->get_page_size());
-      },
-      *this));
 }
 
 void RuraRivaScreen::showSnack(const std::string& text) {

@@ -20,8 +20,8 @@
 
 namespace ov {
 
-class ChatBubble;
 class ChatComposer;
+class ChatMessageList;
 class ChatSessionList;
 class ConsentView;
 
@@ -45,6 +45,7 @@ class RuraRivaScreen : public Gtk::Box {
   bool drawerOpen() const { return drawer_.get_reveal_child(); }
   ChatSessionList* sessionList() { return sessionList_; }
   ChatComposer* composer() { return composer_; }
+  ChatMessageList* messageList() { return messageList_; }
   const SideWidth& sideWidth() const { return sideWidth_; }
 
  protected:
@@ -66,7 +67,6 @@ class RuraRivaScreen : public Gtk::Box {
   ChatSessionList* makeSessionList(bool inDrawer);
   void showCitation(const ChatMessage& message, const std::string& citationId);
   void openStore(const std::string& panel);
-  void scrollToEnd();
   void showSnack(const std::string& text);
 
   ReportChatContext& context_;
@@ -101,16 +101,13 @@ class RuraRivaScreen : public Gtk::Box {
   Gtk::Box side_{Gtk::ORIENTATION_VERTICAL};
   Gtk::Box column_{Gtk::ORIENTATION_VERTICAL};
   Gtk::Stack messageArea_;
-  Gtk::ScrolledWindow scroller_;
-  Gtk::Box messages_{Gtk::ORIENTATION_VERTICAL};
-  std::vector<ChatBubble*> bubbles_;
+  ChatMessageList* messageList_ = nullptr;
   ChatComposer* composer_ = nullptr;
   ChatSessionList* sessionList_ = nullptr;
   Gtk::Revealer drawer_;
   Gtk::Box drawerBox_{Gtk::ORIENTATION_VERTICAL};
   int lastComposerRevision_ = -1;
   bool renderQueued_ = false;
-  bool scrollQueued_ = false;
   std::optional<bool> menuPractitioner_;
   bool sideBuiltOpen_ = false;
   bool sideBuilt_ = false;

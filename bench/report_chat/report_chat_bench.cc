@@ -3,12 +3,15 @@
 // way the chat screen draws it (every event of one frame in one render, then layout and paint).
 // Reports the total work of all frames and the final render, the 95th percentile of the frame
 // times while streaming, and the final render alone.
+// And a saved conversation of 500 messages: the work from showing it to the frame that shows its
+// newest message, then of scrolling up a page a frame to its first message.
 #include <benchmark/benchmark.h>
 #include <cairomm/context.h>
 #include <cairomm/surface.h>
 #include <gtkmm/main.h>
 #include <gtkmm/offscreenwindow.h>
 #include <gtkmm/scrolledwindow.h>
+#include <gtkmm/window.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,6 +27,8 @@
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/lookup_app_localizations.h"
 #include "app/twin_chat/chat_bubble.h"
+#include "app/twin_chat/chat_message_list.h"
+#include "bench/support/frame_meter.h"
 #include "platform/assets/asset_bundle.h"
 #include "platform/desktop/launcher.h"
 #include "platform/http/client.h"
@@ -213,6 +218,80 @@ void StreamedAnswer(benchmark::State& state) {
 }
 // 16 events a frame: a fast stream (about 1,000 events a second); 1: a frame for every event.
 BENCHMARK(StreamedAnswer)->Arg(16)->Arg(4)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// 250 questions, each answered in a few paragraphs and a list that cite report rows.
+std::vector<ov::ChatMessage> conversation() {
+  std::vector<ov::ChatMessage> messages;
+  for (int turn = 0; turn < 250; ++turn) {
+    ov::ChatMessage question;
+    question.id = turn * 2 + 1;
+    question.isUser = true;
+    question.text = sentence(turn, 12);
+    ov::ChatMessage answer;
+    answer.id = turn * 2 + 2;
+    answer.turnId = "t" + std::to_string(turn);
+    answer.text =
+        sentence(turn + 1, 30) + "[[cite:row_" + std::to_string(turn % kCitations) + "]]\n\n";
+    for (int item = 0; item < 3; ++item)
+      answer.text += "- **GENE" + std::to_string(item) + "**: " + sentence(turn + item, 14) + "\n";
+    answer.text += "\n" + sentence(turn + 2, 40) + "\n";
+    answer.citations.push_back({.id = "row_" + std::to_string(turn % kCitations),
+                                .panel = "nutrition",
+                                .panelTitle = "Nutrition",
+                                .gene = "GENE" + std::to_string(turn % 7),
+                                .rsid = "rs" + std::to_string(1000 + turn)});
+    messages.push_back(std::move(question));
+    messages.push_back(std::move(answer));
+  }
+  return messages;
+}
+
+// state.range(0): 1 for the list as the chat screen makes it (the newest bubbles first, older ones
+// as they come near), 0 for every bubble built at once (the list before it was lazy).
+void LongConversation(benchmark::State& state) {
+  Services services;
+  const std::vector<ov::ChatMessage> messages = conversation();
+  const bool lazy = state.range(0) == 1;
+  double open = 0;
+  ov::bench::FrameTimes scroll;
+  for (auto _ : state) {
+    Gtk::Window window;
+    window.set_default_size(900, 720);
+    auto* list = Gtk::make_managed<ov::ChatMessageList>(
+        services.almanix, *services.texts, ov::ChatBubble::Actions{},
+        lazy ? ov::ChatMessageList::kFirstRows : messages.size());
+    list->set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
+    window.add(*list);
+    window.show_all();
+    while (!list->get_mapped())
+      Gtk::Main::iteration(true);
+    settle();
+    ov::bench::FrameMeter meter(*list);
+    // The conversation shown, then the frame scrolled to its newest message.
+    open = meter.frame([&] {
+      list->update(messages, true);
+      list->scrollToEnd();
+    });
+    open += meter.frame(settle);
+    auto adjustment = list->get_vadjustment();
+    scroll.ms.clear();
+    for (int frame = 0; frame < 5000 && (list->firstBuilt() > 0 || adjustment->get_value() > 0);
+         ++frame) {
+      scroll.ms.push_back(meter.frame([&] {
+        adjustment->set_value(std::max(0.0, adjustment->get_value() - adjustment->get_page_size()));
+      }));
+    }
+  }
+  state.counters["open_ms"] = open;
+  double total = 0;
+  for (double ms : scroll.ms)
+    total += ms;
+  state.counters["to_top_ms"] = total;
+  state.counters["to_top_frames"] = static_cast<double>(scroll.ms.size());
+  state.counters["to_top_p95_ms"] = percentile(scroll.ms, 0.95);
+  state.counters["to_top_max_ms"] = percentile(scroll.ms, 1.0);
+}
+BENCHMARK(LongConversation)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

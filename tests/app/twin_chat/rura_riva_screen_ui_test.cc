@@ -11,6 +11,7 @@
 
 #include "app/l10n/localization_scope.h"
 #include "app/twin_chat/chat_composer.h"
+#include "app/twin_chat/chat_message_list.h"
 #include "app/twin_chat/chat_session_list.h"
 #include "app/twin_chat/rura_riva_screen.h"
 #include "platform/async/fake_clock.h"
@@ -62,6 +63,17 @@ class RuraRivaScreenTest : public ::testing::Test {
             R"(", "updatedAt": "2026-12-15T09:00:00Z", "turns": 1, "snippet": "Two results"})";
       }
       respond(m, 200, R"({"sessions": [)" + sessions + "]}");
+    });
+    server_.handle("/sessions/long", [](SoupServerMessage* m) {
+      nlohmann::ordered_json turns = nlohmann::ordered_json::array();
+      for (int i = 0; i < 250; ++i) {
+        turns.push_back({{"user", "Question " + std::to_string(i)},
+                         {"assistant", "Answer " + std::to_string(i) +
+                                           ": your report lists one copy of a variant.\n\n"
+                                           "- It slows one enzyme.\n- Talk to your doctor."},
+                         {"ts", "t" + std::to_string(i)}});
+      }
+      respond(m, 200, nlohmann::ordered_json{{"turns", turns}}.dump());
     });
     for (const std::string id : {"s1", "s2"}) {
       server_.handle("/sessions/" + id, [this, id](SoupServerMessage* m) {
@@ -307,6 +319,87 @@ TEST_F(RuraRivaScreenTest, TheSidebarSlidesBetweenItsWidthsIn200Milliseconds) {
   ui_.click(*ui_.findByName("chat-open-sidebar"));
   EXPECT_EQ(screen->sideWidth().width(), 300);
   EXPECT_FALSE(screen->sideWidth().moving());
+}
+
+// A conversation of 500 messages opens with only its newest bubbles built; older ones come as
+// the view nears them, by scrolling or by Shift+Tab, while what is on screen stays in place.
+TEST_F(RuraRivaScreenTest, ALongConversationBuildsItsBubblesAsTheyComeIntoView) {
+  accepted_ = true;
+  RuraRivaScreen* screen = open(1280);
+  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("chat-empty") != nullptr; }));
+  screen->model()->dispatch(chat_action::OpenSession{"long"});
+  ASSERT_TRUE(ui_.pumpUntil([&] { return screen->model()->state().messages.size() == 500; }));
+  ui_.settle();
+  ChatMessageList& list = *screen->messageList();
+  auto adjustment = list.get_vadjustment();
+  ASSERT_TRUE(ui_.pumpUntil([&] {
+    return adjustment->get_value() > 0 &&
+           adjustment->get_value() + adjustment->get_page_size() >= adjustment->get_upper() - 1;
+  })) << "scrolled to the newest: "
+      << adjustment->get_value() << " + " << adjustment->get_page_size() << " of "
+      << adjustment->get_upper();
+  ui_.settle();
+  const std::size_t built = list.count() - list.firstBuilt();
+  EXPECT_EQ(list.count(), 500u);
+  EXPECT_LT(built, 60u);
+  ASSERT_NE(list.bubble(499), nullptr);
+  EXPECT_NE(ui_.findByText("Question 249"), nullptr);
+  // Built rows reach a page above the view.
+  EXPECT_GE(adjustment->get_value(), adjustment->get_page_size());
+
+  // Scrolled to the oldest built bubble: more come above it, and it stays where it was seen.
+  const std::size_t first = list.firstBuilt();
+  ChatBubble* seen = list.bubble(first);
+  adjustment->set_value(0);
+  int x = 0;
+  int before = -1;
+  ASSERT_TRUE(seen->translate_coordinates(list, 0, 0, x, before));
+  ASSERT_TRUE(ui_.pumpUntil([&] { return list.firstBuilt() < first; }));
+  ui_.settle();
+  int y = -1;
+  ASSERT_TRUE(seen->translate_coordinates(list, 0, 0, x, y));
+  EXPECT_NEAR(y, before, 1);
+  EXPECT_EQ(list.bubble(first), seen);
+
+  // By keyboard: Shift+Tab from the oldest built bubble goes on to the message before it.
+  const std::size_t oldest = list.firstBuilt();
+  std::function<Gtk::Widget*(Gtk::Widget&)> focusable = [&](Gtk::Widget& widget) -> Gtk::Widget* {
+    if (widget.get_can_focus() && widget.get_mapped())
+      return &widget;
+    if (auto* container = dynamic_cast<Gtk::Container*>(&widget)) {
+      for (Gtk::Widget* child : container->get_children()) {
+        if (Gtk::Widget* found = focusable(*child))
+          return found;
+      }
+    }
+    return nullptr;
+  };
+  Gtk::Widget* start = focusable(*list.bubble(oldest));
+  ASSERT_NE(start, nullptr);
+  start->grab_focus();
+  ASSERT_TRUE(ui_.pumpUntil([&] { return list.firstBuilt() < oldest; }));
+  ui_.settle();
+  ui_.pressKey(GDK_KEY_Tab, GDK_SHIFT_MASK);
+  ui_.settle();
+  Gtk::Widget* focus = dynamic_cast<Gtk::Window*>(list.get_toplevel())->get_focus();
+  ASSERT_NE(focus, nullptr);
+  EXPECT_TRUE(focus->is_ancestor(*list.bubble(oldest - 1))) << G_OBJECT_TYPE_NAME(focus->gobj());
+
+  // Up to the first message, a page at a time.
+  for (int step = 0; step < 200 && list.firstBuilt() > 0; ++step) {
+    adjustment->set_value(std::max(0.0, adjustment->get_value() - adjustment->get_page_size()));
+    ui_.pumpUntil([&] { return false; }, 20ms);
+  }
+  EXPECT_EQ(list.firstBuilt(), 0u);
+  ui_.settle();
+  adjustment->set_value(0);
+  ui_.settle();
+  Gtk::Widget* question = ui_.findByText("Question 0");
+  ASSERT_NE(question, nullptr);
+  ASSERT_TRUE(question->translate_coordinates(list, 0, 0, x, y));
+  EXPECT_GE(y, 0);
+  EXPECT_LT(y, adjustment->get_page_size());
+  EXPECT_EQ(unnamedControls(*screen), std::vector<std::string>{});
 }
 
 TEST(SideWidthTest, EasesOut) {

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <gtkmm/box.h>
+#include <gtkmm/eventbox.h>
+#include <gtkmm/scrolledwindow.h>
+
+#include <cstddef>
+#include <deque>
+#include <functional>
+
+namespace ov::ui {
+
+// A scrolled column of a history's rows, the newest at the bottom, built lazily: only the newest
+// rows at first, then `chunk` more above them in each frame while the user is within a page of
+// the oldest built row. What the
+// user sees stays in place while rows are added above it. Items are numbered from 0 (the oldest);
+// the builder makes the managed row of one item.
+class HistoryList : public Gtk::ScrolledWindow {
+ public:
+  using Builder = std::function<Gtk::Widget*(std::size_t item)>;
+
+  HistoryList(std::size_t firstRows, std::size_t chunk, Builder build);
+  ~HistoryList() override;
+  HistoryList(const HistoryList&) = delete;
+  HistoryList& operator=(const HistoryList&) = delete;
+
+  // A history of `count` other items: every row goes, and the newest are built.
+  void reset(std::size_t count);
+  // Items added to the end (their rows are built at once) or taken from it.
+  void resize(std::size_t count);
+  // Scrolls to the newest row once the frame has laid it out, and keeps the view there while rows
+  // grow (their text laid out later) until the user scrolls away.
+  void scrollToEnd();
+
+  std::size_t count() const { return count_; }
+  // The oldest item with a row; count() when none has one.
+  std::size_t firstBuilt() const { return first_; }
+  // The row of an item; null when it is not built.
+  Gtk::Widget* row(std::size_t item) const;
+  Gtk::Box& column() { return column_; }
+
+ private:
+  Gtk::EventBox* frame(std::size_t item);
+  void buildAbove();
+  void onScrolled();
+  void onResized();
+  void moveTo(double value);
+  void keepAnchor();
+  void nearTopCheck();
+  bool onTick();
+
+  std::size_t firstRows_;
+  std::size_t chunk_;
+  Builder build_;
+  Gtk::Box column_{Gtk::ORIENTATION_VERTICAL};
+  // Where the next chunk goes: an empty box above the oldest row, so adding rows moves no
+  // existing row among its siblings (which would have every row's style looked at again).
+  Gtk::Box* slot_ = nullptr;
+  // The rows of items first_ .. count_ - 1, each in a window of its own: rows added above move
+  // the rows below without laying out what is inside them again.
+  std::deque<Gtk::EventBox*> rows_;
+  std::size_t first_ = 0;
+  std::size_t count_ = 0;
+  guint tick_ = 0;
+  // The row that was the oldest built before rows were added above it, and its place in the
+  // column: the view moves with it (the rows above may grow as their text is laid out) until the
+  // user scrolls.
+  Gtk::EventBox* anchor_ = nullptr;
+  int anchorY_ = 0;
+  bool moving_ = false;
+  bool toEnd_ = false;
+  bool atEnd_ = false;
+};
+
+}  // namespace ov::ui
