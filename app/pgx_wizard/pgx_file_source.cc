@@ -1,5 +1,7 @@
 #include "app/pgx_wizard/pgx_file_source.h"
 
+#include "app/l10n/lookup_app_localizations.h"
+#include "app/services/failure_text.h"
 #include "app/services/s3_data_service.h"
 #include "platform/http/http_error.h"
 
@@ -11,9 +13,11 @@ async::Task<http::Response> ReportFilePgxSource::getResponse(std::string key, st
 }
 
 std::string failureText(const std::exception& error) {
+  // The wizard's texts are English.
+  const AppLocalizations& texts = sharedAppLocalizations("en");
   if (dynamic_cast<const http::HttpError*>(&error) != nullptr)
-    return error.what();
-  return std::string("Exception: ") + error.what();
+    return userFailureText(error, error.what(), texts);
+  return exceptionText(error, texts);
 }
 
 std::string failureText(std::exception_ptr error) {

@@ -32,7 +32,7 @@ class ReportFilePgxSource : public PgxFileSource {
 };
 
 // The text a failure shows: "Exception: " and the message for errors of the report files,
-// the network layer's own text for its errors.
+// the network layer's own text for its errors, the user's words when the service was not reached.
 std::string failureText(const std::exception& error);
 std::string failureText(std::exception_ptr error);
 

@@ -6,6 +6,8 @@
 
 #include "app/group_chat/groups/invite_code.h"
 #include "app/group_chat/groups/panel_access.h"
+#include "app/l10n/lookup_app_localizations.h"
+#include "app/services/failure_text.h"
 #include "cloud/api/api_exception.h"
 #include "platform/async/rethrow_if_cancelled.h"
 #include "platform/async/when_all.h"
@@ -18,9 +20,17 @@ namespace {
 
 using Tone = ChatGroupsNotice::Tone;
 
-// The text form of an error raised with a message.
+// The screen's texts are English.
+const AppLocalizations& texts() {
+  return sharedAppLocalizations("en");
+}
+
 std::string exceptionText(const std::exception& e) {
-  return std::string("Exception: ") + e.what();
+  return ov::exceptionText(e, texts());
+}
+
+std::string messageText(const std::exception& e) {
+  return userFailureText(e, e.what(), texts());
 }
 
 bool hasId(const std::vector<ChatGroup>& groups, const std::string& id) {
@@ -373,7 +383,7 @@ async::Task<void> ChatGroupsModel::joinPanelGroupTask(ChatGroup group) {
     notify("Joined " + group.name(), Tone::accent);
   } catch (const std::exception& e) {
     async::rethrowIfCancelled();
-    notify(std::string("Failed to join group: ") + e.what(), Tone::error);
+    notify("Failed to join group: " + messageText(e), Tone::error);
   }
 }
 
@@ -428,7 +438,7 @@ async::Task<void> ChatGroupsModel::createPrivateGroupTask(std::string name,
     openRoom_.emit(*created);
     co_return;
   } catch (const cloud::ApiException& e) {
-    failure = std::string("Error creating group: ") + e.what();
+    failure = "Error creating group: " + messageText(e);
   } catch (const std::exception& e) {
     async::rethrowIfCancelled();
     failure = "Error setting up encryption: " + exceptionText(e);
@@ -484,7 +494,7 @@ async::Task<void> ChatGroupsModel::joinPrivateGroupByCodeTask(std::string typed)
     const ChatGroup joined = listed != state_.groups.end() ? *listed : *group;
     openRoom_.emit(joined);
   } catch (const cloud::ApiException& e) {
-    notify(std::string("Error joining group: ") + e.what());
+    notify("Error joining group: " + messageText(e));
   } catch (const std::exception&) {
     async::rethrowIfCancelled();
     notify("Failed to join group. Please try again.");

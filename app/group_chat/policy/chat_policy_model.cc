@@ -1,5 +1,7 @@
 #include "app/group_chat/policy/chat_policy_model.h"
 
+#include "app/l10n/lookup_app_localizations.h"
+#include "app/services/failure_text.h"
 #include "platform/async/rethrow_if_cancelled.h"
 #include "platform/log/log.h"
 
@@ -59,7 +61,7 @@ async::Task<void> ChatPolicyModel::acceptPolicyTask() {
     async::rethrowIfCancelled();
     log::debugOnly(std::string("Error accepting the chat policy: ") + e.what());
     state_.isSubmitting = false;
-    state_.error = std::string("Exception: ") + e.what();
+    state_.error = exceptionText(e, sharedAppLocalizations("en"));  // the page's texts are English
     changed_.emit();
     co_return;
   }

@@ -6,6 +6,8 @@
 
 #include "app/group_chat/room/room_format.h"
 #include "app/group_chat/room/room_requests.h"
+#include "app/l10n/lookup_app_localizations.h"
+#include "app/services/failure_text.h"
 #include "cloud/api/api_exception.h"
 #include "cloud/api/model_requests.h"
 #include "platform/async/completer.h"
@@ -143,10 +145,10 @@ async::Task<void> ChatRoomController::initialize() {
             state_.encryptionReady = true;
           } catch (const std::exception& e) {
             async::rethrowIfCancelled();
-            failure = e.what();
+            failure = exceptionText(e, sharedAppLocalizations("en"));  // the room speaks English
           }
           if (!state_.encryptionReady)
-            snack("Encryption unavailable: Exception: " + failure, RoomSnack::Tone::error);
+            snack("Encryption unavailable: " + failure, RoomSnack::Tone::error);
         }
       } else {
         state_.encryptionReady = true;

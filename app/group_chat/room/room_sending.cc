@@ -7,6 +7,8 @@
 #include "app/group_chat/room/message_filter.h"
 #include "app/group_chat/room/room_format.h"
 #include "app/group_chat/room/room_requests.h"
+#include "app/l10n/lookup_app_localizations.h"
+#include "app/services/failure_text.h"
 #include "cloud/api/api_exception.h"
 #include "platform/async/rethrow_if_cancelled.h"
 #include "platform/log/log.h"
@@ -152,7 +154,8 @@ async::Task<void> ChatRoomController::send() {
     scrollNewest_.emit();
     focusInput_.emit();
   } catch (const cloud::ApiException& e) {
-    snack(std::string("Error sending message: ") + e.what(), RoomSnack::Tone::error);
+    snack("Error sending message: " + userFailureText(e, e.what(), sharedAppLocalizations("en")),
+          RoomSnack::Tone::error);
   } catch (const std::exception& e) {
     async::rethrowIfCancelled();
     std::string why = e.what();

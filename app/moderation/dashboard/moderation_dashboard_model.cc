@@ -2,7 +2,9 @@
 
 #include <set>
 
+#include "app/l10n/lookup_app_localizations.h"
 #include "app/moderation/dashboard/moderation_labels.h"
+#include "app/services/failure_text.h"
 #include "platform/async/rethrow_if_cancelled.h"
 #include "platform/log/log.h"
 
@@ -12,8 +14,9 @@ namespace {
 
 using Tone = DashboardNotice::Tone;
 
+// The dashboard's texts are English.
 std::string exceptionText(const std::exception& e) {
-  return std::string("Exception: ") + e.what();
+  return ov::exceptionText(e, sharedAppLocalizations("en"));
 }
 
 }  // namespace

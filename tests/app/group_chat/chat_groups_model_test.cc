@@ -5,6 +5,7 @@
 #include "app/group_chat/group_chat_context.h"
 #include "app/group_chat/groups/invite_code.h"
 #include "app/group_chat/groups/panel_access.h"
+#include "cloud/api/api_exception.h"
 #include "platform/async/fake_clock.h"
 #include "platform/async/fake_timers.h"
 #include "platform/async/run_until_complete.h"
@@ -189,6 +190,23 @@ TEST_F(ChatGroupsModelTest, OpeningGroupsTheUserMayNotJoinOrWhoseKeyFails) {
   cloud_.members.clear();
   runUntilComplete(model_->joinIfNeededAndNavigate(groupOf(broken)));
   EXPECT_EQ(notices_.back().text, "Error joining group: Exception: Group is full");
+  EXPECT_TRUE(opened_.empty());
+}
+
+TEST_F(ChatGroupsModelTest, AnUnreachableServiceIsSaidInTheUsersWords) {
+  Json pub = FakeChatCloud::group("pub", "public", "2024-01-01T00:00:00.000Z");
+  cloud_.groups = {pub};
+  startAndSettle();
+  cloud_.api.answer = [](const cloud::GraphQLRequest&) -> cloud::GraphQLResponse {
+    throw cloud::ApiException(cloud::ApiException::Kind::network, "A network error occurred.");
+  };
+  const std::string words = "Could not reach the server. Check your connection and try again.";
+  runUntilComplete(model_->joinIfNeededAndNavigate(groupOf(pub)));
+  EXPECT_EQ(notices_.back().text, "Error joining group: " + words);
+  runUntilComplete(model_->joinPanelGroupTask(groupOf(pub)));
+  EXPECT_EQ(notices_.back().text, "Failed to join group: " + words);
+  runUntilComplete(model_->createPrivateGroupTask("Ours", ""));
+  EXPECT_EQ(notices_.back().text, "Error creating group: " + words);
   EXPECT_TRUE(opened_.empty());
 }
 

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <exception>
+#include <stdexcept>
+
 #include "app/group_chat/policy/chat_policy_text.h"
+#include "cloud/api/api_exception.h"
 #include "platform/async/run_until_complete.h"
 
 namespace ov {
@@ -14,6 +18,7 @@ class ChatPolicyModelTest : public ::testing::Test {
  protected:
   bool stored_ = false;
   bool ageStores_ = true;
+  std::exception_ptr ageFailure_;
   int ageDeclarations_ = 0;
   bool hasProfile_ = false;
   int profileChecks_ = 0;
@@ -30,6 +35,8 @@ class ChatPolicyModelTest : public ::testing::Test {
     };
     deps.setAgeDeclaration = [this]() -> async::Task<bool> {
       ++ageDeclarations_;
+      if (ageFailure_)
+        std::rethrow_exception(ageFailure_);
       co_return ageStores_;
     };
     deps.currentUserId = []() -> async::Task<std::optional<std::string>> {
@@ -99,6 +106,26 @@ TEST_F(ChatPolicyModelTest, AFailedAgeDeclarationKeepsTheGateClosed) {
   EXPECT_TRUE(stored_);
   EXPECT_EQ(accepted_, 1);
   EXPECT_FALSE(model->state().error);
+}
+
+TEST_F(ChatPolicyModelTest, FailuresAreShownInTheirTextFormOrTheUsersWords) {
+  const std::pair<std::exception_ptr, std::string> cases[] = {
+      {std::make_exception_ptr(std::runtime_error("Profile store is read-only")),
+       "Exception: Profile store is read-only"},
+      {std::make_exception_ptr(
+           cloud::ApiException(cloud::ApiException::Kind::network, "A network error occurred.")),
+       "Could not reach the server. Check your connection and try again."},
+  };
+  for (const auto& [failure, shown] : cases) {
+    ageFailure_ = failure;
+    auto model = make(true);
+    model->setAcceptedTerms(true);
+    model->setConfirmedAge(true);
+    runUntilComplete(model->acceptPolicyTask());
+    EXPECT_EQ(model->state().error, shown);
+    EXPECT_FALSE(stored_);
+    EXPECT_EQ(accepted_, 0);
+  }
 }
 
 TEST_F(ChatPolicyModelTest, AlreadyAcceptedSkipsAgeAndProfile) {

@@ -5,6 +5,7 @@
 
 #include "app/moderation/dashboard/moderation_dashboard_model.h"
 #include "app/moderation/dashboard/moderation_labels.h"
+#include "cloud/api/api_exception.h"
 #include "platform/async/fake_clock.h"
 #include "platform/async/run_until_complete.h"
 #include "platform/crypto/base64.h"
@@ -131,6 +132,20 @@ TEST_F(ModerationDashboardTest, ALoadFailureKeepsTheListAndSaysSo) {
       notices_.back(),
       (DashboardNotice{"Error loading events: Exception: Access denied: Admin privileges required",
                        DashboardNotice::Tone::red}));
+}
+
+TEST_F(ModerationDashboardTest, AnUnreachableServiceIsSaidInTheUsersWords) {
+  runUntilComplete(model_->checkAdminAndFetch());
+  api_.answer = [](const cloud::GraphQLRequest&) -> cloud::GraphQLResponse {
+    throw cloud::ApiException(cloud::ApiException::Kind::network, "A network error occurred.");
+  };
+  const std::string words = "Could not reach the server. Check your connection and try again.";
+  runUntilComplete(model_->fetchEvents());
+  EXPECT_EQ(notices_.back(),
+            (DashboardNotice{"Error loading events: " + words, DashboardNotice::Tone::red}));
+  runUntilComplete(model_->dismissEventTask(event()));
+  EXPECT_EQ(notices_.back().text, "Failed to dismiss event: " + words);
+  EXPECT_EQ(model_->state().events.size(), 1u);
 }
 
 TEST_F(ModerationDashboardTest, ActionsRecordTheReviewerAndReport) {

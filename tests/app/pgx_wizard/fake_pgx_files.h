@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -23,6 +24,8 @@ class FakePgxFiles : public PgxFileSource {
   std::vector<std::string> asked;
   // Thrown instead of answering, when set.
   std::optional<std::string> failure;
+  // Thrown as it is instead of answering, when set.
+  std::exception_ptr error;
 
   void put(const std::string& key, std::string body) {
     files[key] = http::Response{200, "OK", {}, std::move(body)};
@@ -52,6 +55,8 @@ class FakePgxFiles : public PgxFileSource {
       auto waiting = gate_.wait();
       co_await waiting;
     }
+    if (error)
+      std::rethrow_exception(error);
     if (failure)
       throw std::runtime_error(*failure);
     const auto found = files.find(key);

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "cloud/storage/storage_exception.h"
 #include "platform/async/fake_clock.h"
 #include "platform/async/run_until_complete.h"
 #include "platform/async/task_scope.h"
+#include "platform/http/http_error.h"
 #include "tests/app/pgx_wizard/fake_pgx_files.h"
 
 namespace ov {
@@ -85,6 +87,33 @@ TEST_F(PgxDataServiceTest, FailuresBecomeResultsAndKeepWhatWasHeld) {
     EXPECT_EQ(result.message, c.message) << c.name;
     EXPECT_EQ(service.recordCount(), 1u) << c.name;
     EXPECT_EQ(service.indexes().drugOptions().front().name, "Held") << c.name;
+  }
+}
+
+TEST_F(PgxDataServiceTest, AnUnreachableServiceIsSaidInTheUsersWords) {
+  const std::string words = "Could not reach the server. Check your connection and try again.";
+  const std::pair<const char*, std::exception_ptr> failures[] = {
+      {"storage", std::make_exception_ptr(cloud::StorageException(
+                      cloud::StorageException::Kind::network, "A network error occurred."))},
+      {"refused", std::make_exception_ptr(http::HttpError(http::HttpError::Kind::Network,
+                                                          "Connection refused", "GET https://x/"))},
+      {"time-out", std::make_exception_ptr(
+                       http::HttpError(http::HttpError::Kind::Timeout, "Timed out", "GET x"))},
+  };
+  for (const auto& [name, failure] : failures) {
+    testing::FakePgxFiles files;
+    files.error = failure;
+    CommonPgxAlertsService alerts(files, clock_);
+    PgxDataService service(files, alerts, kSupport);
+    const PgxDataResult result = runUntilComplete(service.loadPgxData(kGenome));
+    EXPECT_EQ(result.error, PgxDataError::loadError) << name;
+    EXPECT_EQ(result.message, "Failed to load PGx data: " + words) << name;
+    EXPECT_EQ(runUntilComplete(service.loadHlaAllergyData(kGenome)).message,
+              "Failed to load HLA allergy data: " + words)
+        << name;
+    EXPECT_EQ(runUntilComplete(alerts.loadCommonAlerts(kGenome)).error,
+              "Failed to load alerts: " + words)
+        << name;
   }
 }
 

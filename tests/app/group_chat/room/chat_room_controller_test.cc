@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "cloud/api/api_exception.h"
 #include "tests/app/group_chat/room/room_fakes.h"
 
 namespace ov {
@@ -203,6 +204,17 @@ TEST_F(ChatRoomControllerTest, PagesArriveWithTheirTextsKnown) {
   EXPECT_EQ(unknownSeen, 0u);
   EXPECT_EQ(room.state().decryptedTexts.at("m0"), "text 0");
   EXPECT_EQ(room.state().decryptedTexts.at("m310"), "[Decryption failed]");
+}
+
+TEST_F(ChatRoomControllerTest, AKeyServiceThatWasNotReachedIsSaidInTheUsersWords) {
+  cloud_.cipher.failure = std::make_exception_ptr(
+      cloud::ApiException(cloud::ApiException::Kind::network, "A network error occurred."));
+  auto room = open(true);
+  EXPECT_FALSE(room->state().encryptionReady);
+  ASSERT_FALSE(snacks_.empty());
+  EXPECT_EQ(snacks_.front(),
+            "Encryption unavailable: Could not reach the server. Check your connection and try "
+            "again.");
 }
 
 TEST_F(ChatRoomControllerTest, ReopeningFetchesTheKeyAgain) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -71,11 +72,15 @@ class FakeCipher : public MessageCipher {
   int unwraps = 0;
   std::set<std::string> cached;
   bool refuse = false;
+  // Thrown as it is by the next key fetches, when set.
+  std::exception_ptr failure;
 
   async::Task<void> fetchAndCacheDEK(std::string, std::string groupId, std::string) override {
     if (cached.contains(groupId))
       co_return;
     ++unwraps;
+    if (failure)
+      std::rethrow_exception(failure);
     if (refuse)
       throw std::runtime_error("Access denied: Not a group member");
     cached.insert(groupId);

@@ -3,6 +3,7 @@
 #include "app/group_chat/room/chat_room_controller.h"
 #include "app/group_chat/room/message_filter.h"
 #include "app/group_chat/room/room_format.h"
+#include "cloud/api/api_exception.h"
 #include "tests/app/group_chat/room/room_fakes.h"
 
 namespace ov {
@@ -192,6 +193,16 @@ TEST_F(RoomSendingTest, GraphQLErrorsAndNetworkFailuresAreShownAndKeepTheText) {
   EXPECT_EQ(snacks_.back().text, "Failed to send: GraphQL Error: You are muted in this group");
   EXPECT_EQ(room->inputText(), "hello");
   EXPECT_TRUE(room->state().messages.empty());
+
+  cloud_.answers["SendMessage"] = [](const cloud::GraphQLRequest&) -> cloud::GraphQLResponse {
+    throw cloud::ApiException(cloud::ApiException::Kind::network, "A network error occurred.");
+  };
+  room->sendMessage();
+  ASSERT_TRUE(settle([&] { return snacks_.size() == 2; }));
+  EXPECT_EQ(snacks_.back().text,
+            "Error sending message: Could not reach the server. Check your connection and try "
+            "again.");
+  EXPECT_EQ(room->inputText(), "hello");
 }
 
 TEST_F(RoomSendingTest, ThreeSearchResultsWrapAround) {
