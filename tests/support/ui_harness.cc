@@ -527,6 +527,14 @@ std::vector<LayoutFinding> UiHarness::auditLayout(const std::vector<std::string>
       // Screens that reflow from their allocated width do it in the frames after.
       pump(100ms);
       settle();
+      // For a person to look at what was audited: ORVANTA_AUDIT_SCREENSHOTS names a folder.
+      if (const char* folder = std::getenv("ORVANTA_AUDIT_SCREENSHOTS")) {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        const std::string name = std::string(test ? test->name() : "audit") + "_" +
+                                 std::to_string(auditWidth) + (dark ? "_dark" : "_light") + ".png";
+        std::filesystem::create_directories(folder);
+        ui::writePngFile((std::filesystem::path(folder) / name).string(), capture());
+      }
       for (LayoutFinding& finding : ov::test::auditLayout(*window_, auditWidth)) {
         finding.seenAt = std::to_string(auditWidth) + " px " + (dark ? "dark" : "light");
         merge(findings, std::move(finding));

@@ -91,7 +91,8 @@ class UiHarness {
   // Runs the layout audit at 1280, 700 and 360 px in the light and the dark theme, then puts the
   // window back as it was. Findings fail the test unless a part of their line is in `beingFixed`
   // (faults whose fix is under way) or `open` (found and not yet taken on); those are printed, as
-  // are entries no longer found, so a fix can remove its entry.
+  // are entries no longer found, so a fix can remove its entry. With ORVANTA_AUDIT_SCREENSHOTS
+  // set to a folder, a PNG of each width and theme audited is written there.
   std::vector<LayoutFinding> auditLayout(const std::vector<std::string>& beingFixed = {},
                                          const std::vector<std::string>& open = {});
 

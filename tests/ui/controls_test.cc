@@ -1,6 +1,7 @@
 #include <gdkmm/pixbufloader.h>
 #include <gtest/gtest.h>
 #include <gtkmm/label.h>
+#include <gtkmm/settings.h>
 
 #include <set>
 
@@ -71,20 +72,26 @@ std::set<std::uint32_t> coloursIn(UiHarness& ui, int x0, int y0, int x1, int y1)
 }
 
 TEST(SearchField, AnEmptyFieldDrawsNothingAtItsEnd) {
-  UiHarness ui(400, 80);
-  SearchField field("Search genes");
-  ui.show(field);
-  ui.window().set_focus_visible(false);
-  ui.window().unset_focus();
-  ui.settle();
-  int x = 0, y = 0;
-  ASSERT_TRUE(field.translate_coordinates(ui.window(), 0, 0, x, y));
-  const int right = x + field.get_allocated_width();
-  const int middle = y + field.get_allocated_height() / 2;
-  // The last 40 pixels inside the border, over the text's height: the field's background only.
-  const auto colours = coloursIn(ui, right - 44, middle - 6, right - 4, middle + 6);
-  EXPECT_EQ(colours.size(), 1u);
-  ui.screenshot("search_field_empty.png", 4.0);
+  auto settings = Gtk::Settings::get_default();
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    settings->property_gtk_application_prefer_dark_theme() = dark;
+    UiHarness ui(400, 80);
+    SearchField field("Gene suchen");
+    ui.show(field);
+    ui.window().set_focus_visible(false);
+    ui.window().unset_focus();
+    ui.settle();
+    int x = 0, y = 0;
+    ASSERT_TRUE(field.translate_coordinates(ui.window(), 0, 0, x, y));
+    const int right = x + field.get_allocated_width();
+    const int middle = y + field.get_allocated_height() / 2;
+    // The last 40 pixels inside the border, over the text's height: the field's background only.
+    const auto colours = coloursIn(ui, right - 44, middle - 6, right - 4, middle + 6);
+    EXPECT_EQ(colours.size(), 1u);
+    ui.screenshot(dark ? "search_field_empty_dark.png" : "search_field_empty.png", 4.0);
+  }
+  settings->property_gtk_application_prefer_dark_theme() = false;
 }
 
 TEST(SegmentedButton, OneSegmentStaysSelected) {
