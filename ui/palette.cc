@@ -254,6 +254,8 @@ std::span<const ColourPair> textColourPairs() {
       {"muted text on a page", kTextGrey, kWhite},
       {"muted text on light grey", kTextGrey, kGreyLight},
       {"teal text and text buttons", kTeal, kWhite},
+      {"teal text on light grey", kTealDark, kGreyLight},
+      {"teal link on a pale amber banner", kTealDark, kAmberPale},
       {"filled button", kWhite, kTeal},
       {"text on the home banner's darker end", kWhite, kTealDark},
       {"snack bar text", kWhite, kSnackbar},

@@ -47,7 +47,8 @@ void showWholeText(Gtk::Widget& anchor) {
 HormoneDisclaimerBanner::HormoneDisclaimerBanner(bool compact)
     : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10) {
   set_name(compact ? "hormone-disclaimer-compact" : "hormone-disclaimer");
-  ui::setWidgetCss(*this, "background: #FFF6E0; border: 1px solid " + kAmber.withAlpha(0.7).css() +
+  ui::setWidgetCss(*this, "background: " + ui::palette::kAmberPale.css() + "; border: 1px solid " +
+                              kAmber.withAlpha(0.7).css() +
                               "; border-radius: 10px; padding: 10px 12px;");
   auto* icon = Gtk::make_managed<ui::Icon>("medical_information", 20, kAmber);
   icon->set_valign(Gtk::ALIGN_START);
@@ -61,8 +62,8 @@ HormoneDisclaimerBanner::HormoneDisclaimerBanner(bool compact)
     more->set_name("hormone-disclaimer-more");
     more->set_valign(Gtk::ALIGN_CENTER);
     ui::setWidgetCss(*more,
-                     "background: none; border: none; box-shadow: none; padding: 0 4px; color: "
-                     "#008080; text-decoration: underline;");
+                     "background: none; border: none; box-shadow: none; padding: 0 4px; color: " +
+                         ui::palette::kTealDark.css() + "; text-decoration: underline;");
     more->signal_clicked().connect([this] { showWholeText(*this); });
     pack_start(*more, false, false);
   }

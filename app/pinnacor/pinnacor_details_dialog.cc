@@ -65,12 +65,16 @@ Gtk::Widget* resultSection(const json::Json& row, const std::string& phenotype,
   int at = 0;
   for (const auto& [label, value] : cells) {
     auto* cell = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
-    cell->pack_start(*wrappedText(label, "color: #616161; font-size: 12px;"), false, false);
+    cell->pack_start(
+        *wrappedText(label, "color: " + ui::palette::kTextGrey.css() + "; font-size: 12px;"), false,
+        false);
     cell->pack_start(*wrappedText(value, "color: #000000; font-weight: bold;"), false, false);
     grid->attach(*cell, at++, 0);
   }
   column->pack_start(*grid, false, false);
-  column->pack_start(*wrappedText("Phenotype", "color: #616161; font-size: 12px;"), false, false);
+  column->pack_start(
+      *wrappedText("Phenotype", "color: " + ui::palette::kTextGrey.css() + "; font-size: 12px;"),
+      false, false);
   const std::string colour = pinnacor::hexColour(pinnacor::phenotypeChipColor(row, phenotype));
   Gtk::Label* chip = wrappedText(phenotype, "font-weight: bold; color: #000000;");
   chip->set_hexpand(false);

@@ -42,7 +42,7 @@ Gtk::Widget* accordionTitle(const json::Json& row, const std::string& phenotype)
                        "; border-radius: 8px; padding: 8px 12px;");
   column->pack_start(*band, false, false);
   column->pack_start(*wrappedText(optFieldText(row, "Gene").value_or("Unknown"),
-                                  "color: #008080; font-weight: 600;"),
+                                  "color: " + ui::palette::kTealDark.css() + "; font-weight: 600;"),
                      false, false);
   column->set_hexpand(true);
   return column;

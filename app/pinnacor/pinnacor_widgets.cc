@@ -7,6 +7,7 @@
 
 #include "app/pinnacor/pinnacor_rules.h"
 #include "ui/css.h"
+#include "ui/palette.h"
 #include "ui/wrapped_label.h"
 
 namespace ov::pinnacor {
@@ -65,8 +66,9 @@ Gtk::Widget* makeAlleleView(const json::Json& row) {
 Gtk::Widget* makeDetailBox(const std::string& label, Gtk::Widget& content,
                            std::optional<std::uint32_t> fill) {
   auto* column = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 4);
-  column->pack_start(*plain(label, "font-size: 12px; font-weight: bold; color: #616161;"), false,
-                     false);
+  column->pack_start(*plain(label, "font-size: 12px; font-weight: bold; color: " +
+                                       ui::palette::kTextGrey.css() + ";"),
+                     false, false);
   auto* box = Gtk::make_managed<Gtk::Box>();
   box->pack_start(content, true, true);
   ui::setWidgetCss(*box, "background: " + hexColour(fill.value_or(kGrey100)) +

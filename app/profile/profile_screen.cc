@@ -16,6 +16,7 @@
 #include "ui/icon.h"
 #include "ui/loading_picture.h"
 #include "ui/navigator.h"
+#include "ui/palette.h"
 #include "ui/qr_code.h"
 #include "ui/snackbar_host.h"
 
@@ -219,7 +220,7 @@ void ProfileScreen::buildContent() {
     version->set_relief(Gtk::RELIEF_NONE);
     version->set_halign(Gtk::ALIGN_CENTER);
     version->set_name("profile-version");
-    ui::setWidgetCss(*version, "color: #9E9E9E; font-size: 12px;");
+    ui::setWidgetCss(*version, "color: " + ui::palette::kTextGrey.css() + "; font-size: 12px;");
     version->signal_clicked().connect([this] { model_->toggleVersionDisplay(); });
     column_.pack_start(*version, Gtk::PACK_SHRINK);
   }

@@ -16,6 +16,7 @@
 #include "ui/loading_indicator.h"
 #include "ui/navigator.h"
 #include "ui/snackbar_host.h"
+#include "ui/wrapped_label.h"
 
 namespace ov {
 
@@ -84,7 +85,10 @@ ChatScreen::ChatScreen(ChatGroupsModel::Dependencies dependencies,
     auto* inner = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
     inner->set_halign(Gtk::ALIGN_CENTER);
     inner->pack_start(*Gtk::make_managed<ui::Icon>(icon, 20, ui::palette::kTeal), Gtk::PACK_SHRINK);
-    inner->pack_start(*Gtk::make_managed<Gtk::Label>(text), Gtk::PACK_SHRINK);
+    // Wraps between words, so the two buttons share a 360 px window.
+    auto* label = Gtk::make_managed<ui::WrappedLabel>(text);
+    label->set_justify(Gtk::JUSTIFY_CENTER);
+    inner->pack_start(*label, Gtk::PACK_SHRINK);
     b->add(*inner);
     ui::setAccessibleName(*b, text);
     b->signal_clicked().connect(std::move(onClick));

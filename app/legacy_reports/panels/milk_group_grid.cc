@@ -61,7 +61,8 @@ Gtk::Label& headLabel(const std::string& text) {
   auto* label = Gtk::manage(new Gtk::Label(text));
   label->set_line_wrap(true);
   label->set_justify(Gtk::JUSTIFY_CENTER);
-  ui::setWidgetCss(*label, "font-size: 12px; font-weight: 600; color: #607D8B;");
+  ui::setWidgetCss(
+      *label, "font-size: 12px; font-weight: 600; color: " + ui::palette::kTextGrey.css() + ";");
   return *label;
 }
 

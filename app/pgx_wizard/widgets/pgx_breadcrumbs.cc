@@ -7,6 +7,7 @@
 #include "ui/css.h"
 #include "ui/discard_child.h"
 #include "ui/icon.h"
+#include "ui/palette.h"
 
 namespace ov {
 
@@ -14,8 +15,9 @@ PgxBreadcrumbs::PgxBreadcrumbs(std::function<void(std::size_t)> onCrumbTap,
                                std::function<void()> onStartOver)
     : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8), onCrumbTap_(std::move(onCrumbTap)) {
   set_name("pgx-breadcrumbs");
-  ui::setWidgetCss(*this, "background-color: #f5f5f5; border-bottom: 1px solid " +
-                              ui::palette::kBorder.css() + "; padding: 4px 12px;");
+  ui::setWidgetCss(*this, "background-color: " + ui::palette::kGreyLight.css() +
+                              "; border-bottom: 1px solid " + ui::palette::kBorder.css() +
+                              "; padding: 4px 12px;");
   scroll_.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_NEVER);
   scroll_.add(trail_);
   pack_start(scroll_, Gtk::PACK_EXPAND_WIDGET);
@@ -25,6 +27,7 @@ PgxBreadcrumbs::PgxBreadcrumbs(std::function<void(std::size_t)> onCrumbTap,
   startOver_.signal_clicked().connect(std::move(onStartOver));
   ui::setAccessibleName(startOver_, "Start over");
   pack_end(startOver_, Gtk::PACK_SHRINK);
+  // Its texts are in the darker teal, which reads on the light grey.
   setLabelled(true);
   set_no_show_all(true);
 }
@@ -39,7 +42,7 @@ void PgxBreadcrumbs::setLabelled(bool labelled) {
   if (labelled)
     content->pack_start(
         *pgx::text("Start over",
-                   {.size = 13, .weight = 600, .colour = ui::palette::kTeal, .wrap = false}),
+                   {.size = 13, .weight = 600, .colour = ui::palette::kTealDark, .wrap = false}),
         Gtk::PACK_SHRINK);
   content->show_all();
   startOver_.add(*content);
@@ -63,7 +66,8 @@ void PgxBreadcrumbs::setCrumbs(const std::vector<std::string>& crumbs) {
     auto* link = Gtk::make_managed<Gtk::Button>();
     link->set_relief(Gtk::RELIEF_NONE);
     link->set_name("pgx-crumb");
-    auto* label = pgx::text(crumbs[i], {.size = 13, .colour = ui::palette::kTeal, .wrap = false});
+    auto* label =
+        pgx::text(crumbs[i], {.size = 13, .colour = ui::palette::kTealDark, .wrap = false});
     Pango::AttrList attributes;
     auto underline = Pango::Attribute::create_attr_underline(Pango::UNDERLINE_SINGLE);
     attributes.insert(underline);

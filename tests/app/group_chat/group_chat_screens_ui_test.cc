@@ -183,9 +183,7 @@ TEST_F(GroupChatScreensTest, LayoutOfTheGroupsList) {
   cloud_.members = {{"mine", "me@example.com"}};
   open(makeChatScreen());
   ASSERT_TRUE(ui_.pumpUntil([&] { return named("Invite code of Group mine") != nullptr; }));
-  // Open since the audit's first run: the row of group buttons keeps the window 392 px wide.
-  ui_.auditLayout({}, {"Gtk::Box.horizontal \"Create Private Group\": the window cannot narrow to "
-                       "360 px"});
+  ui_.auditLayout();
 }
 
 }  // namespace

@@ -38,7 +38,6 @@ using AccessibleNode = UiHarness::AccessibleNode;
 constexpr const char* kTester = "tester@orvanta.example";
 // Colours of the screens' own, left for the palette work.
 const std::vector<std::string> kKnownColourFindings = {
-    "Gtk::Label \"More\": text #008080 on #fff6e0",
     "Gtk::Label \"SNP Report\": text #040405 on #1e2124",
     "Gtk::Label \"Download PDF\": text #040405 on #1e2124"};
 
@@ -383,9 +382,7 @@ TEST_F(HormoneViewsTest, LayoutOfTheGeneCards) {
   ASSERT_TRUE(shows("All genes (4)"));
   // Being fixed: the gene cards' texts laid out one letter wide.
   const std::vector<std::string> beingFixed = {"[word broken] Card > … > Gtk::Box > WrappedLabel"};
-  // Open since the audit's first run: the disclaimer's teal "More" on pale orange (4.37:1).
-  const std::vector<std::string> open = {"text #008080 on #fff6e0"};
-  ui.auditLayout(beingFixed, open);
+  ui.auditLayout(beingFixed);
 }
 
 }  // namespace

@@ -328,8 +328,7 @@ TEST(LactationReportViewTest, DarkThemeKeepsTheMaleNoteAndCardsReadable) {
 TEST(LactationReportViewTest, LayoutOfTheSample) {
   ViewFixture f;
   f.show(sample());
-  // Open since the audit's first run: the group grid's #607D8B captions on white (4.37:1).
-  f.ui_.auditLayout({}, {"text #607d8b on #ffffff"});
+  f.ui_.auditLayout();
 }
 
 }  // namespace

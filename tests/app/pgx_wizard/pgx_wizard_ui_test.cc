@@ -344,9 +344,7 @@ TEST_F(PgxWizardUiTest, LayoutOfTheDrugSearchWithItsSuggestions) {
   // Being fixed: the suggestions laid out a few letters wide.
   const std::vector<std::string> beingFixed = {"Gtk::Label \"Warfarin\": \"Warfarin\" is broken",
                                                "Gtk::Label \"1 gene\": \"gene\" is broken"};
-  // Open since the audit's first run: the crumbs' teal on light grey (4.37:1).
-  const std::vector<std::string> open = {"text #008080 on #f5f5f5"};
-  ui.auditLayout(beingFixed, open);
+  ui.auditLayout(beingFixed);
 }
 
 }  // namespace

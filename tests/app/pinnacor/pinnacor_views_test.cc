@@ -230,8 +230,7 @@ TEST_F(PinnacorViewsTest, AccordionTitlesAndThePhenotypeChipWrapBetweenWordsAtEv
     EXPECT_EQ(shown, (std::vector<std::string>{phenotype, "Prevalence: 18.3%", "ACTN3"}));
   }
   // Colours of the screen's own, left for the palette work.
-  ui.auditLayout({"Gtk::Label \"|\": text #9e9e9e on #fff9c4",
-                  "WrappedLabel \"ACTN3\": text #008080 on #f5f5f5", "text #9e9e9e on #373737"});
+  ui.auditLayout({"Gtk::Label \"|\": text #9e9e9e on #fff9c4"});
 
   // The details dialog's phenotype chip: the whole phenotype on one line where it fits.
   ASSERT_TRUE(ui.resize(1000, 900));
@@ -355,10 +354,7 @@ TEST_F(PinnacorViewsTest, LayoutOfTheAccordionWithAnEntryOpen) {
   ui.settle();
   // Being fixed: the accordion's titles one or two letters wide.
   const std::vector<std::string> beingFixed = {"[word broken] ExpanderList#pinnacor-accordion"};
-  // Open since the audit's first run: teal on light grey (4.37:1), grey captions in the dark
-  // theme (4.46:1).
-  const std::vector<std::string> open = {"text #008080 on #f5f5f5", "text #9e9e9e on #373737"};
-  ui.auditLayout(beingFixed, open);
+  ui.auditLayout(beingFixed);
 }
 
 }  // namespace

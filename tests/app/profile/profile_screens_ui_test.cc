@@ -255,8 +255,7 @@ TEST_F(ProfileScreensTest, EveryCardOfTheProfileHasOneWidthAndOneLeftEdge) {
   EXPECT_EQ(edges.size(), 1u) << "cards start at " << edges.begin()->first << " to "
                               << edges.rbegin()->first << ", widths " << edges.begin()->second
                               << " to " << edges.rbegin()->second;
-  // The version line's grey is the screen's own, left for the palette work.
-  ui_.auditLayout({"Gtk::Label \"Version 1.4.0\": text #9e9e9e"});
+  ui_.auditLayout();
 }
 
 TEST_F(ProfileScreensTest, NotificationSettingsSavedByKeyboardAndReadAgain) {
@@ -477,8 +476,7 @@ TEST_F(ProfileScreensTest, LayoutOfTheProfile) {
       profileDependencies(),
       ProfileRoutes{.chatProfile = []() -> Gtk::Widget* { return nullptr; }, .notifications = {}}));
   ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("tester@orvanta.example") != nullptr; }));
-  // Open since the audit's first run: the version line's #9E9E9E on the page (2.46:1).
-  ui_.auditLayout({}, {"Gtk::Label \"Version 1.4.0\": text #9e9e9e"});
+  ui_.auditLayout();
 }
 
 }  // namespace
