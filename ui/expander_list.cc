@@ -15,7 +15,7 @@ ExpanderList::ExpanderList() {
 }
 
 Gtk::Expander& ExpanderList::addEntry(const std::string& title, BodyBuilder buildBody) {
-  return add(*Gtk::manage(new Gtk::Expander(title)), std::move(buildBody));
+  return addExpander(*Gtk::manage(new Gtk::Expander(title)), std::move(buildBody));
 }
 
 Gtk::Expander& ExpanderList::addCard(Gtk::Widget& head, const std::string& name, Rgba outline,
@@ -23,7 +23,7 @@ Gtk::Expander& ExpanderList::addCard(Gtk::Widget& head, const std::string& name,
   auto* expander = Gtk::manage(new Gtk::Expander());
   expander->set_label_widget(head);
   setAccessibleName(*expander, name);
-  Gtk::Expander& added = add(*expander, std::move(buildBody));
+  Gtk::Expander& added = addExpander(*expander, std::move(buildBody));
   if (Gtk::Widget* row = added.get_parent()) {
     setWidgetCss(*row, "border: 1px solid " + outline.css() +
                            "; border-radius: 10px; margin: 4px 8px; background: " +
@@ -32,7 +32,7 @@ Gtk::Expander& ExpanderList::addCard(Gtk::Widget& head, const std::string& name,
   return added;
 }
 
-Gtk::Expander& ExpanderList::add(Gtk::Expander& entry, BodyBuilder buildBody) {
+Gtk::Expander& ExpanderList::addExpander(Gtk::Expander& entry, BodyBuilder buildBody) {
   Gtk::Expander* expander = &entry;
   expander->set_margin_start(12);
   expander->set_margin_end(12);

@@ -27,7 +27,7 @@ class ExpanderList : public Gtk::ListBox {
   std::size_t entryCount() const { return get_children().size(); }
 
  private:
-  Gtk::Expander& add(Gtk::Expander& expander, BodyBuilder buildBody);
+  Gtk::Expander& addExpander(Gtk::Expander& expander, BodyBuilder buildBody);
 };
 
 }  // namespace ov::ui

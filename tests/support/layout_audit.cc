@@ -225,8 +225,13 @@ class Audit {
           static_cast<std::vector<GtkWidget*>*>(data)->push_back(child);
         },
         &children);
+    // A collapsed expander keeps its content mapped, but neither allocates (1 px) nor draws it.
+    GtkWidget* undrawn = GTK_IS_EXPANDER(widget) && !gtk_expander_get_expanded(GTK_EXPANDER(widget))
+                             ? gtk_bin_get_child(GTK_BIN(widget))
+                             : nullptr;
     for (GtkWidget* child : children)
-      walk(child, insideScroller, ancestorPast);
+      if (child != undrawn)
+        walk(child, insideScroller, ancestorPast);
   }
 
   bool checkRightEdge(GtkWidget* widget) {

@@ -530,8 +530,9 @@ std::vector<LayoutFinding> UiHarness::auditLayout(const std::vector<std::string>
       // For a person to look at what was audited: ORVANTA_AUDIT_SCREENSHOTS names a folder.
       if (const char* folder = std::getenv("ORVANTA_AUDIT_SCREENSHOTS")) {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        const std::string name = std::string(test ? test->name() : "audit") + "_" +
-                                 std::to_string(auditWidth) + (dark ? "_dark" : "_light") + ".png";
+        std::string name = std::string(test ? test->name() : "audit") + "_" +
+                           std::to_string(auditWidth) + (dark ? "_dark" : "_light") + ".png";
+        std::replace(name.begin(), name.end(), '/', '_');  // parameterised tests' names
         std::filesystem::create_directories(folder);
         ui::writePngFile((std::filesystem::path(folder) / name).string(), capture());
       }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <gtkmm/box.h>
 #include <gtkmm/drawingarea.h>
+#include <gtkmm/expander.h>
 #include <gtkmm/label.h>
 #include <gtkmm/layout.h>
 #include <gtkmm/scrolledwindow.h>
@@ -14,6 +15,7 @@
 #include "tests/support/ui_harness.h"
 #include "ui/css.h"
 #include "ui/exclusive_state.h"
+#include "ui/wrapped_label.h"
 
 namespace ov::test {
 namespace {
@@ -166,6 +168,22 @@ TEST(LayoutAuditDetails, AWordWiderThanTheWindowMayBreak) {
   ui.show(box);
   const auto found = auditLayout(ui.window(), 360);
   EXPECT_TRUE(found.empty()) << describe(found);
+}
+
+TEST(LayoutAuditDetails, TheContentOfACollapsedExpanderIsNotAudited) {
+  UiHarness ui(400, 300);
+  Gtk::Box box(Gtk::ORIENTATION_VERTICAL);
+  Gtk::Expander expander("References");
+  Gtk::Box column(Gtk::ORIENTATION_VERTICAL);
+  ui::WrappedLabel content("Warfarin and Clopidogrel");
+  column.pack_start(content, Gtk::PACK_SHRINK);
+  expander.add(column);
+  box.pack_start(expander, Gtk::PACK_SHRINK);
+  ui.show(box);
+  // GTK maps it all the same, at one pixel: not what a person sees.
+  ASSERT_TRUE(content.get_mapped());
+  EXPECT_EQ(content.get_allocated_width(), 1);
+  EXPECT_TRUE(ui.auditLayout().empty());
 }
 
 TEST(LayoutAuditDetails, ContentThatCannotNarrowIsNamed) {

@@ -380,9 +380,7 @@ TEST_F(HormoneViewsTest, LayoutOfTheGeneCards) {
   screen_->selectTab(2);
   ui.settle();
   ASSERT_TRUE(shows("All genes (4)"));
-  // Being fixed: the gene cards' texts laid out one letter wide.
-  const std::vector<std::string> beingFixed = {"[word broken] Card > … > Gtk::Box > WrappedLabel"};
-  ui.auditLayout(beingFixed);
+  ui.auditLayout();
 }
 
 }  // namespace

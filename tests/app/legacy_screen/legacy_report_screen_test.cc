@@ -532,8 +532,7 @@ TEST_F(ReportScreenTest, LayoutOfAReportWithReferences) {
   open(options(std::make_shared<FakeReportSource>(
       std::deque<Outcome>{reportWithRows(3, 0, "wgs", "generator", std::nullopt, 3)})));
   ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("meta-line") != nullptr; }));
-  // Open since the audit's first run: the references' links laid out one pixel wide.
-  ui.auditLayout({}, {"[word broken] CitationLink > Gtk::Label"});
+  ui.auditLayout();
 }
 
 }  // namespace
