@@ -4,6 +4,7 @@
 #include <gtkmm/label.h>
 #include <gtkmm/scrolledwindow.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -100,8 +101,9 @@ std::string shortened(const std::string& text) {
 
 std::string colourText(const ui::Rgba& c) {
   char buffer[8];
-  std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", static_cast<int>(c.red * 255 + 0.5),
-                static_cast<int>(c.green * 255 + 0.5), static_cast<int>(c.blue * 255 + 0.5));
+  const auto channel = [](double v) { return static_cast<int>(std::lround(v * 255)); };
+  std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", channel(c.red), channel(c.green),
+                channel(c.blue));
   return buffer;
 }
 
