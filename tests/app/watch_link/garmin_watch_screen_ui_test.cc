@@ -168,6 +168,36 @@ TEST_F(GarminWatchScreenTest, PickerLinkCodesAndThePairingCountdown) {
   ASSERT_TRUE(ui_.pumpUntil([&] { return !screen->model().state().code; }));
 }
 
+// The code button reached by Tab from the top of the page and pressed with Return or Space, or
+// clicked: each asks for a code and shows it.
+TEST_F(GarminWatchScreenTest, TheCodeButtonIsReachedByTabAndPressed) {
+  const struct {
+    const char* way;
+    guint key;  // 0: a click
+  } kWays[] = {{"Return", GDK_KEY_Return}, {"Space", GDK_KEY_space}, {"click", 0}};
+  int asked = 0;
+  for (const auto& way : kWays) {
+    GarminWatchScreen* screen = open(std::nullopt);
+    ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("watch-get-code") != nullptr; }))
+        << way.way;
+    ui_.settle();
+    Gtk::Widget* button = ui_.findByName("watch-get-code");
+    if (way.key != 0) {
+      named("Chip A \u00b7 female, Hormone, Skincare")->grab_focus();
+      for (int i = 0; i < 12 && !button->has_focus(); ++i)
+        ui_.pressKey(GDK_KEY_Tab);
+      ASSERT_TRUE(button->has_focus()) << way.way;
+      ui_.pressKey(way.key);
+    } else {
+      ui_.click(*button);
+    }
+    ++asked;
+    ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("ABCD 2345") != nullptr; })) << way.way;
+    EXPECT_EQ(requests("/v1/devices/pair/start"), asked) << way.way;
+    EXPECT_EQ(screen->model().state().codeFor, "g1") << way.way;
+  }
+}
+
 TEST_F(GarminWatchScreenTest, OpenedForAGenomeWithoutReports) {
   GarminWatchScreen* screen = open(std::string("g3"));
   ASSERT_TRUE(ui_.pumpUntil([&] { return !screen->model().state().loading; }));
@@ -180,6 +210,12 @@ TEST_F(GarminWatchScreenTest, OpenedForAGenomeWithoutReports) {
   Gtk::Widget* button = ui_.findByName("watch-get-code");
   ASSERT_NE(button, nullptr);
   EXPECT_FALSE(button->get_sensitive());
+  // It looks disabled too: its text is drawn grey, not in the teal of a button that acts.
+  Gtk::Widget* text = ui_.findByText("Or get a code to type on the watch");
+  ASSERT_NE(text, nullptr);
+  const Gdk::RGBA drawn = text->get_style_context()->get_color(text->get_state_flags());
+  EXPECT_GT(drawn.get_red(), 0.3) << "teal has no red";
+  std::cout << "screenshot " << ui_.screenshot("watch_link_no_reports.png") << "\n";
 }
 
 }  // namespace
