@@ -5,6 +5,7 @@
 #include <gtkmm/button.h>
 #include <gtkmm/expander.h>
 #include <gtkmm/label.h>
+#include <gtkmm/stack.h>
 
 #include <functional>
 #include <string>
@@ -85,6 +86,46 @@ TEST(DiscardChild, AChildMayDiscardItselfFromItsOwnHandler) {
   ASSERT_TRUE(ui.click(*button));
   EXPECT_EQ(labelAfter, "Remove");
   EXPECT_TRUE(ui.pumpUntil([&] { return freed; }, 1s));
+}
+
+// A screen with a stack whose pages are members: freed one by one, the shown page first.
+struct StackScreen : Gtk::Box {
+  explicit StackScreen(bool& freed) : freed_(freed) {
+    pack_start(stack);
+    stack.add(first, "first");
+    stack.add(second, "second");
+    stack.add(third, "third");
+    show_all();
+    stack.set_visible_child(second);
+  }
+  ~StackScreen() override { freed_ = true; }
+  bool& freed_;
+  Gtk::Stack stack;
+  Gtk::Label first{"first"};
+  Gtk::Label second{"second"};
+  Gtk::Label third{"third"};
+};
+
+void countAdded(AtkObject*, guint, gpointer, gpointer count) {
+  ++*static_cast<int*>(count);
+}
+
+// A page announced to screen readers as added while its screen is being freed would be freed
+// right after, still queued in the accessibility bridge.
+TEST(DiscardChild, AFreedScreenAnnouncesNoPageOfItsStacksAsAdded) {
+  UiHarness ui;
+  Gtk::Box box;
+  bool freed = false;
+  auto* screen = Gtk::manage(new StackScreen(freed));
+  box.pack_start(*screen);
+  ui.show(box);
+  int added = 0;
+  g_signal_connect(gtk_widget_get_accessible(GTK_WIDGET(screen->stack.gobj())),
+                   "children-changed::add", G_CALLBACK(countAdded), &added);
+  discardChild(box, *screen);
+  ASSERT_TRUE(ui.pumpUntil([&] { return freed; }, 1s));
+  ui.pump(50ms);
+  EXPECT_EQ(added, 0);
 }
 
 // The toolkit's own places that drop children.

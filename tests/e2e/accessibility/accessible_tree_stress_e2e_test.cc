@@ -1,13 +1,17 @@
 // The real program read over the accessibility bus again and again while it moves through its
-// screens, with readers that come and go: what a desktop with a screen reader does to it. The
-// program runs with fatal criticals, so one CRITICAL or a crash fails the test.
-#include <atspi/atspi.h>
+// screens, with readers that come and go as processes of their own: what a desktop with a screen
+// reader does to it. The program runs with fatal criticals, so one CRITICAL or a crash fails the
+// test.
+#include <glib.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/support/accessible_tree.h"
 #include "tests/e2e/support/keys.h"
@@ -30,50 +34,66 @@ const std::string kNutrition = "Omnivex Nutrition Report";
 const std::string kSignOut = "Sign Out, Sign out of your account";
 constexpr int kReads = 200;
 
-// The events a screen reader listens to. While one is registered, the program's bridge sends
-// them, and reads its widgets' states for them as they change.
-constexpr const char* kEvents[] = {"object:children-changed",
-                                   "object:state-changed",
-                                   "object:property-change",
-                                   "object:text-changed",
-                                   "window:",
-                                   "focus:"};
-
-void ignoreEvent(AtspiEvent* event, void*) {
-  g_boxed_free(ATSPI_TYPE_EVENT, event);
-}
-
-// A reader that comes and goes: its listeners are registered and dropped in turn.
-class ComingReader {
+// Readers that come and go as processes of their own: each connects, registers its listeners,
+// reads the program's cache and walks its tree, then exits without taking anything back, while
+// the program moves on. The bridge in the program sees each one arrive and leave.
+class ComingReaders {
  public:
-  ComingReader() : listener_(atspi_event_listener_new(ignoreEvent, nullptr, nullptr)) {}
-  ~ComingReader() {
-    if (listening_)
-      toggle();
-    g_object_unref(listener_);
-  }
-  void toggle() {
-    for (const char* event : kEvents) {
-      if (listening_)
-        atspi_event_listener_deregister(listener_, event, nullptr);
-      else
-        atspi_event_listener_register(listener_, event, nullptr);
+  explicit ComingReaders(const Program& program) : program_(program) {}
+  ~ComingReaders() { reap(true); }
+
+  // Starts one more reader (a few run at once).
+  void start() {
+    reap(false);
+    if (running_.size() >= kAtOnce || program_.pid() < 0)
+      return;
+    const std::string reader =
+        std::string(std::getenv("ORVANTA_BUILD_DIR")) + "/tests/bin/reader_process";
+    const std::string pid = std::to_string(program_.pid());
+    const char* argv[] = {reader.c_str(), pid.c_str(), nullptr};
+    GPid child = 0;
+    GError* error = nullptr;
+    if (!g_spawn_async(
+            nullptr, const_cast<char**>(argv), nullptr,
+            static_cast<GSpawnFlags>(G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_STDOUT_TO_DEV_NULL),
+            nullptr, nullptr, &child, &error)) {
+      ADD_FAILURE() << error->message;
+      g_error_free(error);
+      return;
     }
-    listening_ = !listening_;
+    running_.push_back(child);
+    ++started_;
   }
+  int started() const { return started_; }
 
  private:
-  AtspiEventListener* listener_;
-  bool listening_ = false;
+  static constexpr std::size_t kAtOnce = 3;
+
+  void reap(bool wait) {
+    for (auto it = running_.begin(); it != running_.end();) {
+      int status = 0;
+      if (waitpid(*it, &status, wait ? 0 : WNOHANG) == 0) {
+        ++it;
+        continue;
+      }
+      g_spawn_close_pid(*it);
+      it = running_.erase(it);
+    }
+  }
+
+  const Program& program_;
+  std::vector<GPid> running_;
+  int started_ = 0;
 };
 
 // Every read walks the whole tree, rows scrolled out of view included, and asks every node for
 // its states, role and name; each also lets the reader come or go.
 class Walker {
  public:
-  explicit Walker(const Program& program) : program_(program) {}
+  explicit Walker(const Program& program) : program_(program), readers_(program) {}
 
   int reads() const { return reads_; }
+  int readers() const { return readers_.started(); }
 
   // Reads until the screen meets the condition; false after the time-out.
   bool until(const std::function<bool(const AccessibleTree&)>& done,
@@ -81,7 +101,7 @@ class Walker {
     return program_.waitFor(
         [&](const AccessibleTree& tree) {
           ++reads_;
-          reader_.toggle();
+          readers_.start();
           return done(tree);
         },
         timeout, AccessibleTree::Scrolled::included);
@@ -107,7 +127,7 @@ class Walker {
 
  private:
   const Program& program_;
-  ComingReader reader_;
+  ComingReaders readers_;
   int reads_ = 0;
 };
 
@@ -179,7 +199,7 @@ TEST(AccessibleTreeStressE2eTest, TheWholeTreeReadTwoHundredTimesAcrossScreensAn
   }
   EXPECT_GE(walk.reads(), kReads);
   EXPECT_GT(program.pid(), 0) << program.howItEnded();
-  std::printf("%d reads in %d round trips\n", walk.reads(), trips);
+  std::printf("%d reads and %d readers in %d round trips\n", walk.reads(), walk.readers(), trips);
 }
 
 }  // namespace
