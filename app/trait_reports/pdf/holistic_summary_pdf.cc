@@ -411,11 +411,12 @@ class HolisticBuilder {
       dot.margin.top = 5;
       blocks.push_back(pdf::padded(
           {5 * kMillimetre, 0, 0, 2 * kMillimetre},
-          pdf::row({pdf::fixed(pdf::box(dot)),
-                    pdf::flex(paragraph(stripMarkdown(text::trim(line.substr(2))), sized(11)))},
-                   6)));
+          pdf::row(
+              {pdf::fixed(pdf::box(dot)),
+               pdf::flex(paragraph(stripEmphasisMarks(text::trim(line.substr(2))), sized(11)))},
+              6)));
     } else {
-      blocks.push_back(paragraph(stripMarkdown(line), sized(11)));
+      blocks.push_back(paragraph(stripEmphasisMarks(line), sized(11)));
     }
   }
 
@@ -427,7 +428,7 @@ class HolisticBuilder {
 
 }  // namespace
 
-std::string stripMarkdown(std::string_view text) {
+std::string stripEmphasisMarks(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {

@@ -32,6 +32,6 @@ std::string buildHolisticSummaryPdf(const TraitPdfKit& kit, const HolisticSummar
 async::Task<std::string> generateHolisticSummaryPdf(TraitPdfKit kit, HolisticSummaryInput input);
 
 // Markdown's emphasis marks removed: every "**", then "*", "_", "~" and "`".
-std::string stripMarkdown(std::string_view text);
+std::string stripEmphasisMarks(std::string_view text);
 
 }  // namespace ov
