@@ -61,8 +61,10 @@ function(ov_unity target)
     ov_write_unity_batch(${target} ${index} "${content}")
     list(APPEND batch_files ${batch_file})
   endif()
-  set_source_files_properties(${batchable} PROPERTIES HEADER_FILE_ONLY ON)
-  target_sources(${target} PRIVATE ${batch_files})
+  # The batched sources leave the target (not marked header-only: that mark would hold for every
+  # target of the folder, and another may compile one of them itself).
+  list(REMOVE_ITEM sources ${batchable})
+  set_property(TARGET ${target} PROPERTY SOURCES ${sources} ${batch_files})
   # GCC takes an anonymous namespace in an included source for one in a header.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
