@@ -32,7 +32,10 @@ function(ov_unity target)
   set(batchable "")
   foreach(source ${sources})
     get_filename_component(path ${source} ABSOLUTE)
-    if(path MATCHES "\\.cc$" AND path MATCHES "^${CMAKE_SOURCE_DIR}/" AND NOT source IN_LIST U_OWN_UNITS)
+    # Generated sources stay with the target: their rule runs before its compiles.
+    string(FIND "${path}/" "${CMAKE_BINARY_DIR}/" in_build)
+    if(path MATCHES "\\.cc$" AND path MATCHES "^${CMAKE_SOURCE_DIR}/" AND NOT in_build EQUAL 0
+       AND NOT source IN_LIST U_OWN_UNITS)
       list(APPEND batchable ${source})
     endif()
   endforeach()

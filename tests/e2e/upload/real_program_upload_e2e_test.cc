@@ -204,6 +204,15 @@ TEST(RealProgramUploadE2eTest, KilledMidUploadItResumesAfterARestartAndSendsNoPa
     return false;
   })) << typedTexts(program.screen());
   ASSERT_TRUE(AccessibleTree::pressKey(kReturn));
+  // Under load GTK's location field can take the first Return for its completion list, and the
+  // chooser stays: Return once more, as a user would.
+  const auto chooserClosed = [](const AccessibleTree& t) {
+    return t.find("table", "Files") == nullptr;
+  };
+  if (!program.waitFor(chooserClosed, std::chrono::seconds(10))) {
+    ASSERT_TRUE(AccessibleTree::pressKey(kReturn));
+  }
+  ASSERT_TRUE(program.waitFor(chooserClosed)) << describe(program.screen());
 
   // The file passed its checks; the keyboard starts the upload.
   ASSERT_TRUE(program.waitFor(shows("sample.bam"))) << describe(program.screen());
