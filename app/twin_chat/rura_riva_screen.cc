@@ -369,8 +369,10 @@ void RuraRivaScreen::renderSide() {
   sideWidth_.moveTo(expanded ? kSideOpenWidth : kRailWidth);
   if (expanded) {
     sessionList_ = makeSessionList(false);
-    // Laid out at its full width from the start: it does not reflow while the side widens.
-    sessionList_->set_size_request(kSideOpenWidth, -1);
+    // Laid out at its full width from the start: it does not reflow while the side widens. Its
+    // margins come on top of the request, so they are taken off it, else its end is clipped.
+    sessionList_->set_size_request(
+        kSideOpenWidth - sessionList_->get_margin_start() - sessionList_->get_margin_end(), -1);
     sessionList_->set_halign(Gtk::ALIGN_START);
     side_.pack_start(*sessionList_, Gtk::PACK_EXPAND_WIDGET);
   } else {

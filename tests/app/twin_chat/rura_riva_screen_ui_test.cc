@@ -8,6 +8,7 @@
 #include <iostream>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <tuple>
 
 #include "app/l10n/localization_scope.h"
 #include "app/twin_chat/chat_composer.h"
@@ -131,10 +132,10 @@ class RuraRivaScreenTest : public ::testing::Test {
       settings->property_gtk_application_prefer_dark_theme() = false;
   }
 
-  RuraRivaScreen* open(int width) {
+  RuraRivaScreen* open(int width, const std::string& language = "en") {
     ui_.resize(width, 720);
     root_ = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
-    scope_ = std::make_unique<LocalizationScope>(*root_, std::vector<std::string>{"en"});
+    scope_ = std::make_unique<LocalizationScope>(*root_, std::vector<std::string>{language});
     shell_ = Gtk::make_managed<ui::Shell>(*root_);
     ui_.show(*shell_);
     ReportScreens screens;
@@ -523,6 +524,48 @@ TEST_F(RuraRivaScreenTest, LayoutOfAnEmptyConversation) {
   ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("chat-empty") != nullptr; }));
   ui_.auditLayout();
 }
+
+// The open sidebar clips what is wider than itself: its header and search must fit inside it.
+class SidebarFitTest : public RuraRivaScreenTest,
+                       public ::testing::WithParamInterface<std::tuple<const char*, bool>> {};
+
+TEST_P(SidebarFitTest, SearchFieldAndCollapseButtonLieInsideTheOpenSidebar) {
+  const auto [language, dark] = GetParam();
+  Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = dark;
+  accepted_ = true;
+  RuraRivaScreen* screen = open(1280, language);
+  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("chat-empty") != nullptr; }));
+  ui_.settle();
+  ASSERT_EQ(screen->sideWidth().width(), 300);
+  Gtk::Widget* side = ui_.findByName("chat-side");
+  ASSERT_NE(side, nullptr);
+  Gtk::Widget* frame = side->get_parent();
+  while (frame != nullptr && dynamic_cast<Gtk::ScrolledWindow*>(frame) == nullptr)
+    frame = frame->get_parent();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->get_allocated_width(), 300);
+  std::cout << "screenshot "
+            << ui_.screenshot(std::string("chat_sidebar_") + language +
+                              (dark ? "_dark" : "_light") + ".png")
+            << "\n";
+  for (const char* name : {"chat-search", "chat-collapse-sidebar", "chat-list-new"}) {
+    SCOPED_TRACE(name);
+    Gtk::Widget* widget = ui_.findByName(name);
+    ASSERT_NE(widget, nullptr);
+    int x = 0, y = 0;
+    ASSERT_TRUE(widget->translate_coordinates(*frame, 0, 0, x, y));
+    EXPECT_GE(x, 0);
+    EXPECT_GT(widget->get_allocated_width(), 0);
+    EXPECT_LE(x + widget->get_allocated_width(), frame->get_allocated_width());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(LanguagesAndThemes, SidebarFitTest,
+                         ::testing::Combine(::testing::Values("en", "de"), ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param)) +
+                                  (std::get<1>(info.param) ? "Dark" : "Light");
+                         });
 
 }  // namespace
 }  // namespace ov
