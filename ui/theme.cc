@@ -131,6 +131,9 @@ std::string lightThemeCss() {
          "; color: " + kTextDark.css() + "; }\n";
   css += "calendar:selected { background-color: " + teal + "; color: " + white + "; }\n";
   css += "entry.ov-search { border-radius: 8px; min-height: 36px; }\n";
+  // On the entry's own node: its icon nodes, even an empty one, would draw the frame as a dot.
+  css += "entry.ov-search.ov-framed { background-color: " + white + "; border: 1px solid " +
+         kPipOutline.css() + "; border-radius: 12px; }\n";
   css += ".ov-expander-list row { border-bottom: 1px solid " + kBorder.css() + "; }\n";
   // Keyboard focus shows on every control, also on those drawn without a frame.
   css += "*:focus { outline-color: " + teal +

@@ -1,7 +1,6 @@
 #include "app/legacy_reports/report_search_field.h"
 
 #include "ui/css.h"
-#include "ui/palette.h"
 
 namespace ov {
 
@@ -10,8 +9,7 @@ ReportSearchField::ReportSearchField(const std::string& hint,
     : ui::SearchField(hint), onChanged_(std::move(onChanged)) {
   set_name("report-search-field");
   set_input_purpose(Gtk::INPUT_PURPOSE_FREE_FORM);
-  ui::setWidgetCss(*this, "background-color: #ffffff; border: 1px solid " +
-                              ui::palette::kPipOutline.css() + "; border-radius: 12px;");
+  ui::addClasses(*this, {"ov-framed"});
   signal_query_changed().connect([this](const std::string& text) {
     if (showsClearButton()) {
       set_icon_tooltip_text("Clear search", Gtk::ENTRY_ICON_SECONDARY);

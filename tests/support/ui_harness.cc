@@ -1,5 +1,6 @@
 #include "tests/support/ui_harness.h"
 
+#include <gdkmm/pixbufloader.h>
 #include <gtest/gtest.h>
 #include <gtkmm/bin.h>
 #include <gtkmm/button.h>
@@ -469,6 +470,23 @@ std::vector<std::uint8_t> UiHarness::capture() {
   std::vector<std::uint8_t> bytes(buffer, buffer + size);
   g_free(buffer);
   return bytes;
+}
+
+std::set<std::uint32_t> UiHarness::coloursIn(int x0, int y0, int x1, int y1) {
+  const std::vector<std::uint8_t> png = capture();
+  auto loader = Gdk::PixbufLoader::create();
+  loader->write(png.data(), png.size());
+  loader->close();
+  const Glib::RefPtr<Gdk::Pixbuf> pixels = loader->get_pixbuf();
+  std::set<std::uint32_t> colours;
+  const int channels = pixels->get_n_channels();
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      const guint8* p = pixels->get_pixels() + y * pixels->get_rowstride() + x * channels;
+      colours.insert(std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2]);
+    }
+  }
+  return colours;
 }
 
 std::string UiHarness::screenshot(const std::string& fileName, double pixelRatio) {

@@ -4,7 +4,9 @@
 #include <gtkmm/window.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -101,6 +103,8 @@ class UiHarness {
   std::string screenshot(const std::string& fileName, double pixelRatio = 1.0);
   // PNG bytes of the window as the display shows it.
   std::vector<std::uint8_t> capture();
+  // The distinct colours (0xRRGGBB) the window shows inside the rectangle, in window pixels.
+  std::set<std::uint32_t> coloursIn(int x0, int y0, int x1, int y1);
 
  private:
   void focusWindow();

@@ -1,9 +1,6 @@
-#include <gdkmm/pixbufloader.h>
 #include <gtest/gtest.h>
 #include <gtkmm/label.h>
 #include <gtkmm/settings.h>
-
-#include <set>
 
 #include "tests/support/ui_harness.h"
 #include "ui/app_bar.h"
@@ -53,24 +50,6 @@ TEST(SearchField, ClearButtonTooltipIsTheToolkitsOrTheScreensOwn) {
   }
 }
 
-// The distinct colours of the captured window inside the rectangle.
-std::set<std::uint32_t> coloursIn(UiHarness& ui, int x0, int y0, int x1, int y1) {
-  const std::vector<std::uint8_t> png = ui.capture();
-  auto loader = Gdk::PixbufLoader::create();
-  loader->write(png.data(), png.size());
-  loader->close();
-  const Glib::RefPtr<Gdk::Pixbuf> pixels = loader->get_pixbuf();
-  std::set<std::uint32_t> colours;
-  const int channels = pixels->get_n_channels();
-  for (int y = y0; y < y1; ++y) {
-    for (int x = x0; x < x1; ++x) {
-      const guint8* p = pixels->get_pixels() + y * pixels->get_rowstride() + x * channels;
-      colours.insert(std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2]);
-    }
-  }
-  return colours;
-}
-
 TEST(SearchField, AnEmptyFieldDrawsNothingAtItsEnd) {
   auto settings = Gtk::Settings::get_default();
   for (const bool dark : {false, true}) {
@@ -87,7 +66,7 @@ TEST(SearchField, AnEmptyFieldDrawsNothingAtItsEnd) {
     const int right = x + field.get_allocated_width();
     const int middle = y + field.get_allocated_height() / 2;
     // The last 40 pixels inside the border, over the text's height: the field's background only.
-    const auto colours = coloursIn(ui, right - 44, middle - 6, right - 4, middle + 6);
+    const auto colours = ui.coloursIn(right - 44, middle - 6, right - 4, middle + 6);
     EXPECT_EQ(colours.size(), 1u);
     ui.screenshot(dark ? "search_field_empty_dark.png" : "search_field_empty.png", 4.0);
   }
