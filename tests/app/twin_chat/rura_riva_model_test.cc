@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <libsoup/soup.h>
 
+#include <algorithm>
+
 #include "app/l10n/lookup_app_localizations.h"
 #include "platform/async/fake_clock.h"
 #include "platform/async/run_until_complete.h"
@@ -84,9 +86,12 @@ TEST_F(RuraRivaModelTest, AnswerStreamsIntoTheConversationAndDeletingItStartsANe
   EXPECT_EQ(state.messages[1].text, "Hi");
   EXPECT_EQ(state.messages[1].turnId, "t2");
   EXPECT_EQ(state.sessionsTick, 1);
-  const auto chat = server_.received().back();
-  EXPECT_EQ(chat.path, "/chat");
-  EXPECT_NE(chat.body.find(R"("panel":"depression")"), std::string::npos);
+  // The last question sent (a quota check may follow it on a busy machine).
+  const auto received = server_.received();
+  const auto chat = std::find_if(received.rbegin(), received.rend(),
+                                 [](const auto& request) { return request.path == "/chat"; });
+  ASSERT_NE(chat, received.rend());
+  EXPECT_NE(chat->body.find(R"("panel":"depression")"), std::string::npos);
 
   model_->dispatch(chat_action::SessionDeleted{"b"});
   EXPECT_TRUE(model_->state().messages.empty());

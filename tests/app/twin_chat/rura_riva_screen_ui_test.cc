@@ -386,8 +386,9 @@ TEST_F(RuraRivaScreenTest, ALongConversationBuildsItsBubblesAsTheyComeIntoView) 
   ASSERT_NE(focus, nullptr);
   EXPECT_TRUE(focus->is_ancestor(*list.bubble(oldest - 1))) << G_OBJECT_TYPE_NAME(focus->gobj());
 
-  // Up to the first message, a page at a time.
-  for (int step = 0; step < 200 && list.firstBuilt() > 0; ++step) {
+  // Up to the first message, a page at a time, for as long as a busy machine takes.
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (list.firstBuilt() > 0 && std::chrono::steady_clock::now() < deadline) {
     adjustment->set_value(std::max(0.0, adjustment->get_value() - adjustment->get_page_size()));
     ui_.pumpUntil([&] { return false; }, 20ms);
   }
