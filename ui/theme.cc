@@ -9,6 +9,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "ui/theme_states.h"
+
 namespace ov::ui {
 
 namespace {
@@ -129,16 +131,12 @@ std::string lightThemeCss() {
       kGreyLight.css() + "; }\n";
   css += ".ov-table:selected { background-color: " + kTealPale.css() +
          "; color: " + kTextDark.css() + "; }\n";
-  css += "calendar:selected { background-color: " + teal + "; color: " + white + "; }\n";
   css += "entry.ov-search { border-radius: 8px; min-height: 36px; }\n";
   // On the entry's own node: its icon nodes, even an empty one, would draw the frame as a dot.
   css += "entry.ov-search.ov-framed { background-color: " + white + "; border: 1px solid " +
          kPipOutline.css() + "; border-radius: 12px; }\n";
   css += ".ov-expander-list row { border-bottom: 1px solid " + kBorder.css() + "; }\n";
-  // Keyboard focus shows on every control, also on those drawn without a frame.
-  css += "*:focus { outline-color: " + teal +
-         "; outline-style: solid; outline-width: 2px; outline-offset: -2px; }\n";
-  css += "entry:focus { outline-style: none; }\n";
+  css += stateThemeCss();
   return css;
 }
 
