@@ -11,6 +11,7 @@
 #include <gtkmm/switch.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -31,7 +32,7 @@ Rgba fromRgb(std::uint32_t rgb) {
 }
 
 std::uint32_t rgbOf(Rgba colour) {
-  const auto channel = [](double v) { return static_cast<std::uint32_t>(v * 255.0 + 0.5); };
+  const auto channel = [](double v) { return static_cast<std::uint32_t>(std::lround(v * 255.0)); };
   return channel(colour.red) << 16 | channel(colour.green) << 8 | channel(colour.blue);
 }
 
