@@ -3,7 +3,7 @@
 #include <glibmm/main.h>
 #include <gtkmm/box.h>
 #include <gtkmm/listbox.h>
-#include <gtkmm/popover.h>
+#include <gtkmm/scrolledwindow.h>
 
 #include <functional>
 #include <string>
@@ -14,8 +14,10 @@
 
 namespace ov {
 
-// A drug name field whose suggestions (a list below it) are asked again 300 ms after the last
-// keystroke; choosing one reports the option's own name.
+// A drug name field whose suggestions, a list in the column right below it (so it hides nothing
+// under the field), are asked again 300 ms after the last keystroke; choosing one reports the
+// option's own name. Down goes from the field into the list, Up from its first row back, Escape
+// in the list closes it; an empty field shows none.
 class PgxDrugTypeAhead : public Gtk::Box {
  public:
   static constexpr int kDebounceMs = 300;
@@ -25,21 +27,23 @@ class PgxDrugTypeAhead : public Gtk::Box {
   ~PgxDrugTypeAhead() override;
 
   ui::SearchField& field() { return field_; }
-  Gtk::ListBox& suggestions() { return *list_; }
-  bool suggestionsShown() const { return popover_->get_visible(); }
+  Gtk::ListBox& suggestions() { return list_; }
+  bool suggestionsShown() const { return suggestionsBox_.get_visible(); }
   // The suggestions now, without waiting (tests and Enter).
   void refresh();
 
  private:
   void schedule();
+  void hideSuggestions();
+  bool onListKey(GdkEventKey* event);
   void choose(std::size_t index);
 
   Search search_;
   std::function<void(const std::string&)> onSelected_;
   ui::SearchField field_{"Type drug name..."};
-  // Owned by GTK: a popover goes with the widget it points at.
-  Gtk::Popover* popover_;
-  Gtk::ListBox* list_;
+  Gtk::Box suggestionsBox_{Gtk::ORIENTATION_VERTICAL};
+  Gtk::ScrolledWindow scroll_;
+  Gtk::ListBox list_;
   std::vector<DrugOption> shown_;
   sigc::connection debounce_;
 };

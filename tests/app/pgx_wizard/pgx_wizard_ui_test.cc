@@ -11,6 +11,7 @@
 #include "app/pgx_wizard/common_pgx_alerts_service.h"
 #include "app/pgx_wizard/pgx_wizard_context.h"
 #include "app/pgx_wizard/pgx_wizard_screen.h"
+#include "app/pgx_wizard/widgets/pgx_drug_type_ahead.h"
 #include "app/pgx_wizard/widgets/pgx_hla_allergy_table.h"
 #include "app/pgx_wizard/widgets/pgx_results_table.h"
 #include "platform/async/fake_clock.h"
@@ -334,6 +335,118 @@ TEST_F(PgxWizardUiTest, DarkThemeDrawsTheQuestionsOnADarkPage) {
   std::cout << "screenshot " << ui.screenshot("pgx_first_question_dark.png") << "\n";
 }
 
+// The drug search opened by name; returns its type-ahead.
+PgxDrugTypeAhead* openDrugSearch(PgxWizardScreen& screen, UiHarness& ui) {
+  screen.model().navigateToPath(PgxExplorationPath::drugs);
+  screen.model().selectDrugPath(PgxDrugPath::searchByName);
+  EXPECT_TRUE(ui.pumpUntil([&] { return ui.findByName("pgx-drug-type-ahead") != nullptr; }));
+  return dynamic_cast<PgxDrugTypeAhead*>(ui.findByName("pgx-drug-type-ahead"));
+}
+
+Gdk::Rectangle inWindow(Gtk::Widget& widget, UiHarness& ui) {
+  int x = 0, y = 0;
+  EXPECT_TRUE(widget.translate_coordinates(ui.window(), 0, 0, x, y));
+  return {x, y, widget.get_allocated_width(), widget.get_allocated_height()};
+}
+
+// The suggestions used to open over the line below the field; now they take their room in the
+// column, between the field and that line, at every width.
+TEST_F(PgxWizardUiTest, TheSuggestionsLeaveTheDrugCountLineInSight) {
+  auto* screen = open();
+  PgxDrugTypeAhead* typeAhead = openDrugSearch(*screen, ui);
+  ASSERT_NE(typeAhead, nullptr);
+  ui.type(typeAhead->field(), "war");
+  ASSERT_TRUE(ui.pumpUntil([&] { return typeAhead->suggestionsShown() && shown("Warfarin"); }, 3s));
+  for (const int width : {1000, 700, 360}) {
+    SCOPED_TRACE(width);
+    ASSERT_TRUE(ui.resize(width, 760));
+    ui.settle();
+    Gtk::Widget* count = ui.findByText("13 drugs available");
+    ASSERT_NE(count, nullptr);
+    const Gdk::Rectangle line = inWindow(*count, ui);
+    const Gdk::Rectangle field = inWindow(typeAhead->field(), ui);
+    const Gdk::Rectangle list = inWindow(typeAhead->suggestions(), ui);
+    EXPECT_FALSE(list.intersects(line)) << "list ends at " << list.get_y() + list.get_height()
+                                        << ", the line starts at " << line.get_y();
+    EXPECT_LE(field.get_y() + field.get_height(), list.get_y());
+    EXPECT_LE(list.get_y() + list.get_height(), line.get_y());
+    // The list spans the field's width, so the names have their room.
+    EXPECT_GE(list.get_width(), field.get_width() - 2);
+    ui.screenshot("pgx_drug_suggestions_" + std::to_string(width) + ".png");
+  }
+}
+
+TEST_F(PgxWizardUiTest, TheSuggestionsWorkByKeyboardAndAreNamedForAScreenReader) {
+  auto* screen = open();
+  PgxDrugTypeAhead* typeAhead = openDrugSearch(*screen, ui);
+  ASSERT_NE(typeAhead, nullptr);
+  const auto options = screen->model().data().indexes().searchDrugs("in");
+  ASSERT_GE(options.size(), 2u);
+  ui.type(typeAhead->field(), "in");
+  ASSERT_TRUE(ui.pumpUntil([&] { return typeAhead->suggestionsShown(); }, 3s));
+  ui.settle();
+
+  const auto nodes = ui.accessibleNodes();
+  EXPECT_TRUE(UiHarness::hasAccessible(nodes, "list box", "Drug suggestions"));
+  const std::string firstName =
+      options[0].name + ", " + std::to_string(options[0].geneCount) + " gene";
+  EXPECT_TRUE(std::any_of(nodes.begin(), nodes.end(), [&](const auto& node) {
+    return node.role == "list item" && node.name.rfind(firstName, 0) == 0;
+  })) << firstName;
+
+  Gtk::ListBox& list = typeAhead->suggestions();
+  const auto focusedRow = [&]() -> int {
+    for (int i = 0; Gtk::ListBoxRow* row = list.get_row_at_index(i); ++i) {
+      if (row->has_focus())
+        return i;
+    }
+    return -1;
+  };
+  // Down from the field into the list and along it, Up back to the field.
+  struct Step {
+    guint key;
+    int row;  // focused row after the key; -1: the field has the focus
+  };
+  for (const Step& step : {Step{GDK_KEY_Down, 0}, Step{GDK_KEY_Down, 1}, Step{GDK_KEY_Up, 0},
+                           Step{GDK_KEY_Up, -1}, Step{GDK_KEY_Down, 0}}) {
+    ui.pressKey(step.key);
+    EXPECT_EQ(focusedRow(), step.row) << gdk_keyval_name(step.key);
+    EXPECT_EQ(typeAhead->field().has_focus(), step.row == -1) << gdk_keyval_name(step.key);
+  }
+  // Escape in the list closes it and gives the field back its focus and its text.
+  ui.pressKey(GDK_KEY_Escape);
+  EXPECT_FALSE(typeAhead->suggestionsShown());
+  EXPECT_TRUE(typeAhead->field().has_focus());
+  EXPECT_EQ(typeAhead->field().get_text(), "in");
+  EXPECT_EQ(shell_->navigator().depth(), 2u);
+
+  // Typing opens it again; Return on the second row chooses that drug.
+  ui.pressKey(GDK_KEY_n);
+  ui.pressKey(GDK_KEY_BackSpace);
+  ASSERT_EQ(typeAhead->field().get_text(), "in");
+  ASSERT_TRUE(ui.pumpUntil([&] { return typeAhead->suggestionsShown(); }, 3s));
+  ui.pressKey(GDK_KEY_Down);
+  ui.pressKey(GDK_KEY_Down);
+  ASSERT_EQ(focusedRow(), 1);
+  std::cout << "screenshot " << ui.screenshot("pgx_drug_suggestions_keyboard.png") << "\n";
+  ui.pressKey(GDK_KEY_Return);
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("pgx-results") != nullptr; }));
+  EXPECT_EQ(screen->model().state().wizard.breadcrumbs().back(), options[1].name);
+}
+
+TEST_F(PgxWizardUiTest, AnEmptyDrugFieldShowsNoSuggestions) {
+  auto* screen = open();
+  PgxDrugTypeAhead* typeAhead = openDrugSearch(*screen, ui);
+  ASSERT_NE(typeAhead, nullptr);
+  EXPECT_FALSE(typeAhead->suggestionsShown());
+  ui.type(typeAhead->field(), "w");
+  ASSERT_TRUE(ui.pumpUntil([&] { return typeAhead->suggestionsShown(); }, 3s));
+  ui.pressKey(GDK_KEY_BackSpace);
+  EXPECT_FALSE(typeAhead->suggestionsShown());
+  ui.pump(std::chrono::milliseconds(PgxDrugTypeAhead::kDebounceMs + 200));
+  EXPECT_FALSE(typeAhead->suggestionsShown());
+}
+
 TEST_F(PgxWizardUiTest, LayoutOfTheDrugSearchWithItsSuggestions) {
   auto* screen = open();
   screen->model().navigateToPath(PgxExplorationPath::drugs);
@@ -341,10 +454,7 @@ TEST_F(PgxWizardUiTest, LayoutOfTheDrugSearchWithItsSuggestions) {
   ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("pgx-drug-field") != nullptr; }));
   ui.type(*ui.findByName("pgx-drug-field"), "war");
   ASSERT_TRUE(ui.pumpUntil([&] { return shown("Warfarin"); }, 3s));
-  // Being fixed: the suggestions laid out a few letters wide.
-  const std::vector<std::string> beingFixed = {"Gtk::Label \"Warfarin\": \"Warfarin\" is broken",
-                                               "Gtk::Label \"1 gene\": \"gene\" is broken"};
-  ui.auditLayout(beingFixed);
+  ui.auditLayout();
 }
 
 }  // namespace
