@@ -110,6 +110,9 @@ std::string lightThemeCss() {
          "; border-radius: 14px; }\n";
   css += ".ov-chip { background-color: " + white + "; border: 1px solid " +
          kTeal.withAlpha(0.35).css() + "; border-radius: 9999px; padding: 4px 10px; }\n";
+  // A chip that is a button keeps the chip's flat look, not the toolkit's raised button.
+  css += "button.ov-chip { background-image: none; box-shadow: none; text-shadow: none; }\n";
+  css += "button.ov-chip:hover { background-color: " + kTealPale.css() + "; }\n";
   css += ".ov-pill { border-radius: 9999px; padding: 4px 10px; }\n";
   css +=
       ".ov-badge { font-size: 11px; font-weight: 700; letter-spacing: 0.6px; "
@@ -135,6 +138,12 @@ std::string lightThemeCss() {
   // On the entry's own node: its icon nodes, even an empty one, would draw the frame as a dot.
   css += "entry.ov-search.ov-framed { background-color: " + white + "; border: 1px solid " +
          kPipOutline.css() + "; border-radius: 12px; }\n";
+  // A multi-line field in a rounded frame: the frame draws border and background for both.
+  css += ".ov-text-frame { background-color: " + white + "; border: 1px solid " +
+         kPipOutline.css() + "; border-radius: 20px; }\n";
+  css +=
+      ".ov-text-frame textview, .ov-text-frame textview text { background-color: "
+      "transparent; }\n";
   css += ".ov-expander-list row { border-bottom: 1px solid " + kBorder.css() + "; }\n";
   css += stateThemeCss();
   return css;

@@ -21,9 +21,10 @@ std::string stateThemeCss() {
   css += "checkbutton.text-button, radiobutton.text-button { padding: 2px 6px 2px 2px; }\n";
   css += ".ov-snackbar *:focus { outline-color: " + kTealOnDark.css() + "; }\n";
   // A field shows its focus in its own frame, in one colour all round.
-  css += "entry:focus { outline-style: none; }\n";
+  css += "entry:focus, .ov-text-frame textview:focus { outline-style: none; }\n";
   css +=
-      "entry:focus, entry.ov-search.ov-framed:focus, spinbutton:focus:not(.vertical) { "
+      "entry:focus, entry.ov-search.ov-framed:focus, spinbutton:focus:not(.vertical), "
+      ".ov-text-frame.ov-focused { "
       "border-color: " +
       teal + "; box-shadow: inset 0 0 0 1px " + teal + "; }\n";
   css +=

@@ -68,8 +68,22 @@ ChatComposer::ChatComposer(const AppLocalizations& texts, Actions actions)
   scroller_.set_propagate_natural_height(true);
   scroller_.set_max_content_height(5 * 22 + 16);
   scroller_.add(input_);
-  ui::setWidgetCss(scroller_,
-                   "border: 1px solid " + ui::palette::kBorder.css() + "; border-radius: 20px;");
+  scroller_.set_name("chat-input-frame");
+  // The frame is the scroller's alone; the field inside draws no background and no ring of its
+  // own, and the frame shows the field's focus.
+  ui::addClasses(scroller_, {"ov-text-frame"});
+  input_.signal_focus_in_event().connect(
+      [this](GdkEventFocus*) {
+        scroller_.get_style_context()->add_class("ov-focused");
+        return false;
+      },
+      false);
+  input_.signal_focus_out_event().connect(
+      [this](GdkEventFocus*) {
+        scroller_.get_style_context()->remove_class("ov-focused");
+        return false;
+      },
+      false);
   hint_.set_text(texts.chatInputHint());
   hint_.set_halign(Gtk::ALIGN_START);
   hint_.set_valign(Gtk::ALIGN_CENTER);

@@ -5,9 +5,13 @@
 #include <gtkmm.h>
 #include <libsoup/soup.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <iostream>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <tuple>
 
 #include "app/l10n/localization_scope.h"
@@ -24,6 +28,7 @@
 #include "tests/support/soup_test_server.h"
 #include "tests/support/ui_harness.h"
 #include "ui/accessible.h"
+#include "ui/palette.h"
 #include "ui/shell.h"
 #include "ui/toolkit.h"
 
@@ -567,6 +572,87 @@ INSTANTIATE_TEST_SUITE_P(LanguagesAndThemes, SidebarFitTest,
                            return std::string(std::get<0>(info.param)) +
                                   (std::get<1>(info.param) ? "Dark" : "Light");
                          });
+
+// The message field's frame used to come in pieces: the field inside painted its square
+// background over the rounded frame's corners and sides, and its focus ring as a second,
+// square frame. Now one widget draws one frame, grey at rest and teal while the field has the
+// focus, in both themes and at every width.
+class ComposerFrameTest : public RuraRivaScreenTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ComposerFrameTest, TheMessageFieldHasOneWholeFrame) {
+  const bool dark = GetParam();
+  Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = dark;
+  const ui::ThemeVariant variant = dark ? ui::ThemeVariant::dark : ui::ThemeVariant::light;
+  const auto rgb = [&](ui::Rgba light) {
+    const ui::Rgba c = ui::forVariant(light, variant);
+    const auto channel = [](double v) { return static_cast<std::uint32_t>(std::lround(v * 255)); };
+    return channel(c.red) << 16 | channel(c.green) << 8 | channel(c.blue);
+  };
+  accepted_ = true;
+  RuraRivaScreen* screen = open(1280, "de");
+  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("chat-empty") != nullptr; }));
+  Gtk::Widget* frame = ui_.findByName("chat-input-frame");
+  ASSERT_NE(frame, nullptr);
+  Gtk::TextView& input = screen->composer()->input();
+  ui_.window().set_focus_visible(true);
+  for (const int width : {1280, 700, 360}) {
+    for (const bool focused : {false, true}) {
+      SCOPED_TRACE(std::to_string(width) + (focused ? " px, focused" : " px") +
+                   (dark ? ", dark" : ", light"));
+      ASSERT_TRUE(ui_.resize(width, 720));
+      // The field shows its focus only in the active window.
+      ui_.window().present();
+      ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.window().is_active(); }));
+      if (focused)
+        input.grab_focus();
+      else
+        ui_.window().unset_focus();
+      ui_.settle();
+      int x = 0, y = 0;
+      ASSERT_TRUE(frame->translate_coordinates(ui_.window(), 0, 0, x, y));
+      const int right = x + frame->get_allocated_width() - 1;
+      const int bottom = y + frame->get_allocated_height() - 1;
+      const int middle = (y + bottom) / 2;
+      const std::uint32_t line = rgb(focused ? ui::palette::kTeal : ui::palette::kPipOutline);
+      const std::set<std::uint32_t> lineOnly{line};
+      // Each side, away from the rounded corners, is the frame's line and nothing else.
+      EXPECT_EQ(ui_.coloursIn(x + 20, y, right - 20, y + 1), lineOnly) << "top";
+      EXPECT_EQ(ui_.coloursIn(x + 20, bottom, right - 20, bottom + 1), lineOnly) << "bottom";
+      EXPECT_EQ(ui_.coloursIn(x, middle - 3, x + 1, middle + 4), lineOnly) << "left";
+      EXPECT_EQ(ui_.coloursIn(right, middle - 3, right + 1, middle + 4), lineOnly) << "right";
+      // Inside the line, the field's own background: no second frame, no square patch.
+      const std::set<std::uint32_t> fill{rgb(ui::palette::kWhite)};
+      EXPECT_EQ(ui_.coloursIn(x + 3, middle - 3, x + 6, middle + 4), fill) << "inside left";
+      EXPECT_EQ(ui_.coloursIn(x + 24, y + 3, x + 60, y + 5), fill) << "inside top";
+      // The corners are round: the frame's square corner shows the page.
+      EXPECT_EQ(ui_.coloursIn(x, y, x + 2, y + 2), fill) << "top left corner";
+      // ... and their line is drawn (smoothed: shades between line and fill), not covered by
+      // the field's square.
+      const auto curveIn = [&](int x0, int y0) {
+        for (std::uint32_t c : ui_.coloursIn(x0, y0, x0 + 4, y0 + 4)) {
+          bool between = c != *fill.begin();
+          for (int shift : {16, 8, 0}) {
+            const int v = int(c >> shift & 0xFF), a = int(line >> shift & 0xFF),
+                      b = int(*fill.begin() >> shift & 0xFF);
+            between = between && v >= std::min(a, b) - 2 && v <= std::max(a, b) + 2;
+          }
+          if (between)
+            return true;
+        }
+        return false;
+      };
+      EXPECT_TRUE(curveIn(x + 4, y + 4)) << "top left curve";
+      EXPECT_TRUE(curveIn(right - 7, bottom - 7)) << "bottom right curve";
+      if (width == 360)
+        ui_.screenshot(std::string("chat_composer_") + (focused ? "focused_" : "") +
+                           (dark ? "dark" : "light") + ".png",
+                       2.0);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothThemes, ComposerFrameTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "dark" : "light"; });
 
 }  // namespace
 }  // namespace ov
