@@ -156,6 +156,51 @@ TEST_P(ThemeStatesTest, FocusAndCheckedMarksArePaletteTealThatReadsOnThePage) {
   ui.screenshot(dark ? "theme_states_dark.png" : "theme_states.png", 2.0);
 }
 
+// On a teal-filled button the ring, drawn inside the button, used to be teal on teal; beside a
+// check box's text it used to cover the text's last letter.
+TEST_P(ThemeStatesTest, TheFocusRingReadsOnAFilledButtonAndLeavesACheckBoxsTextClear) {
+  const bool dark = GetParam();
+  Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = dark;
+  const ThemeVariant variant = dark ? ThemeVariant::dark : ThemeVariant::light;
+  const Rgba fill = forVariant(palette::kTeal, variant);
+
+  test::UiHarness ui(420, 200);
+  addClasses(ui.window(), {"ov-page"});
+  Gtk::Box column(Gtk::ORIENTATION_VERTICAL, 16);
+  column.set_border_width(24);
+  Gtk::Button filled("Senden");
+  addClasses(filled, {"ov-filled-button"});
+  Gtk::CheckButton check("Bedingungen gelesen");
+  for (Gtk::Widget* w : std::initializer_list<Gtk::Widget*>{&filled, &check}) {
+    w->set_halign(Gtk::ALIGN_START);
+    column.pack_start(*w, Gtk::PACK_SHRINK);
+  }
+  ui.show(column);
+
+  // By keyboard, as the ring shows only then.
+  check.grab_focus();
+  ui.pressKey(GDK_KEY_ISO_Left_Tab, GDK_SHIFT_MASK);
+  ASSERT_TRUE(filled.has_focus());
+  int x = 0, y = 0;
+  ASSERT_TRUE(filled.translate_coordinates(ui.window(), 0, 0, x, y));
+  const int middle = y + filled.get_allocated_height() / 2;
+  // The ring's two pixels at the middle of the left side.
+  const auto ring = ui.coloursIn(x, middle - 2, x + 2, middle + 2);
+  ASSERT_EQ(ring.size(), 1u);
+  EXPECT_GE(contrastRatio(fromRgb(*ring.begin()), fill), 3.0)
+      << std::hex << *ring.begin() << " on " << fill.css();
+
+  ui.pressKey(GDK_KEY_Tab);
+  ASSERT_TRUE(check.has_focus());
+  auto* text = check.get_child();
+  ASSERT_NE(text, nullptr);
+  int textX = 0, textY = 0;
+  ASSERT_TRUE(text->translate_coordinates(check, 0, 0, textX, textY));
+  // The ring is 2 px wide at the edge of the check box's own area.
+  EXPECT_LE(textX + text->get_allocated_width(), check.get_allocated_width() - 2 - 2);
+  ui.screenshot(dark ? "theme_focus_ring_dark.png" : "theme_focus_ring.png", 2.0);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothThemes, ThemeStatesTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "dark" : "light"; });
 
