@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <tuple>
 
 #include "ui/icon_name.h"
 #include "ui/theme.h"
@@ -98,6 +99,21 @@ Cairo::RefPtr<Cairo::ImageSurface> iconSurface(std::string_view name, int size, 
   return surface;
 }
 
+Cairo::RefPtr<Cairo::ImageSurface> sharedIconSurface(std::string_view name, int size, Rgba color,
+                                                     int scale) {
+  // Long views show the same few icons dozens of times; an outlined one is an SVG to parse.
+  using Key = std::tuple<std::string, int, double, double, double, double, int>;
+  static std::map<Key, Cairo::RefPtr<Cairo::ImageSurface>> made;
+  Key key{std::string(name), size, color.red, color.green, color.blue, color.alpha, scale};
+  if (auto found = made.find(key); found != made.end())
+    return found->second;
+  if (made.size() >= 512)
+    made.clear();  // tints made from changing values must not pile up
+  auto surface = iconSurface(name, size, color, scale);
+  made.emplace(std::move(key), surface);
+  return surface;
+}
+
 Glib::RefPtr<Gdk::Pixbuf> iconPixbuf(std::string_view name, int size, Rgba color) {
   auto surface = iconSurface(name, size, color, 1);
   return Gdk::Pixbuf::create(surface, 0, 0, size, size);
@@ -153,7 +169,7 @@ void Icon::setColor(Rgba color) {
 void Icon::render() {
   // A see-through icon colour is the opaque one faded, so it turns over with the variant too.
   const Rgba shown = forVariant(color_.withAlpha(1), currentThemeVariant()).withAlpha(color_.alpha);
-  set(iconSurface(name_, size_, shown, std::max(1, get_scale_factor())));
+  set(sharedIconSurface(name_, size_, shown, std::max(1, get_scale_factor())));
 }
 
 }  // namespace ov::ui

@@ -20,6 +20,9 @@ void paintIcon(const Cairo::RefPtr<Cairo::Context>& cr, std::string_view name, d
 // The icon on its own surface of size × size logical pixels at the given device scale.
 Cairo::RefPtr<Cairo::ImageSurface> iconSurface(std::string_view name, int size, Rgba color,
                                                int scale = 1);
+// The same, made once per name, size, colour and scale and shared: draw it, never onto it.
+Cairo::RefPtr<Cairo::ImageSurface> sharedIconSurface(std::string_view name, int size, Rgba color,
+                                                     int scale = 1);
 Glib::RefPtr<Gdk::Pixbuf> iconPixbuf(std::string_view name, int size, Rgba color);
 
 // Whether a glyph or drawing exists for the name (a missing one would paint letters or nothing).

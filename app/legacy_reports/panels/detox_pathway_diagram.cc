@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "app/legacy_reports/panels/pathway_chip_label.h"
 #include "app/legacy_reports/widgets/report_view_parts.h"
 #include "ui/css.h"
 #include "ui/icon.h"
@@ -27,25 +28,10 @@ Gtk::Label& badge(const std::string& text) {
 
 Gtk::Widget& chipWidget(const PathwayChip& chip, const DetoxPathway::GeneTap& onTap) {
   const StatusSpec& spec = chipLookSpec(chip.look);
-  const ui::Rgba color = ui::Rgba::fromArgb(spec.color);
-  auto* pill = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4));
-  ui::setWidgetCss(
-      *pill,
-      "background-color: " + (chip.emphasised ? color.withAlpha(0.12) : ui::palette::kWhite).css() +
-          "; border: " + (chip.emphasised ? "1.5px" : "1px") + " solid " + color.css() +
-          "; border-radius: 9999px; padding: 3px 9px;");
-  pill->pack_start(*Gtk::manage(new ui::Icon(spec.icon, 13, color)), Gtk::PACK_SHRINK);
-  pill->pack_start(
-      reportLabel(chip.gene, {.size = 12,
-                              .weight = chip.emphasised ? 600 : 400,
-                              .color = chip.look == ChipLook::locked ? report_colors::slate
-                                                                     : report_colors::ink}),
-      Gtk::PACK_SHRINK);
-  if (chip.moreVariants > 0) {
-    Gtk::Label& more = badge("+" + std::to_string(chip.moreVariants));
-    more.get_accessible()->set_name("");
-    pill->pack_start(more, Gtk::PACK_SHRINK);
-  }
+  auto* pill = Gtk::manage(new PathwayChipLabel(
+      chip.gene, spec.icon, ui::Rgba::fromArgb(spec.color), chip.emphasised,
+      chip.look == ChipLook::locked ? report_colors::slate : report_colors::ink,
+      chip.moreVariants > 0 ? "+" + std::to_string(chip.moreVariants) : std::string()));
   Gtk::Widget* widget = pill;
   if (chip.tappable && onTap) {
     widget = &tapArea(*pill, chip.spokenLabel, [onTap, gene = chip.gene] { onTap(gene); });
