@@ -39,6 +39,11 @@ std::string stateThemeCss() {
       "check:checked, radio:checked, check:indeterminate, radio:indeterminate { "
       "background-image: none; background-color: " +
       teal + "; border-color: " + teal + "; color: " + white + "; }\n";
+  // A switch that is off reads on the page too: a grey track in a frame of the muted text.
+  css += "switch { background-image: none; background-color: " + kGreyLight.css() +
+         "; border-color: " + kTextGrey.css() + "; }\n";
+  css += "switch > slider { background-image: none; background-color: " + white +
+         "; border: 1px solid " + kTextGrey.css() + "; }\n";
   css += "switch:checked { background-image: none; background-color: " + teal +
          "; border-color: " + teal + "; color: " + white + "; }\n";
   css += "switch:checked > slider { border-color: " + teal + "; }\n";

@@ -105,9 +105,10 @@ TEST_P(ThemeStatesTest, FocusAndCheckedMarksArePaletteTealThatReadsOnThePage) {
   Gtk::RadioButton radio("Radio");
   Gtk::CheckButton check("Check");
   Gtk::Switch toggle;
+  Gtk::Switch off;
   Gtk::Button button("Button");
   for (Gtk::Widget* w :
-       std::initializer_list<Gtk::Widget*>{&entry, &radio, &check, &toggle, &button}) {
+       std::initializer_list<Gtk::Widget*>{&entry, &radio, &check, &toggle, &off, &button}) {
     w->set_halign(Gtk::ALIGN_START);
     column.pack_start(*w, Gtk::PACK_SHRINK);
   }
@@ -122,10 +123,12 @@ TEST_P(ThemeStatesTest, FocusAndCheckedMarksArePaletteTealThatReadsOnThePage) {
     const char* what;
     Gtk::Widget* widget;
     Gtk::Widget* focus;
+    Rgba line = palette::kTeal;  // what marks the state, at 3:1 on the page
   };
   for (const Seen& seen :
        {Seen{"focused entry", &entry, &entry}, Seen{"checked radio", &radio, nullptr},
         Seen{"checked check box", &check, nullptr}, Seen{"switch on", &toggle, nullptr},
+        Seen{"switch off", &off, nullptr, palette::kTextGrey},
         Seen{"focused button", &button, &button}, Seen{"focused checked radio", &radio, &radio}}) {
     SCOPED_TRACE(std::string(seen.what) + (dark ? " (dark)" : " (light)"));
     if (seen.focus)
@@ -141,9 +144,10 @@ TEST_P(ThemeStatesTest, FocusAndCheckedMarksArePaletteTealThatReadsOnThePage) {
                                       y + seen.widget->get_allocated_height());
     const auto blue = std::find_if(colours.begin(), colours.end(), isToolkitBlue);
     EXPECT_EQ(blue, colours.end()) << "toolkit blue #" << std::hex << *blue;
-    EXPECT_TRUE(colours.count(accent)) << "no " << std::hex << accent;
+    const std::uint32_t line = rgbOf(forVariant(seen.line, variant));
+    EXPECT_TRUE(colours.count(line)) << "no " << std::hex << line;
     EXPECT_EQ(ui.coloursIn(x - 8, y, x - 2, y + 4), std::set<std::uint32_t>{page});
-    EXPECT_GE(contrastRatio(fromRgb(accent), fromRgb(page)), 3.0);
+    EXPECT_GE(contrastRatio(fromRgb(line), fromRgb(page)), 3.0);
   }
   // The mark of a checked box or radio, as its indicator's style gives it, reads on the fill.
   for (Gtk::Widget* marked : std::initializer_list<Gtk::Widget*>{&radio, &check}) {
