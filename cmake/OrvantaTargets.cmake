@@ -21,10 +21,11 @@ function(ov_warnings target)
   endif()
 endfunction()
 
-# A library's sources are compiled in batches of up to 16 (a unity build): most of a file's compile
-# time goes to the headers it shares with its neighbours. A batch includes its sources by their path
-# in the tree, so it is the same file in every checkout and ccache reuses it across clones. A source
-# whose file-local names clash with a neighbour's is named in OWN_UNITS and compiled alone.
+# A library's or a test's sources are compiled in batches of up to 16 (a unity build): most of a
+# file's compile time goes to the headers it shares with its neighbours. A batch includes its
+# sources by their path in the tree, so it is the same file in every checkout and ccache reuses it
+# across clones. A source whose file-local names clash with a neighbour's is named in OWN_UNITS and
+# compiled alone.
 set(OV_UNITY_BATCH_SIZE 16)
 function(ov_unity target)
   cmake_parse_arguments(U "" "" "OWN_UNITS" ${ARGN})
@@ -117,19 +118,27 @@ function(ov_gtkmm_pch target)
   endif()
 endfunction()
 
-# ov_add_test(name SOURCES ... LIBS ... LABELS unit|ui|cloud|e2e|pdf [asan] [FIXTURES ...] [ENV ...])
+# ov_add_test(name SOURCES ... LIBS ... LABELS unit|ui|cloud|e2e|pdf [asan] [FIXTURES ...] [ENV ...]
+#             [OWN_UNITS ...])
 # One CTest test per executable. Tests labelled "asan" are also built and run by the sanitizer
 # build (target ov_asan_tests).
 if(NOT TARGET ov_asan_tests)
   add_custom_target(ov_asan_tests)
 endif()
 function(ov_add_test name)
-  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS;FIXTURES;ENV" ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS;FIXTURES;ENV;OWN_UNITS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
   ov_warnings(${name})
+  ov_unity(${name} OWN_UNITS ${T_OWN_UNITS})
+  # A failed check names its file and line by itself, and some 200 programs each holding the line
+  # tables of every library they link made a 4 GB build tree (a CI machine ran out of disk). The
+  # sanitizer build keeps them: its reports name the line of each frame.
+  if(NOT ORVANTA_SANITIZE AND NOT ORVANTA_TEST_DEBUG_INFO)
+    target_link_options(${name} PRIVATE -Wl,--strip-debug)
+  endif()
   # Screen tests each get an X server of their own (tests/support/on_own_display says why).
   if("ui" IN_LIST T_LABELS OR "e2e" IN_LIST T_LABELS)
     add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/tests/support/on_own_display $<TARGET_FILE:${name}>)
@@ -139,15 +148,28 @@ function(ov_add_test name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
+  # Tests against the dev cloud share a server and its seeded logins, so they run one at a time
+  # per server, beside the unit and UI tests. They are dealt out in turn to ORVANTA_DEVCLOUDS
+  # servers, whose chains run side by side.
+  set(cloud_run ${ORVANTA_DEVCLOUD_RUN}_0)
+  if("devcloud" IN_LIST T_FIXTURES)
+    get_property(dealt GLOBAL PROPERTY OV_DEVCLOUD_TESTS_DEALT)
+    if(NOT dealt)
+      set(dealt 0)
+    endif()
+    math(EXPR cloud "${dealt} % ${ORVANTA_DEVCLOUDS}")
+    math(EXPR dealt "${dealt} + 1")
+    set_property(GLOBAL PROPERTY OV_DEVCLOUD_TESTS_DEALT ${dealt})
+    set(cloud_run ${ORVANTA_DEVCLOUD_RUN}_${cloud})
+    list(TRANSFORM T_FIXTURES REPLACE "^devcloud$" "devcloud_${cloud}")
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK devcloud_${cloud})
+  elseif("cloud" IN_LIST T_LABELS OR "e2e" IN_LIST T_LABELS)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK devcloud_0)
+  endif()
   set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "ORVANTA_SOURCE_DIR=${CMAKE_SOURCE_DIR};ORVANTA_BUILD_DIR=${CMAKE_BINARY_DIR};ORVANTA_DEVCLOUD_ENDPOINTS=${ORVANTA_DEVCLOUD_RUN}/endpoints.json;${T_ENV}")
+    ENVIRONMENT "ORVANTA_SOURCE_DIR=${CMAKE_SOURCE_DIR};ORVANTA_BUILD_DIR=${CMAKE_BINARY_DIR};ORVANTA_DEVCLOUD_ENDPOINTS=${cloud_run}/endpoints.json;${T_ENV}")
   if(T_FIXTURES)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${T_FIXTURES}")
-  endif()
-  # Tests against the dev cloud share this run's server and its seeded logins: they run one at a
-  # time among themselves, beside the unit and UI tests.
-  if("cloud" IN_LIST T_LABELS OR "e2e" IN_LIST T_LABELS)
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK devcloud)
   endif()
   if("asan" IN_LIST T_LABELS)
     add_dependencies(ov_asan_tests ${name})

@@ -223,7 +223,21 @@ TEST(ProfileProgramE2eTest, ChatProfileWithAPngChosenThroughTheFileChooser) {
   {
     AccessibleTree chooser = program.screen();
     ASSERT_TRUE(AccessibleTree::setText(*location(chooser), picture.string()));
-    ASSERT_TRUE(AccessibleTree::press(*chooser.find("push button", "Open")));
+  }
+  ASSERT_TRUE(program.waitFor([&](const AccessibleTree& t) {
+    const Node* field = location(t);
+    return field != nullptr && AccessibleTree::textOf(*field) == picture.string();
+  })) << describe(program.screen());
+  // Under load the chooser can take the first Open for its completion of the typed path and stay:
+  // Open once more, as a user would.
+  const auto pressOpen = [&] {
+    AccessibleTree chooser = program.screen();
+    const Node* open = chooser.find("push button", "Open");
+    return open != nullptr && AccessibleTree::press(*open);
+  };
+  ASSERT_TRUE(pressOpen());
+  if (!program.waitFor(shows("Change photo, profile photo"), std::chrono::seconds(10))) {
+    ASSERT_TRUE(pressOpen()) << describe(program.screen());
   }
   ASSERT_TRUE(program.waitFor(shows("Change photo, profile photo"))) << describe(program.screen());
 
