@@ -135,8 +135,11 @@ function(ov_add_test name)
   ov_unity(${name} OWN_UNITS ${T_OWN_UNITS})
   # A failed check names its file and line by itself, and some 200 programs each holding the line
   # tables of every library they link made a 4 GB build tree (a CI machine ran out of disk). The
-  # sanitizer build keeps them: its reports name the line of each frame.
-  if(NOT ORVANTA_SANITIZE AND NOT ORVANTA_TEST_DEBUG_INFO)
+  # sanitizer build keeps them, compressed: its reports name the line of each frame. Its programs
+  # are not position-independent: the sanitizers' check data took 50 MB of relocations in each.
+  if(ORVANTA_SANITIZE)
+    target_link_options(${name} PRIVATE -no-pie -Wl,--compress-debug-sections=zlib)
+  elseif(NOT ORVANTA_TEST_DEBUG_INFO)
     target_link_options(${name} PRIVATE -Wl,--strip-debug)
   endif()
   # Screen tests each get an X server of their own (tests/support/on_own_display says why).
