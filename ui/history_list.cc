@@ -1,17 +1,24 @@
 #include "ui/history_list.h"
 
-#include <glibmm/main.h>
+#include <glib.h>
 
 #include <algorithm>
-#include <vector>
 
 #include "ui/discard_child.h"
 
 namespace ov::ui {
 
-HistoryList::HistoryList(std::size_t firstRows, std::size_t chunk, Builder build)
-    : firstRows_(std::max<std::size_t>(firstRows, 1)),
-      chunk_(std::max<std::size_t>(chunk, 1)),
+namespace {
+
+// Rows are built while fewer than this many pages of them lie above the view.
+constexpr double kPagesAhead = 2;
+
+}  // namespace
+
+HistoryList::HistoryList(std::size_t rowsPerFrame, std::chrono::microseconds frameBudget,
+                         Builder build)
+    : rowsPerFrame_(std::max<std::size_t>(rowsPerFrame, 1)),
+      budgetUs_(frameBudget.count()),
       build_(std::move(build)) {
   add(column_);
   column_.show();
@@ -23,7 +30,8 @@ HistoryList::HistoryList(std::size_t firstRows, std::size_t chunk, Builder build
 }
 
 HistoryList::~HistoryList() {
-  if (tick_ != 0)
+  // A widget destroyed by its container is gone already, and its tick callback with it.
+  if (tick_ != 0 && gobj() != nullptr)
     remove_tick_callback(tick_);
 }
 
@@ -38,17 +46,24 @@ Gtk::EventBox* HistoryList::frame(std::size_t item) {
   return frame;
 }
 
+Gtk::Box& HistoryList::level(Gtk::Box& into) {
+  auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
+  into.pack_start(*box, Gtk::PACK_SHRINK);
+  box->show();
+  return *box;
+}
+
 void HistoryList::reset(std::size_t count) {
   for (Gtk::Widget* child : column_.get_children())
     discardChild(column_, *child);
   rows_.clear();
   anchor_ = nullptr;
   atEnd_ = false;
-  slot_ = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
-  column_.pack_start(*slot_, Gtk::PACK_SHRINK);
-  slot_->show();
-  first_ = count_ = count > firstRows_ ? count - firstRows_ : 0;
-  resize(count);
+  slot_ = &level(column_);
+  first_ = count_ = count;
+  buildAbove(g_get_monotonic_time());
+  // Until older rows come, the newest sit where they will stay: at the bottom of the view.
+  column_.set_valign(first_ > 0 ? Gtk::ALIGN_END : Gtk::ALIGN_FILL);
 }
 
 void HistoryList::resize(std::size_t count) {
@@ -68,38 +83,35 @@ void HistoryList::resize(std::size_t count) {
   }
 }
 
-void HistoryList::buildAbove() {
-  const std::size_t from = first_ > chunk_ ? first_ - chunk_ : 0;
-  // The first anchor stays while chunk after chunk comes above it.
+void HistoryList::buildAbove(gint64 start) {
+  if (first_ == 0)
+    return;
+  // The first anchor stays while rows come above it frame after frame.
   if (anchor_ == nullptr && !rows_.empty()) {
     anchor_ = rows_.front();
     anchorY_ = anchor_->get_allocation().get_y();
   }
-  auto* above = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
-  slot_->pack_start(*above, Gtk::PACK_SHRINK);
-  above->show();
-  std::vector<Gtk::EventBox*> made;
-  for (std::size_t item = from; item < first_; ++item) {
-    made.push_back(frame(item));
-    slot_->pack_start(*made.back(), Gtk::PACK_SHRINK);
+  Gtk::Box& above = level(*slot_);
+  for (std::size_t built = 0; first_ > 0 && built < rowsPerFrame_; ++built) {
+    Gtk::EventBox* row = frame(first_ - 1);
+    // Above the rows built before it, which are newer; the order of the children is the order in
+    // which screen readers and the keyboard go through them.
+    slot_->pack_start(*row, Gtk::PACK_SHRINK);
+    slot_->reorder_child(*row, 1);
+    rows_.push_front(row);
+    --first_;
+    if (g_get_monotonic_time() - start >= budgetUs_)
+      break;
   }
-  rows_.insert(rows_.begin(), made.begin(), made.end());
-  slot_ = above;
-  first_ = from;
+  slot_ = &above;
 }
 
 void HistoryList::scrollToEnd() {
-  if (toEnd_)
-    return;
-  toEnd_ = true;
-  Glib::signal_idle().connect_once(sigc::track_obj(
-      [this] {
-        toEnd_ = false;
-        atEnd_ = true;
-        auto adjustment = get_vadjustment();
-        moveTo(adjustment->get_upper() - adjustment->get_page_size());
-      },
-      *this));
+  atEnd_ = true;
+  anchor_ = nullptr;
+  auto adjustment = get_vadjustment();
+  // Again when the frame lays out what was added (onResized).
+  moveTo(adjustment->get_upper() - adjustment->get_page_size());
 }
 
 void HistoryList::moveTo(double value) {
@@ -138,17 +150,18 @@ void HistoryList::keepAnchor() {
 void HistoryList::nearTopCheck() {
   auto adjustment = get_vadjustment();
   const double page = adjustment->get_page_size();
-  if (first_ == 0 || tick_ != 0 || page <= 0 || adjustment->get_value() >= page)
+  if (first_ == 0 || tick_ != 0 || page <= 0 || adjustment->get_value() >= kPagesAhead * page)
     return;
   // Built at the start of the next frame, laid out and painted in it.
   tick_ = add_tick_callback([this](const Glib::RefPtr<Gdk::FrameClock>&) { return onTick(); });
 }
 
 bool HistoryList::onTick() {
+  const gint64 start = g_get_monotonic_time();
   auto adjustment = get_vadjustment();
   const double page = adjustment->get_page_size();
-  if (first_ > 0 && page > 0 && adjustment->get_value() < page) {
-    buildAbove();
+  if (first_ > 0 && page > 0 && adjustment->get_value() < kPagesAhead * page) {
+    buildAbove(start);
     // Looked at again next frame: the view may still be near the top.
     return true;
   }

@@ -4,22 +4,25 @@
 #include <gtkmm/eventbox.h>
 #include <gtkmm/scrolledwindow.h>
 
+#include <chrono>
 #include <cstddef>
 #include <deque>
 #include <functional>
 
 namespace ov::ui {
 
-// A scrolled column of a history's rows, the newest at the bottom, built lazily: only the newest
-// rows at first, then `chunk` more above them in each frame while the user is within a page of
-// the oldest built row. What the
-// user sees stays in place while rows are added above it. Items are numbered from 0 (the oldest);
-// the builder makes the managed row of one item.
+// A scrolled column of a history's rows, the newest at the bottom, built lazily, newest first:
+// when a history opens, up to `rowsPerFrame` rows for as long as `frameBudget` lasts, then as many
+// more above them in each frame while fewer than two pages of built rows lie above the view. At
+// least one row is built each time, so a row that takes longer than the budget still comes. What
+// the user sees stays in place while rows are added above it; while older rows are still to come
+// the rows sit at the bottom of a view they do not fill, where the newest stays. Items are numbered
+// from 0 (the oldest); the builder makes the managed row of one item.
 class HistoryList : public Gtk::ScrolledWindow {
  public:
   using Builder = std::function<Gtk::Widget*(std::size_t item)>;
 
-  HistoryList(std::size_t firstRows, std::size_t chunk, Builder build);
+  HistoryList(std::size_t rowsPerFrame, std::chrono::microseconds frameBudget, Builder build);
   ~HistoryList() override;
   HistoryList(const HistoryList&) = delete;
   HistoryList& operator=(const HistoryList&) = delete;
@@ -28,8 +31,8 @@ class HistoryList : public Gtk::ScrolledWindow {
   void reset(std::size_t count);
   // Items added to the end (their rows are built at once) or taken from it.
   void resize(std::size_t count);
-  // Scrolls to the newest row once the frame has laid it out, and keeps the view there while rows
-  // grow (their text laid out later) until the user scrolls away.
+  // Scrolls to the newest row in the frame that lays it out, and keeps the view there while rows
+  // grow (their text laid out later) or come above until the user scrolls away.
   void scrollToEnd();
 
   std::size_t count() const { return count_; }
@@ -41,7 +44,10 @@ class HistoryList : public Gtk::ScrolledWindow {
 
  private:
   Gtk::EventBox* frame(std::size_t item);
-  void buildAbove();
+  Gtk::Box& level(Gtk::Box& into);
+  // Builds rows above the oldest built, newest first, until a frame's rows are built or the
+  // budget that began at `start` is spent.
+  void buildAbove(gint64 start);
   void onScrolled();
   void onResized();
   void moveTo(double value);
@@ -49,12 +55,12 @@ class HistoryList : public Gtk::ScrolledWindow {
   void nearTopCheck();
   bool onTick();
 
-  std::size_t firstRows_;
-  std::size_t chunk_;
+  std::size_t rowsPerFrame_;
+  gint64 budgetUs_;
   Builder build_;
   Gtk::Box column_{Gtk::ORIENTATION_VERTICAL};
-  // Where the next chunk goes: an empty box above the oldest row, so adding rows moves no
-  // existing row among its siblings (which would have every row's style looked at again).
+  // Where the next rows go: an empty box above the oldest row, so adding rows moves no existing
+  // row among its siblings (which would have every row's style looked at again).
   Gtk::Box* slot_ = nullptr;
   // The rows of items first_ .. count_ - 1, each in a window of its own: rows added above move
   // the rows below without laying out what is inside them again.
@@ -68,7 +74,6 @@ class HistoryList : public Gtk::ScrolledWindow {
   Gtk::EventBox* anchor_ = nullptr;
   int anchorY_ = 0;
   bool moving_ = false;
-  bool toEnd_ = false;
   bool atEnd_ = false;
 };
 

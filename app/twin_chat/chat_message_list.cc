@@ -5,8 +5,10 @@
 namespace ov {
 
 ChatMessageList::ChatMessageList(const AlmanixContext& almanix, const AppLocalizations& texts,
-                                 ChatBubble::Actions actions, std::size_t firstRows)
-    : ui::HistoryList(firstRows, kChunk, [this](std::size_t index) { return makeBubble(index); }),
+                                 ChatBubble::Actions actions, std::size_t rowsPerFrame,
+                                 std::chrono::microseconds frameBudget)
+    : ui::HistoryList(rowsPerFrame, frameBudget,
+                      [this](std::size_t index) { return makeBubble(index); }),
       almanix_(almanix),
       texts_(texts),
       actions_(std::move(actions)) {

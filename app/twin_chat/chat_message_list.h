@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <vector>
 
@@ -17,13 +18,14 @@ class AppLocalizations;
 // scrolls without building every answer it holds.
 class ChatMessageList : public ui::HistoryList {
  public:
-  // An answer takes several milliseconds to build and lay out: two a frame keep scrolling
-  // smooth.
-  static constexpr std::size_t kFirstRows = 12;
-  static constexpr std::size_t kChunk = 2;
+  // An answer takes a few milliseconds to build, and as long again to lay out and paint: a
+  // quarter of a 60 Hz frame for building leaves time for the rest.
+  static constexpr std::size_t kRowsPerFrame = 12;
+  static constexpr std::chrono::microseconds kFrameBudget{4000};
 
   ChatMessageList(const AlmanixContext& almanix, const AppLocalizations& texts,
-                  ChatBubble::Actions actions, std::size_t firstRows = kFirstRows);
+                  ChatBubble::Actions actions, std::size_t rowsPerFrame = kRowsPerFrame,
+                  std::chrono::microseconds frameBudget = kFrameBudget);
 
   // Shows these messages: bubbles of messages still listed are updated in place, and a list that
   // no longer begins with the same messages starts again from its newest.

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -130,6 +132,14 @@ ov::AlmanixMarkdownBody* bodyIn(Gtk::Widget& widget) {
     }
   }
   return nullptr;
+}
+
+// The processor time of this thread: the work of a frame on a machine whose other processes take
+// turns on the same core, which wall-clock times count too.
+double threadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 double millisecondsSince(Clock::time_point start) {
@@ -253,13 +263,18 @@ void LongConversation(benchmark::State& state) {
   const std::vector<ov::ChatMessage> messages = conversation();
   const bool lazy = state.range(0) == 1;
   double open = 0;
+  double openAllCpu = 0;
+  double openFirstCpu = 0;
   ov::bench::FrameTimes scroll;
+  std::vector<double> scrollCpu;
   for (auto _ : state) {
     Gtk::Window window;
     window.set_default_size(900, 720);
     auto* list = Gtk::make_managed<ov::ChatMessageList>(
         services.almanix, *services.texts, ov::ChatBubble::Actions{},
-        lazy ? ov::ChatMessageList::kFirstRows : messages.size());
+        lazy ? ov::ChatMessageList::kRowsPerFrame : messages.size(),
+        lazy ? ov::ChatMessageList::kFrameBudget
+             : std::chrono::microseconds(std::chrono::hours(1)));
     list->set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
     window.add(*list);
     window.show_all();
@@ -267,22 +282,41 @@ void LongConversation(benchmark::State& state) {
       Gtk::Main::iteration(true);
     settle();
     ov::bench::FrameMeter meter(*list);
+    // Each frame's work in wall-clock time (the meter) and in processor time (the whole frame:
+    // waiting for the clock's tick takes none).
+    auto cpuFrame = [&](const std::function<void()>& action, std::vector<double>* cpu) {
+      const double before = threadCpuMs();
+      const double ms = meter.frame(action);
+      cpu->push_back(threadCpuMs() - before);
+      return ms;
+    };
     // The conversation shown, then the frame scrolled to its newest message.
-    open = meter.frame([&] {
-      list->update(messages, true);
-      list->scrollToEnd();
-    });
-    open += meter.frame(settle);
+    std::vector<double> openCpu;
+    open = cpuFrame(
+        [&] {
+          list->update(messages, true);
+          list->scrollToEnd();
+        },
+        &openCpu);
+    openFirstCpu = openCpu.front();
+    open += cpuFrame(settle, &openCpu);
+    openAllCpu = openCpu[0] + openCpu[1];
     auto adjustment = list->get_vadjustment();
     scroll.ms.clear();
+    scrollCpu.clear();
     for (int frame = 0; frame < 5000 && (list->firstBuilt() > 0 || adjustment->get_value() > 0);
          ++frame) {
-      scroll.ms.push_back(meter.frame([&] {
-        adjustment->set_value(std::max(0.0, adjustment->get_value() - adjustment->get_page_size()));
-      }));
+      scroll.ms.push_back(cpuFrame(
+          [&] {
+            adjustment->set_value(
+                std::max(0.0, adjustment->get_value() - adjustment->get_page_size()));
+          },
+          &scrollCpu));
     }
   }
   state.counters["open_ms"] = open;
+  state.counters["open_cpu_ms"] = openAllCpu;
+  state.counters["open_first_cpu_ms"] = openFirstCpu;
   double total = 0;
   for (double ms : scroll.ms)
     total += ms;
@@ -290,6 +324,7 @@ void LongConversation(benchmark::State& state) {
   state.counters["to_top_frames"] = static_cast<double>(scroll.ms.size());
   state.counters["to_top_p95_ms"] = percentile(scroll.ms, 0.95);
   state.counters["to_top_max_ms"] = percentile(scroll.ms, 1.0);
+  state.counters["to_top_cpu_p95_ms"] = percentile(scrollCpu, 0.95);
 }
 BENCHMARK(LongConversation)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
