@@ -1,10 +1,12 @@
 #include "ui/history_list.h"
 
 #include <glib.h>
+#include <gtkmm/settings.h>
 
 #include <algorithm>
 
 #include "ui/discard_child.h"
+#include "ui/loading_timing.h"
 
 namespace ov::ui {
 
@@ -12,6 +14,7 @@ namespace {
 
 // Rows are built while fewer than this many pages of them lie above the view.
 constexpr double kPagesAhead = 2;
+constexpr double kScrollUs = 200'000;
 
 }  // namespace
 
@@ -31,8 +34,11 @@ HistoryList::HistoryList(std::size_t rowsPerFrame, std::chrono::microseconds fra
 
 HistoryList::~HistoryList() {
   // A widget destroyed by its container is gone already, and its tick callback with it.
-  if (tick_ != 0 && gobj() != nullptr)
+  if (gobj() == nullptr)
+    return;
+  if (tick_ != 0)
     remove_tick_callback(tick_);
+  stopScrolling();
 }
 
 Gtk::Widget* HistoryList::row(std::size_t item) const {
@@ -59,6 +65,8 @@ void HistoryList::reset(std::size_t count) {
   rows_.clear();
   anchor_ = nullptr;
   atEnd_ = false;
+  jumpNext_ = true;
+  stopScrolling();
   slot_ = &level(column_);
   first_ = count_ = count;
   buildAbove(g_get_monotonic_time());
@@ -107,11 +115,49 @@ void HistoryList::buildAbove(gint64 start) {
 }
 
 void HistoryList::scrollToEnd() {
-  atEnd_ = true;
+  const bool animate =
+      !jumpNext_ && get_mapped() && Gtk::Settings::get_default()->property_gtk_enable_animations();
+  jumpNext_ = false;
   anchor_ = nullptr;
   auto adjustment = get_vadjustment();
-  // Again when the frame lays out what was added (onResized).
-  moveTo(adjustment->get_upper() - adjustment->get_page_size());
+  if (!animate) {
+    stopScrolling();
+    atEnd_ = true;
+    // Again when the frame lays out what was added (onResized).
+    moveTo(adjustment->get_upper() - adjustment->get_page_size());
+    return;
+  }
+  atEnd_ = false;
+  // A scroll under way goes on to the end as it is by then: restarted by every streamed event, it
+  // would not move while events come every frame.
+  if (scrollTick_ != 0)
+    return;
+  scrollFrom_ = adjustment->get_value();
+  scrollStartUs_.reset();
+  scrollTick_ = add_tick_callback(sigc::mem_fun(*this, &HistoryList::onScrollTick));
+}
+
+bool HistoryList::onScrollTick(const Glib::RefPtr<Gdk::FrameClock>& clock) {
+  const gint64 now = clock->get_frame_time();
+  if (!scrollStartUs_)
+    scrollStartUs_ = now;
+  const double t = static_cast<double>(now - *scrollStartUs_) / kScrollUs;
+  auto adjustment = get_vadjustment();
+  const double end = adjustment->get_upper() - adjustment->get_page_size();
+  if (t >= 1) {
+    scrollTick_ = 0;
+    atEnd_ = true;
+    moveTo(end);
+    return false;
+  }
+  moveTo(scrollFrom_ + (end - scrollFrom_) * cubicBezier(0.0, 0.0, 0.58, 1.0, t));
+  return true;
+}
+
+void HistoryList::stopScrolling() {
+  if (scrollTick_ != 0)
+    remove_tick_callback(scrollTick_);
+  scrollTick_ = 0;
 }
 
 void HistoryList::moveTo(double value) {
@@ -122,6 +168,8 @@ void HistoryList::moveTo(double value) {
 
 void HistoryList::onScrolled() {
   if (!moving_) {
+    // The user scrolled.
+    stopScrolling();
     anchor_ = nullptr;
     auto adjustment = get_vadjustment();
     atEnd_ = adjustment->get_value() >= adjustment->get_upper() - adjustment->get_page_size() - 1;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <optional>
 
 namespace ov::ui {
 
@@ -31,8 +32,10 @@ class HistoryList : public Gtk::ScrolledWindow {
   void reset(std::size_t count);
   // Items added to the end (their rows are built at once) or taken from it.
   void resize(std::size_t count);
-  // Scrolls to the newest row in the frame that lays it out, and keeps the view there while rows
-  // grow (their text laid out later) or come above until the user scrolls away.
+  // Scrolls to the newest row and keeps the view there while rows grow (their text laid out
+  // later) or come above, until the user scrolls away. A history just shown is at its newest row
+  // in the frame that lays it out; later, from the next frame on, the view moves to it in 200 ms
+  // on the ease-out curve (at once when animations are off).
   void scrollToEnd();
 
   std::size_t count() const { return count_; }
@@ -54,6 +57,8 @@ class HistoryList : public Gtk::ScrolledWindow {
   void keepAnchor();
   void nearTopCheck();
   bool onTick();
+  bool onScrollTick(const Glib::RefPtr<Gdk::FrameClock>& clock);
+  void stopScrolling();
 
   std::size_t rowsPerFrame_;
   gint64 budgetUs_;
@@ -75,6 +80,11 @@ class HistoryList : public Gtk::ScrolledWindow {
   int anchorY_ = 0;
   bool moving_ = false;
   bool atEnd_ = false;
+  // The next scroll to the end jumps: nothing of the history has been shown yet.
+  bool jumpNext_ = true;
+  guint scrollTick_ = 0;
+  double scrollFrom_ = 0;
+  std::optional<gint64> scrollStartUs_;
 };
 
 }  // namespace ov::ui

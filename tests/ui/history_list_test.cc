@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <gtkmm/label.h>
+#include <gtkmm/settings.h>
 
 #include <chrono>
 #include <string>
@@ -125,6 +126,77 @@ TEST(HistoryList, BuildsNewestFirstWithinTheFrameBudgetUpToTwoPagesAhead) {
       expected.push_back("Item " + std::to_string(item));
     EXPECT_EQ(read, expected);
   }
+}
+
+// Once a history is shown, a new row is scrolled to from the next frame on: that frame still shows
+// the view where it was, and the view reaches the new row 200 ms later, never moving back; with
+// animations off, the first frame shows the new row.
+TEST(HistoryList, ANewRowIsScrolledToIn200MillisecondsFromTheNextFrame) {
+  auto settings = Gtk::Settings::get_default();
+  for (const bool animations : {true, false}) {
+    SCOPED_TRACE(animations);
+    UiHarness ui(900, 720);
+    settings->property_gtk_enable_animations() = animations;
+    auto* list = Gtk::make_managed<HistoryList>(30, std::chrono::hours(1), itemRow);
+    list->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+    ui.show(*list);
+    list->reset(30);
+    list->scrollToEnd();
+    ui.settle();
+    auto adjustment = list->get_vadjustment();
+    const double oldEnd = adjustment->get_upper() - adjustment->get_page_size();
+    ASSERT_EQ(adjustment->get_value(), oldEnd);
+
+    struct Frame {
+      gint64 time;
+      double value;
+    };
+    std::vector<Frame> frames;
+    GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(list->gobj()));
+    auto record = [&] {
+      frames.push_back({gdk_frame_clock_get_frame_time(clock), adjustment->get_value()});
+    };
+    list->resize(31);
+    list->scrollToEnd();
+    nextPaint(*list, record);
+    const double newEnd = oldEnd + kRowHeight;
+    const auto reached = [&] { return adjustment->get_value() >= newEnd; };
+    while (!reached() && frames.size() < 500)
+      nextPaint(*list, record);
+    ASSERT_EQ(adjustment->get_upper() - adjustment->get_page_size(), newEnd);
+    EXPECT_EQ(frames.back().value, newEnd);
+    if (animations) {
+      EXPECT_EQ(frames.front().value, oldEnd);
+      EXPECT_GE(frames.back().time - frames.front().time, 200'000);
+      for (std::size_t i = 1; i < frames.size(); ++i)
+        EXPECT_GE(frames[i].value, frames[i - 1].value) << i;
+    } else {
+      EXPECT_EQ(frames.size(), 1u);
+    }
+  }
+  settings->property_gtk_enable_animations() = false;
+}
+
+// A list freed with its window while rows are still to come and a scroll is under way leaves no
+// critical behind.
+TEST(HistoryList, GoesWithItsWindowWhileItIsStillBuildingAndScrolling) {
+  const GLogLevelFlags before =
+      g_log_set_always_fatal(static_cast<GLogLevelFlags>(G_LOG_FATAL_MASK | G_LOG_LEVEL_CRITICAL));
+  {
+    UiHarness ui(900, 720);
+    Gtk::Settings::get_default()->property_gtk_enable_animations() = true;
+    auto* list = Gtk::make_managed<HistoryList>(1, 0us, itemRow);
+    ui.show(*list);
+    list->reset(kItems);
+    list->scrollToEnd();
+    ui.settle();
+    list->resize(kItems + 1);
+    list->scrollToEnd();
+    ui.settle();
+    ASSERT_GT(list->firstBuilt(), 0u);
+    Gtk::Settings::get_default()->property_gtk_enable_animations() = false;
+  }
+  g_log_set_always_fatal(before);
 }
 
 }  // namespace
