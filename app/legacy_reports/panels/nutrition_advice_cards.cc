@@ -2,12 +2,15 @@
 
 #include <gtkmm/button.h>
 
+#include <cmath>
+
 #include "app/legacy_reports/panels/nutrition_texts.h"
 #include "app/legacy_reports/panels/nutrition_view_texts.h"
 #include "app/legacy_reports/widgets/report_card.h"
 #include "app/legacy_reports/widgets/report_view_parts.h"
 #include "ui/css.h"
 #include "ui/icon.h"
+#include "ui/theme.h"
 
 namespace ov {
 
@@ -30,25 +33,53 @@ Gtk::Widget& header(const std::string& icon, std::uint32_t color, const std::str
   return *row;
 }
 
+constexpr int kBarWidth = 4;
+constexpr int kBarHeight = 30;
+constexpr int kBarGap = 10;
+
+// A suggestion's row paints its strength bar at its start instead of holding a widget for it:
+// a card lists a dozen rows.
+class BarRow : public Gtk::Box {
+ public:
+  explicit BarRow(ui::Rgba color) : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, kBarGap), color_(color) {
+    set_size_request(-1, kBarHeight);
+  }
+
+ protected:
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override {
+    // Translucent colours stay as they are in the dark theme, as in widget styles.
+    const ui::Rgba shown = ui::forVariant(color_, ui::currentThemeVariant());
+    constexpr double radius = 2;
+    cr->save();
+    cr->begin_new_sub_path();
+    cr->arc(kBarWidth - radius, radius, radius, -M_PI / 2, 0);
+    cr->arc(kBarWidth - radius, kBarHeight - radius, radius, 0, M_PI / 2);
+    cr->arc(radius, kBarHeight - radius, radius, M_PI / 2, M_PI);
+    cr->arc(radius, radius, radius, M_PI, 3 * M_PI / 2);
+    cr->close_path();
+    cr->set_source_rgba(shown.red, shown.green, shown.blue, shown.alpha);
+    cr->fill();
+    cr->restore();
+    return Gtk::Box::on_draw(cr);
+  }
+
+ private:
+  ui::Rgba color_;
+};
+
 Gtk::Widget& adviceRow(const AdviceItem& item, std::uint32_t color,
                        const std::set<std::string>& focusKeys) {
-  auto* row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10));
+  auto* row =
+      Gtk::manage(new BarRow(ui::Rgba::fromArgb(color).withAlpha(adviceBarOpacity(item.score))));
   row->set_margin_top(4);
   row->set_margin_bottom(4);
-  auto* bar = Gtk::manage(new Gtk::Box());
-  bar->set_size_request(4, 30);
-  bar->set_valign(Gtk::ALIGN_START);
-  ui::setWidgetCss(*bar,
-                   "background-color: " +
-                       ui::Rgba::fromArgb(color).withAlpha(adviceBarOpacity(item.score)).css() +
-                       "; border-radius: 2px; min-width: 4px; min-height: 30px;");
-  row->pack_start(*bar, Gtk::PACK_SHRINK);
   auto* texts = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
   texts->pack_start(reportLabel(item.text, {.size = 14, .weight = 600}), Gtk::PACK_SHRINK);
   std::string source = sourceLine(item);
   if (unusualOnly(item))
     source += " · unusual call only";
   texts->pack_start(reportLabel(source, kGrey12), Gtk::PACK_SHRINK);
+  texts->set_margin_start(kBarWidth + kBarGap);
   row->pack_start(*texts, Gtk::PACK_EXPAND_WIDGET);
   if (focusKeys.contains(adviceKey(item.text))) {
     auto* tag = Gtk::manage(new Gtk::Label("Pathway focus"));
