@@ -73,14 +73,14 @@ Gtk::Widget& legend(bool anyLocked, bool anyCounts) {
   auto* entries = Gtk::manage(new ui::WrapBox(14, 6));
   entries->set_margin_top(10);
   for (const PathwayLegendEntry& entry : pathwayLegend(anyLocked, anyCounts)) {
-    auto* row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4));
-    if (entry.moreBadge) {
-      row->pack_start(badge("+N"), Gtk::PACK_SHRINK);
-    } else {
+    if (!entry.moreBadge) {
       const StatusSpec& spec = chipLookSpec(entry.look);
-      row->pack_start(*Gtk::manage(new ui::Icon(spec.icon, 14, ui::Rgba::fromArgb(spec.color))),
-                      Gtk::PACK_SHRINK);
+      entries->add(*Gtk::manage(
+          new PathwayChipLabel(entry.label, spec.icon, ui::Rgba::fromArgb(spec.color))));
+      continue;
     }
+    auto* row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4));
+    row->pack_start(badge("+N"), Gtk::PACK_SHRINK);
     row->pack_start(reportLabel(entry.label, {.size = 12}), Gtk::PACK_SHRINK);
     entries->add(*row);
   }

@@ -102,7 +102,8 @@ struct CardSpec {
 Gtk::Widget& suggestionCard(const CardSpec& spec, const std::vector<AdviceItem>& items,
                             bool expanded, std::function<void()> toggle,
                             const std::set<std::string>& focusKeys) {
-  auto* column = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0));
+  auto* card = Gtk::manage(new ReportCard(0));
+  Gtk::Box* column = card;
   column->pack_start(header(spec.icon, spec.color, spec.title, spec.subtitle), Gtk::PACK_SHRINK);
   const bool all = expanded || !toggle;
   const std::size_t shown = all ? items.size() : std::min(items.size(), kFolded);
@@ -116,11 +117,12 @@ Gtk::Widget& suggestionCard(const CardSpec& spec, const std::vector<AdviceItem>&
     button->signal_clicked().connect(std::move(toggle));
     column->pack_start(*button, Gtk::PACK_SHRINK);
   }
-  return *Gtk::manage(new ReportCard(*column));
+  return *card;
 }
 
 Gtk::Widget& mixedCard(const std::vector<MixedItem>& items) {
-  auto* column = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 0));
+  auto* card = Gtk::manage(new ReportCard(0));
+  Gtk::Box* column = card;
   column->pack_start(header("compare_arrows", report_colors::amber, nutrition_texts::kMixed,
                             nutrition_texts::kMixedNote),
                      Gtk::PACK_SHRINK);
@@ -132,7 +134,7 @@ Gtk::Widget& mixedCard(const std::vector<MixedItem>& items) {
     texts->pack_start(reportLabel(mixedSourceLine(item), kGrey12), Gtk::PACK_SHRINK);
     column->pack_start(*texts, Gtk::PACK_SHRINK);
   }
-  return *Gtk::manage(new ReportCard(*column));
+  return *card;
 }
 
 }  // namespace

@@ -248,7 +248,8 @@ void NutritionReportView::rebuildLater() {
 Gtk::Widget& NutritionReportView::summaryCard(const std::vector<NutriCategory>& categories,
                                               const std::vector<NutriVariant>& variants,
                                               const NutriTotals& totals) {
-  auto* column = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8));
+  auto* card = Gtk::manage(new ReportCard(8));
+  Gtk::Box* column = card;
   auto* label = Gtk::manage(new Gtk::Label());
   label->set_xalign(0);
   label->set_markup(
@@ -297,13 +298,13 @@ Gtk::Widget& NutritionReportView::summaryCard(const std::vector<NutriCategory>& 
     tap.set_name("summary-row-" + category.id);
     column->pack_start(tap, Gtk::PACK_SHRINK);
   }
-  auto* card = Gtk::manage(new ReportCard(*column));
   card->set_name("nutrition-summary");
   return *card;
 }
 
 Gtk::Widget& NutritionReportView::promotionCard(const Upsell& upsell, std::size_t lockedCount) {
-  auto* column = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8));
+  auto* card = Gtk::manage(new ReportCard(8));
+  Gtk::Box* column = card;
   auto* header = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 6));
   header->pack_start(*Gtk::manage(new ui::Icon("lock_open", 16, ui::palette::kTeal)),
                      Gtk::PACK_SHRINK);
@@ -319,7 +320,6 @@ Gtk::Widget& NutritionReportView::promotionCard(const Upsell& upsell, std::size_
   auto& store = filledButton(kStoreButton);
   store.signal_clicked().connect([this] { openUpgrade("card"); });
   column->pack_start(store, Gtk::PACK_SHRINK);
-  auto* card = Gtk::manage(new ReportCard(*column));
   card->set_name("detox-promotion");
   return *card;
 }
@@ -411,7 +411,8 @@ Gtk::Widget* NutritionReportView::areaCard(const NutriCategory& category) {
     return nullptr;
   const bool open = !query_.isEmpty() || state_->openAreas.contains(category.id);
 
-  auto* column = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 6));
+  auto* card = Gtk::manage(new ReportCard(6));
+  Gtk::Box* column = card;
   auto* header = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
   auto* titles = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
   titles->pack_start(reportLabel(category.title, {.size = 16, .weight = 600}), Gtk::PACK_SHRINK);
@@ -450,7 +451,6 @@ Gtk::Widget* NutritionReportView::areaCard(const NutriCategory& category) {
       }
     }
   }
-  auto* card = Gtk::manage(new ReportCard(*column));
   card->set_name("area-" + category.id);
   return card;
 }

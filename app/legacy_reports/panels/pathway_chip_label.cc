@@ -16,6 +16,7 @@ namespace ov {
 namespace {
 
 constexpr int kIconSize = 13;
+constexpr int kLegendIconSize = 14;
 constexpr int kGap = 4;
 constexpr int kInset = 9;
 constexpr int kBadgeInset = 5;
@@ -25,7 +26,12 @@ constexpr double kBadgeFontPx = 10;
 
 PathwayChipLabel::PathwayChipLabel(const std::string& gene, const std::string& icon, ui::Rgba color,
                                    bool emphasised, std::uint32_t textColor, std::string badge)
-    : Gtk::Label(gene), icon_(icon), color_(color), badge_(std::move(badge)) {
+    : Gtk::Label(gene),
+      icon_(icon),
+      color_(color),
+      iconSize_(kIconSize),
+      iconInset_(kInset),
+      badge_(std::move(badge)) {
   set_xalign(0);
   // A gene name is one word; it never wraps.
   ui::setWidgetCss(
@@ -35,6 +41,15 @@ PathwayChipLabel::PathwayChipLabel(const std::string& gene, const std::string& i
           "; border: " + (emphasised ? "1.5px" : "1px") + " solid " + color.css() +
           "; border-radius: 9999px; padding: 3px " + std::to_string(kInset) + "px 3px " +
           std::to_string(kInset + kIconSize + kGap) + "px;");
+}
+
+PathwayChipLabel::PathwayChipLabel(const std::string& text, const std::string& icon, ui::Rgba color)
+    : Gtk::Label(text), icon_(icon), color_(color), iconSize_(kLegendIconSize), iconInset_(0) {
+  set_xalign(0);
+  // As wide as a report label of the same text, which asks for room for a few words.
+  set_width_chars(static_cast<int>(std::min<std::size_t>(get_text().size(), 12)));
+  ui::setWidgetCss(*this, ReportTextStyle{.size = 12}.css() +
+                              " padding-left: " + std::to_string(kLegendIconSize + kGap) + "px;");
 }
 
 Glib::RefPtr<Pango::Layout> PathwayChipLabel::badgeLayout() const {
@@ -87,10 +102,10 @@ bool PathwayChipLabel::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   // The icon keeps the colour's alpha over the variant's opaque colour, as ui::Icon does.
   const ui::Rgba shown = ui::forVariant(color_.withAlpha(1), variant).withAlpha(color_.alpha);
   const int scale = std::max(1, get_scale_factor());
-  const double iconY = std::floor((height - kIconSize) / 2.0);
+  const double iconY = std::floor((height - iconSize_) / 2.0);
   cr->save();
-  cr->set_source(ui::sharedIconSurface(icon_, kIconSize, shown, scale), border.get_left() + kInset,
-                 iconY);
+  cr->set_source(ui::sharedIconSurface(icon_, iconSize_, shown, scale),
+                 border.get_left() + iconInset_, iconY);
   cr->paint();
   cr->restore();
   if (auto layout = badgeLayout()) {

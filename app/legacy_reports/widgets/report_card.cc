@@ -7,4 +7,10 @@ ReportCard::ReportCard(Gtk::Widget& child, int inset)
   set_hexpand(true);
 }
 
+ReportCard::ReportCard(int spacing, int inset)
+    : ui::Card(ui::CardStyle{.radius = 14, .inset = inset}) {
+  set_spacing(spacing);
+  set_hexpand(true);
+}
+
 }  // namespace ov
