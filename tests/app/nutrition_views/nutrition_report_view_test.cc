@@ -304,6 +304,55 @@ TEST(NutritionReportViewTest, DetoxPanelKeepsItSimpleAndPromotesTheFullReport) {
   EXPECT_EQ(f.launcher_.opened()[2], "https://store.example/omnivex");
 }
 
+// Space a chip's label leaves after its text, and the pixels of the badge colour it draws there.
+struct ChipPaint {
+  int room = 0;
+  int badgePixels = 0;
+};
+
+ChipPaint chipPaint(Gtk::Widget& chip) {
+  auto* label = dynamic_cast<Gtk::Label*>(dynamic_cast<Gtk::Bin&>(chip).get_child());
+  if (label == nullptr)
+    return {};
+  EXPECT_EQ(label->get_layout()->get_line_count(), 1) << label->get_text();
+  auto context = label->get_style_context();
+  const Gtk::Border border = context->get_border(context->get_state());
+  const Gtk::Border padding = context->get_padding(context->get_state());
+  const int textEnd = border.get_left() + padding.get_left() +
+                      label->get_layout()->get_pixel_logical_extents().get_width();
+  const int width = label->get_allocated_width();
+  const int height = label->get_allocated_height();
+  auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, width, height);
+  gtk_widget_draw(GTK_WIDGET(label->gobj()), Cairo::Context::create(surface)->cobj());
+  surface->flush();
+  ChipPaint paint{width - textEnd - padding.get_right() - border.get_right(), 0};
+  const unsigned char* data = surface->get_data();
+  for (int y = 0; y < height; ++y) {
+    for (int x = textEnd; x < width; ++x) {
+      const unsigned char* p = data + y * surface->get_stride() + x * 4;  // B, G, R, A
+      if (p[3] == 255 && p[2] < 10 && p[1] > 118 && p[1] < 138 && p[0] > 118 && p[0] < 138)
+        ++paint.badgePixels;
+    }
+  }
+  return paint;
+}
+
+TEST(NutritionReportViewTest, PathwayChipsPaintTheirBadgeInRoomOfTheirOwn) {
+  ViewFixture f(360, 2400);
+  f.show(detoxWithUpsell(4), "", true);
+  Gtk::Widget* counted = f.ui_.findByName("pathway-chip-CBS");
+  Gtk::Widget* plain = f.ui_.findByName("pathway-chip-MTHFR");
+  ASSERT_NE(counted, nullptr);
+  ASSERT_NE(plain, nullptr);
+  const ChipPaint withBadge = chipPaint(*counted);
+  const ChipPaint without = chipPaint(*plain);
+  // "+2" at 10 px between a gap of 4 and insets of 5.
+  EXPECT_GE(withBadge.room, 4 + 2 * 5 + 8);
+  EXPECT_GT(withBadge.badgePixels, 60);
+  EXPECT_LE(without.room, 1);
+  EXPECT_EQ(without.badgePixels, 0);
+}
+
 TEST(NutritionReportViewTest, BalanceModeAndItsSheet) {
   ViewFixture f;
   f.show(sample("nutrition_sample.json"), "", false);
