@@ -4,7 +4,9 @@
 // Reports the total work of all frames and the final render, the 95th percentile of the frame
 // times while streaming, and the final render alone.
 // And a saved conversation of 500 messages: the work from showing it to the frame that shows its
-// newest message, then of scrolling up a page a frame to its first message.
+// newest message (the first two frames, and the first alone, with whether it showed the newest),
+// then of scrolling up a page a frame to its first message; each in wall-clock and in processor
+// time.
 #include <benchmark/benchmark.h>
 #include <cairomm/context.h>
 #include <cairomm/surface.h>
@@ -263,6 +265,8 @@ void LongConversation(benchmark::State& state) {
   const std::vector<ov::ChatMessage> messages = conversation();
   const bool lazy = state.range(0) == 1;
   double open = 0;
+  double openFirst = 0;
+  bool firstShowsNewest = false;
   double openAllCpu = 0;
   double openFirstCpu = 0;
   ov::bench::FrameTimes scroll;
@@ -298,7 +302,16 @@ void LongConversation(benchmark::State& state) {
           list->scrollToEnd();
         },
         &openCpu);
+    openFirst = open;
     openFirstCpu = openCpu.front();
+    // Whether that first frame already showed the newest message's end.
+    int x = 0;
+    int y = 0;
+    if (ov::ChatBubble* newest = list->bubble(messages.size() - 1);
+        newest != nullptr && newest->translate_coordinates(*list, 0, 0, x, y)) {
+      const int bottom = y + newest->get_allocated_height();
+      firstShowsNewest = bottom > 0 && bottom <= list->get_allocated_height();
+    }
     open += cpuFrame(settle, &openCpu);
     openAllCpu = openCpu[0] + openCpu[1];
     auto adjustment = list->get_vadjustment();
@@ -315,6 +328,8 @@ void LongConversation(benchmark::State& state) {
     }
   }
   state.counters["open_ms"] = open;
+  state.counters["open_first_ms"] = openFirst;
+  state.counters["first_frame_shows_newest"] = firstShowsNewest ? 1 : 0;
   state.counters["open_cpu_ms"] = openAllCpu;
   state.counters["open_first_cpu_ms"] = openFirstCpu;
   double total = 0;
