@@ -2,7 +2,9 @@
 
 #include <gtkmm/button.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "app/legacy_reports/panels/nutrition_texts.h"
 #include "app/legacy_reports/panels/nutrition_view_texts.h"
@@ -19,69 +21,97 @@ namespace {
 constexpr std::size_t kFolded = 8;
 const ReportTextStyle kGrey12{.size = 12, .color = report_colors::slate};
 
+// A box that paints a mark at its start (a strength bar, an icon) instead of holding a widget
+// for it, its texts inset past the mark: a card lists a dozen rows.
+class MarkedBox : public Gtk::Box {
+ public:
+  // Paints at the given device scale.
+  using Paint = std::function<void(const Cairo::RefPtr<Cairo::Context>&, int scale)>;
+  MarkedBox(Gtk::Orientation orientation, int spacing, int markHeight, Paint paint)
+      : Gtk::Box(orientation, spacing), paint_(std::move(paint)) {
+    set_size_request(-1, markHeight);
+  }
+
+ protected:
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override {
+    cr->save();
+    paint_(cr, std::max(1, get_scale_factor()));
+    cr->restore();
+    return Gtk::Box::on_draw(cr);
+  }
+
+ private:
+  Paint paint_;
+};
+
+constexpr int kIconSize = 20;
+constexpr int kIconGap = 10;
+
 Gtk::Widget& header(const std::string& icon, std::uint32_t color, const std::string& title,
                     const std::string& subtitle) {
-  auto* row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10));
-  auto* mark = Gtk::manage(new ui::Icon(icon, 20, ui::Rgba::fromArgb(color)));
-  mark->set_valign(Gtk::ALIGN_START);
-  row->pack_start(*mark, Gtk::PACK_SHRINK);
-  auto* texts = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
-  texts->pack_start(reportLabel(title, {.size = 16, .weight = 600}), Gtk::PACK_SHRINK);
-  texts->pack_start(reportLabel(subtitle, kGrey12), Gtk::PACK_SHRINK);
-  row->pack_start(*texts, Gtk::PACK_EXPAND_WIDGET);
-  row->set_margin_bottom(6);
-  return *row;
+  auto* column = Gtk::manage(new MarkedBox(
+      Gtk::ORIENTATION_VERTICAL, 2, kIconSize,
+      [icon, color = ui::Rgba::fromArgb(color)](const Cairo::RefPtr<Cairo::Context>& cr,
+                                                int scale) {
+        // As ui::Icon tints it: the variant's opaque colour with the colour's alpha.
+        const ui::Rgba shown =
+            ui::forVariant(color.withAlpha(1), ui::currentThemeVariant()).withAlpha(color.alpha);
+        cr->set_source(ui::sharedIconSurface(icon, kIconSize, shown, scale), 0, 0);
+        cr->paint();
+      }));
+  for (Gtk::Label* label :
+       {&reportLabel(title, {.size = 16, .weight = 600}), &reportLabel(subtitle, kGrey12)}) {
+    label->set_margin_start(kIconSize + kIconGap);
+    column->pack_start(*label, Gtk::PACK_SHRINK);
+  }
+  column->set_margin_bottom(6);
+  return *column;
 }
 
 constexpr int kBarWidth = 4;
 constexpr int kBarHeight = 30;
 constexpr int kBarGap = 10;
 
-// A suggestion's row paints its strength bar at its start instead of holding a widget for it:
-// a card lists a dozen rows.
-class BarRow : public Gtk::Box {
- public:
-  explicit BarRow(ui::Rgba color) : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, kBarGap), color_(color) {
-    set_size_request(-1, kBarHeight);
-  }
-
- protected:
-  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override {
-    // Translucent colours stay as they are in the dark theme, as in widget styles.
-    const ui::Rgba shown = ui::forVariant(color_, ui::currentThemeVariant());
-    constexpr double radius = 2;
-    cr->save();
-    cr->begin_new_sub_path();
-    cr->arc(kBarWidth - radius, radius, radius, -M_PI / 2, 0);
-    cr->arc(kBarWidth - radius, kBarHeight - radius, radius, 0, M_PI / 2);
-    cr->arc(radius, kBarHeight - radius, radius, M_PI / 2, M_PI);
-    cr->arc(radius, radius, radius, M_PI, 3 * M_PI / 2);
-    cr->close_path();
-    cr->set_source_rgba(shown.red, shown.green, shown.blue, shown.alpha);
-    cr->fill();
-    cr->restore();
-    return Gtk::Box::on_draw(cr);
-  }
-
- private:
-  ui::Rgba color_;
-};
+void paintBar(const Cairo::RefPtr<Cairo::Context>& cr, ui::Rgba color) {
+  // Translucent colours stay as they are in the dark theme, as in widget styles.
+  const ui::Rgba shown = ui::forVariant(color, ui::currentThemeVariant());
+  constexpr double radius = 2;
+  cr->begin_new_sub_path();
+  cr->arc(kBarWidth - radius, radius, radius, -M_PI / 2, 0);
+  cr->arc(kBarWidth - radius, kBarHeight - radius, radius, 0, M_PI / 2);
+  cr->arc(radius, kBarHeight - radius, radius, M_PI / 2, M_PI);
+  cr->arc(radius, radius, radius, M_PI, 3 * M_PI / 2);
+  cr->close_path();
+  cr->set_source_rgba(shown.red, shown.green, shown.blue, shown.alpha);
+  cr->fill();
+}
 
 Gtk::Widget& adviceRow(const AdviceItem& item, std::uint32_t color,
                        const std::set<std::string>& focusKeys) {
-  auto* row =
-      Gtk::manage(new BarRow(ui::Rgba::fromArgb(color).withAlpha(adviceBarOpacity(item.score))));
+  const bool focus = focusKeys.contains(adviceKey(item.text));
+  const ui::Rgba barColor = ui::Rgba::fromArgb(color).withAlpha(adviceBarOpacity(item.score));
+  // The texts are the row's own column unless a tag stands beside them.
+  auto* row = Gtk::manage(new MarkedBox(
+      focus ? Gtk::ORIENTATION_HORIZONTAL : Gtk::ORIENTATION_VERTICAL, focus ? kBarGap : 2,
+      kBarHeight,
+      [barColor](const Cairo::RefPtr<Cairo::Context>& cr, int) { paintBar(cr, barColor); }));
   row->set_margin_top(4);
   row->set_margin_bottom(4);
-  auto* texts = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
-  texts->pack_start(reportLabel(item.text, {.size = 14, .weight = 600}), Gtk::PACK_SHRINK);
+  Gtk::Box* texts = row;
+  if (focus)
+    texts = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
   std::string source = sourceLine(item);
   if (unusualOnly(item))
     source += " · unusual call only";
-  texts->pack_start(reportLabel(source, kGrey12), Gtk::PACK_SHRINK);
-  texts->set_margin_start(kBarWidth + kBarGap);
-  row->pack_start(*texts, Gtk::PACK_EXPAND_WIDGET);
-  if (focusKeys.contains(adviceKey(item.text))) {
+  for (Gtk::Label* label :
+       {&reportLabel(item.text, {.size = 14, .weight = 600}), &reportLabel(source, kGrey12)}) {
+    if (!focus)
+      label->set_margin_start(kBarWidth + kBarGap);
+    texts->pack_start(*label, Gtk::PACK_SHRINK);
+  }
+  if (focus) {
+    texts->set_margin_start(kBarWidth + kBarGap);
+    row->pack_start(*texts, Gtk::PACK_EXPAND_WIDGET);
     auto* tag = Gtk::manage(new Gtk::Label("Pathway focus"));
     tag->set_valign(Gtk::ALIGN_START);
     ui::setWidgetCss(*tag,
