@@ -2,10 +2,9 @@
 
 #include <gtkmm/button.h>
 
-#include <algorithm>
 #include <cmath>
-#include <functional>
 
+#include "app/legacy_reports/panels/marked_box.h"
 #include "app/legacy_reports/panels/nutrition_texts.h"
 #include "app/legacy_reports/panels/nutrition_view_texts.h"
 #include "app/legacy_reports/widgets/report_card.h"
@@ -21,29 +20,6 @@ namespace {
 constexpr std::size_t kFolded = 8;
 const ReportTextStyle kGrey12{.size = 12, .color = report_colors::slate};
 
-// A box that paints a mark at its start (a strength bar, an icon) instead of holding a widget
-// for it, its texts inset past the mark: a card lists a dozen rows.
-class MarkedBox : public Gtk::Box {
- public:
-  // Paints at the given device scale.
-  using Paint = std::function<void(const Cairo::RefPtr<Cairo::Context>&, int scale)>;
-  MarkedBox(Gtk::Orientation orientation, int spacing, int markHeight, Paint paint)
-      : Gtk::Box(orientation, spacing), paint_(std::move(paint)) {
-    set_size_request(-1, markHeight);
-  }
-
- protected:
-  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override {
-    cr->save();
-    paint_(cr, std::max(1, get_scale_factor()));
-    cr->restore();
-    return Gtk::Box::on_draw(cr);
-  }
-
- private:
-  Paint paint_;
-};
-
 constexpr int kIconSize = 20;
 constexpr int kIconGap = 10;
 
@@ -51,7 +27,7 @@ Gtk::Widget& header(const std::string& icon, std::uint32_t color, const std::str
                     const std::string& subtitle) {
   auto* column = Gtk::manage(new MarkedBox(
       Gtk::ORIENTATION_VERTICAL, 2, kIconSize,
-      [icon, color = ui::Rgba::fromArgb(color)](const Cairo::RefPtr<Cairo::Context>& cr,
+      [icon, color = ui::Rgba::fromArgb(color)](const Cairo::RefPtr<Cairo::Context>& cr, int, int,
                                                 int scale) {
         // As ui::Icon tints it: the variant's opaque colour with the colour's alpha.
         const ui::Rgba shown =
@@ -93,8 +69,9 @@ Gtk::Widget& adviceRow(const AdviceItem& item, std::uint32_t color,
   // The texts are the row's own column unless a tag stands beside them.
   auto* row = Gtk::manage(new MarkedBox(
       focus ? Gtk::ORIENTATION_HORIZONTAL : Gtk::ORIENTATION_VERTICAL, focus ? kBarGap : 2,
-      kBarHeight,
-      [barColor](const Cairo::RefPtr<Cairo::Context>& cr, int) { paintBar(cr, barColor); }));
+      kBarHeight, [barColor](const Cairo::RefPtr<Cairo::Context>& cr, int, int, int) {
+        paintBar(cr, barColor);
+      }));
   row->set_margin_top(4);
   row->set_margin_bottom(4);
   Gtk::Box* texts = row;

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/legacy_reports/panels/detox_pathway_diagram.h"
+#include "app/legacy_reports/panels/marked_box.h"
 #include "app/legacy_reports/panels/nutrition_advice_cards.h"
 #include "app/legacy_reports/panels/nutrition_balance_view.h"
 #include "app/legacy_reports/panels/nutrition_variant_element.h"
@@ -28,6 +29,7 @@
 #include "ui/icon.h"
 #include "ui/modal_layer.h"
 #include "ui/segmented_button.h"
+#include "ui/theme.h"
 
 namespace ov {
 
@@ -36,6 +38,8 @@ namespace {
 const ReportTextStyle kGrey12{.size = 12, .color = report_colors::slate};
 const ReportTextStyle kGrey13{.size = 13, .color = report_colors::slate};
 constexpr const char* kPrice = "$37 one-time, lifetime access.";
+constexpr int kArrowSize = 24;
+constexpr int kArrowGap = 8;
 constexpr const char* kStoreButton = "See the report in the store";
 
 Gtk::Button& filledButton(const std::string& text) {
@@ -413,15 +417,22 @@ Gtk::Widget* NutritionReportView::areaCard(const NutriCategory& category) {
 
   auto* card = Gtk::manage(new ReportCard(6));
   Gtk::Box* column = card;
-  auto* header = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
-  auto* titles = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
-  titles->pack_start(reportLabel(category.title, {.size = 16, .weight = 600}), Gtk::PACK_SHRINK);
-  titles->pack_start(reportLabel(areaCountLine(category), kGrey12), Gtk::PACK_SHRINK);
-  header->pack_start(*titles, Gtk::PACK_EXPAND_WIDGET);
-  auto* arrow = Gtk::manage(new ui::Icon(open ? "expand_less" : "expand_more", 24,
-                                         ui::Rgba::fromArgb(report_colors::slate)));
-  arrow->set_valign(Gtk::ALIGN_CENTER);
-  header->pack_end(*arrow, Gtk::PACK_SHRINK);
+  // The titles beside the fold arrow, which the header paints at its end.
+  auto* header = Gtk::manage(new MarkedBox(
+      Gtk::ORIENTATION_VERTICAL, 2, kArrowSize,
+      [open](const Cairo::RefPtr<Cairo::Context>& cr, int width, int height, int scale) {
+        const ui::Rgba color =
+            ui::forVariant(ui::Rgba::fromArgb(report_colors::slate), ui::currentThemeVariant());
+        cr->set_source(
+            ui::sharedIconSurface(open ? "expand_less" : "expand_more", kArrowSize, color, scale),
+            width - kArrowSize, (height - kArrowSize) / 2);
+        cr->paint();
+      }));
+  for (Gtk::Label* label : {&reportLabel(category.title, {.size = 16, .weight = 600}),
+                            &reportLabel(areaCountLine(category), kGrey12)}) {
+    label->set_margin_end(kArrowSize + kArrowGap);
+    header->pack_start(*label, Gtk::PACK_SHRINK);
+  }
   auto& tap = tapArea(*header, category.title, [this, id = category.id] { toggleArea(id); });
   tap.set_name("area-header-" + category.id);
   areaHeaders_[category.id] = &tap;
