@@ -36,10 +36,6 @@ using test::UiHarness;
 using AccessibleNode = UiHarness::AccessibleNode;
 
 constexpr const char* kTester = "tester@orvanta.example";
-// Colours of the screens' own, left for the palette work.
-const std::vector<std::string> kKnownColourFindings = {
-    "Gtk::Label \"SNP Report\": text #040405 on #1e2124",
-    "Gtk::Label \"Download PDF\": text #040405 on #1e2124"};
 
 void expectNamedButtons(const std::vector<AccessibleNode>& nodes) {
   for (const AccessibleNode& node : nodes) {
@@ -245,7 +241,7 @@ TEST_F(HormoneViewsTest, GeneCardsAndSnpCardsKeepTheirWordsWholeInsideTheCard) {
       EXPECT_EQ(misfits(ui, *card), std::vector<std::string>{});
   }
   std::cout << "screenshot " << ui.screenshot("hormone_gene_cards_360.png") << "\n";
-  ui.auditLayout(kKnownColourFindings);
+  ui.auditLayout();
 
   const std::string key = test::hormoneFolder() + "hormone_x.json";
   auto* snpScreen = Gtk::make_managed<HormoneOriginalReportScreen>(key, backend_);
@@ -262,7 +258,7 @@ TEST_F(HormoneViewsTest, GeneCardsAndSnpCardsKeepTheirWordsWholeInsideTheCard) {
       EXPECT_EQ(misfits(ui, *card), std::vector<std::string>{});
   }
   std::cout << "screenshot " << ui.screenshot("hormone_snp_cards_360.png") << "\n";
-  ui.auditLayout(kKnownColourFindings);
+  ui.auditLayout();
 }
 
 TEST_F(HormoneViewsTest, WithoutAnEmailThePathwaysAreInBetaButTheWgsCardShows) {

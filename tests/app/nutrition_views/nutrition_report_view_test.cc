@@ -476,8 +476,7 @@ TEST(NutritionReportViewTest, SampleViewsWideAndNarrow) {
 TEST(NutritionReportViewTest, LayoutOfTheSample) {
   ViewFixture f;
   f.show(sample("nutrition_sample.json"), "", false);
-  // Being fixed: an open report keeps its wide layout when the window narrows.
-  f.ui_.auditLayout({"Gtk::Viewport > Gtk::Box.vertical \"YOUR NUTRITION GENETICS\": spans"});
+  f.ui_.auditLayout();
 }
 
 }  // namespace

@@ -229,8 +229,7 @@ TEST_F(PinnacorViewsTest, AccordionTitlesAndThePhenotypeChipWrapBetweenWordsAtEv
     }
     EXPECT_EQ(shown, (std::vector<std::string>{phenotype, "Prevalence: 18.3%", "ACTN3"}));
   }
-  // Colours of the screen's own, left for the palette work.
-  ui.auditLayout({"Gtk::Label \"|\": text #9e9e9e on #fff9c4"});
+  ui.auditLayout();
 
   // The details dialog's phenotype chip: the whole phenotype on one line where it fits.
   ASSERT_TRUE(ui.resize(1000, 900));
@@ -352,9 +351,7 @@ TEST_F(PinnacorViewsTest, LayoutOfTheAccordionWithAnEntryOpen) {
   ASSERT_NE(actn3, nullptr);
   actn3->set_expanded(true);
   ui.settle();
-  // Being fixed: the accordion's titles one or two letters wide.
-  const std::vector<std::string> beingFixed = {"[word broken] ExpanderList#pinnacor-accordion"};
-  ui.auditLayout(beingFixed);
+  ui.auditLayout();
 }
 
 }  // namespace

@@ -61,8 +61,18 @@ class RuraRivaScreenTest : public ::testing::Test {
     });
     server_.handle("/sessions", [this](SoupServerMessage* m) {
       std::lock_guard lock(sessionsLock_);
+      // The service's search: the titles that hold the query `q`.
+      std::string search;
+      if (GHashTable* params = g_uri_parse_params(g_uri_get_query(soup_server_message_get_uri(m)),
+                                                  -1, "&", G_URI_PARAMS_NONE, nullptr)) {
+        if (auto* q = static_cast<const char*>(g_hash_table_lookup(params, "q")))
+          search = q;
+        g_hash_table_unref(params);
+      }
       std::string sessions;
       for (const auto& [id, title] : sessions_) {
+        if (title.find(search) == std::string::npos)
+          continue;
         sessions +=
             std::string(sessions.empty() ? "" : ",") + R"({"sessionId": ")" + id +
             R"(", "title": ")" + title +
@@ -280,6 +290,11 @@ TEST_F(RuraRivaScreenTest, NarrowWindowsKeepConversationsInADrawer) {
   ui::SearchField& search = screen->sessionList()->searchField();
   ui_.type(search, "x");
   EXPECT_EQ(search.get_icon_tooltip_text(Gtk::ENTRY_ICON_SECONDARY), "Clear search");
+  // A search without a match says so, in place of the list.
+  timers_.advance(ChatSessionListModel::kSearchPause);
+  ASSERT_TRUE(ui_.pumpUntil(
+      [&] { return ui_.findByText("No conversations match your search.") != nullptr; }));
+  EXPECT_EQ(ui_.findByText("Sertraline and me"), nullptr);
   // Escape empties the search field first, then closes the drawer, not the page.
   ui_.pressKey(GDK_KEY_Escape);
   EXPECT_EQ(search.get_text(), "");

@@ -250,12 +250,7 @@ TEST_F(UploadScreensTest, LayoutOfTheWgsScreenOpenedWithNoUpload) {
   shell_->navigator().push(*Gtk::make_managed<WgsUploadScreen>(offline_, picker_));
   ui.settle();
   ASSERT_NE(ui.findByText("Choose BAM or CRAM file"), nullptr);
-  // Being fixed: the navigator's show_all() shows every state of the screen at once, and the
-  // controls of every state in one row do not fit 360 px.
-  ui.auditLayout({"states of \"wgs-upload\" shown together",
-                  "states of \"wgs-upload-job\" shown together",
-                  "WgsUploadScreen > … > Gtk::Box > Gtk::Box.horizontal \"Pause\": the window "
-                  "cannot narrow to 360 px"});
+  ui.auditLayout();
 }
 
 class RunningUploadScreenTest : public UploadScreensTest {
