@@ -6,6 +6,7 @@
 #include <gtkmm/separator.h>
 #include <sigc++/adaptors/track_obj.h>
 
+#include <cmath>
 #include <utility>
 
 #include "app/legacy_reports/panels/detox_pathway_diagram.h"
@@ -425,7 +426,7 @@ Gtk::Widget* NutritionReportView::areaCard(const NutriCategory& category) {
             ui::forVariant(ui::Rgba::fromArgb(report_colors::slate), ui::currentThemeVariant());
         cr->set_source(
             ui::sharedIconSurface(open ? "expand_less" : "expand_more", kArrowSize, color, scale),
-            width - kArrowSize, (height - kArrowSize) / 2);
+            width - kArrowSize, std::floor((height - kArrowSize) / 2.0));
         cr->paint();
       }));
   for (Gtk::Label* label : {&reportLabel(category.title, {.size = 16, .weight = 600}),
