@@ -1,33 +1,18 @@
 #include "ui/html_view.h"
 
-#include <webkit2/webkit2.h>
+#include <glibmm/main.h>
+#include <gtk/gtk.h>
+#include <sigc++/adaptors/track_obj.h>
 
 #include <stdexcept>
 
 #include "platform/http/url_policy.h"
+#include "platform/log/log.h"
 #include "platform/log/redact.h"
+#include "ui/error_card.h"
+#include "ui/html_engine_loader.h"
 
 namespace ov::ui {
-namespace {
-
-NavigationCause causeOf(WebKitNavigationType type) {
-  switch (type) {
-    case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED:
-      return NavigationCause::linkClicked;
-    case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED:
-    case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED:
-      return NavigationCause::formSubmitted;
-    case WEBKIT_NAVIGATION_TYPE_BACK_FORWARD:
-      return NavigationCause::backForward;
-    case WEBKIT_NAVIGATION_TYPE_RELOAD:
-      return NavigationCause::reload;
-    case WEBKIT_NAVIGATION_TYPE_OTHER:
-      break;
-  }
-  return NavigationCause::other;
-}
-
-}  // namespace
 
 bool followsInView(NavigationCause cause, bool newWindow) {
   return !newWindow && (cause == NavigationCause::other || cause == NavigationCause::reload);
@@ -39,25 +24,25 @@ bool staysInView(NavigationCause cause, bool newWindow, std::string_view target,
 }
 
 HtmlView::HtmlView() {
-  WebKitSettings* settings = webkit_settings_new();
-  webkit_settings_set_enable_javascript(settings, FALSE);
-  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
-  webkit_settings_set_enable_developer_extras(settings, FALSE);
-  view_ = WEBKIT_WEB_VIEW(webkit_web_view_new_with_settings(settings));
-  g_object_ref_sink(view_);  // kept until this wrapper goes, even once GTK has destroyed it
-  g_object_unref(settings);
-  g_signal_connect(view_, "decide-policy", G_CALLBACK(&HtmlView::onDecidePolicy), this);
-  g_signal_connect(view_, "load-changed", G_CALLBACK(&HtmlView::onLoadChanged), this);
-  g_signal_connect(view_, "load-failed", G_CALLBACK(&HtmlView::onLoadFailed), this);
-  // A screen reader names the page by its title.
-  g_signal_connect(view_, "notify::title",
-                   G_CALLBACK(+[](WebKitWebView* view, GParamSpec*, gpointer) {
-                     const char* title = webkit_web_view_get_title(view);
-                     atk_object_set_name(gtk_widget_get_accessible(GTK_WIDGET(view)),
-                                         title != nullptr ? title : "");
-                   }),
-                   nullptr);
-  Gtk::Widget* child = Glib::wrap(GTK_WIDGET(view_));
+  const HtmlEngineModule& module = htmlEngineModule();
+  if (module.factory == nullptr) {
+    log::debugPrint("The web view's library is missing: " + module.error);
+    auto* card = Gtk::make_managed<ErrorCard>(
+        "This page cannot be shown",
+        "The part of Orvanta that shows web pages is missing. Installing Orvanta again brings it "
+        "back.",
+        "");
+    card->show_all();
+    add(*card);
+    return;
+  }
+  HtmlEngineEvents events;
+  events.follow = [this](NavigationCause cause, bool newWindow, const std::string& uri) {
+    return follow(cause, newWindow, uri);
+  };
+  events.loaded = [this](bool ok) { loaded_.emit(ok); };
+  engine_.reset(module.factory(std::move(events)));
+  Gtk::Widget* child = Glib::wrap(engine_->widget());
   child->set_hexpand(true);
   child->set_vexpand(true);
   child->show();
@@ -65,13 +50,16 @@ HtmlView::HtmlView() {
 }
 
 HtmlView::~HtmlView() {
-  g_signal_handlers_disconnect_by_data(view_, this);
-  g_object_unref(view_);
+  engine_.reset();
 }
 
 void HtmlView::loadHtml(const std::string& html, const std::string& baseUri) {
   first_ = baseUri.empty() ? "about:blank" : baseUri;
-  webkit_web_view_load_html(view_, html.c_str(), baseUri.empty() ? nullptr : baseUri.c_str());
+  if (!engine_) {
+    reportFailedLoad();
+    return;
+  }
+  engine_->loadHtml(html, baseUri);
 }
 
 void HtmlView::loadUri(const std::string& uri) {
@@ -80,7 +68,11 @@ void HtmlView::loadUri(const std::string& uri) {
     throw std::invalid_argument("Not a web address: " + log::redactQuery(uri));
   }
   first_ = uri;
-  webkit_web_view_load_uri(view_, uri.c_str());
+  if (!engine_) {
+    reportFailedLoad();
+    return;
+  }
+  engine_->loadUri(uri);
 }
 
 void HtmlView::setNavigateHandler(std::function<void(const std::string&)> handler) {
@@ -88,59 +80,34 @@ void HtmlView::setNavigateHandler(std::function<void(const std::string&)> handle
 }
 
 std::string HtmlView::title() const {
-  const char* title = webkit_web_view_get_title(view_);
-  return title != nullptr ? title : "";
+  return engine_ ? engine_->title() : std::string();
 }
 
 std::string HtmlView::uri() const {
-  const char* uri = webkit_web_view_get_uri(view_);
-  return uri != nullptr ? uri : "";
+  return engine_ ? engine_->uri() : std::string();
 }
 
 bool HtmlView::isLoading() const {
-  return webkit_web_view_is_loading(view_) != FALSE;
+  return engine_ && engine_->isLoading();
 }
 
 bool HtmlView::javascriptEnabled() const {
-  return webkit_settings_get_enable_javascript(webkit_web_view_get_settings(view_)) != FALSE;
+  return engine_ && engine_->javascriptEnabled();
 }
 
-int HtmlView::onDecidePolicy(WebKitWebView*, void* decision, int type, void* self) {
-  const auto kind = static_cast<WebKitPolicyDecisionType>(type);
-  if (kind == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
-    return FALSE;
+bool HtmlView::follow(NavigationCause cause, bool newWindow, const std::string& uri) {
+  if (staysInView(cause, newWindow, uri, first_)) {
+    return true;
   }
-  auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
-  WebKitNavigationAction* action =
-      webkit_navigation_policy_decision_get_navigation_action(navigation);
-  const NavigationCause cause = causeOf(webkit_navigation_action_get_navigation_type(action));
-  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
-  const char* uri = request != nullptr ? webkit_uri_request_get_uri(request) : nullptr;
-  auto* view = static_cast<HtmlView*>(self);
-  if (uri != nullptr && staysInView(cause, kind == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION,
-                                    uri, view->first_)) {
-    webkit_policy_decision_use(WEBKIT_POLICY_DECISION(decision));
-    return TRUE;
+  if (navigate_) {
+    navigate_(uri);
   }
-  webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
-  if (uri != nullptr && view->navigate_) {
-    view->navigate_(uri);
-  }
-  return TRUE;
+  return false;
 }
 
-void HtmlView::onLoadChanged(WebKitWebView*, int event, void* self) {
-  auto* view = static_cast<HtmlView*>(self);
-  if (event == WEBKIT_LOAD_STARTED) {
-    view->failed_ = false;
-  } else if (event == WEBKIT_LOAD_FINISHED) {
-    view->loaded_.emit(!view->failed_);
-  }
-}
-
-int HtmlView::onLoadFailed(WebKitWebView*, int, char*, void*, void* self) {
-  static_cast<HtmlView*>(self)->failed_ = true;
-  return FALSE;  // WebKit shows its own error page
+void HtmlView::reportFailedLoad() {
+  // Later, as WebKit reports a load: callers connect to signal_loaded after asking for the load.
+  Glib::signal_idle().connect_once(sigc::track_obj([this] { loaded_.emit(false); }, *this));
 }
 
 }  // namespace ov::ui

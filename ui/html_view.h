@@ -3,15 +3,13 @@
 #include <gtkmm/bin.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
-typedef struct _WebKitWebView WebKitWebView;
+#include "ui/html_engine.h"
 
 namespace ov::ui {
-
-// How a navigation inside a view began.
-enum class NavigationCause { linkClicked, formSubmitted, backForward, reload, other };
 
 // A view follows only what it was asked to load (with its redirects); a navigation the user
 // starts inside the page, or one that asks for a new window, goes to the browser instead.
@@ -23,6 +21,8 @@ bool staysInView(NavigationCause cause, bool newWindow, std::string_view target,
 
 // An HTML page or web address shown by WebKit, with JavaScript off. Navigations the view does not
 // follow are handed to the navigate handler (the desktop's browser); without one they are dropped.
+// WebKit lives in a library of its own, loaded when the first view is made; without it the view
+// says so and every load fails.
 class HtmlView : public Gtk::Bin {
  public:
   HtmlView();
@@ -45,15 +45,13 @@ class HtmlView : public Gtk::Bin {
   sigc::signal<void(bool)>& signal_loaded() { return loaded_; }
 
  private:
-  static int onDecidePolicy(WebKitWebView*, void* decision, int type, void* self);
-  static void onLoadChanged(WebKitWebView*, int event, void* self);
-  static int onLoadFailed(WebKitWebView*, int event, char* uri, void* error, void* self);
+  bool follow(NavigationCause cause, bool newWindow, const std::string& uri);
+  void reportFailedLoad();
 
-  WebKitWebView* view_ = nullptr;
+  std::unique_ptr<HtmlEngine> engine_;  // null when WebKit's library could not be loaded
   std::function<void(const std::string&)> navigate_;
   std::string first_;  // what the view was asked to load
   sigc::signal<void(bool)> loaded_;
-  bool failed_ = false;
 };
 
 }  // namespace ov::ui

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -10,6 +11,8 @@
 
 #include "tests/support/soup_test_server.h"
 #include "tests/support/ui_harness.h"
+#include "tests/ui/elf_needed.h"
+#include "ui/html_engine_loader.h"
 
 namespace ov::ui {
 namespace {
@@ -225,6 +228,55 @@ TEST_F(HtmlViewPageTest, ShowsHtmlText) {
   EXPECT_TRUE(loads[0]);
   EXPECT_TRUE(ui.pumpUntil([&] { return view->title() == "Inline"; })) << view->title();
 }
+
+bool mapped(const std::string& library) {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    if (line.find(library) != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
+TEST_F(HtmlViewPageTest, WebKitComesWithTheViewNotWithTheProgram) {
+  for (const auto& needed : test::elfNeeded("/proc/self/exe")) {
+    EXPECT_EQ(needed.find("webkit"), std::string::npos) << needed;
+  }
+  EXPECT_TRUE(mapped(kHtmlEngineLibrary));
+  EXPECT_TRUE(mapped("libwebkit2gtk"));
+}
+
+// Views made while the web view's library cannot be loaded from `library`.
+class HtmlViewWithoutLibraryTest : public ::testing::TestWithParam<const char*> {
+ protected:
+  HtmlViewWithoutLibraryTest() { setHtmlEngineLibraryForTesting(GetParam()); }
+  ~HtmlViewWithoutLibraryTest() override { setHtmlEngineLibraryForTesting({}); }
+  UiHarness ui;
+};
+
+TEST_P(HtmlViewWithoutLibraryTest, SaysSoAndEveryLoadFails) {
+  auto* view = Gtk::manage(new HtmlView());
+  std::vector<bool> loads;
+  view->signal_loaded().connect([&](bool ok) { loads.push_back(ok); });
+  ui.show(*view);
+  EXPECT_NE(ui.findByText("This page cannot be shown"), nullptr);
+  EXPECT_TRUE(ui.auditLayout().empty());
+  view->loadUri("https://reports.example/a.html");
+  EXPECT_THROW(view->loadUri("file:///etc/passwd"), std::invalid_argument);
+  view->loadHtml("<title>x</title>");
+  ASSERT_TRUE(ui.pumpUntil([&] { return loads.size() >= 2; }));
+  EXPECT_EQ(loads, (std::vector<bool>{false, false}));
+  EXPECT_EQ(view->title(), "");
+  EXPECT_EQ(view->uri(), "");
+  EXPECT_FALSE(view->isLoading());
+  EXPECT_FALSE(view->javascriptEnabled());
+}
+
+// A library that is not there, and one without the entry.
+INSTANTIATE_TEST_SUITE_P(Libraries, HtmlViewWithoutLibraryTest,
+                         ::testing::Values("/nonexistent/liborvanta_html_view.so", "libm.so.6"));
 
 }  // namespace
 }  // namespace ov::ui
