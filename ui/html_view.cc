@@ -7,10 +7,10 @@
 #include <stdexcept>
 
 #include "platform/http/url_policy.h"
+#include "platform/lazy_library/lazy_library.h"
 #include "platform/log/log.h"
 #include "platform/log/redact.h"
 #include "ui/error_card.h"
-#include "ui/html_engine_loader.h"
 
 namespace ov::ui {
 
@@ -24,9 +24,11 @@ bool staysInView(NavigationCause cause, bool newWindow, std::string_view target,
 }
 
 HtmlView::HtmlView() {
-  const HtmlEngineModule& module = htmlEngineModule();
-  if (module.factory == nullptr) {
-    log::debugPrint("The web view's library is missing: " + module.error);
+  const lazy::Entry& entry = lazy::entry(kHtmlEngineLibrary, kHtmlEngineEntry);
+  const HtmlEngineFactory factory =
+      entry.symbol != nullptr ? reinterpret_cast<HtmlEngineFactory (*)()>(entry.symbol)() : nullptr;
+  if (factory == nullptr) {
+    log::debugPrint("The web view's library is missing: " + entry.error);
     auto* card = Gtk::make_managed<ErrorCard>(
         "This page cannot be shown",
         "The part of Orvanta that shows web pages is missing. Installing Orvanta again brings it "
@@ -41,7 +43,7 @@ HtmlView::HtmlView() {
     return follow(cause, newWindow, uri);
   };
   events.loaded = [this](bool ok) { loaded_.emit(ok); };
-  engine_.reset(module.factory(std::move(events)));
+  engine_.reset(factory(std::move(events)));
   Gtk::Widget* child = Glib::wrap(engine_->widget());
   child->set_hexpand(true);
   child->set_vexpand(true);

@@ -1,8 +1,8 @@
 #include "pdf/preview/pdf_preview.h"
 
-#include <poppler.h>
-
 #include <stdexcept>
+
+#include "ui/error_card.h"
 
 namespace ov::pdf {
 
@@ -14,15 +14,15 @@ constexpr int kMargin = 16;
 
 PdfPreview::PdfPreview(std::string pdfBytes, std::function<void()> onSave)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL), bytes_(std::move(pdfBytes)), onSave_(std::move(onSave)) {
-  GError* error = nullptr;
-  GBytes* data = g_bytes_new_static(bytes_.data(), bytes_.size());
-  document_ = poppler_document_new_from_bytes(data, nullptr, &error);
-  g_bytes_unref(data);
-  if (document_ == nullptr) {
-    std::string message = error != nullptr ? error->message : "not a PDF";
-    if (error != nullptr)
-      g_error_free(error);
-    throw std::runtime_error("Cannot show the PDF: " + message);
+  try {
+    document_ = openPdfPages(bytes_);
+  } catch (const PdfLibraryMissing&) {
+    pack_start(*Gtk::make_managed<ui::ErrorCard>(
+                   "This PDF cannot be shown",
+                   "The part of Orvanta that shows PDF files is missing. Installing Orvanta again "
+                   "brings it back.",
+                   ""),
+               Gtk::PACK_SHRINK);
   }
   if (onSave_) {
     save_.signal_clicked().connect([this] { onSave_(); });
@@ -47,22 +47,17 @@ PdfPreview::PdfPreview(std::string pdfBytes, std::function<void()> onSave)
   show_all_children();
 }
 
-PdfPreview::~PdfPreview() {
-  if (document_ != nullptr)
-    g_object_unref(document_);
-}
+PdfPreview::~PdfPreview() = default;
 
 int PdfPreview::pageCount() const {
-  return poppler_document_get_n_pages(document_);
+  return document_ ? document_->pageCount() : 0;
 }
 
 void PdfPreview::resizePages() {
   const int width = std::max(100, scroller_.get_allocated_width() - 2 * kMargin);
   for (int i = 0; i < pageCount(); ++i) {
-    PopplerPage* page = poppler_document_get_page(document_, i);
     double w = 1, h = 1;
-    poppler_page_get_size(page, &w, &h);
-    g_object_unref(page);
+    document_->pageSize(i, w, h);
     const int height = static_cast<int>(width * h / w);
     if (areas_[i]->get_allocated_height() != height)
       areas_[i]->set_size_request(width, height);
@@ -70,17 +65,14 @@ void PdfPreview::resizePages() {
 }
 
 bool PdfPreview::drawPage(const Cairo::RefPtr<Cairo::Context>& cr, int index) {
-  PopplerPage* page = poppler_document_get_page(document_, index);
-  if (page == nullptr)
-    return true;
   double w = 1, h = 1;
-  poppler_page_get_size(page, &w, &h);
+  if (!document_->pageSize(index, w, h))
+    return true;
   const double scale = areas_[index]->get_allocated_width() / w;
   cr->set_source_rgb(1, 1, 1);
   cr->paint();
   cr->scale(scale, scale);
-  poppler_page_render(page, cr->cobj());
-  g_object_unref(page);
+  document_->render(index, cr->cobj());
   return true;
 }
 

@@ -3,15 +3,17 @@
 #include <gtkmm.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
-typedef struct _PopplerDocument PopplerDocument;
+#include "pdf/preview/pdf_pages.h"
 
 namespace ov::pdf {
 
 // PDF bytes shown as pages, one under the other, in a scrolled view scaled to its width. The
 // toolkit's own print, share and page-format controls are not offered; a "Save PDF" button is
-// shown only when the owner gives a save action.
+// shown only when the owner gives a save action. Without poppler's library the preview says so
+// and shows no page; saving still works.
 class PdfPreview : public Gtk::Box {
  public:
   // Throws std::runtime_error when the bytes are not a PDF.
@@ -27,7 +29,7 @@ class PdfPreview : public Gtk::Box {
 
   std::string bytes_;
   std::function<void()> onSave_;
-  PopplerDocument* document_ = nullptr;
+  std::unique_ptr<PdfPages> document_;  // null when poppler's library is missing
   Gtk::ActionBar actions_;
   Gtk::Button save_{"Save PDF"};
   Gtk::ScrolledWindow scroller_;

@@ -3,9 +3,10 @@
 #include <cairo.h>
 
 #include <memory>
+#include <string>
 #include <string_view>
 
-typedef struct _PopplerDocument PopplerDocument;
+#include "pdf/preview/pdf_pages.h"
 
 namespace ov::plugins {
 
@@ -14,7 +15,8 @@ using CairoSurface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_de
 // The pages of one PDF document, drawn onto image surfaces for the on-screen preview.
 class PdfPageRenderer {
  public:
-  // Throws std::runtime_error when the bytes are not a readable PDF.
+  // Throws std::runtime_error when the bytes are not a readable PDF or poppler's library is
+  // missing.
   explicit PdfPageRenderer(std::string_view pdfBytes);
   ~PdfPageRenderer();
   PdfPageRenderer(const PdfPageRenderer&) = delete;
@@ -25,7 +27,8 @@ class PdfPageRenderer {
   CairoSurface renderPage(int index, double scale) const;
 
  private:
-  PopplerDocument* document_;
+  std::string bytes_;
+  std::unique_ptr<pdf::PdfPages> document_;
 };
 
 }  // namespace ov::plugins

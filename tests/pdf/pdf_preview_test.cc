@@ -8,6 +8,7 @@
 #include "pdf/document.h"
 #include "pdf/text_block.h"
 #include "platform/assets/install_paths.h"
+#include "platform/lazy_library/lazy_library.h"
 
 namespace ov::pdf {
 namespace {
@@ -72,6 +73,35 @@ TEST_F(PdfPreviewTest, PagesAreDrawnInAWindow) {
 
 TEST_F(PdfPreviewTest, BytesThatAreNotAPdfAreRefused) {
   EXPECT_THROW(PdfPreview("not a pdf"), std::runtime_error);
+}
+
+bool showsText(Gtk::Widget& widget, const std::string& text) {
+  if (auto* label = dynamic_cast<Gtk::Label*>(&widget);
+      label != nullptr && label->get_text() == text)
+    return true;
+  auto* container = dynamic_cast<Gtk::Container*>(&widget);
+  if (container == nullptr)
+    return false;
+  for (Gtk::Widget* child : container->get_children()) {
+    if (showsText(*child, text))
+      return true;
+  }
+  return false;
+}
+
+// Poppler's library is loaded with the first document, not with the program.
+TEST_F(PdfPreviewTest, WithoutPopplersLibraryThePreviewSaysSoAndStillSaves) {
+  lazy::setLibraryFileForTesting(kPdfPagesLibrary, "/nonexistent/liborvanta_pdf_pages.so");
+  EXPECT_THROW(openPdfPages(threePagePdf()), PdfLibraryMissing);
+  int saves = 0;
+  PdfPreview preview(threePagePdf(), [&saves] { ++saves; });
+  lazy::setLibraryFileForTesting(kPdfPagesLibrary, {});
+  EXPECT_EQ(preview.pageCount(), 0);
+  EXPECT_TRUE(showsText(preview, "This PDF cannot be shown"));
+  ASSERT_NE(preview.saveButton(), nullptr);
+  preview.saveButton()->clicked();
+  EXPECT_EQ(saves, 1);
+  EXPECT_EQ(PdfPreview(threePagePdf()).pageCount(), 3);
 }
 
 }  // namespace

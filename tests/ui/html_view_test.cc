@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/lazy_library/lazy_library.h"
 #include "tests/support/soup_test_server.h"
 #include "tests/support/ui_harness.h"
 #include "tests/ui/elf_needed.h"
-#include "ui/html_engine_loader.h"
 
 namespace ov::ui {
 namespace {
@@ -251,8 +251,8 @@ TEST_F(HtmlViewPageTest, WebKitComesWithTheViewNotWithTheProgram) {
 // Views made while the web view's library cannot be loaded from `library`.
 class HtmlViewWithoutLibraryTest : public ::testing::TestWithParam<const char*> {
  protected:
-  HtmlViewWithoutLibraryTest() { setHtmlEngineLibraryForTesting(GetParam()); }
-  ~HtmlViewWithoutLibraryTest() override { setHtmlEngineLibraryForTesting({}); }
+  HtmlViewWithoutLibraryTest() { lazy::setLibraryFileForTesting(kHtmlEngineLibrary, GetParam()); }
+  ~HtmlViewWithoutLibraryTest() override { lazy::setLibraryFileForTesting(kHtmlEngineLibrary, {}); }
   UiHarness ui;
 };
 
