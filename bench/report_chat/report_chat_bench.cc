@@ -6,7 +6,8 @@
 // And a saved conversation of 500 messages: the work from showing it to the frame that shows its
 // newest message (the first two frames, and the first alone, with whether it showed the newest),
 // then of scrolling up a page a frame to its first message; each in wall-clock and in processor
-// time.
+// time, the scroll's also as the median of its first and of its last tenth of frames, which shows
+// how a frame's work grows with the rows built.
 #include <benchmark/benchmark.h>
 #include <cairomm/context.h>
 #include <cairomm/surface.h>
@@ -340,6 +341,13 @@ void LongConversation(benchmark::State& state) {
   state.counters["to_top_p95_ms"] = percentile(scroll.ms, 0.95);
   state.counters["to_top_max_ms"] = percentile(scroll.ms, 1.0);
   state.counters["to_top_cpu_p95_ms"] = percentile(scrollCpu, 0.95);
+  const std::size_t tenth = std::max<std::size_t>(scrollCpu.size() / 10, 1);
+  const auto part = [&](std::size_t from) {
+    return std::vector<double>(scrollCpu.begin() + static_cast<std::ptrdiff_t>(from),
+                               scrollCpu.begin() + static_cast<std::ptrdiff_t>(from + tenth));
+  };
+  state.counters["to_top_cpu_first_tenth_ms"] = percentile(part(0), 0.5);
+  state.counters["to_top_cpu_last_tenth_ms"] = percentile(part(scrollCpu.size() - tenth), 0.5);
 }
 BENCHMARK(LongConversation)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
