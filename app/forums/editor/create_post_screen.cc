@@ -16,6 +16,7 @@
 #include "ui/discard_child.h"
 #include "ui/icon.h"
 #include "ui/navigator.h"
+#include "ui/palette.h"
 #include "ui/pill.h"
 #include "ui/snackbar_host.h"
 
@@ -23,7 +24,7 @@ namespace ov {
 
 namespace {
 
-constexpr const char* kGreyLabel = "font-size: 13px; color: #757575;";
+const std::string kGreyLabel = "font-size: 13px; color: " + ui::palette::kTextGrey.css() + ";";
 constexpr const char* kErrorText = "color: #D32F2F; font-size: 12px;";
 
 Gtk::Label& greyLabel(const std::string& text) {
@@ -137,7 +138,7 @@ void CreatePostScreen::buildEditor() {
   contentHint_.set_margin_top(10);
   contentHint_.set_halign(Gtk::ALIGN_START);
   contentHint_.set_valign(Gtk::ALIGN_START);
-  ui::setWidgetCss(contentHint_, "color: #757575;");
+  ui::setWidgetCss(contentHint_, "color: " + ui::palette::kTextGrey.css() + ";");
   auto* overlay = Gtk::make_managed<Gtk::Overlay>();
   overlay->add(content_);
   overlay->add_overlay(contentHint_);
@@ -172,7 +173,7 @@ void CreatePostScreen::buildEditor() {
   editor_.pack_start(tagChips_, Gtk::PACK_SHRINK);
   maxTags_.set_text("Maximum 5 tags allowed");
   maxTags_.set_xalign(0);
-  ui::setWidgetCss(maxTags_, "font-size: 12px; color: #757575;");
+  ui::setWidgetCss(maxTags_, "font-size: 12px; color: " + ui::palette::kTextGrey.css() + ";");
   editor_.pack_start(maxTags_, Gtk::PACK_SHRINK);
 
   auto* pinTexts = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
@@ -250,7 +251,8 @@ void CreatePostScreen::buildPreview() {
   preview_.pack_start(*Gtk::make_managed<Gtk::Separator>(), Gtk::PACK_SHRINK);
   previewEmpty_.set_text("No content yet");
   previewEmpty_.set_xalign(0);
-  ui::setWidgetCss(previewEmpty_, "color: #757575; font-style: italic;");
+  ui::setWidgetCss(previewEmpty_,
+                   "color: " + ui::palette::kTextGrey.css() + "; font-style: italic;");
   preview_.pack_start(previewEmpty_, Gtk::PACK_SHRINK);
   AlmanixMarkdownStyleSheet sheet;
   sheet.fontSize = 15;
@@ -309,8 +311,9 @@ void CreatePostScreen::render() {
   }
   setErrorText(titleError_, state.titleError);
   setErrorText(contentError_, state.contentError);
-  ui::setWidgetCss(contentFrame_, std::string("border-radius: 8px; border: 1px solid ") +
-                                      (state.contentError ? "#D32F2F" : "#BDBDBD") + ";");
+  ui::setWidgetCss(contentFrame_, state.contentError
+                                      ? "border-radius: 8px; border: 1px solid #D32F2F;"
+                                      : "border-radius: 8px; border: 1px solid #BDBDBD;");
   const bool full = state.tags.size() >= kPostMaxTags;
   tagEntry_.set_sensitive(!full);
   addTag_.set_sensitive(!full);

@@ -105,7 +105,7 @@ Gtk::Widget& commentTile(const CommentLine& line, const CommentTileParts& parts,
       inner->pack_start(*Gtk::make_managed<ui::Icon>("reply", 16, ui::palette::kTeal),
                         Gtk::PACK_SHRINK);
       auto* word = Gtk::make_managed<Gtk::Label>("Reply");
-      ui::setWidgetCss(*word, "color: " + ui::palette::kTeal.css() + ";");
+      ui::setWidgetCss(*word, "color: " + ui::palette::kTealDark.css() + ";");
       inner->pack_start(*word, Gtk::PACK_SHRINK);
       reply->add(*inner);
       ui::setAccessibleName(*reply, "Reply to " + parts.authorName);

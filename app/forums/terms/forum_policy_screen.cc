@@ -8,6 +8,7 @@
 #include "ui/icon.h"
 #include "ui/markdown_view.h"
 #include "ui/navigator.h"
+#include "ui/palette.h"
 
 namespace ov {
 
@@ -109,7 +110,7 @@ void ForumPolicyScreen::buildNameField() {
                              : "Shown with your posts and comments. Use your email prefix or "
                                "choose any other name that is not already taken. You can change "
                                "it until your first post or comment; after that it is locked.",
-                  "font-size: 13px; color: #757575;"),
+                  "font-size: 13px; color: " + ui::palette::kTextGrey.css() + ";"),
       Gtk::PACK_SHRINK);
   auto* field = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 4);
   name_.set_name("forum-name");

@@ -13,7 +13,7 @@ Gtk::Button& authorLink(const std::string& name, std::function<void()> onOpen) {
   button->set_relief(Gtk::RELIEF_NONE);
   auto* label = Gtk::make_managed<Gtk::Label>(name);
   label->set_ellipsize(Pango::ELLIPSIZE_END);
-  ui::setWidgetCss(*label, "color: " + ui::palette::kTeal.css() + "; font-weight: 600;");
+  ui::setWidgetCss(*label, "color: " + ui::palette::kTealDark.css() + "; font-weight: 600;");
   button->add(*label);
   ui::setWidgetCss(*button, "padding: 0 2px; min-height: 0;");
   button->set_tooltip_text("Open forum profile");

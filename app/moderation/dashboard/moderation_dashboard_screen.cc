@@ -16,6 +16,7 @@
 #include "ui/loading_indicator.h"
 #include "ui/navigator.h"
 #include "ui/snackbar_host.h"
+#include "ui/wrap_box.h"
 
 namespace ov {
 
@@ -280,16 +281,14 @@ Gtk::Widget& ModerationDashboardScreen::details(const ModerationEvent& event) {
   }
   const auto status = event.reviewStatus();
   if (status == Review::pending) {
-    auto* buttons = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
-    buttons->pack_start(iconTextButton("close", "Dismiss", ui::palette::kTextGrey,
-                                       [this, event] { confirmDismiss(event); }),
-                        Gtk::PACK_SHRINK);
-    buttons->pack_start(iconTextButton("gavel", "Take Action", ui::palette::kOrangeDark,
-                                       [this, event] { showActionDialog(event); }),
-                        Gtk::PACK_SHRINK);
-    buttons->pack_start(iconTextButton("delete", "Delete Message", ui::palette::kRed,
-                                       [this, event] { confirmDelete(event); }),
-                        Gtk::PACK_SHRINK);
+    // Wraps so that a narrow window keeps the three buttons inside the card.
+    auto* buttons = Gtk::make_managed<ui::WrapBox>(8, 8);
+    buttons->add(iconTextButton("close", "Dismiss", ui::palette::kTextGrey,
+                                [this, event] { confirmDismiss(event); }));
+    buttons->add(iconTextButton("gavel", "Take Action", ui::palette::kOrangeDark,
+                                [this, event] { showActionDialog(event); }));
+    buttons->add(iconTextButton("delete", "Delete Message", ui::palette::kRed,
+                                [this, event] { confirmDelete(event); }));
     column->pack_start(*buttons, Gtk::PACK_SHRINK);
   }
   const auto action = event.actionTaken();

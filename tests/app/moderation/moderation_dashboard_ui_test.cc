@@ -151,5 +151,15 @@ TEST_F(ModerationDashboardUiTest, OthersSeeAccessDenied) {
   EXPECT_EQ(testing::unnamedControls(ui_), std::vector<std::string>{});
 }
 
+TEST_F(ModerationDashboardUiTest, LayoutOfTheDashboardWithACardOpen) {
+  open(true);
+  const std::string header = "User: abcdefghij...@example.com, Abuse, High, Pending, closed";
+  ASSERT_TRUE(ui_.pumpUntil([&] { return named(header) != nullptr; }));
+  named(header)->grab_focus();
+  ui_.pressKey(GDK_KEY_Return);
+  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("Message Content:") != nullptr; }));
+  ui_.auditLayout();
+}
+
 }  // namespace
 }  // namespace ov

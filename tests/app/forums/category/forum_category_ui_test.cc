@@ -118,5 +118,11 @@ TEST_F(ForumCategoryUiTest, TwelveTagsShowEightChipsAndAMoreChipWithTheWholeList
   ASSERT_TRUE(waitForNamed("Tag t12 (1), selected"));
 }
 
+TEST_F(ForumCategoryUiTest, LayoutOfTheCategory) {
+  open(make());
+  ASSERT_TRUE(waitForNamed(rowName(12)));
+  ui_.auditLayout();
+}
+
 }  // namespace
 }  // namespace ov

@@ -206,5 +206,11 @@ TEST_F(CreatePostScreenUiTest, ALongUnbreakableTitleKeepsANarrowWindowNarrow) {
   ASSERT_TRUE(ui_.resize(720, 900)) << "the preview keeps the window wide";
 }
 
+TEST_F(CreatePostScreenUiTest, LayoutOfTheNewPostForm) {
+  open();
+  ASSERT_TRUE(ui_.findByText("New Post in Supplements"));
+  ui_.auditLayout();
+}
+
 }  // namespace
 }  // namespace ov

@@ -128,5 +128,12 @@ TEST_F(ForumsHomeUiTest, ALockedNameIsExplainedAndAnUnreachableForumOffersRetry)
   EXPECT_FALSE(named("Forum name Jane D"));
 }
 
+TEST_F(ForumsHomeUiTest, LayoutOfTheForumsHome) {
+  open(make());
+  ASSERT_TRUE(waitForNamed(
+      "Category c1, Mental wellness, nootropics, cognitive optimization, 1 post, No posts yet"));
+  ui_.auditLayout();
+}
+
 }  // namespace
 }  // namespace ov

@@ -190,5 +190,11 @@ TEST_F(ForumModerationScreenUiTest, AFailingActionGivesTheButtonsBackInTheDarkTh
   std::cout << "screenshot " << ui_.screenshot("forum_moderation_dark.png") << "\n";
 }
 
+TEST_F(ForumModerationScreenUiTest, LayoutOfTheReports) {
+  open();
+  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("Reporter's note: Rude") != nullptr; }));
+  ui_.auditLayout();
+}
+
 }  // namespace
 }  // namespace ov

@@ -599,5 +599,12 @@ TEST_F(ForumPostUiTest, ALongUnbreakableTitleLinkOrCommentKeepsANarrowWindowNarr
   screenshot("forum_post_narrow.png");
 }
 
+TEST_F(ForumPostUiTest, LayoutOfThePostWithItsComments) {
+  open(make(thePost()));
+  ASSERT_TRUE(waitForText("Comments (7)"));
+  ASSERT_TRUE(waitForNamed("Forum profile of author-c6"));
+  ui_.auditLayout();
+}
+
 }  // namespace
 }  // namespace ov

@@ -84,5 +84,11 @@ TEST_F(ForumProfileUiTest, NoProfileOffersTryAgain) {
   ASSERT_TRUE(waitForText("No posts yet."));
 }
 
+TEST_F(ForumProfileUiTest, LayoutOfTheForumProfile) {
+  open(make());
+  ASSERT_TRUE(waitForNamed("Magnesium and sleep, Supplements • 1y ago, score 4, 2 comments"));
+  ui_.auditLayout();
+}
+
 }  // namespace
 }  // namespace ov

@@ -138,5 +138,11 @@ TEST_F(ForumPolicyScreenUiTest, RenameOnlyShowsTheNameAloneAndClosesWithTrue) {
   EXPECT_EQ(accepted_, std::vector<std::string>{"-|New Name|name only"});
 }
 
+TEST_F(ForumPolicyScreenUiTest, LayoutOfTheTerms) {
+  open({.askAge = true});
+  ASSERT_TRUE(ui_.findByText("Forum Terms of Use"));
+  ui_.auditLayout();
+}
+
 }  // namespace
 }  // namespace ov
