@@ -1,6 +1,7 @@
 #include "app/startup/version_display.h"
 
 #include "ui/css.h"
+#include "ui/palette.h"
 
 namespace ov {
 
@@ -9,7 +10,7 @@ VersionDisplay::VersionDisplay(std::string version, std::int64_t build)
   set_name("version-display");
   set_halign(Gtk::ALIGN_CENTER);
   add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK);
-  ui::setWidgetCss(label_, "color: #9e9e9e; font-size: 12px;");
+  ui::setWidgetCss(label_, "color: " + ui::palette::kTextGrey.css() + "; font-size: 12px;");
   label_.set_text(text(version_, build_, showBuild_));
   add(label_);
   show_all();

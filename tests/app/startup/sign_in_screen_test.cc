@@ -5,7 +5,11 @@
 
 #include "app/app_root.h"
 #include "app/authenticator/authenticator.h"
+#include "app/authenticator/confirm_account_form.h"
+#include "app/authenticator/confirm_reset_password_form.h"
 #include "app/authenticator/form_width_box.h"
+#include "app/authenticator/reset_password_form.h"
+#include "app/authenticator/sign_up_form.h"
 #include "app/l10n/app_language.h"
 #include "app/my_app.h"
 #include "app/startup/version_display.h"
@@ -135,6 +139,63 @@ TEST_F(SignInScreenTest, VersionLineOnlyOnTheSignInStep) {
   app->authenticator()->state().changeStep(AuthStep::signIn);
   ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("version-display"); }));
 }
+
+TEST_F(SignInScreenTest, LayoutOfTheUpdateScreen) {
+  UiHarness ui(1280, 720);
+  VersionGateResult gate{.blocked = true,
+                         .version = "1.0.0",
+                         .build = 3,
+                         .minVersion = "1.2.0",
+                         .storeUrl = "https://store.example/orvanta"};
+  ui.show(*Gtk::make_managed<MyApp>(gate, root_.services()));
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByText("Update Required") != nullptr; }));
+  ui.auditLayout();
+}
+
+// Each step of signing in with its form settled, in English and in German.
+struct LayoutStep {
+  const char* name;
+  AuthStep step;
+  bool (*settled)(UiHarness&);  // the step's own form is shown
+  friend void PrintTo(const LayoutStep& step, std::ostream* out) { *out << step.name; }
+};
+
+template <class Form>
+bool shows(UiHarness& ui) {
+  return ui.findFirst<Form>() != nullptr;
+}
+
+class SignInStepLayoutTest
+    : public SignInScreenTest,
+      public ::testing::WithParamInterface<std::tuple<LayoutStep, std::string>> {};
+
+TEST_P(SignInStepLayoutTest, LayoutOfTheStep) {
+  const auto& [step, language] = GetParam();
+  AppLanguage::chosen().setValue(language);
+  UiHarness ui(1280, 900);
+  auto* app = Gtk::make_managed<MyApp>(passed(), root_.services());
+  ui.show(*app);
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("sign-in-email") != nullptr; }));
+  if (step.step != AuthStep::signIn)
+    app->authenticator()->state().changeStep(step.step);
+  ASSERT_TRUE(ui.pumpUntil([&] { return step.settled(ui); })) << step.name;
+  ui.auditLayout();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, SignInStepLayoutTest,
+    ::testing::Combine(
+        ::testing::Values(
+            LayoutStep{"signIn", AuthStep::signIn, shows<VersionDisplay>},
+            LayoutStep{"signUp", AuthStep::signUp, shows<SignUpForm>},
+            LayoutStep{"confirmSignUp", AuthStep::confirmSignUp, shows<ConfirmAccountForm>},
+            LayoutStep{"resetPassword", AuthStep::resetPassword, shows<ResetPasswordForm>},
+            LayoutStep{"confirmResetPassword", AuthStep::confirmResetPassword,
+                       shows<ConfirmResetPasswordForm>}),
+        ::testing::Values("en", "de")),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param);
+    });
 
 TEST(VersionDisplayText, BuildOnlyWhenPositiveAndAsked) {
   EXPECT_EQ(VersionDisplay::text("1.0.0", 0, true), "Version: 1.0.0");

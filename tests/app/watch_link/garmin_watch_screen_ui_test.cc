@@ -218,5 +218,21 @@ TEST_F(GarminWatchScreenTest, OpenedForAGenomeWithoutReports) {
   std::cout << "screenshot " << ui_.screenshot("watch_link_no_reports.png") << "\n";
 }
 
+TEST_F(GarminWatchScreenTest, LayoutOfThePicker) {
+  open(std::nullopt);
+  ASSERT_TRUE(
+      ui_.pumpUntil([&] { return ui_.findByText("Which DNA should your watch use?") != nullptr; }));
+  ui_.auditLayout();
+}
+
+TEST_F(GarminWatchScreenTest, LayoutOfAPairingCode) {
+  open(std::nullopt);
+  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("watch-get-code") != nullptr; }));
+  ui_.settle();
+  ui_.click(*ui_.findByName("watch-get-code"));
+  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("ABCD 2345") != nullptr; }));
+  ui_.auditLayout();
+}
+
 }  // namespace
 }  // namespace ov
