@@ -145,7 +145,11 @@ Gtk::Widget& GarminWatchScreen::linkPanel(const WatchAccount& account) {
     spinner->start();
     approve->add(*spinner);
   } else {
-    approve->set_label("Approve for " + account.label);
+    // Wraps between words, so the row narrows to a phone's width whatever the account's name.
+    Gtk::Label& text = styledLabel("Approve for " + account.label);
+    text.set_xalign(0.5);
+    text.set_justify(Gtk::JUSTIFY_CENTER);
+    approve->add(text);
   }
   ui::setAccessibleName(*approve, "Approve for " + account.label);
   approve->set_sensitive(!state.approving);

@@ -16,6 +16,7 @@
 #include "tests/support/soup_test_server.h"
 #include "tests/support/ui_harness.h"
 #include "ui/accessible.h"
+#include "ui/card.h"
 #include "ui/shell.h"
 #include "ui/snackbar_host.h"
 #include "ui/toolkit.h"
@@ -223,6 +224,19 @@ TEST_F(GarminWatchScreenTest, LayoutOfThePicker) {
   ASSERT_TRUE(
       ui_.pumpUntil([&] { return ui_.findByText("Which DNA should your watch use?") != nullptr; }));
   ui_.auditLayout();
+  // At 360 px the link row narrows too: its card keeps the column's 16-pixel margin on the right.
+  ASSERT_TRUE(ui_.resize(360, 720));
+  Gtk::Widget* card = nullptr;  // the account's card, around the link panel's
+  for (Gtk::Widget* w = named("Approve for Chip A"); w; w = w->get_parent()) {
+    if (dynamic_cast<ui::Card*>(w))
+      card = w;
+  }
+  ASSERT_NE(card, nullptr);
+  int right = 0;
+  int top = 0;
+  ASSERT_TRUE(
+      card->translate_coordinates(ui_.window(), card->get_allocated_width(), 0, right, top));
+  EXPECT_LE(right, 360 - 16) << "the card is cut at the window's edge";
 }
 
 TEST_F(GarminWatchScreenTest, LayoutOfAPairingCode) {
