@@ -14,6 +14,7 @@
 #include "ui/css.h"
 #include "ui/discard_child.h"
 #include "ui/icon.h"
+#include "ui/palette.h"
 #include "ui/snackbar_host.h"
 
 namespace ov {
@@ -25,8 +26,8 @@ const ui::CardStyle kBox{.background = ui::palette::kWhite,
                          .borderWidth = 2,
                          .radius = 15,
                          .inset = 16};
-const ui::CardStyle kPanel{.background = ui::Rgba::fromArgb(0xFFE0F2F1),
-                           .border = ui::Rgba::fromArgb(0xFFE0F2F1),
+const ui::CardStyle kPanel{.background = ui::palette::kTealPale,
+                           .border = ui::palette::kTealPale,
                            .borderWidth = 0,
                            .radius = 12,
                            .inset = 14};
@@ -96,7 +97,8 @@ Gtk::Widget& GarminWatchScreen::picker() {
     content->pack_start(*title, Gtk::PACK_SHRINK);
     const std::string subtitle =
         account.reports.empty() ? "No reports the watch can use yet" : joined(account.reports);
-    content->pack_start(styledLabel(subtitle, "color: #546E7A;"), Gtk::PACK_SHRINK);
+    content->pack_start(styledLabel(subtitle, "color: " + ui::palette::kTextGrey.css() + ";"),
+                        Gtk::PACK_SHRINK);
     radio->add(*content);
     ui::setAccessibleName(*radio, watchAccountTitle(account) + ", " + subtitle);
     radio->set_active(state.selected == account.custID);
@@ -153,7 +155,8 @@ Gtk::Widget& GarminWatchScreen::linkPanel(const WatchAccount& account) {
   }
   ui::setAccessibleName(*approve, "Approve for " + account.label);
   approve->set_sensitive(!state.approving);
-  ui::setWidgetCss(*approve, "background: #008080; color: white;");
+  ui::setWidgetCss(*approve, "background: " + ui::palette::kTeal.css() +
+                                 "; color: " + ui::palette::kWhite.css() + ";");
   approve->signal_clicked().connect([this, id] { model_.approveLink(id); });
   row->pack_start(*approve, Gtk::PACK_EXPAND_WIDGET);
   box->pack_start(*row, Gtk::PACK_SHRINK);
@@ -161,7 +164,7 @@ Gtk::Widget& GarminWatchScreen::linkPanel(const WatchAccount& account) {
       styledLabel("Only approve a code shown on your own watch: approving lets that watch "
                   "show " +
                       account.label + ".",
-                  "font-size: 13px; color: #424242;"),
+                  "font-size: 13px; color: " + ui::palette::kTextDark.css() + ";"),
       Gtk::PACK_SHRINK);
   return *Gtk::make_managed<ui::Card>(*box, kPanel);
 }
@@ -184,7 +187,7 @@ Gtk::Widget& GarminWatchScreen::codeButton(const WatchAccount& account) {
   const std::string label = !account.hasWatch() && !model_.elsewhere().empty()
                                 ? "Or move it with a code typed on the watch"
                                 : "Or get a code to type on the watch";
-  row->pack_start(styledLabel(label, "color: #008080;"), Gtk::PACK_SHRINK);
+  row->pack_start(styledLabel(label, "color: " + ui::palette::kTeal.css() + ";"), Gtk::PACK_SHRINK);
   button->add(*row);
   ui::setAccessibleName(*button, label);
   button->set_name("watch-get-code");
@@ -205,12 +208,12 @@ Gtk::Widget& GarminWatchScreen::codePanel(const WatchAccount& account) {
   code.set_name("watch-pairing-code");
   ui::setWidgetCss(code, std::string("font-family: monospace; font-size: 40px; font-weight: bold; "
                                      "letter-spacing: 4px; color: ") +
-                             (expired ? "#9E9E9E;" : "black;"));
+                             (expired ? ui::palette::kTextGrey : ui::palette::kTextDark).css());
   codeText_ = &code;
   box->pack_start(code, Gtk::PACK_SHRINK);
-  Gtk::Label& status =
-      styledLabel(expired ? "This code has expired" : pairingCountdownText(model_.secondsLeft()),
-                  expired ? "color: #D32F2F;" : "color: #424242;");
+  Gtk::Label& status = styledLabel(
+      expired ? "This code has expired" : pairingCountdownText(model_.secondsLeft()),
+      "color: " + (expired ? ui::palette::kOrangeDark : ui::palette::kTextDark).css() + ";");
   status.set_name("watch-code-status");
   codeStatus_ = &status;
   box->pack_start(status, Gtk::PACK_SHRINK);
@@ -231,7 +234,8 @@ Gtk::Widget& GarminWatchScreen::codePanel(const WatchAccount& account) {
     actions->pack_start(*again, Gtk::PACK_SHRINK);
   }
   auto* done = Gtk::make_managed<Gtk::Button>("Done");
-  ui::setWidgetCss(*done, "background: #008080; color: white;");
+  ui::setWidgetCss(*done, "background: " + ui::palette::kTeal.css() +
+                              "; color: " + ui::palette::kWhite.css() + ";");
   done->signal_clicked().connect([this] { model_.finishPairing(); });
   actions->pack_start(*done, Gtk::PACK_SHRINK);
   box->pack_start(*actions, Gtk::PACK_SHRINK);
@@ -249,7 +253,7 @@ Gtk::Widget& GarminWatchScreen::accountCard(const WatchAccount& account) {
               ? "This account has no reports the watch can use yet. The watch works with the "
                 "Hormone, Histamine, Pinnacor and Skincare panels."
               : "Your watch will use: " + joined(account.reports),
-          "color: #546E7A; font-size: 15px;"),
+          "color: " + ui::palette::kTextGrey.css() + "; font-size: 15px;"),
       Gtk::PACK_SHRINK);
   for (const PairedWatch& watch : account.devices) {
     auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 12);
@@ -259,8 +263,9 @@ Gtk::Widget& GarminWatchScreen::accountCard(const WatchAccount& account) {
     texts->pack_start(styledLabel(watch.label, "font-weight: bold;"), Gtk::PACK_SHRINK);
     const std::string subtitle = pairedWatchSubtitle(watch);
     if (!subtitle.empty())
-      texts->pack_start(styledLabel(subtitle, "color: #546E7A; font-size: 13px;"),
-                        Gtk::PACK_SHRINK);
+      texts->pack_start(
+          styledLabel(subtitle, "color: " + ui::palette::kTextGrey.css() + "; font-size: 13px;"),
+          Gtk::PACK_SHRINK);
     row->pack_start(*texts, Gtk::PACK_EXPAND_WIDGET);
     auto* disconnect = Gtk::make_managed<Gtk::Button>("Disconnect");
     disconnect->set_relief(Gtk::RELIEF_NONE);

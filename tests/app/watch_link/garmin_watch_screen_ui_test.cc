@@ -83,6 +83,14 @@ class GarminWatchScreenTest : public ::testing::Test {
 
   int requests(const std::string& path) { return server_.requestCount(path); }
 
+  void askForACode() {
+    open(std::nullopt);
+    ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("watch-get-code") != nullptr; }));
+    ui_.settle();
+    ui_.click(*ui_.findByName("watch-get-code"));
+    ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("ABCD 2345") != nullptr; }));
+  }
+
   std::atomic<bool> withoutFirst_ = false;
   testing::SoupTestServer server_;
   http::Client http_;
@@ -240,11 +248,15 @@ TEST_F(GarminWatchScreenTest, LayoutOfThePicker) {
 }
 
 TEST_F(GarminWatchScreenTest, LayoutOfAPairingCode) {
-  open(std::nullopt);
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("watch-get-code") != nullptr; }));
-  ui_.settle();
-  ui_.click(*ui_.findByName("watch-get-code"));
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("ABCD 2345") != nullptr; }));
+  askForACode();
+  ui_.auditLayout();
+}
+
+TEST_F(GarminWatchScreenTest, LayoutOfAnExpiredCode) {
+  askForACode();
+  clock_.advance(3s);
+  timers_.advance(1s);
+  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("This code has expired") != nullptr; }));
   ui_.auditLayout();
 }
 
