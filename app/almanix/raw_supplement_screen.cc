@@ -140,9 +140,10 @@ void RawSupplementScreen::render() {
          {std::pair<const char*, bool>{"All", false}, {"Homozygous Mutations", true}}) {
       auto* button = Gtk::make_managed<Gtk::Button>(label);
       const bool current = homozygous == homozygousOnly_;
-      const std::string background = current ? ui::palette::kTeal.css() : ui::palette::kGrey.css();
-      ui::setWidgetCss(
-          *button, "background-image: none; color: #ffffff; background-color: " + background + ";");
+      const ui::Rgba background = current ? ui::palette::kTeal : ui::palette::kGreyLight;
+      const ui::Rgba text = current ? ui::palette::kWhite : ui::palette::kTextDark;
+      ui::setWidgetCss(*button, "background-image: none; color: " + text.css() +
+                                    "; background-color: " + background.css() + ";");
       button->get_accessible()->set_name(std::string(label) + (current ? ", selected" : ""));
       button->signal_clicked().connect(
           [this, homozygous = homozygous] { setHomozygousOnly(homozygous); });

@@ -102,7 +102,7 @@ ChromosomeScreen::ChromosomeScreen(ChromosomeScreenArguments arguments,
   range_.set_name("chromosome-range");
   ui::setWidgetCss(range_, "font-weight: 600; color: #37474F;");
   count_.set_xalign(1);
-  ui::setWidgetCss(count_, "font-size: 12px; color: #90A4AE;");
+  ui::setWidgetCss(count_, "font-size: 12px; color: " + ui::palette::kTextGrey.css() + ";");
   header_.pack_start(range_, Gtk::PACK_EXPAND_WIDGET);
   header_.pack_start(count_, Gtk::PACK_SHRINK);
   header_.set_margin_start(16);
@@ -119,7 +119,7 @@ ChromosomeScreen::ChromosomeScreen(ChromosomeScreenArguments arguments,
   hint_.set_xalign(0);
   hint_.set_margin_start(16);
   hint_.set_margin_end(16);
-  ui::setWidgetCss(hint_, "font-size: 11px; color: #90A4AE;");
+  ui::setWidgetCss(hint_, "font-size: 11px; color: " + ui::palette::kTextGrey.css() + ";");
   pack_start(hint_, Gtk::PACK_SHRINK);
   auto* divider = Gtk::make_managed<Gtk::Separator>();
   divider->set_margin_top(6);

@@ -190,7 +190,10 @@ Gtk::Widget* GenomeExplorerScreen::buildBody() {
                     Gtk::PACK_SHRINK);
     auto* hint = Gtk::make_managed<Gtk::Label>("Search a gene, SNP ID or word from your panels");
     ui::addClasses(*hint, {"ov-muted"});
-    row->pack_start(*hint, Gtk::PACK_SHRINK);
+    // Wraps so that the field narrows with a phone-wide window.
+    hint->set_line_wrap(true);
+    hint->set_xalign(0);
+    row->pack_start(*hint, Gtk::PACK_EXPAND_WIDGET);
     lookAlike->add(*row);
     lookAlike->set_name("explorer-search");
     ui::addClasses(*lookAlike, {"ov-search"});

@@ -158,7 +158,7 @@ void AccountDetailsScreen::buildStoreBanner(const AppLocalizations& texts) {
   auto* subtitle = Gtk::manage(new Gtk::Label(texts.idStoreSubtitle()));
   subtitle->set_xalign(0);
   subtitle->set_line_wrap(true);
-  ui::setWidgetCss(*subtitle, "color: " + kWhite.withAlpha(0.85).css() + "; font-size: 13px;");
+  ui::setWidgetCss(*subtitle, "color: " + kWhite.css() + "; font-size: 13px;");
   lines->pack_start(*title, false, false);
   lines->pack_start(*subtitle, false, false);
   lines->set_valign(Gtk::ALIGN_CENTER);

@@ -362,6 +362,20 @@ TEST_F(AlmanixViewsTest, ViewFullPageByKeyboardAndDetailPageLinks) {
   EXPECT_EQ(detailPageKey("https://x/a"), std::nullopt);
 }
 
+TEST_F(AlmanixViewsTest, LayoutOfTheIndexScreen) {
+  showInShell();
+  auto* screen = Gtk::make_managed<AlmanixScreen>(almanix_.context());
+  shell_->navigator().push(*screen);
+  ASSERT_TRUE(ui_.pumpUntil([&] { return !screen->sections().empty(); }));
+  ui_.auditLayout();
+}
+
+TEST_F(AlmanixViewsTest, LayoutOfTheSupplementCard) {
+  showInShell();
+  ASSERT_NE(openCard("zinc", "Zinc"), nullptr);
+  ui_.auditLayout();
+}
+
 TEST(NutritionAccessLinksTest, SectionsByAccount) {
   const NutritionHosts hosts{"https://reports.example/", "https://www.example"};
   auto counts = [&](NutritionAccount account) {
@@ -457,6 +471,16 @@ TEST_F(RawSupplementScreenTest, TableToggleCellsAndFailures) {
   shell_->navigator().push(*missing);
   ASSERT_TRUE(ui_.pumpUntil([&] { return !missing->loading(); }, 10s));
   EXPECT_EQ(missing->error(), "Error fetching data: 404");
+}
+
+TEST_F(RawSupplementScreenTest, LayoutOfTheRawSupplementTable) {
+  testing::AlmanixUiContext almanix("127.0.0.1:" + std::to_string(server_.port()));
+  showInShell();
+  auto* screen = Gtk::make_managed<RawSupplementScreen>(almanix.context(), "g1");
+  shell_->navigator().push(*screen);
+  ASSERT_TRUE(ui_.pumpUntil([&] { return !screen->loading(); }, 10s));
+  ASSERT_EQ(screen->rows().size(), 2u);
+  ui_.auditLayout();
 }
 
 TEST(RawSupplementAddressTest, PlainHttpOnlyToALoopbackHost) {

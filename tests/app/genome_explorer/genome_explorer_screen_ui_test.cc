@@ -226,6 +226,20 @@ TEST_F(GenomeExplorerScreenTest, NothingLoadedShowsNoChips) {
   }));
 }
 
+TEST_F(GenomeExplorerScreenTest, LayoutOfTheMap) {
+  open();
+  ui.auditLayout();
+}
+
+TEST_F(GenomeExplorerScreenTest, LayoutOfAChromosome) {
+  open();
+  screen_->openChromosome("1");
+  auto* navigator = ui::Navigator::of(*screen_);
+  ASSERT_TRUE(ui.pumpUntil([&] { return dynamic_cast<ChromosomeScreen*>(navigator->top()); }));
+  ASSERT_TRUE(ui.pumpUntil([&] { return accessibleButton("MTHFR") != nullptr; }));
+  ui.auditLayout();
+}
+
 TEST_F(GenomeExplorerScreenTest, ChromosomePinStackByKeyboardFindingSheetAndGeneView) {
   open();
   screen_->openChromosome("1");

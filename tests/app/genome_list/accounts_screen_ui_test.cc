@@ -312,6 +312,23 @@ TEST_F(AccountsScreenTest, TheListLetsTheWindowNarrowTo360) {
   ASSERT_TRUE(ui.pumpUntil([&] { return ui.findFirst<ui::ExpanderList>() != nullptr; }));
 }
 
+TEST_F(AccountsScreenTest, LayoutOfTheGenomeList) {
+  test::UiHarness ui(1280, 800);
+  Gtk::Box root;
+  LocalizationScope scope(root, {"en"});
+  ui.show(root);
+  auto* screen =
+      Gtk::manage(new AccountsScreen(false, false, std::make_unique<ListBackend>(), clock_));
+  root.pack_start(*screen, true, true);
+  screen->show();
+  ASSERT_TRUE(ui.pumpUntil([&] {
+    auto* table = ui.findFirst<ui::SortableTable>();
+    return table != nullptr && table->rowCount() == 2;
+  }));
+  ui.auditLayout({// The shared sortable table draws its column titles grey on grey.
+                  "text #979a9b on #f5f5f5"});
+}
+
 TEST(HubTileCardTest, TrailingIconAndBadgeColourFollowTheTile) {
   const struct {
     HubTileLook look;

@@ -320,6 +320,16 @@ TEST_F(AccountDetailsScreenTest, SevenTilesInThreeColumnsLeaveTheLastAsWideAsThe
   ui_.screenshot("hub_one_column.png");
 }
 
+TEST_F(AccountDetailsScreenTest, LayoutOfTheHub) {
+  bannerData_ =
+      json::Json{{"getAppConfig", {{"id", "status_banner"}, {"message", "Maintenance tonight"}}}};
+  calls_.record = kChipNotImputed;
+  open(HubArguments{"G1", "Microarray", "FEMALE", "Mar 5, 2024"});
+  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("Maintenance tonight") != nullptr; }));
+  ASSERT_NE(card("Explore Your Genome"), nullptr);
+  ui_.auditLayout();
+}
+
 TEST_F(AccountDetailsScreenTest, WgsGenomeHasThreeChipsAndNoDataSection) {
   calls_.record = Json{{"account_type", "WGS"}, {"has_nutrition_access", false}};
   open(HubArguments{"G2", "WGS", "male", ""});

@@ -109,6 +109,22 @@ TEST(DetoxPatternCardTest, FourLinkRowsOfTheAreaAndTheOtherAreasAlsoFlagged) {
   EXPECT_TRUE(hasText(shown.ui, kSimulatedReferenceNote));
 }
 
+TEST(DetoxPatternCardTest, LayoutOfTheCardWithAnAreaAndALoop) {
+  PatternResult result;
+  result.area = "Glutathione & antioxidant";
+  result.areaScores = {{"Glutathione & antioxidant", 0.8}, {"Heavy metals", 0.3}};
+  result.areaLinks = {{"SOD2", "GPX1", "ros", 0.99, {"SOD2"}},
+                      {"CYBA/GCLC", "GPX1", "gsh", 0.97, {"GPX1"}},
+                      {"CPOX4", "GSTP1", "metal", 0.96, {"GSTP1"}},
+                      {"CBS", "CYBA/GCLC", "gsh", 0.95, {"CBS"}}};
+  result.loops = {{0.7, {"MTHFR", "MTR", "SHMT1"}}};
+  result.activities = {{"SOD2", 1.0}, {"MTHFR", 1.0}, {"MTR", 1.5}};
+  Shown shown(allAreas(), result,
+              {row("MTHFR", "rs1", "het", "Riboflavin"), row("MTR", "rs2", "het", "Vitamin B12")});
+  ASSERT_NE(shown.ui.findByName("pattern-rows"), nullptr);
+  shown.ui.auditLayout();
+}
+
 TEST(DetoxPatternCardTest, LinkWithoutANoteShowsOnlyItsTitle) {
   PatternResult result;
   result.area = "Glutathione & antioxidant";
