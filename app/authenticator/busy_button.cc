@@ -1,6 +1,7 @@
 #include "app/authenticator/busy_button.h"
 
 #include "ui/css.h"
+#include "ui/palette.h"
 
 namespace ov {
 
@@ -8,8 +9,8 @@ BusyButton::BusyButton() {
   ui::addClasses(*this, {"ov-filled-button"});
   ui::setWidgetCss(*this,
                    "min-height: 48px; border-radius: 16px; padding-top: 0; padding-bottom: 0;");
-  ui::setWidgetCss(label_, "font-weight: 600; color: #ffffff;");
-  ui::setWidgetCss(spinner_, "color: #ffffff;");
+  ui::setWidgetCss(label_, "font-weight: 600; color: " + ui::palette::kWhite.css() + ";");
+  ui::setWidgetCss(spinner_, "color: " + ui::palette::kWhite.css() + ";");
   spinner_.set_size_request(20, 20);
   face_.add(label_, "label");
   face_.add(spinner_, "busy");

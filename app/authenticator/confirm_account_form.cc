@@ -6,6 +6,7 @@
 #include "platform/text/trim.h"
 #include "ui/accessible.h"
 #include "ui/css.h"
+#include "ui/palette.h"
 #include "ui/snackbar_host.h"
 
 namespace ov {
@@ -44,9 +45,9 @@ ConfirmAccountForm::ConfirmAccountForm(Authenticator& flow)
   for (Gtk::Label* label : {&errorLabel_, &infoLabel_}) {
     label->set_xalign(0);
   }
-  ui::setWidgetCss(errorLabel_, "color: #b00020;");
+  ui::setWidgetCss(errorLabel_, "color: " + ui::palette::kRed.css() + ";");
   ui::addClasses(infoLabel_, {"ov-primary-text"});
-  ui::setWidgetCss(infoLabel_, "color: #00796b;");
+  ui::setWidgetCss(infoLabel_, "color: " + ui::palette::kTealDark.css() + ";");
 
   emailField_.set_name("confirm-email");
   emailField_.set_input_purpose(Gtk::INPUT_PURPOSE_EMAIL);

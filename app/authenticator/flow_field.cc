@@ -2,6 +2,7 @@
 
 #include "ui/accessible.h"
 #include "ui/css.h"
+#include "ui/palette.h"
 
 namespace ov {
 
@@ -10,7 +11,7 @@ FlowField::FlowField(Kind kind) : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4) {
   error_.set_halign(Gtk::ALIGN_START);
   error_.set_line_wrap(true);
   error_.set_xalign(0);
-  ui::setWidgetCss(error_, "color: #b00020; font-size: 12px;");
+  ui::setWidgetCss(error_, "color: " + ui::palette::kRed.css() + "; font-size: 12px;");
   entry_.set_hexpand(true);
   entry_.set_width_chars(1);
   switch (kind) {

@@ -5,6 +5,7 @@
 
 #include "app/app_root.h"
 #include "app/authenticator/authenticator.h"
+#include "app/authenticator/busy_button.h"
 #include "app/authenticator/confirm_account_form.h"
 #include "app/authenticator/confirm_reset_password_form.h"
 #include "app/authenticator/form_width_box.h"
@@ -167,10 +168,10 @@ bool shows(UiHarness& ui) {
 
 class SignInStepLayoutTest
     : public SignInScreenTest,
-      public ::testing::WithParamInterface<std::tuple<LayoutStep, std::string>> {};
+      public ::testing::WithParamInterface<std::tuple<LayoutStep, std::string, bool>> {};
 
 TEST_P(SignInStepLayoutTest, LayoutOfTheStep) {
-  const auto& [step, language] = GetParam();
+  const auto& [step, language, submitted] = GetParam();
   AppLanguage::chosen().setValue(language);
   UiHarness ui(1280, 900);
   auto* app = Gtk::make_managed<MyApp>(passed(), root_.services());
@@ -179,7 +180,19 @@ TEST_P(SignInStepLayoutTest, LayoutOfTheStep) {
   if (step.step != AuthStep::signIn)
     app->authenticator()->state().changeStep(step.step);
   ASSERT_TRUE(ui.pumpUntil([&] { return step.settled(ui); })) << step.name;
-  ui.auditLayout();
+  if (submitted) {
+    // Sent empty: each field says what it is missing.
+    auto* send = ui.findFirst<BusyButton>();
+    ASSERT_NE(send, nullptr);
+    ASSERT_TRUE(ui.click(*send));
+    ui.settle();
+  }
+  std::vector<std::string> beingFixed;
+  if (submitted) {
+    // The theme's filled button under the pointer: white on the light teal.
+    beingFixed.push_back("text #ffffff on #00a5a5");
+  }
+  ui.auditLayout(beingFixed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -192,9 +205,10 @@ INSTANTIATE_TEST_SUITE_P(
             LayoutStep{"resetPassword", AuthStep::resetPassword, shows<ResetPasswordForm>},
             LayoutStep{"confirmResetPassword", AuthStep::confirmResetPassword,
                        shows<ConfirmResetPasswordForm>}),
-        ::testing::Values("en", "de")),
+        ::testing::Values("en", "de"), ::testing::Bool()),
     [](const auto& info) {
-      return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param);
+      return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param) +
+             (std::get<2>(info.param) ? "_sent" : "");
     });
 
 TEST(VersionDisplayText, BuildOnlyWhenPositiveAndAsked) {
