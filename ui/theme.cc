@@ -85,7 +85,8 @@ std::string lightThemeCss() {
          "; color: " + white +
          "; border: none; box-shadow: none; border-radius: 20px; "
          "padding: 8px 20px; font-weight: 600; }\n";
-  css += "button.ov-filled-button:hover { background-color: " + kTealLight.css() + "; }\n";
+  // Darker under the pointer: white on the light teal read at 3:1.
+  css += "button.ov-filled-button:hover { background-color: " + kTealDark.css() + "; }\n";
   css += "button.ov-outlined-button { background: none; box-shadow: none; color: " + teal +
          "; border: 1px solid " + teal +
          "; border-radius: 20px; padding: 8px 20px; "

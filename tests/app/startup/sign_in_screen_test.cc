@@ -187,12 +187,7 @@ TEST_P(SignInStepLayoutTest, LayoutOfTheStep) {
     ASSERT_TRUE(ui.click(*send));
     ui.settle();
   }
-  std::vector<std::string> beingFixed;
-  if (submitted) {
-    // The theme's filled button under the pointer: white on the light teal.
-    beingFixed.push_back("text #ffffff on #00a5a5");
-  }
-  ui.auditLayout(beingFixed);
+  ui.auditLayout();
 }
 
 INSTANTIATE_TEST_SUITE_P(
