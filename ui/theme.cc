@@ -132,7 +132,7 @@ std::string lightThemeCss() {
   css +=
       ".ov-table header button { font-weight: 700; background-image: none; "
       "background-color: " +
-      kGreyLight.css() + "; }\n";
+      kGreyLight.css() + "; color: " + kTextDark.css() + "; }\n";
   css += ".ov-table:selected { background-color: " + kTealPale.css() +
          "; color: " + kTextDark.css() + "; }\n";
   css += "entry.ov-search { border-radius: 8px; min-height: 36px; }\n";

@@ -325,8 +325,7 @@ TEST_F(AccountsScreenTest, LayoutOfTheGenomeList) {
     auto* table = ui.findFirst<ui::SortableTable>();
     return table != nullptr && table->rowCount() == 2;
   }));
-  ui.auditLayout({// The shared sortable table draws its column titles grey on grey.
-                  "text #979a9b on #f5f5f5"});
+  ui.auditLayout();
 }
 
 TEST(HubTileCardTest, TrailingIconAndBadgeColourFollowTheTile) {
