@@ -48,6 +48,14 @@ function computeX(saltHex, poolName, userId, password) {
   return toBig(hashHex(padHex(saltHex) + passwordHash(poolName, userId, password)));
 }
 
+// A salt as the service sends it: the hex of a positive number, without leading zeros. Clients read
+// it as a number, so "0012…" would be "12…" to them and their key would not match.
+function saltHexFrom(bytes) {
+  return toBig(Buffer.from(bytes).toString('hex')).toString(16);
+}
+
+const newSaltHex = () => saltHexFrom(crypto.randomBytes(16));
+
 function verifierFor(saltHex, poolName, userId, password) {
   return modPow(g, computeX(saltHex, poolName, userId, password), N);
 }
@@ -118,6 +126,6 @@ function parseTimestamp(text) {
 }
 
 module.exports = {
-  N, g, k, modPow, padHex, toBig, computeU, computeX, verifierFor, hkdfKey, clientKey,
+  N, g, k, modPow, padHex, toBig, saltHexFrom, newSaltHex, computeU, computeX, verifierFor, hkdfKey, clientKey,
   serverStart, serverKey, claimSignature, formatTimestamp, parseTimestamp,
 };

@@ -233,7 +233,7 @@ function makeFront(cfg, pool, tokens, faults) {
     // of a random password), so the answer does not tell whether the address has a login.
     const username = user ? user.Username : fakeUserId(params.USERNAME);
     const password = user ? user.Password : crypto.randomBytes(24).toString('hex');
-    const saltHex = crypto.randomBytes(16).toString('hex');
+    const saltHex = srp.newSaltHex();
     const verifier = srp.verifierFor(saltHex, cfg.poolName, username, password);
     const { b, B } = srp.serverStart(verifier);
     const secretBlock = crypto.randomBytes(64).toString('base64');

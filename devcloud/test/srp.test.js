@@ -33,11 +33,17 @@ test('published key vector of the .NET client', () => {
 });
 
 test('server key agrees with amazon-cognito-identity-js for random sessions, and not for a wrong password', async () => {
-  for (let i = 0; i < 3; i++) {
+  // Salt bytes with a leading zero byte (before a byte below 0x80, and before one above) and random ones.
+  const saltBytes = [
+    Buffer.concat([Buffer.from([0x00, 0x12]), crypto.randomBytes(14)]),
+    Buffer.concat([Buffer.from([0x00, 0xa2]), crypto.randomBytes(14)]),
+    crypto.randomBytes(16), crypto.randomBytes(16),
+  ];
+  for (const bytes of saltBytes) {
     const poolName = 'OrvDev001';
     const userId = crypto.randomUUID();
     const password = `Pw#${crypto.randomBytes(6).toString('hex')}A1`;
-    const saltHex = crypto.randomBytes(16).toString('hex');
+    const saltHex = srp.saltHexFrom(bytes);
     const verifier = srp.verifierFor(saltHex, poolName, userId, password);
     const { b, B } = srp.serverStart(verifier);
     const helper = new AuthenticationHelper(poolName);
