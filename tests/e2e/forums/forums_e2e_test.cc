@@ -238,6 +238,11 @@ TEST(ForumsE2eTest, ANewMemberPostsAndReportsAndAMutedAuthorIsRefusedInLocalTime
         << describe(tester.screen());
     ASSERT_TRUE(testing::tabTo(tester, named("Title"))) << describe(tester.screen());
     ASSERT_TRUE(AccessibleTree::typeText(title));
+    // Keys still on their way would follow the focus to the next field: wait for all of them.
+    ASSERT_TRUE(tester.waitFor([&](const AccessibleTree& t) {
+      const Node* field = t.find("text", "Title");
+      return field != nullptr && AccessibleTree::textOf(*field) == title;
+    })) << describe(tester.screen());
     ASSERT_TRUE(fillNamed(tester, "Content", "Since last month I take "))
         << describe(tester.screen());
     ASSERT_TRUE(pressNamed(tester, "push button", "Insert Almanix supplement"));
