@@ -2,8 +2,6 @@
 
 #include <gtkmm/button.h>
 
-#include <cmath>
-
 #include "app/legacy_reports/panels/marked_box.h"
 #include "app/legacy_reports/panels/nutrition_texts.h"
 #include "app/legacy_reports/panels/nutrition_view_texts.h"
@@ -11,6 +9,7 @@
 #include "app/legacy_reports/widgets/report_view_parts.h"
 #include "ui/css.h"
 #include "ui/icon.h"
+#include "ui/loading_painter.h"
 #include "ui/theme.h"
 
 namespace ov {
@@ -51,13 +50,7 @@ constexpr int kBarGap = 10;
 void paintBar(const Cairo::RefPtr<Cairo::Context>& cr, ui::Rgba color) {
   // Translucent colours stay as they are in the dark theme, as in widget styles.
   const ui::Rgba shown = ui::forVariant(color, ui::currentThemeVariant());
-  constexpr double radius = 2;
-  cr->begin_new_sub_path();
-  cr->arc(kBarWidth - radius, radius, radius, -M_PI / 2, 0);
-  cr->arc(kBarWidth - radius, kBarHeight - radius, radius, 0, M_PI / 2);
-  cr->arc(radius, kBarHeight - radius, radius, M_PI / 2, M_PI);
-  cr->arc(radius, radius, radius, M_PI, 3 * M_PI / 2);
-  cr->close_path();
+  ui::roundedRectangle(cr, 0, 0, kBarWidth, kBarHeight, 2);
   cr->set_source_rgba(shown.red, shown.green, shown.blue, shown.alpha);
   cr->fill();
 }
