@@ -111,10 +111,84 @@ endforeach()
 
 function(ov_gtkmm_pch target)
   get_target_property(type ${target} TYPE)
-  if(type STREQUAL "EXECUTABLE")
+  get_target_property(test_code ${target} OV_TEST_CODE)
+  if(test_code)
+    set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM ov_test_pch_gtkmm)
+  elseif(type STREQUAL "EXECUTABLE")
     target_precompile_headers(${target} REUSE_FROM ov_gtkmm_pch_program)
   else()
     target_precompile_headers(${target} REUSE_FROM ov_gtkmm_pch_library)
+  endif()
+endfunction()
+
+# Test code is compiled for the speed of building it: at -Og without debug info a test compiles about
+# a third faster, and the libraries it tests keep the build's flags. A failed check names its file
+# and line by itself; ORVANTA_TEST_DEBUG_INFO keeps the build's flags for a debugger. The sanitizer
+# and fuzz builds keep theirs: their reports name the line of each frame.
+set(OV_TEST_CODE_FLAGS "")
+if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo" AND NOT ORVANTA_SANITIZE AND NOT ORVANTA_FUZZ
+   AND NOT ORVANTA_TEST_DEBUG_INFO)
+  set(OV_TEST_CODE_FLAGS -Og -g0)
+endif()
+# Most tests get -pthread from GLib's flags; all of them and their precompiled headers have it, as
+# GCC takes no header built without the _REENTRANT it defines.
+list(APPEND OV_TEST_CODE_FLAGS -pthread)
+
+# The tests' precompiled headers: GoogleTest, JSON and the standard library, one with gtkmm for the
+# tests whose libraries bring it. They are built with the tests' flags: GCC takes no header built
+# with others.
+if(ORVANTA_TESTS)
+  set(ov_test_pch_headers <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp> <algorithm> <chrono>
+      <filesystem> <functional> <map> <memory> <optional> <ranges> <string> <variant> <vector>)
+  foreach(kind plain gtkmm)
+    add_executable(ov_test_pch_${kind} ${CMAKE_SOURCE_DIR}/cmake/pch/program_anchor.cc)
+    set_target_properties(ov_test_pch_${kind} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/pch)
+    target_link_libraries(ov_test_pch_${kind} PRIVATE GTest::gtest GTest::gmock nlohmann_json::nlohmann_json)
+    target_compile_options(ov_test_pch_${kind} PRIVATE ${OV_TEST_CODE_FLAGS})
+    ov_warnings(ov_test_pch_${kind})
+  endforeach()
+  target_link_libraries(ov_test_pch_gtkmm PRIVATE PkgConfig::GTKMM)
+  target_precompile_headers(ov_test_pch_plain PRIVATE ${ov_test_pch_headers})
+  target_precompile_headers(ov_test_pch_gtkmm PRIVATE <gtkmm.h> ${ov_test_pch_headers})
+endif()
+
+# Whether a target's compiles see gtkmm: it links it, or a library it links passes it on.
+function(ov_compiles_with_gtkmm target result)
+  get_target_property(queue ${target} LINK_LIBRARIES)
+  set(seen "")
+  set(found FALSE)
+  while(queue)
+    list(POP_FRONT queue item)
+    # $<LINK_ONLY:...> and other expressions link without passing headers on.
+    if(item IN_LIST seen OR item MATCHES "^\\$<")
+      continue()
+    endif()
+    list(APPEND seen ${item})
+    if(item STREQUAL "PkgConfig::GTKMM")
+      set(found TRUE)
+      break()
+    endif()
+    if(TARGET ${item})
+      get_target_property(next ${item} INTERFACE_LINK_LIBRARIES)
+      if(next)
+        list(APPEND queue ${next})
+      endif()
+    endif()
+  endwhile()
+  set(${result} ${found} PARENT_SCOPE)
+endfunction()
+
+# Run once every target exists: a test's libraries may be declared after it.
+function(ov_choose_test_pch target)
+  get_target_property(chosen ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+  if(chosen)
+    return()
+  endif()
+  ov_compiles_with_gtkmm(${target} with_gtkmm)
+  if(with_gtkmm)
+    target_precompile_headers(${target} REUSE_FROM ov_test_pch_gtkmm)
+  else()
+    target_precompile_headers(${target} REUSE_FROM ov_test_pch_plain)
   endif()
 endfunction()
 
@@ -132,6 +206,11 @@ function(ov_add_test name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
   ov_warnings(${name})
+  target_compile_options(${name} PRIVATE ${OV_TEST_CODE_FLAGS})
+  set_property(TARGET ${name} PROPERTY OV_TEST_CODE ON)
+  # A deferred call reads its variables when it runs: the name goes in as text.
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL ov_choose_test_pch [[${name}]])")
   ov_unity(${name} OWN_UNITS ${T_OWN_UNITS})
   # A failed check names its file and line by itself, and some 200 programs each holding the line
   # tables of every library they link made a 4 GB build tree (a CI machine ran out of disk). The
