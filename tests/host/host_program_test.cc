@@ -188,6 +188,18 @@ TEST_F(HostProgramTest, TwoStartsAreTwoProcessesWithAWindowEach) {
   EXPECT_NE(firstWindows[0].id, secondWindows[0].id);
 }
 
+TEST_F(HostProgramTest, ShowsItsWindowWithoutLoadingAnOpenGLDriver) {
+  ProgramRun run(buildDir() / "bin" / "orvanta");
+  ASSERT_EQ(probe_.waitForWindows(run.pid(), 20s).size(), 1u);
+
+  std::ostringstream maps;
+  maps << std::ifstream("/proc/" + std::to_string(run.pid()) + "/maps").rdbuf();
+  ASSERT_FALSE(maps.str().empty());
+  for (const char* driver : {"libGLX", "libEGL", "_dri.so", "libLLVM"}) {
+    EXPECT_EQ(maps.str().find(driver), std::string::npos) << driver << " is loaded";
+  }
+}
+
 TEST_F(HostProgramTest, FindsItsPrivateLibrariesInTheBuildTreesLib) {
   expectPrivateLibrariesFrom(buildDir() / "bin" / "orvanta", buildDir() / "lib");
 }
