@@ -4,6 +4,8 @@
 #include <gtkmm/settings.h>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "ui/discard_child.h"
 #include "ui/loading_timing.h"
@@ -14,6 +16,12 @@ namespace {
 
 // Rows are built while fewer than this many pages of them lie above the view.
 constexpr double kPagesAhead = 2;
+// Parked groups within this many pages of the view are shown again; shown groups further than
+// kParkedPages away are parked. Between the two a group stays as it is, so scrolling to and fro
+// over a border does not park and show the same rows each frame.
+constexpr double kShownPages = 2;
+constexpr double kParkedPages = 3;
+constexpr std::size_t kRowsPerGroup = 6;
 constexpr double kScrollUs = 200'000;
 
 }  // namespace
@@ -42,32 +50,66 @@ HistoryList::~HistoryList() {
 }
 
 Gtk::Widget* HistoryList::row(std::size_t item) const {
-  return item >= first_ && item < count_ ? rows_[item - first_]->get_child() : nullptr;
+  return item >= first_ && item < count_ ? rows_[item - first_].content : nullptr;
 }
 
-Gtk::EventBox* HistoryList::frame(std::size_t item) {
-  auto* frame = Gtk::make_managed<Gtk::EventBox>();
-  frame->add(*build_(item));
-  frame->show();
-  return frame;
+bool HistoryList::shown(std::size_t item) const {
+  return item >= first_ && item < count_ && !groups_[groupOf(item)].parked;
 }
 
-Gtk::Box& HistoryList::level(Gtk::Box& into) {
-  auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
-  into.pack_start(*box, Gtk::PACK_SHRINK);
-  box->show();
-  return *box;
+HistoryList::Row HistoryList::makeRow(std::size_t item) {
+  Row row{.frame = Gtk::make_managed<Gtk::EventBox>(), .content = build_(item)};
+  row.frame->add(*row.content);
+  row.frame->signal_set_focus_child().connect([this, item](Gtk::Widget* focused) {
+    if (focused != nullptr)
+      onFocusIn(item);
+    else if (focus_ == item)
+      focus_.reset();
+  });
+  row.frame->show();
+  return row;
+}
+
+HistoryList::Group& HistoryList::newGroup(Gtk::Box& into, bool older, std::size_t first) {
+  Group group{.outer = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL),
+              .rows = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL),
+              .first = first,
+              .count = 0,
+              .older = older};
+  group.outer->pack_start(*group.rows, Gtk::PACK_SHRINK);
+  if (older)
+    into.pack_end(*group.outer, Gtk::PACK_SHRINK);
+  else
+    into.pack_start(*group.outer, Gtk::PACK_SHRINK);
+  group.rows->show();
+  group.outer->show();
+  if (older) {
+    groups_.push_front(group);
+    return groups_.front();
+  }
+  groups_.push_back(group);
+  return groups_.back();
+}
+
+std::size_t HistoryList::groupOf(std::size_t item) const {
+  const auto after = std::upper_bound(groups_.begin(), groups_.end(), item,
+                                      [](std::size_t i, const Group& g) { return i < g.first; });
+  return static_cast<std::size_t>(after - groups_.begin()) - 1;
 }
 
 void HistoryList::reset(std::size_t count) {
   for (Gtk::Widget* child : column_.get_children())
     discardChild(column_, *child);
   rows_.clear();
+  groups_.clear();
   anchor_ = nullptr;
+  focus_.reset();
   atEnd_ = false;
   jumpNext_ = true;
   stopScrolling();
-  slot_ = &level(column_);
+  older_ = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
+  column_.pack_start(*older_, Gtk::PACK_SHRINK);
+  older_->show();
   first_ = count_ = count;
   buildAbove(g_get_monotonic_time());
   // Until older rows come, the newest sit where they will stay: at the bottom of the view.
@@ -76,42 +118,141 @@ void HistoryList::reset(std::size_t count) {
 
 void HistoryList::resize(std::size_t count) {
   for (; count_ > count; --count_) {
-    if (count_ - 1 >= first_) {
-      if (rows_.back() == anchor_)
+    if (count_ - 1 < first_)
+      continue;
+    Group& group = groups_.back();
+    unpark(group);
+    if (rows_.back().frame == anchor_)
+      anchor_ = nullptr;
+    discardChild(*group.rows, *rows_.back().frame);
+    rows_.pop_back();
+    if (--group.count == 0) {
+      if (group.outer == anchor_)
         anchor_ = nullptr;
-      discardChild(*rows_.back()->get_parent(), *rows_.back());
-      rows_.pop_back();
+      discardChild(*group.outer->get_parent(), *group.outer);
+      groups_.pop_back();
     }
   }
   first_ = std::min(first_, count_);
   for (; count_ < count; ++count_) {
-    Gtk::EventBox* row = frame(count_);
-    column_.pack_start(*row, Gtk::PACK_SHRINK);
+    Group* group = groups_.empty() ? nullptr : &groups_.back();
+    if (group == nullptr || group->older || group->parked || group->count >= kRowsPerGroup)
+      group = &newGroup(column_, false, count_);
+    Row row = makeRow(count_);
+    group->rows->pack_start(*row.frame, Gtk::PACK_SHRINK);
+    ++group->count;
     rows_.push_back(row);
   }
+  schedule();
 }
 
 void HistoryList::buildAbove(gint64 start) {
-  if (first_ == 0)
-    return;
-  // The first anchor stays while rows come above it frame after frame.
-  if (anchor_ == nullptr && !rows_.empty()) {
-    anchor_ = rows_.front();
-    anchorY_ = anchor_->get_allocation().get_y();
-  }
-  Gtk::Box& above = level(*slot_);
   for (std::size_t built = 0; first_ > 0 && built < rowsPerFrame_; ++built) {
-    Gtk::EventBox* row = frame(first_ - 1);
-    // Above the rows built before it, which are newer; the order of the children is the order in
-    // which screen readers and the keyboard go through them.
-    slot_->pack_start(*row, Gtk::PACK_SHRINK);
-    slot_->reorder_child(*row, 1);
+    Group* group = groups_.empty() ? nullptr : &groups_.front();
+    if (group == nullptr || !group->older || group->parked || group->count >= kRowsPerGroup)
+      group = &newGroup(*older_, true, first_);
+    Row row = makeRow(first_ - 1);
+    // Above the rows built before it, which are newer.
+    group->rows->pack_end(*row.frame, Gtk::PACK_SHRINK);
+    --group->first;
+    ++group->count;
     rows_.push_front(row);
     --first_;
     if (g_get_monotonic_time() - start >= budgetUs_)
       break;
   }
-  slot_ = &above;
+}
+
+void HistoryList::park(Group& group) {
+  int minimum = 0;
+  int natural = 0;
+  // The parked group keeps the width it needs too: a wide table must not narrow the column.
+  group.rows->get_preferred_width(minimum, natural);
+  group.outer->set_size_request(minimum, group.outer->get_allocated_height());
+  group.rows->hide();
+  gtk_widget_unrealize(GTK_WIDGET(group.rows->gobj()));
+  group.parked = true;
+}
+
+void HistoryList::unpark(Group& group) {
+  if (!group.parked)
+    return;
+  group.rows->show();
+  group.outer->set_size_request(-1, -1);
+  group.parked = false;
+}
+
+bool HistoryList::placeGroups(gint64 start) {
+  auto adjustment = get_vadjustment();
+  const double top = adjustment->get_value();
+  const double page = adjustment->get_page_size();
+  const double bottom = top + page;
+  std::vector<std::pair<double, std::size_t>> near;
+  for (std::size_t i = 0; i < groups_.size(); ++i) {
+    Group& group = groups_[i];
+    const Gtk::Allocation place = group.outer->get_allocation();
+    // Not laid out yet: it has just come, near the view.
+    if (place.get_height() <= 1)
+      continue;
+    const double end = place.get_y() + place.get_height();
+    const double distance = place.get_y() >= bottom ? place.get_y() - bottom
+                            : end <= top            ? top - end
+                                                    : 0;
+    if (group.parked && distance <= kShownPages * page)
+      near.emplace_back(distance, i);
+    else if (!group.parked && distance > kParkedPages * page && !nearFocus(group))
+      park(group);
+  }
+  std::sort(near.begin(), near.end());
+  for (const auto& [distance, i] : near) {
+    if (distance > 0 && g_get_monotonic_time() - start >= budgetUs_)
+      return true;
+    unpark(groups_[i]);
+  }
+  return false;
+}
+
+bool HistoryList::nearFocus(const Group& group) const {
+  return focus_ && group.first <= *focus_ + 1 && *focus_ <= group.first + group.count;
+}
+
+void HistoryList::onFocusIn(std::size_t item) {
+  focus_ = item;
+  // The keyboard goes on to the row before the oldest built without waiting for a frame.
+  if (item == first_ && first_ > 0) {
+    holdView();
+    buildAbove(g_get_monotonic_time() - budgetUs_);
+  }
+  for (std::size_t i = item > first_ ? item - 1 : first_; i <= item + 1 && i < count_; ++i) {
+    if (Group& group = groups_[groupOf(i)]; group.parked) {
+      holdView();
+      unpark(group);
+    }
+  }
+}
+
+void HistoryList::holdView() {
+  if (anchor_ != nullptr || atEnd_)
+    return;
+  const double top = get_vadjustment()->get_value();
+  for (const Group& group : groups_) {
+    const Gtk::Allocation place = group.outer->get_allocation();
+    if (place.get_height() <= 1 || place.get_y() + place.get_height() <= top)
+      continue;
+    anchor_ = group.outer;
+    anchorY_ = place.get_y();
+    // In a group that is shown, the row at the top of the view.
+    for (std::size_t item = group.first; !group.parked && item < group.first + group.count;
+         ++item) {
+      const Gtk::Allocation row = rows_[item - first_].frame->get_allocation();
+      if (row.get_height() > 1 && row.get_y() + row.get_height() > top) {
+        anchor_ = rows_[item - first_].frame;
+        anchorY_ = row.get_y();
+        break;
+      }
+    }
+    return;
+  }
 }
 
 void HistoryList::scrollToEnd() {
@@ -174,7 +315,7 @@ void HistoryList::onScrolled() {
     auto adjustment = get_vadjustment();
     atEnd_ = adjustment->get_value() >= adjustment->get_upper() - adjustment->get_page_size() - 1;
   }
-  nearTopCheck();
+  schedule();
 }
 
 void HistoryList::onResized() {
@@ -182,7 +323,7 @@ void HistoryList::onResized() {
     auto adjustment = get_vadjustment();
     moveTo(adjustment->get_upper() - adjustment->get_page_size());
   }
-  nearTopCheck();
+  schedule();
 }
 
 void HistoryList::keepAnchor() {
@@ -195,26 +336,32 @@ void HistoryList::keepAnchor() {
   anchorY_ = y;
 }
 
-void HistoryList::nearTopCheck() {
-  auto adjustment = get_vadjustment();
-  const double page = adjustment->get_page_size();
-  if (first_ == 0 || tick_ != 0 || page <= 0 || adjustment->get_value() >= kPagesAhead * page)
-    return;
-  // Built at the start of the next frame, laid out and painted in it.
-  tick_ = add_tick_callback([this](const Glib::RefPtr<Gdk::FrameClock>&) { return onTick(); });
+void HistoryList::schedule() {
+  // Rows are built, parked and shown at the start of the next frame, laid out and painted in it.
+  if (tick_ == 0 && !gtk_widget_in_destruction(Gtk::Widget::gobj()))
+    tick_ = add_tick_callback([this](const Glib::RefPtr<Gdk::FrameClock>&) { return onTick(); });
 }
 
 bool HistoryList::onTick() {
   const gint64 start = g_get_monotonic_time();
   auto adjustment = get_vadjustment();
   const double page = adjustment->get_page_size();
-  if (first_ > 0 && page > 0 && adjustment->get_value() < kPagesAhead * page) {
-    buildAbove(start);
-    // Looked at again next frame: the view may still be near the top.
-    return true;
+  if (page <= 0) {
+    tick_ = 0;
+    return false;
   }
-  tick_ = 0;
-  return false;
+  holdView();
+  // Looked at again next frame while there is more to do: the view may still be near the top.
+  bool more = false;
+  if (first_ > 0 && adjustment->get_value() < kPagesAhead * page) {
+    buildAbove(start);
+    more = true;
+  }
+  if (placeGroups(start))
+    more = true;
+  if (!more)
+    tick_ = 0;
+  return more;
 }
 
 }  // namespace ov::ui

@@ -19,6 +19,11 @@ namespace ov::ui {
 // the user sees stays in place while rows are added above it; while older rows are still to come
 // the rows sit at the bottom of a view they do not fill, where the newest stays. Items are numbered
 // from 0 (the oldest); the builder makes the managed row of one item.
+// Rows go in groups of a few. A group more than a few pages from the view is parked: its rows are
+// hidden and unrealized, the group keeps its height in their place, so GTK no longer styles, lays
+// out, moves or maps them each frame, and the scrollbar and the view stay where they were. A group
+// is shown again as the view comes near it, or when the keyboard focus reaches a row beside it.
+// Parked rows stay in the accessible tree, in their places.
 class HistoryList : public Gtk::ScrolledWindow {
  public:
   using Builder = std::function<Gtk::Widget*(std::size_t item)>;
@@ -41,21 +46,52 @@ class HistoryList : public Gtk::ScrolledWindow {
   std::size_t count() const { return count_; }
   // The oldest item with a row; count() when none has one.
   std::size_t firstBuilt() const { return first_; }
-  // The row of an item; null when it is not built.
+  // The row of an item, parked or not; null when it is not built.
   Gtk::Widget* row(std::size_t item) const;
+  // Whether the row of an item is built and not parked.
+  bool shown(std::size_t item) const;
   Gtk::Box& column() { return column_; }
 
  private:
-  Gtk::EventBox* frame(std::size_t item);
-  Gtk::Box& level(Gtk::Box& into);
+  struct Row {
+    // A window of its own: rows added above move it without laying out what is inside again.
+    Gtk::EventBox* frame;
+    Gtk::Widget* content;
+  };
+  // A few rows next to each other, items first .. first + count - 1.
+  struct Group {
+    // Keeps the group's height while it is parked.
+    Gtk::Box* outer;
+    // The rows; hidden while parked.
+    Gtk::Box* rows;
+    std::size_t first;
+    std::size_t count;
+    // Above the first rows built: a row goes above those before it.
+    bool older;
+    bool parked = false;
+  };
+
+  Row makeRow(std::size_t item);
+  Group& newGroup(Gtk::Box& into, bool older, std::size_t first);
+  // The index of the group of a built item.
+  std::size_t groupOf(std::size_t item) const;
   // Builds rows above the oldest built, newest first, until a frame's rows are built or the
   // budget that began at `start` is spent.
   void buildAbove(gint64 start);
+  // Parks the groups far from the view and shows those near it, the nearest first, within the
+  // budget that began at `start` (those in the view in any case); true when some are left.
+  bool placeGroups(gint64 start);
+  void park(Group& group);
+  void unpark(Group& group);
+  void onFocusIn(std::size_t item);
+  bool nearFocus(const Group& group) const;
+  // Keeps what is at the top of the view where it is while rows above it change.
+  void holdView();
   void onScrolled();
   void onResized();
   void moveTo(double value);
   void keepAnchor();
-  void nearTopCheck();
+  void schedule();
   bool onTick();
   bool onScrollTick(const Glib::RefPtr<Gdk::FrameClock>& clock);
   void stopScrolling();
@@ -64,19 +100,23 @@ class HistoryList : public Gtk::ScrolledWindow {
   gint64 budgetUs_;
   Builder build_;
   Gtk::Box column_{Gtk::ORIENTATION_VERTICAL};
-  // Where the next rows go: an empty box above the oldest row, so adding rows moves no existing
-  // row among its siblings (which would have every row's style looked at again).
-  Gtk::Box* slot_ = nullptr;
-  // The rows of items first_ .. count_ - 1, each in a window of its own: rows added above move
-  // the rows below without laying out what is inside them again.
-  std::deque<Gtk::EventBox*> rows_;
+  // The groups of the rows built above the first ones, packed from the end: each goes above the
+  // ones before without moving them among their siblings (which would have every row's style
+  // looked at again). Packed from the end, a box lists its children from the top all the same, in
+  // the order screen readers and the keyboard follow. The groups of rows added at the end follow
+  // it in the column.
+  Gtk::Box* older_ = nullptr;
+  // The rows of items first_ .. count_ - 1, and their groups in the order of their items.
+  std::deque<Row> rows_;
+  std::deque<Group> groups_;
   std::size_t first_ = 0;
   std::size_t count_ = 0;
   guint tick_ = 0;
-  // The row that was the oldest built before rows were added above it, and its place in the
-  // column: the view moves with it (the rows above may grow as their text is laid out) until the
-  // user scrolls.
-  Gtk::EventBox* anchor_ = nullptr;
+  // The item whose row holds the keyboard focus: it and its neighbours stay shown.
+  std::optional<std::size_t> focus_;
+  // The row at the top of the view before rows above it changed, and its place in the column: the
+  // view moves with it (the rows above may grow as their text is laid out) until the user scrolls.
+  Gtk::Widget* anchor_ = nullptr;
   int anchorY_ = 0;
   bool moving_ = false;
   bool atEnd_ = false;

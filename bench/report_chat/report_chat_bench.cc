@@ -7,7 +7,8 @@
 // newest message (the first two frames, and the first alone, with whether it showed the newest),
 // then of scrolling up a page a frame to its first message; each in wall-clock and in processor
 // time, the scroll's also as the median of its first and of its last tenth of frames, which shows
-// how a frame's work grows with the rows built.
+// whether a frame's work grows with the rows built; then of scrolling down again a page a frame to
+// the newest, over rows parked on the way up, and how many rows were shown at the top.
 #include <benchmark/benchmark.h>
 #include <cairomm/context.h>
 #include <cairomm/surface.h>
@@ -272,6 +273,9 @@ void LongConversation(benchmark::State& state) {
   double openFirstCpu = 0;
   ov::bench::FrameTimes scroll;
   std::vector<double> scrollCpu;
+  ov::bench::FrameTimes back;
+  std::vector<double> backCpu;
+  std::size_t shownAtTop = 0;
   for (auto _ : state) {
     Gtk::Window window;
     window.set_default_size(900, 720);
@@ -327,6 +331,20 @@ void LongConversation(benchmark::State& state) {
           },
           &scrollCpu));
     }
+    shownAtTop = 0;
+    for (std::size_t i = 0; i < messages.size(); ++i)
+      shownAtTop += list->shown(i) ? 1 : 0;
+    back.ms.clear();
+    backCpu.clear();
+    const auto end = [&] { return adjustment->get_upper() - adjustment->get_page_size(); };
+    for (int frame = 0; frame < 5000 && adjustment->get_value() < end(); ++frame) {
+      back.ms.push_back(cpuFrame(
+          [&] {
+            adjustment->set_value(
+                std::min(end(), adjustment->get_value() + adjustment->get_page_size()));
+          },
+          &backCpu));
+    }
   }
   state.counters["open_ms"] = open;
   state.counters["open_first_ms"] = openFirst;
@@ -348,6 +366,10 @@ void LongConversation(benchmark::State& state) {
   };
   state.counters["to_top_cpu_first_tenth_ms"] = percentile(part(0), 0.5);
   state.counters["to_top_cpu_last_tenth_ms"] = percentile(part(scrollCpu.size() - tenth), 0.5);
+  state.counters["shown_at_top"] = static_cast<double>(shownAtTop);
+  state.counters["to_end_frames"] = static_cast<double>(back.ms.size());
+  state.counters["to_end_p95_ms"] = percentile(back.ms, 0.95);
+  state.counters["to_end_cpu_p95_ms"] = percentile(backCpu, 0.95);
 }
 BENCHMARK(LongConversation)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 

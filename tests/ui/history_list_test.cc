@@ -1,6 +1,8 @@
 #include "ui/history_list.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk-a11y.h>
+#include <gtkmm/button.h>
 #include <gtkmm/label.h>
 #include <gtkmm/settings.h>
 
@@ -175,6 +177,158 @@ TEST(HistoryList, ANewRowIsScrolledToIn200MillisecondsFromTheNextFrame) {
     }
   }
   settings->property_gtk_enable_animations() = false;
+}
+
+// Rows of different heights, from 60 to 180 pixels; as buttons, so Tab goes through them.
+Gtk::Widget* tallRow(std::size_t item) {
+  auto* row = Gtk::make_managed<Gtk::Label>("Item " + std::to_string(item));
+  row->set_size_request(-1, 60 + static_cast<int>(item % 5) * 30);
+  row->show();
+  return row;
+}
+
+Gtk::Widget* buttonRow(std::size_t item) {
+  auto* row = Gtk::make_managed<Gtk::Button>("Item " + std::to_string(item));
+  row->set_size_request(-1, 100);
+  row->show_all();
+  return row;
+}
+
+// The top edge of an item's row in the column's coordinates; -1 when it is not built.
+int topInColumn(HistoryList& list, std::size_t item) {
+  Gtk::Widget* row = list.row(item);
+  int x = 0;
+  int y = -1;
+  if (row == nullptr || !row->translate_coordinates(list.column(), 0, 0, x, y))
+    return -1;
+  return y;
+}
+
+// Moves the view and lets the list build, park and show rows until it is done.
+void scrollTo(UiHarness& ui, HistoryList& list, double value) {
+  list.get_vadjustment()->set_value(value);
+  ui.settle();
+  ui.pump(40ms);
+  ui.settle();
+}
+
+// The names of the labels under an accessible, hidden or not, in the order a reader gets them.
+void labelsUnder(AtkObject* object, std::vector<std::string>& names) {
+  if (atk_object_get_role(object) == ATK_ROLE_LABEL)
+    names.emplace_back(atk_object_get_name(object));
+  for (int i = 0; i < atk_object_get_n_accessible_children(object); ++i) {
+    AtkObject* child = atk_object_ref_accessible_child(object, i);
+    labelsUnder(child, names);
+    g_object_unref(child);
+  }
+}
+
+// Rows far from the view are parked: not mapped, and they keep their height, so the scrollbar
+// does not change; back near the view they are shown at the places they had, and a screen reader
+// that walks the list meanwhile finds every row, in order.
+TEST(HistoryList, RowsFarFromTheViewAreParkedAndComeBackWhereTheyWere) {
+  UiHarness ui(900, 720);
+  auto* list = Gtk::make_managed<HistoryList>(kItems, std::chrono::hours(1), tallRow);
+  list->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  ui.show(*list);
+  list->reset(kItems);
+  list->scrollToEnd();
+  ui.settle();
+  ASSERT_EQ(list->firstBuilt(), 0u);
+  auto adjustment = list->get_vadjustment();
+  const double upper = adjustment->get_upper();
+  const double page = adjustment->get_page_size();
+  // Where each row is when it is shown; the first time it is seen, or each time after.
+  std::vector<int> places(kItems, -1);
+  const auto walk = [&](double from, double step, bool compare) {
+    for (double value = from; value >= 0 && value <= upper - page; value += step) {
+      scrollTo(ui, *list, value);
+      EXPECT_EQ(adjustment->get_upper(), upper);
+      for (std::size_t item = 0; item < kItems; ++item) {
+        if (!list->shown(item))
+          continue;
+        const int place = topInColumn(*list, item);
+        if (compare) {
+          EXPECT_EQ(place, places[item]) << item;
+        } else if (places[item] < 0) {
+          places[item] = place;
+        }
+      }
+    }
+  };
+  const auto mappedRows = [&] {
+    std::size_t mapped = 0;
+    for (std::size_t item = 0; item < kItems; ++item)
+      mapped += list->row(item)->get_mapped() ? 1 : 0;
+    return mapped;
+  };
+  // Up a page at a time, then down again: each row comes back where it was.
+  walk(upper - page, -2 * page, false);
+  for (std::size_t item = 0; item < kItems; ++item)
+    ASSERT_GE(places[item], 0) << item;
+  for (const bool atTop : {true, false}) {
+    SCOPED_TRACE(atTop);
+    if (!atTop)
+      walk(0, 2 * page, true);
+    scrollTo(ui, *list, atTop ? 0 : upper - page);
+    const std::size_t far = atTop ? kItems - 1 : 0;
+    const std::size_t near = atTop ? 0 : kItems - 1;
+    EXPECT_FALSE(list->shown(far));
+    EXPECT_FALSE(list->row(far)->get_mapped());
+    EXPECT_TRUE(list->shown(near));
+    EXPECT_TRUE(list->row(near)->get_mapped());
+    // The view and up to three pages on either side, and a group of rows more at each end.
+    EXPECT_LT(mappedRows(), kItems / 2);
+    EXPECT_GE(mappedRows() * 60, page);
+
+    std::vector<std::string> read;
+    labelsUnder(gtk_widget_get_accessible(GTK_WIDGET(list->gobj())), read);
+    ASSERT_EQ(read.size(), kItems);
+    for (std::size_t item = 0; item < kItems; ++item)
+      EXPECT_EQ(read[item], "Item " + std::to_string(item));
+  }
+}
+
+// Tab and Shift+Tab walk the rows in order, into parked ones too, and Shift+Tab from the oldest
+// row built builds the one before it: at once, for keys that come faster than frames.
+TEST(HistoryList, TabWalksTheRowsInOrderPastParkedAndUnbuiltOnes) {
+  constexpr std::size_t kButtons = 60;
+  UiHarness ui(900, 720);
+  auto* list = Gtk::make_managed<HistoryList>(1, 0us, buttonRow);
+  list->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  ui.show(*list);
+  list->reset(kButtons);
+  list->scrollToEnd();
+  ui.settle();
+  auto* window = dynamic_cast<Gtk::Window*>(list->get_toplevel());
+  const auto focused = [&]() -> std::string {
+    auto* button = dynamic_cast<Gtk::Button*>(window->get_focus());
+    return button ? button->get_label() : "none";
+  };
+  // What Tab and Shift+Tab do, without a frame between them.
+  const auto tab = [&](bool back) {
+    window->child_focus(back ? Gtk::DIR_TAB_BACKWARD : Gtk::DIR_TAB_FORWARD);
+  };
+  ASSERT_GT(list->firstBuilt(), 0u);
+  list->row(kButtons - 1)->grab_focus();
+  for (std::size_t item = kButtons - 1; item > 0; --item) {
+    tab(true);
+    ASSERT_EQ(focused(), "Item " + std::to_string(item - 1));
+  }
+  EXPECT_EQ(list->firstBuilt(), 0u);
+  // The view at the top parks the rows at the end; Tab still goes through each in turn, and by
+  // key presses with frames between them.
+  ui.settle();
+  scrollTo(ui, *list, 0);
+  ASSERT_EQ(focused(), "Item 0");
+  ASSERT_FALSE(list->shown(kButtons - 1));
+  for (std::size_t item = 1; item < kButtons; ++item) {
+    if (item % 2 == 0)
+      tab(false);
+    else
+      ui.pressKey(GDK_KEY_Tab);
+    ASSERT_EQ(focused(), "Item " + std::to_string(item));
+  }
 }
 
 // A list freed with its window while rows are still to come and a scroll is under way leaves no
