@@ -424,6 +424,56 @@ TEST_F(RuraRivaScreenTest, ALongConversationBuildsItsBubblesAsTheyComeIntoView) 
   EXPECT_EQ(unnamedControls(*screen), std::vector<std::string>{});
 }
 
+// Scrolled up to its first message and back, a long conversation shows its newest bubbles where
+// they were, with the bubbles far from the view parked; its layout holds at every width, in German
+// too, in both themes.
+TEST_F(RuraRivaScreenTest, ALongConversationScrolledToItsStartAndBackLooksAsBefore) {
+  accepted_ = true;
+  RuraRivaScreen* screen = open(1280, "de");
+  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("chat-empty") != nullptr; }));
+  screen->model()->dispatch(chat_action::OpenSession{"long"});
+  ASSERT_TRUE(ui_.pumpUntil([&] { return screen->model()->state().messages.size() == 500; }));
+  ChatMessageList& list = *screen->messageList();
+  auto adjustment = list.get_vadjustment();
+  const auto atEnd = [&] {
+    return adjustment->get_value() > 0 &&
+           adjustment->get_value() + adjustment->get_page_size() >= adjustment->get_upper() - 1;
+  };
+  ASSERT_TRUE(ui_.pumpUntil(atEnd));
+  ui_.settle();
+  const auto placeOf = [&](std::size_t index) {
+    int x = 0;
+    int y = -1;
+    ChatBubble* bubble = list.bubble(index);
+    if (bubble == nullptr || !bubble->translate_coordinates(list, 0, 0, x, y))
+      return -1;
+    return y;
+  };
+  const int newest = placeOf(499);
+  ASSERT_GE(newest, 0);
+
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while ((list.firstBuilt() > 0 || adjustment->get_value() > 0) &&
+         std::chrono::steady_clock::now() < deadline) {
+    adjustment->set_value(std::max(0.0, adjustment->get_value() - adjustment->get_page_size()));
+    ui_.pumpUntil([&] { return false; }, 20ms);
+  }
+  ASSERT_EQ(list.firstBuilt(), 0u);
+  ui_.settle();
+  EXPECT_FALSE(list.shown(499));
+  EXPECT_FALSE(list.bubble(499)->get_mapped());
+  const double upper = adjustment->get_upper();
+  adjustment->set_value(upper - adjustment->get_page_size());
+  ASSERT_TRUE(ui_.pumpUntil([&] { return list.shown(499); }));
+  ui_.settle();
+  EXPECT_EQ(adjustment->get_upper(), upper);
+  EXPECT_TRUE(atEnd());
+  EXPECT_EQ(placeOf(499), newest);
+  EXPECT_FALSE(list.shown(0));
+  std::cout << "screenshot " << ui_.screenshot("chat_long_conversation_de.png") << "\n";
+  ui_.auditLayout();
+}
+
 TEST(SideWidthTest, EasesOut) {
   EXPECT_DOUBLE_EQ(SideWidth::easeOut(0), 0);
   EXPECT_DOUBLE_EQ(SideWidth::easeOut(0.5), 0.875);
