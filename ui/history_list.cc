@@ -148,6 +148,11 @@ void HistoryList::resize(std::size_t count) {
 
 void HistoryList::buildAbove(gint64 start) {
   for (std::size_t built = 0; first_ > 0 && built < rowsPerFrame_; ++built) {
+    const gint64 before = g_get_monotonic_time();
+    // A row is not begun when the budget would not last for it, as long as the dearest of the last
+    // two took (a question and its answer cost very different amounts).
+    if (built > 0 && before - start + std::max(rowCostUs_[0], rowCostUs_[1]) > budgetUs_)
+      break;
     Group* group = groups_.empty() ? nullptr : &groups_.front();
     if (group == nullptr || !group->older || group->parked || group->count >= kRowsPerGroup)
       group = &newGroup(*older_, true, first_);
@@ -158,8 +163,8 @@ void HistoryList::buildAbove(gint64 start) {
     ++group->count;
     rows_.push_front(row);
     --first_;
-    if (g_get_monotonic_time() - start >= budgetUs_)
-      break;
+    rowCostUs_[1] = rowCostUs_[0];
+    rowCostUs_[0] = g_get_monotonic_time() - before;
   }
 }
 

@@ -13,9 +13,10 @@
 namespace ov::ui {
 
 // A scrolled column of a history's rows, the newest at the bottom, built lazily, newest first:
-// when a history opens, up to `rowsPerFrame` rows for as long as `frameBudget` lasts, then as many
-// more above them in each frame while fewer than two pages of built rows lie above the view. At
-// least one row is built each time, so a row that takes longer than the budget still comes. What
+// when a history opens, up to `rowsPerFrame` rows within `frameBudget`, then as many more above
+// them in each frame while fewer than two pages of built rows lie above the view. A row is begun
+// only while the budget would last for it (as long as the dearer of the last two rows took), and
+// at least one row is built each time, so a row that takes longer than the budget still comes. What
 // the user sees stays in place while rows are added above it; while older rows are still to come
 // the rows sit at the bottom of a view they do not fill, where the newest stays. Items are numbered
 // from 0 (the oldest); the builder makes the managed row of one item.
@@ -98,6 +99,8 @@ class HistoryList : public Gtk::ScrolledWindow {
 
   std::size_t rowsPerFrame_;
   gint64 budgetUs_;
+  // What building the last two rows took, the last first.
+  gint64 rowCostUs_[2] = {0, 0};
   Builder build_;
   Gtk::Box column_{Gtk::ORIENTATION_VERTICAL};
   // The groups of the rows built above the first ones, packed from the end: each goes above the

@@ -130,6 +130,31 @@ TEST(HistoryList, BuildsNewestFirstWithinTheFrameBudgetUpToTwoPagesAhead) {
   }
 }
 
+// A row is not begun when what is left of the budget would not last as long as the dearer of the
+// last two rows took: an answer after its question, say, waits for the next frame.
+TEST(HistoryList, ARowIsNotBegunWhenTheBudgetWouldNotLastForIt) {
+  struct Case {
+    std::chrono::microseconds evenCost;
+    std::chrono::microseconds oddCost;
+    std::size_t builtAtOpen;
+  };
+  for (const Case& c : {Case{3ms, 3ms, 1}, Case{3ms, 0us, 2}, Case{0us, 0us, 5}}) {
+    SCOPED_TRACE(c.evenCost.count());
+    SCOPED_TRACE(c.oddCost.count());
+    UiHarness ui(900, 720);
+    auto* list = Gtk::make_managed<HistoryList>(5, 4ms, [&](std::size_t item) {
+      const gint64 until =
+          g_get_monotonic_time() + (item % 2 == 0 ? c.evenCost : c.oddCost).count();
+      while (g_get_monotonic_time() < until) {
+      }
+      return itemRow(item);
+    });
+    ui.show(*list);
+    list->reset(kItems);
+    EXPECT_EQ(list->firstBuilt(), kItems - c.builtAtOpen);
+  }
+}
+
 // Once a history is shown, a new row is scrolled to from the next frame on: that frame still shows
 // the view where it was, and the view reaches the new row 200 ms later, never moving back; with
 // animations off, the first frame shows the new row.
