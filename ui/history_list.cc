@@ -209,9 +209,13 @@ bool HistoryList::placeGroups(gint64 start) {
       park(group);
   }
   std::sort(near.begin(), near.end());
+  bool nearShown = false;
   for (const auto& [distance, i] : near) {
-    if (distance > 0 && g_get_monotonic_time() - start >= budgetUs_)
+    // At least one group near the view each frame, so they all come while building takes the
+    // budget.
+    if (distance > 0 && nearShown && g_get_monotonic_time() - start >= budgetUs_)
       return true;
+    nearShown = nearShown || distance > 0;
     unpark(groups_[i]);
   }
   return false;

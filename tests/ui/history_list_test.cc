@@ -314,6 +314,59 @@ TEST(HistoryList, RowsFarFromTheViewAreParkedAndComeBackWhereTheyWere) {
   }
 }
 
+// After the window narrows, parked rows are taller than the height they kept: shown again, one
+// group a frame above the view, they push nothing that is in the view.
+TEST(HistoryList, RowsShownAgainAfterTheWidthChangedDoNotMoveTheView) {
+  constexpr std::size_t kWrapped = 120;
+  UiHarness ui(900, 720);
+  auto* list = Gtk::make_managed<HistoryList>(1, 0us, [](std::size_t item) {
+    std::string text = "Item " + std::to_string(item) + ":";
+    for (int word = 0; word < 40; ++word)
+      text += " words";
+    auto* row = Gtk::make_managed<Gtk::Label>(text);
+    row->set_line_wrap(true);
+    row->set_xalign(0);
+    row->show();
+    return row;
+  });
+  list->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  ui.show(*list);
+  list->reset(kWrapped);
+  list->scrollToEnd();
+  ui.settle();
+  auto adjustment = list->get_vadjustment();
+  ASSERT_TRUE(ui.pumpUntil([&] {
+    adjustment->set_value(0);
+    return list->firstBuilt() == 0;
+  }));
+  // At the end, the rows at the start are parked with the heights they had at 900 pixels.
+  scrollTo(ui, *list, adjustment->get_upper() - adjustment->get_page_size());
+  ASSERT_FALSE(list->shown(0));
+  ui.resize(400, 720);
+  ui.settle();
+  // Back among them: the rows in view come in the next frame, those above in the frames after.
+  adjustment->set_value(2 * adjustment->get_page_size());
+  nextPaint(*list, [] {});
+  const auto topRow = [&]() -> std::pair<std::size_t, int> {
+    for (std::size_t item = 0; item < kWrapped; ++item) {
+      int x = 0;
+      int y = 0;
+      if (list->shown(item) && list->row(item)->translate_coordinates(*list, 0, 0, x, y) &&
+          y + list->row(item)->get_allocated_height() > 0)
+        return {item, y};
+    }
+    return {kWrapped, 0};
+  };
+  const auto seen = topRow();
+  ASSERT_LT(seen.first, kWrapped);
+  ASSERT_GE(seen.first, 12u);
+  ASSERT_FALSE(list->shown(seen.first - 12));
+  // The groups above come one a frame, each taller than the height it kept.
+  ASSERT_TRUE(ui.pumpUntil([&] { return list->shown(seen.first - 12); }));
+  ui.settle();
+  EXPECT_EQ(topRow(), seen);
+}
+
 // Tab and Shift+Tab walk the rows in order, into parked ones too, and Shift+Tab from the oldest
 // row built builds the one before it: at once, for keys that come faster than frames.
 TEST(HistoryList, TabWalksTheRowsInOrderPastParkedAndUnbuiltOnes) {
