@@ -9,6 +9,7 @@
 
 #include "ui/markdown_document.h"
 #include "ui/palette.h"
+#include "ui/reflowing_text_view.h"
 
 namespace ov::ui {
 
@@ -27,11 +28,13 @@ struct MarkdownStyle {
   MarkdownCodeLook codeBlock{Rgba::fromArgb(0xFFEEEEEE), 13.0, std::nullopt, "monospace", 12};
   MarkdownCodeLook inlineCode{Rgba::fromArgb(0xFFEEEEEE), 14.0, std::nullopt, "monospace", 0};
   Rgba linkColor = palette::kTeal;
+  // The text lies on what its container paints (a chat bubble) instead of the text view's white.
+  bool onContainerBackground = false;
 };
 
 // Markdown shown in a read-only text view: selectable, with styled ranges and links that are
 // handed to the link handler when tapped (or when Enter is pressed with the caret in one).
-class MarkdownView : public Gtk::TextView {
+class MarkdownView : public ReflowingTextView {
  public:
   using LinkHandler = std::function<void(const MarkdownDocument::Link& link)>;
 
@@ -64,6 +67,7 @@ class MarkdownView : public Gtk::TextView {
   };
   void render(std::size_t keepBytes = 0);
   void makeTags();
+  void applyBackground();
   int offsetAt(double x, double y) const;
 
   MarkdownStyle style_;

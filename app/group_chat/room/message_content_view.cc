@@ -11,6 +11,7 @@
 #include "ui/accessible.h"
 #include "ui/css.h"
 #include "ui/discard_child.h"
+#include "ui/reflowing_text_view.h"
 
 namespace ov {
 
@@ -119,7 +120,7 @@ void MessageContentView::showHighlighted() {
     return;
   }
   if (rich_ == nullptr) {
-    rich_ = Gtk::make_managed<Gtk::TextView>();
+    rich_ = Gtk::make_managed<ui::ReflowingTextView>();
     rich_->set_editable(false);
     rich_->set_cursor_visible(false);
     rich_->set_wrap_mode(Gtk::WRAP_WORD_CHAR);

@@ -1,0 +1,36 @@
+#include "ui/reflowing_text_view.h"
+
+#include <glibmm/main.h>
+
+#include <algorithm>
+
+namespace ov::ui {
+
+ReflowingTextView::~ReflowingTextView() {
+  heightCheck_.disconnect();
+}
+
+void ReflowingTextView::get_preferred_width_vfunc(int& minimum, int& natural) const {
+  Gtk::TextView::get_preferred_width_vfunc(minimum, natural);
+  if (get_wrap_mode() != Gtk::WRAP_NONE)
+    minimum = std::min(minimum, get_left_margin() + get_right_margin() + kNarrowest);
+}
+
+void ReflowingTextView::on_size_allocate(Gtk::Allocation& allocation) {
+  Gtk::TextView::on_size_allocate(allocation);
+  if (allocation.get_width() == laidOutWidth_ || heightCheck_.connected())
+    return;
+  laidOutWidth_ = allocation.get_width();
+  // The text is wrapped again at the new width after this allocation, at a higher priority than
+  // an idle: by then the height it needs is known.
+  heightCheck_ = Glib::signal_idle().connect([this] {
+    int minimum = 0;
+    int natural = 0;
+    get_preferred_height(minimum, natural);
+    if (minimum != get_allocated_height())
+      queue_resize();
+    return false;
+  });
+}
+
+}  // namespace ov::ui
