@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/css.h"
+
 namespace ov::ui {
 
 namespace {
@@ -59,6 +61,14 @@ MarkdownView::MarkdownView(MarkdownStyle style) : style_(std::move(style)) {
   add_events(Gdk::POINTER_MOTION_MASK | Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK);
   get_style_context()->add_class("ov-markdown");
   makeTags();
+  applyBackground();
+}
+
+void MarkdownView::applyBackground() {
+  if (style_.onContainerBackground)
+    setWidgetCss(*this, "background-color: transparent;");
+  else if (!widgetCssOf(*this).empty())
+    setWidgetCss(*this, "");
 }
 
 void MarkdownView::makeTags() {
@@ -123,6 +133,7 @@ void MarkdownView::makeTags() {
 void MarkdownView::setStyle(MarkdownStyle style) {
   style_ = std::move(style);
   makeTags();
+  applyBackground();
   render();
 }
 

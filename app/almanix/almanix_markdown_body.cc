@@ -28,6 +28,7 @@ ui::MarkdownStyle markdownStyle(const AlmanixMarkdownStyleSheet& sheet) {
   style.codeBlock = codeBlockLook(sheet);
   style.inlineCode = inlineCodeLook(sheet);
   style.linkColor = sheet.linkColor;
+  style.onContainerBackground = sheet.onContainerBackground;
   return style;
 }
 

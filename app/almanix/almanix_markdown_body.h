@@ -24,6 +24,7 @@ struct AlmanixMarkdownStyleSheet {
   std::optional<double> codeFontSize;           // inline code and code blocks
   std::optional<ui::Rgba> codeBlockBackground;  // code blocks
   ui::Rgba linkColor = ui::palette::kTeal;
+  bool onContainerBackground = false;  // see ui::MarkdownStyle
 };
 
 // A Markdown text and, below it, a panel of chips for the reference supplements it mentions;

@@ -99,6 +99,7 @@ bool ChatBubble::show(const ChatMessage& message, bool canContinueNow) {
       AlmanixMarkdownBody::Args args;
       args.data = markdown;
       args.styleSheet.lineHeight = 1.45;
+      args.styleSheet.onContainerBackground = true;
       args.showChips = !message.streaming;
       args.maxChips = 5;
       args.onTapLink = [this](const std::string&, const std::optional<std::string>& destination,

@@ -474,6 +474,55 @@ TEST_F(RuraRivaScreenTest, ALongConversationScrolledToItsStartAndBackLooksAsBefo
   ui_.auditLayout();
 }
 
+// A wrapped answer had kept the width of its widest layout as its minimum, so a conversation read
+// at 360 px ran sideways out of the window behind a horizontal scroll bar.
+class NarrowConversationTest : public RuraRivaScreenTest,
+                               public ::testing::WithParamInterface<int> {};
+
+TEST_P(NarrowConversationTest, WrapsInsideTheWindow) {
+  accepted_ = true;
+  RuraRivaScreen* screen = open(GetParam(), "de");
+  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("chat-empty") != nullptr; }));
+  screen->model()->dispatch(chat_action::OpenSession{"long"});
+  ASSERT_TRUE(ui_.pumpUntil([&] { return screen->model()->state().messages.size() == 500; }));
+  ChatMessageList& list = *screen->messageList();
+  ASSERT_TRUE(ui_.pumpUntil([&] { return list.shown(499); }));
+  ui_.settle();
+  // Narrowed as a dragged window edge does, through the narrow layout's first width.
+  ASSERT_TRUE(ui_.resize(700, 720));
+  ASSERT_TRUE(ui_.resize(360, 720));
+  auto horizontal = list.get_hadjustment();
+  EXPECT_LE(horizontal->get_upper(), horizontal->get_page_size() + 1);
+  EXPECT_LE(ui_.window().get_allocated_width(), 360);
+  for (std::size_t index = 490; index < 500; ++index) {
+    ChatBubble* bubble = list.bubble(index);
+    ASSERT_NE(bubble, nullptr);
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(bubble->translate_coordinates(list, 0, 0, x, y));
+    EXPECT_LE(x + bubble->get_allocated_width(), list.get_allocated_width()) << index;
+    // ... and shows all of its answer's lines, rewrapped at the narrow width.
+    std::function<void(Gtk::Widget&)> expectWhole = [&](Gtk::Widget& widget) {
+      if (auto* text = dynamic_cast<Gtk::TextView*>(&widget)) {
+        int minimum = 0;
+        int natural = 0;
+        text->get_preferred_height(minimum, natural);
+        EXPECT_EQ(text->get_allocated_height(), minimum) << index;
+      } else if (auto* container = dynamic_cast<Gtk::Container*>(&widget)) {
+        for (Gtk::Widget* child : container->get_children())
+          expectWhole(*child);
+      }
+    };
+    expectWhole(*bubble);
+  }
+  std::cout << "screenshot "
+            << ui_.screenshot("chat_narrowed_from_" + std::to_string(GetParam()) + "_de.png")
+            << "\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(OpenedAt, NarrowConversationTest, ::testing::Values(1280, 360),
+                         [](const auto& info) { return std::to_string(info.param) + "px"; });
+
 TEST(SideWidthTest, EasesOut) {
   EXPECT_DOUBLE_EQ(SideWidth::easeOut(0), 0);
   EXPECT_DOUBLE_EQ(SideWidth::easeOut(0.5), 0.875);
@@ -582,6 +631,18 @@ TEST_F(RuraRivaScreenTest, DarkThemeShowsTheConversationReadably) {
   ASSERT_TRUE(ui_.pumpUntil([&] { return !screen->model()->state().busy; }, 5s));
   ui_.settle();
   std::cout << "screenshot " << ui_.screenshot("chat_answer_dark.png") << "\n";
+  // The answer's text lies on its bubble's grey: its text view paints no square of its own.
+  auto* body = ui_.findByName("chat-answer-body");
+  ASSERT_NE(body, nullptr);
+  int x = 0;
+  int y = 0;
+  ASSERT_TRUE(body->translate_coordinates(ui_.window(), 0, 0, x, y));
+  const ui::Rgba grey = ui::forVariant(ui::palette::kGreyLight, ui::ThemeVariant::dark);
+  const auto channel = [](double v) { return static_cast<std::uint32_t>(std::lround(v * 255)); };
+  const std::uint32_t bubble =
+      channel(grey.red) << 16 | channel(grey.green) << 8 | channel(grey.blue);
+  const int right = x + body->get_allocated_width() - 2;
+  EXPECT_EQ(ui_.coloursIn(right - 40, y + 1, right, y + 3), std::set<std::uint32_t>{bubble});
   auto* disclaimer = dynamic_cast<Gtk::Label*>(ui_.findByName("chat-disclaimer"));
   ASSERT_NE(disclaimer, nullptr);
   const Gdk::RGBA text = disclaimer->get_style_context()->get_color();
