@@ -43,6 +43,13 @@ const char* const kConsent =
     R"({"version": "v1", "title": "Before you chat", "intro": "Only your reports.",
         "checkbox": "I accept these terms", "points": [{"heading": "Education", "body": "Not advice."}]})";
 
+// A palette colour as the screen draws it in a theme, as 0xRRGGBB.
+std::uint32_t drawnRgb(ui::Rgba light, ui::ThemeVariant variant) {
+  const ui::Rgba c = ui::forVariant(light, variant);
+  const auto channel = [](double v) { return static_cast<std::uint32_t>(std::lround(v * 255)); };
+  return channel(c.red) << 16 | channel(c.green) << 8 | channel(c.blue);
+}
+
 class RuraRivaScreenTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ui::initToolkit(); }
@@ -637,10 +644,7 @@ TEST_F(RuraRivaScreenTest, DarkThemeShowsTheConversationReadably) {
   int x = 0;
   int y = 0;
   ASSERT_TRUE(body->translate_coordinates(ui_.window(), 0, 0, x, y));
-  const ui::Rgba grey = ui::forVariant(ui::palette::kGreyLight, ui::ThemeVariant::dark);
-  const auto channel = [](double v) { return static_cast<std::uint32_t>(std::lround(v * 255)); };
-  const std::uint32_t bubble =
-      channel(grey.red) << 16 | channel(grey.green) << 8 | channel(grey.blue);
+  const std::uint32_t bubble = drawnRgb(ui::palette::kGreyLight, ui::ThemeVariant::dark);
   const int right = x + body->get_allocated_width() - 2;
   EXPECT_EQ(ui_.coloursIn(right - 40, y + 1, right, y + 3), std::set<std::uint32_t>{bubble});
   auto* disclaimer = dynamic_cast<Gtk::Label*>(ui_.findByName("chat-disclaimer"));
@@ -709,11 +713,7 @@ TEST_P(ComposerFrameTest, TheMessageFieldHasOneWholeFrame) {
   const bool dark = GetParam();
   Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = dark;
   const ui::ThemeVariant variant = dark ? ui::ThemeVariant::dark : ui::ThemeVariant::light;
-  const auto rgb = [&](ui::Rgba light) {
-    const ui::Rgba c = ui::forVariant(light, variant);
-    const auto channel = [](double v) { return static_cast<std::uint32_t>(std::lround(v * 255)); };
-    return channel(c.red) << 16 | channel(c.green) << 8 | channel(c.blue);
-  };
+  const auto rgb = [&](ui::Rgba light) { return drawnRgb(light, variant); };
   accepted_ = true;
   RuraRivaScreen* screen = open(1280, "de");
   ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("chat-empty") != nullptr; }));
