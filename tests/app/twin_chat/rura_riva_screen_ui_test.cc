@@ -498,6 +498,9 @@ TEST_P(NarrowConversationTest, WrapsInsideTheWindow) {
   // Narrowed as a dragged window edge does, through the narrow layout's first width.
   ASSERT_TRUE(ui_.resize(700, 720));
   ASSERT_TRUE(ui_.resize(360, 720));
+  // The ten newest rows are built (a busy machine builds fewer a frame).
+  ASSERT_TRUE(ui_.pumpUntil([&] { return list.firstBuilt() <= 490 && list.shown(490); }));
+  ui_.settle();
   auto horizontal = list.get_hadjustment();
   EXPECT_LE(horizontal->get_upper(), horizontal->get_page_size() + 1);
   EXPECT_LE(ui_.window().get_allocated_width(), 360);
