@@ -372,7 +372,8 @@ TEST_F(RuraRivaScreenTest, ALongConversationBuildsItsBubblesAsTheyComeIntoView) 
   EXPECT_LT(built, 60u);
   ASSERT_NE(list.bubble(499), nullptr);
   EXPECT_NE(ui_.findByText("Question 249"), nullptr);
-  // Built rows reach a page above the view.
+  // Built rows reach a page above the view (a busy machine builds fewer a frame).
+  ui_.pumpUntil([&] { return adjustment->get_value() >= adjustment->get_page_size(); });
   EXPECT_GE(adjustment->get_value(), adjustment->get_page_size());
 
   // Scrolled to the oldest built bubble: more come above it, and it stays where it was seen.
