@@ -192,7 +192,8 @@ TEST_F(GenomeFindingsLoaderTest, DepressionReadsItsSideEffectsReportToo) {
                                           {"imputed", true},
                                           {"has_depression_access", true},
                                           {"has_celiac_access", true}});
-  files_.legacy["depression"] = legacyDocument("depression", {legacyRow("rs10", "NEAR", "AG")});
+  files_.legacy["depression"] =
+      legacyDocument("depression", Json::array({legacyRow("rs10", "NEAR", "AG")}));
   const GenomeFindingsResult missing = load(details);
   EXPECT_EQ(stateOf(missing, "depression")->availability, ReportAvailability::loaded);
   EXPECT_EQ(stateOf(missing, "depression")->snpCount, 1);
@@ -205,7 +206,7 @@ TEST_F(GenomeFindingsLoaderTest, DepressionReadsItsSideEffectsReportToo) {
 
   files_.legacy["depression"] = "Could not download report: HTTP 500";
   files_.legacy["depression_side_effects"] =
-      legacyDocument("depression_side_effects", {legacyRow("rs11", "NEAR", "AG")});
+      legacyDocument("depression_side_effects", Json::array({legacyRow("rs11", "NEAR", "AG")}));
   testing::CapturedDiagnostics diagnostics;
   const GenomeFindingsResult failing = load(details);
   EXPECT_EQ(
@@ -281,7 +282,8 @@ TEST_F(GenomeFindingsLoaderTest, AnswerOrderDoesNotChangeTheFindings) {
                               {"ref_38", "C"},
                               {"chrom", "7"},
                               {"start_38", "1000400"}}};
-  files_.legacy["nutrition"] = legacyDocument("nutrition", {legacyRow("rs30", "FAR", "T/T")});
+  files_.legacy["nutrition"] =
+      legacyDocument("nutrition", Json::array({legacyRow("rs30", "FAR", "T/T")}));
   const AccountDetails details = account({{"account_type", "Microarray"},
                                           {"imputed", true},
                                           {"has_pinnacor_access", true},

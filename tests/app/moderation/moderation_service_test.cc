@@ -281,8 +281,9 @@ class ModerationHistoryTest : public ModerationServiceTest {
 };
 
 TEST_F(ModerationHistoryTest, EveryPageIsRead) {
-  pages_ = {page({decided("warn", "g1", 9000s)}, "1"), page({decided("warn", "g2", 10s)}, "2"),
-            page({decided("ban", "g3", 5s)}, nullptr)};
+  pages_ = {page(Json::array({decided("warn", "g1", 9000s)}), "1"),
+            page(Json::array({decided("warn", "g2", 10s)}), "2"),
+            page(Json::array({decided("ban", "g3", 5s)}), nullptr)};
   auto history = runUntilComplete(service_.fetchUserModerationHistory());
   ASSERT_EQ(history.size(), 3u);
   EXPECT_EQ(api_.sent.size(), 3u);
@@ -292,15 +293,16 @@ TEST_F(ModerationHistoryTest, EveryPageIsRead) {
 }
 
 TEST_F(ModerationHistoryTest, ARepeatedTokenEndsTheReading) {
-  pages_ = {page({decided("warn", "g1", 10s)}, "1"), page(Json::array(), "1")};
+  pages_ = {page(Json::array({decided("warn", "g1", 10s)}), "1"), page(Json::array(), "1")};
   EXPECT_EQ(runUntilComplete(service_.fetchUserModerationHistory()).size(), 1u);
   EXPECT_EQ(api_.sent.size(), 2u);
 }
 
 TEST_F(ModerationHistoryTest, MuteRunsFromTheDecisionNotTheReport) {
   // Reported two hours ago, muted for an hour ten minutes ago.
-  pages_ = {
-      page({decided("mute_1h", "g1", 600s, {{"createdAt", "2023-11-14T20:13:20.000Z"}})}, nullptr)};
+  pages_ = {page(
+      Json::array({decided("mute_1h", "g1", 600s, {{"createdAt", "2023-11-14T20:13:20.000Z"}})}),
+      nullptr)};
   ModerationStatus muted = status();
   EXPECT_EQ(muted.type, ModerationType::muted);
   EXPECT_EQ(muted.message, "Temporarily muted");
@@ -312,7 +314,7 @@ TEST_F(ModerationHistoryTest, MuteRunsFromTheDecisionNotTheReport) {
 TEST_F(ModerationHistoryTest, StatusRules) {
   struct Case {
     const char* what;
-    Json events;
+    std::vector<Json> events;
     ModerationType type;
     std::optional<std::string> message;
   };
@@ -361,7 +363,7 @@ TEST_F(ModerationHistoryTest, StatusRules) {
        std::nullopt},
   };
   for (const Case& c : cases) {
-    pages_ = {page(c.events, nullptr)};
+    pages_ = {page(Json(c.events), nullptr)};
     ModerationStatus result = status();
     EXPECT_EQ(result.type, c.type) << c.what;
     EXPECT_EQ(result.message, c.message) << c.what;
