@@ -16,15 +16,18 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// bin/orvanta of the same build tree as this program (bench/startup_bench).
-fs::path program() {
-  return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin" / "orvanta";
+// A program of the same build tree as this one (bench/startup_bench).
+fs::path builtProgram(const char* relative) {
+  return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / relative;
 }
 
-// From the exec of bin/orvanta until its window is mapped on the display.
-void BM_ExecToWindowMapped(benchmark::State& state) {
+fs::path program() {
+  return builtProgram("bin/orvanta");
+}
+
+// From the exec of the program until its window is mapped on the display.
+void measureExecToWindowMapped(benchmark::State& state, const fs::path& path) {
   ov::testing::X11WindowProbe probe;
-  auto path = program();
   char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -33,7 +36,7 @@ void BM_ExecToWindowMapped(benchmark::State& state) {
     auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
     if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ) != 0) {
-      state.SkipWithError("could not start bin/orvanta");
+      state.SkipWithError("could not start the program");
       break;
     }
     auto windows = probe.waitForWindows(pid, 30s);
@@ -48,7 +51,23 @@ void BM_ExecToWindowMapped(benchmark::State& state) {
   }
   posix_spawn_file_actions_destroy(&actions);
 }
+
+void BM_ExecToWindowMapped(benchmark::State& state) {
+  measureExecToWindowMapped(state, program());
+}
 BENCHMARK(BM_ExecToWindowMapped)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+
+// The same for a GTK program that only shows an empty window: what GTK itself takes on this
+// machine and display, below which bin/orvanta cannot start.
+void BM_BareGtkWindowMapped(benchmark::State& state) {
+  measureExecToWindowMapped(state, builtProgram("bench/bare_gtk_window"));
+}
+BENCHMARK(BM_BareGtkWindowMapped)
     ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(10)
