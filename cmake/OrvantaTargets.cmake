@@ -9,11 +9,13 @@ function(ov_warnings target)
   endif()
   target_compile_options(${target} PRIVATE -Wall -Wextra ${werror} -Wno-missing-field-initializers)
   # GCC 12 at -O3 (Release) sees overlapping, overflowing and out-of-bounds copies in std::string
-  # code inlined at dozens of sites (false positives, GCC bug 105651, fixed in GCC 13). Other
-  # build types and compilers keep all three.
+  # code inlined at dozens of sites (false positives, GCC bug 105651, fixed in GCC 13), and
+  # uninitialized strings in tables of cases built from braced lists. Other build types and
+  # compilers keep all four.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-Wno-restrict>
-      $<$<CONFIG:Release>:-Wno-stringop-overflow> $<$<CONFIG:Release>:-Wno-array-bounds>)
+      $<$<CONFIG:Release>:-Wno-stringop-overflow> $<$<CONFIG:Release>:-Wno-array-bounds>
+      $<$<CONFIG:Release>:-Wno-maybe-uninitialized>)
   endif()
   if(ORVANTA_SANITIZE)
     # An undefined-behaviour report ends the program, as an address error does, so its test fails.
