@@ -26,7 +26,7 @@ void checkFileName(const std::string& name) {
 
 }  // namespace
 
-async::Task<void> openInDefaultApp(const std::filesystem::path& file) {
+async::Task<void> openInDefaultApp(std::filesystem::path file) {
   GFile* handle = g_file_new_for_path(file.c_str());
   gchar* uri = g_file_get_uri(handle);
   g_object_unref(handle);

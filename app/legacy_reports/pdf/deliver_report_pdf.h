@@ -29,7 +29,8 @@ async::Task<DeliveredPdf> deliverReportPdf(PdfBuild build, std::string fileName)
 async::Task<DeliveredPdf> deliverReportPdf(PdfBuild build, std::string fileName,
                                            desktop::UserFolders folders, FileOpener open);
 
-// Asks the desktop to open the file and waits until the request is handed over.
-async::Task<void> openInDefaultApp(const std::filesystem::path& file);
+// Asks the desktop to open the file and waits until the request is handed over. The path is
+// taken by value: the task runs after its caller's arguments are gone.
+async::Task<void> openInDefaultApp(std::filesystem::path file);
 
 }  // namespace ov

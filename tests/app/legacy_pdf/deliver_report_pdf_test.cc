@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -125,6 +126,36 @@ TEST(DeliverReportPdf, RefusesANameThatIsNotAPlainFileName) {
         << name;
   }
   EXPECT_FALSE(fs::exists(d.home.path() / "escape.pdf"));
+}
+
+// The hub hands the opener a path it owns for the call only; the task runs after it is gone.
+TEST(OpenInDefaultApp, OpensTheFileAfterTheCallersPathIsGone) {
+  const fs::path data = std::getenv("XDG_DATA_HOME");
+  const fs::path opened = data / "opened.txt";
+  fs::create_directories(data / "applications");
+  fs::remove(opened);
+  const fs::path viewer = data / "fake-viewer.sh";
+  std::ofstream(viewer) << "#!/bin/sh\nprintf '%s' \"$1\" > " << opened.string() << ".part && mv "
+                        << opened.string() << ".part " << opened.string() << "\n";
+  fs::permissions(viewer, fs::perms::owner_all);
+  std::ofstream(data / "applications" / "fake-viewer.desktop")
+      << "[Desktop Entry]\nType=Application\nName=Fake viewer\nExec=" << viewer.string()
+      << " %f\nMimeType=application/pdf;\n";
+  const fs::path config = std::getenv("XDG_CONFIG_HOME");
+  fs::create_directories(config);
+  std::ofstream(config / "mimeapps.list")
+      << "[Default Applications]\napplication/pdf=fake-viewer.desktop\n";
+  testing::TempDir folder;
+  const fs::path report = folder.path() / "Hormone Report.pdf";
+  std::ofstream(report) << "%PDF-1.4\n";
+
+  const auto open = [](fs::path file) { return openInDefaultApp(file); };
+  auto opening = open(fs::path(report));
+  async::runUntilComplete(std::move(opening));
+
+  for (int i = 0; i < 500 && !fs::exists(opened); ++i)
+    usleep(10'000);
+  EXPECT_EQ(readFile(opened), report.string());
 }
 
 }  // namespace
