@@ -314,13 +314,42 @@ bool UiHarness::sendMotion(double x, double y, guint state) {
   return true;
 }
 
+namespace {
+
+// Notes whether a widget is freed while the main loop runs (a screen rebuilt from an answer that
+// came in), so that a click on it fails instead of touching freed memory.
+class FreedWatch {
+ public:
+  explicit FreedWatch(Gtk::Widget& widget) : widget_(widget) {
+    widget.add_destroy_notify_callback(this, &FreedWatch::onFreed);
+  }
+  ~FreedWatch() {
+    if (!freed_)
+      widget_.remove_destroy_notify_callback(this);
+  }
+  FreedWatch(const FreedWatch&) = delete;
+  FreedWatch& operator=(const FreedWatch&) = delete;
+  bool freed() const { return freed_; }
+
+ private:
+  static void* onFreed(void* data) {
+    static_cast<FreedWatch*>(data)->freed_ = true;
+    return nullptr;
+  }
+  Gtk::Widget& widget_;
+  bool freed_ = false;
+};
+
+}  // namespace
+
 bool UiHarness::click(Gtk::Widget& widget) {
   return clickAt(widget, widget.get_allocated_width() / 2.0, widget.get_allocated_height() / 2.0);
 }
 
 bool UiHarness::clickAt(Gtk::Widget& widget, double wx, double wy) {
+  FreedWatch watch(widget);
   settle();
-  if (!widget.get_is_drawable())
+  if (watch.freed() || !widget.get_is_drawable())
     return false;
   int x = 0, y = 0;
   if (!widget.translate_coordinates(*window_, static_cast<int>(wx), static_cast<int>(wy), x, y)) {
@@ -334,8 +363,9 @@ bool UiHarness::clickAt(Gtk::Widget& widget, double wx, double wy) {
 }
 
 bool UiHarness::drag(Gtk::Widget& widget, double dx, double dy, int steps) {
+  FreedWatch watch(widget);
   settle();
-  if (!widget.get_is_drawable())
+  if (watch.freed() || !widget.get_is_drawable())
     return false;
   int x = 0, y = 0;
   if (!widget.translate_coordinates(*window_, widget.get_allocated_width() / 2,

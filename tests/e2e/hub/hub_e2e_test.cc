@@ -22,6 +22,7 @@
 #include "platform/settings/installation_settings.h"
 #include "tests/cloud/support/devcloud_session.h"
 #include "tests/e2e/support/devcloud_control.h"
+#include "tests/e2e/support/loaded_home.h"
 #include "tests/support/keyring_session.h"
 #include "tests/support/scratch_preferences.h"
 #include "tests/support/ui_harness.h"
@@ -138,9 +139,8 @@ class HubFlowTest : public ::testing::Test {
     ui.type(*ui.findByName("sign-in-email"), kDemoEmail);
     ui.type(*ui.findByName("sign-in-password"), kDemoPassword);
     ASSERT_TRUE(ui.click(*ui.findByName("sign-in-main")));
-    ASSERT_TRUE(ui.pumpUntil([&] { return ui.findFirst<HomeScreen>() != nullptr; }, 30s));
-
-    ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByText("Accounts") != nullptr; }, 30s));
+    ASSERT_NE(testing::waitForLoadedHome(ui), nullptr);
+    ASSERT_NE(ui.findByText("Accounts"), nullptr);
     Gtk::Widget* accountsTile = nullptr;
     for (Gtk::Widget* w : ui.findAll({.text = "Accounts"})) {
       if (Gtk::Widget* button = w->get_ancestor(GTK_TYPE_BUTTON))

@@ -21,6 +21,7 @@
 #include "platform/async/run_until_complete.h"
 #include "platform/settings/installation_settings.h"
 #include "tests/cloud/support/devcloud_session.h"
+#include "tests/e2e/support/loaded_home.h"
 #include "tests/support/keyring_session.h"
 #include "tests/support/scratch_preferences.h"
 #include "tests/support/ui_harness.h"
@@ -99,8 +100,9 @@ class ReportHubTest : public ::testing::Test {
     ui.type(*email, login);
     ui.type(*password, secret);
     ASSERT_TRUE(ui.click(*ui.findByName("sign-in-main")));
-    ASSERT_TRUE(ui.pumpUntil([&] { return ui.findFirst<HomeScreen>() != nullptr; }, 30s));
-    navigator_ = ui::Navigator::of(*ui.findFirst<HomeScreen>());
+    HomeScreen* home = testing::waitForLoadedHome(ui);
+    ASSERT_NE(home, nullptr);
+    navigator_ = ui::Navigator::of(*home);
     ASSERT_NE(navigator_, nullptr);
   }
 
