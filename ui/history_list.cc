@@ -1,6 +1,8 @@
 #include "ui/history_list.h"
 
+#include <gdkmm/frameclock.h>
 #include <glib.h>
+#include <gtkmm/adjustment.h>
 #include <gtkmm/settings.h>
 
 #include <algorithm>

@@ -1,5 +1,7 @@
 #include "ui/sortable_table.h"
 
+#include <gtkmm/settings.h>
+
 #include <algorithm>
 #include <unordered_map>
 

@@ -1,6 +1,7 @@
 #include "app/legacy_reports/legacy_report_screen.h"
 
 #include <glibmm/exception.h>
+#include <glibmm/main.h>
 #include <gtkmm/expander.h>
 #include <gtkmm/label.h>
 #include <gtkmm/spinner.h>

@@ -1,5 +1,6 @@
 #include "app/trait_reports/snp_report_screen.h"
 
+#include <glibmm/main.h>
 #include <gtkmm/eventbox.h>
 
 #include "app/trait_reports/report_disclaimer.h"

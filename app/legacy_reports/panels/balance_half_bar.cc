@@ -1,5 +1,7 @@
 #include "app/legacy_reports/panels/balance_half_bar.h"
 
+#include <gtkmm/tooltip.h>
+
 #include <cmath>
 
 #include "ui/paint_colour.h"

@@ -1,5 +1,6 @@
 #include "app/legacy_reports/widgets/growing_area.h"
 
+#include <gdkmm/frameclock.h>
 #include <gtkmm/settings.h>
 
 #include "app/legacy_reports/widgets/segmented_bar_layout.h"
