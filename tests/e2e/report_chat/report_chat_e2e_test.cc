@@ -78,10 +78,10 @@ TEST(ReportChatE2eTest, ConsentAnAnswerWithCitationsTheCitedReportAndTheDrawer) 
   http::Client http;
   // No terms accepted and no conversations yet, whatever ran before.
   testing::devCloudControl(http, http::Method::Delete, "/report-chat");
-  // Lines slow enough to see the answer being prepared.
+  // Lines slow enough to see the answer being prepared, on a busy machine too.
   testing::devCloudControl(
       http, http::Method::Post, "/faults",
-      {{"service", "reportchat"}, {"operation", "chat"}, {"lineDelayMs", 600}, {"times", 1}});
+      {{"service", "reportchat"}, {"operation", "chat"}, {"lineDelayMs", 1500}, {"times", 1}});
 
   Program program;
   testing::signIn(program, "demo@orvanta.test", "OrvantaDemo#2026");

@@ -30,8 +30,7 @@ using CarrierCeliacE2e = PdfReportHubTest;
 
 TEST_F(CarrierCeliacE2e, BothPanelsTheirPdfsAndThePgxPanel) {
   ASSERT_NO_FATAL_FAILURE(signIn());
-  ASSERT_TRUE(shows("Accounts"));
-  ASSERT_TRUE(ui.click(*ui.findByText("Accounts")));
+  ASSERT_NO_FATAL_FAILURE(openAccounts());
   openGenome(kChipGenome);
 
   openTile("Carrier Status Panel");

@@ -29,8 +29,7 @@ class CriticalTesterE2e : public PdfReportHubTest {
 
 TEST_F(CriticalE2e, BasicAndWholeGenomePanelsWithTheirPdfs) {
   ASSERT_NO_FATAL_FAILURE(signIn());
-  ASSERT_TRUE(shows("Accounts"));
-  ASSERT_TRUE(ui.click(*ui.findByText("Accounts")));
+  ASSERT_NO_FATAL_FAILURE(openAccounts());
   openGenome(kChipGenome);
 
   openTile("Critical Genetics Basic Panel");
@@ -71,8 +70,7 @@ TEST_F(CriticalE2e, BasicAndWholeGenomePanelsWithTheirPdfs) {
 
 TEST_F(CriticalTesterE2e, SeesTheSecondVersionWithoutAPdf) {
   ASSERT_NO_FATAL_FAILURE(signIn("tester@orvanta.example", "OrvantaTester#2026"));
-  ASSERT_TRUE(shows("Accounts"));
-  ASSERT_TRUE(ui.click(*ui.findByText("Accounts")));
+  ASSERT_NO_FATAL_FAILURE(openAccounts());
   openGenome(kTesterGenome, 2);
 
   openTile("Critical Genetics Basic v2");

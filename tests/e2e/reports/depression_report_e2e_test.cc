@@ -27,8 +27,7 @@ TEST_F(ReportHubTest, BothGenomesThreeTabsMapAndPdf) {
   const std::filesystem::path downloads = folder.path();
 
   ASSERT_NO_FATAL_FAILURE(signIn());
-  ASSERT_TRUE(shows("Accounts"));
-  ASSERT_TRUE(ui.click(*ui.findByText("Accounts")));
+  ASSERT_NO_FATAL_FAILURE(openAccounts());
   for (const char* genome : {kChipGenome, kWgsGenome}) {
     SCOPED_TRACE(genome);
     const std::string tag = genome == kChipGenome ? "chip" : "wgs";

@@ -49,9 +49,8 @@ class HormoneE2eTest : public PdfReportHubTest {
   }
 
   HormoneReportScreen* openHormone(const std::string& custID, std::size_t genomes) {
-    EXPECT_TRUE(shows("Accounts"));
-    Gtk::Widget* accounts = ui.findByText("Accounts");
-    if (accounts == nullptr || !ui.click(*accounts))
+    EXPECT_NO_FATAL_FAILURE(openAccounts());
+    if (dynamic_cast<AccountsScreen*>(navigator().top()) == nullptr)
       return nullptr;
     EXPECT_NO_FATAL_FAILURE(openGenome(custID, genomes));
     EXPECT_NO_FATAL_FAILURE(openTile<HormoneReportScreen>("Hormone Panel"));

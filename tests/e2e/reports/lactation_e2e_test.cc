@@ -47,8 +47,7 @@ class LactationE2e : public PdfReportHubTest {
 
 TEST_F(LactationE2e, BothSeededGenomesWithAndWithoutTheMaleNote) {
   ASSERT_NO_FATAL_FAILURE(signIn());
-  ASSERT_TRUE(shows("Accounts"));
-  ASSERT_TRUE(ui.click(*ui.findByText("Accounts")));
+  ASSERT_NO_FATAL_FAILURE(openAccounts());
   openGenome(kChipGenome);
 
   openTile("Lactation Panel");

@@ -112,8 +112,7 @@ class LegacySetE2e : public PdfReportHubTest {
 
 TEST_F(LegacySetE2e, EveryLegacyTileOpensItsReportOlderReportsAndPdf) {
   ASSERT_NO_FATAL_FAILURE(signIn());
-  ASSERT_TRUE(shows("Accounts"));
-  ASSERT_TRUE(ui.click(*ui.findByText("Accounts")));
+  ASSERT_NO_FATAL_FAILURE(openAccounts());
   for (const Genome& genome : kGenomes) {
     SCOPED_TRACE(genome.name);
     openGenome(genome.custID);
@@ -134,8 +133,7 @@ TEST_F(LegacySetE2e, EveryLegacyTileOpensItsReportOlderReportsAndPdf) {
 TEST_F(LegacySetE2e, GermanLeavesTheReportTextsEnglish) {
   AppLanguage::chosen().setValue(std::string("de"));
   ASSERT_NO_FATAL_FAILURE(signIn());
-  ASSERT_TRUE(shows("Konten"));
-  ASSERT_TRUE(ui.click(*ui.findByText("Konten")));
+  ASSERT_NO_FATAL_FAILURE(openAccounts("Konten"));
   openGenome(kGenomes[0].custID);
   openTile("Lactation Panel");
   ASSERT_TRUE(shows("YOUR MILK GROUP"));

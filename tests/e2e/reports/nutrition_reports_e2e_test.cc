@@ -23,8 +23,7 @@ constexpr const char* kImputedGenome = "8c7d6e5f-4a3b-4c2d-8e1f-0a9b8c7d6e02";
 
 TEST_F(ReportHubTest, StoredNutritionReportSearchAndTheDetoxSample) {
   ASSERT_NO_FATAL_FAILURE(signIn());
-  ASSERT_TRUE(shows("Accounts"));
-  ASSERT_TRUE(ui.click(*ui.findByText("Accounts")));
+  ASSERT_NO_FATAL_FAILURE(openAccounts());
   openGenome(kChipGenome);
   openTile("Omnivex Nutrition Report");
 
@@ -97,8 +96,7 @@ TEST_F(ReportHubTest, ARefusedReportFileFailsTheLoadAndTryAgainReadsIt) {
           {{"expiresIn", 900},
            {"files", json::Json::array({{{"key", key}, {"error", "Access denied"}}})}}}}}});
   ASSERT_NO_FATAL_FAILURE(signIn());
-  ASSERT_TRUE(shows("Accounts"));
-  ASSERT_TRUE(ui.click(*ui.findByText("Accounts")));
+  ASSERT_NO_FATAL_FAILURE(openAccounts());
   openGenome(kChipGenome);
   openTile("Omnivex Nutrition Report");
 

@@ -34,8 +34,7 @@ class PathwayPatternE2e : public PdfReportHubTest {};
 
 TEST_F(PathwayPatternE2e, PatternCardDiagramGeneSheetAndPdfSection) {
   ASSERT_NO_FATAL_FAILURE(signIn());
-  ASSERT_TRUE(shows("Accounts"));
-  ASSERT_TRUE(ui.click(*ui.findByText("Accounts")));
+  ASSERT_NO_FATAL_FAILURE(openAccounts());
   openGenome(kChipGenome);
   openTile("Omnivex Nutrition Report");
   ASSERT_TRUE(shows("YOUR NUTRITION GENETICS"));

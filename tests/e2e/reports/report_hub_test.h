@@ -106,6 +106,24 @@ class ReportHubTest : public ::testing::Test {
     ASSERT_NE(navigator_, nullptr);
   }
 
+  // Opens the genome list from the home screen's tile. A model change can make the home's tiles
+  // again between finding the tile and clicking it (the click then fails): it is found again.
+  void openAccounts(const std::string& tile = "Accounts") {
+    const auto listOnTop = [&] {
+      return dynamic_cast<AccountsScreen*>(navigator().top()) != nullptr;
+    };
+    ASSERT_TRUE(ui.pumpUntil(
+        [&] {
+          if (listOnTop())
+            return true;
+          if (Gtk::Widget* found = ui.findByText(tile))
+            ui.click(*found);
+          return listOnTop();
+        },
+        30s))
+        << "\"" << tile << "\" did not open the genome list";
+  }
+
   // Opens the genome's hub from the genome list of `genomes` rows, as Enter on its row does.
   void openGenome(const std::string& custID, std::size_t genomes = 3) {
     auto* list = waitForTop<AccountsScreen>();

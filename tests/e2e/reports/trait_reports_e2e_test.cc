@@ -102,9 +102,8 @@ class TraitReportsE2eTest : public PdfReportHubTest {
   // Signed in, the imputed genome's hub, then its tile's screen.
   TraitReportScreen* openPanel(const std::string& title) {
     EXPECT_NO_FATAL_FAILURE(signIn());
-    EXPECT_TRUE(shows("Accounts"));
-    Gtk::Widget* accounts = ui.findByText("Accounts");
-    if (accounts == nullptr || !ui.click(*accounts))
+    EXPECT_NO_FATAL_FAILURE(openAccounts());
+    if (dynamic_cast<AccountsScreen*>(navigator().top()) == nullptr)
       return nullptr;
     EXPECT_NO_FATAL_FAILURE(openGenome(kImputedGenome));
     EXPECT_NO_FATAL_FAILURE(openTile<TraitReportScreen>(title));
@@ -224,8 +223,7 @@ TEST_F(TraitReportsE2eTest, SkincareCompletedMeanwhileAsksBeforeOverwriting) {
 
 TEST_F(TraitReportsE2eTest, PinnacorFromCreationToTableDetailsAndPdf) {
   ASSERT_NO_FATAL_FAILURE(signIn());
-  ASSERT_TRUE(shows("Accounts"));
-  ASSERT_TRUE(ui.click(*ui.findByText("Accounts")));
+  ASSERT_NO_FATAL_FAILURE(openAccounts());
   ASSERT_NO_FATAL_FAILURE(openGenome(kImputedGenome));
   ASSERT_NO_FATAL_FAILURE(openTile<PinnacorReportScreen>("Pinnacor Panel"));
   auto* screen = dynamic_cast<PinnacorReportScreen*>(navigator().top());
