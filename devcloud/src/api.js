@@ -155,9 +155,9 @@ async function startApi(parts, { fresh }) {
     seedStore(cfg, store, parts);
     await writeSeededResults(cfg, store, parts.objectStore);
   }
-  const { sdl, description, rootFields } = generateSchema(loadIntrospection(cfg));
+  const { sdl, description, rootFields, answers } = generateSchema(loadIntrospection(cfg));
   const identityIdsOf = (sub) => (parts.identityPool ? parts.identityPool.identityIdsOf(sub) : []);
-  const resolvers = makeResolvers({ cfg, description, store, objectStore: parts.objectStore, identityIdsOf });
+  const resolvers = makeResolvers({ cfg, description, answers, store, objectStore: parts.objectStore, identityIdsOf });
   if (fresh) {
     resolvers.chatGroups.seed(readSeed(cfg).ChatGroup, cfg.seed.logins.find((l) => l.groups.includes('admins')));
     // Conversations go into the groups just seeded, sealed with their keys.

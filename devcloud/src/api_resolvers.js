@@ -6,7 +6,9 @@ const crypto = require('node:crypto');
 const fs = require('node:fs');
 const path = require('node:path');
 const { Store } = require('./store');
-const { AuthError, access, owns, ownerValue, identityValues } = require('./auth_rules');
+const { AuthError, owns, ownerValue, identityValues } = require('./auth_rules');
+const { makeAccessLayer, matchFilter, compare, page } = require('./access_layer');
+const { makeAccessRules, INPUT_ROWS } = require('./access_rules');
 const { writeReportResults } = require('./report_results');
 const { ApiError } = require('./api_errors');
 const { makeWgsUploads } = require('./wgs_uploads');
@@ -18,7 +20,6 @@ const { makeGroupOwnership } = require('./group_ownership');
 const { makeModeration } = require('./moderation');
 const { makeGroupChatMessages } = require('./group_chat_messages');
 const { makeForums } = require('./forums');
-const { makePrivateGroups } = require('./private_groups');
 const { webSiteHost } = require('./forum_members');
 
 const UUID = /[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}/i;
@@ -49,93 +50,12 @@ function callerOf(identity) {
   return { mode: 'API_KEY', claims: null };
 }
 
-function compare(a, b) {
-  if (a === b) return 0;
-  if (a === undefined || a === null) return -1;
-  if (b === undefined || b === null) return 1;
-  return a < b ? -1 : 1;
-}
-
-function matchCondition(value, cond) {
-  return Object.entries(cond).every(([op, arg]) => {
-    switch (op) {
-      case 'eq': return value === arg;
-      case 'ne': return value !== arg;
-      case 'lt': return value !== undefined && value !== null && compare(value, arg) < 0;
-      case 'le': return value !== undefined && value !== null && compare(value, arg) <= 0;
-      case 'gt': return value !== undefined && value !== null && compare(value, arg) > 0;
-      case 'ge': return value !== undefined && value !== null && compare(value, arg) >= 0;
-      case 'between': return value !== undefined && value !== null && compare(value, arg[0]) >= 0 && compare(value, arg[1]) <= 0;
-      case 'beginsWith': return typeof value === 'string' && value.startsWith(arg);
-      case 'contains': return (typeof value === 'string' || Array.isArray(value)) && value.includes(arg);
-      case 'notContains': return !((typeof value === 'string' || Array.isArray(value)) && value.includes(arg));
-      case 'attributeExists': return (value !== undefined && value !== null) === arg;
-      default: return true;
-    }
-  });
-}
-
-function matchFilter(record, filter) {
-  if (!filter) return true;
-  return Object.entries(filter).every(([k, cond]) => {
-    if (cond === null || cond === undefined) return true;
-    if (k === 'and') return cond.every((f) => matchFilter(record, f));
-    if (k === 'or') return cond.some((f) => matchFilter(record, f));
-    if (k === 'not') return !matchFilter(record, cond);
-    return matchCondition(record[k], cond);
-  });
-}
-
-function page(items, limit, nextToken) {
-  const start = nextToken ? Number(Buffer.from(nextToken, 'base64url').toString()) || 0 : 0;
-  const size = limit && limit > 0 ? limit : 100;
-  const slice = items.slice(start, start + size);
-  const next = start + size < items.length ? Buffer.from(String(start + size)).toString('base64url') : null;
-  return { items: slice, nextToken: next };
-}
-
-// Events of model writes reach subscribers through the simulator's @aws_subscribe.
-function makeResolvers({ cfg, description, store, objectStore, identityIdsOf = () => [] }) {
-  const models = new Map(description.models.map((m) => [m.name, m]));
-  const ops = new Map();
-  for (const m of description.models) {
-    ops.set(`Query.get${m.name}`, { kind: 'get', m });
-    ops.set(`Query.list${m.plural}`, { kind: 'list', m });
-    for (const ix of m.indexes) ops.set(`Query.${ix.queryField}`, { kind: 'index', m, ix });
-    for (const op of ['create', 'update', 'delete']) {
-      ops.set(`Mutation.${op}${m.name}`, { kind: op, m });
-      ops.set(`Subscription.on${op[0].toUpperCase()}${op.slice(1)}${m.name}`, { kind: 'subscribe', m, op });
-    }
-  }
-
+// Events of model writes reach subscribers through the simulator's @aws_subscribe. `answers`: the
+// model each operation answers with (generateSchema's), so custom answers pass the access layer too.
+function makeResolvers({ cfg, description, answers = {}, store, objectStore, identityIdsOf = () => [] }) {
+  const layer = makeAccessLayer({ description, store, rules: makeAccessRules({ store }), answers, inputs: INPUT_ROWS });
+  const { ops, need } = layer;
   const now = () => new Date().toISOString();
-  const need = (m, caller, op, field, parent) => {
-    const a = access(m.rules, caller, op);
-    if (!a) throw new AuthError(field, parent);
-    return a;
-  };
-  const visible = (m, a, caller, record) => a.all || owns(record, a.ownerRules, caller);
-
-  function modelGet(m, caller, args, field) {
-    const a = need(m, caller, 'read', field);
-    const rec = store.get(m.name, m.keyFields, args);
-    if (!rec) return null;
-    if (!visible(m, a, caller, rec)) throw new AuthError(field);
-    return rec;
-  }
-
-  function modelList(m, caller, args, field, ix) {
-    const a = need(m, caller, 'read', field);
-    let items = store.all(m.name).filter((r) => visible(m, a, caller, r));
-    if (ix) {
-      const [hash, sort] = ix.fields;
-      items = items.filter((r) => r[hash] === args[hash]);
-      if (sort && args[sort]) items = items.filter((r) => matchCondition(r[sort], args[sort]));
-      if (sort) items.sort((x, y) => compare(x[sort], y[sort]) * (args.sortDirection === 'DESC' ? -1 : 1));
-    }
-    items = items.filter((r) => matchFilter(r, args.filter));
-    return page(items, args.limit, args.nextToken);
-  }
 
   function modelWrite(kind, m, caller, args, field) {
     if (SERVER_WRITTEN.has(m.name)) throw new AuthError(field, 'Mutation');
@@ -156,23 +76,18 @@ function makeResolvers({ cfg, description, store, objectStore, identityIdsOf = (
       const t = now();
       const rec = { ...input, createdAt: input.createdAt || t, updatedAt: t };
       if (args.condition && !matchFilter({}, args.condition)) throw new ApiError('The conditional request failed', 'DynamoDB:ConditionalCheckFailedException');
-      const saved = store.put(m.name, m.keyFields, rec);
-      return saved;
+      return layer.view(m, caller, store.put(m.name, m.keyFields, rec));
     }
-    if (!existing) {
-      throw new ApiError('The conditional request failed', 'DynamoDB:ConditionalCheckFailedException');
-    }
-    if (!visible(m, a, caller, existing)) throw new AuthError(field, 'Mutation');
-    if (args.condition && !matchFilter(existing, args.condition)) throw new ApiError('The conditional request failed', 'DynamoDB:ConditionalCheckFailedException');
+    const seen = layer.writeTarget(m, caller, existing, args.condition);
+    if (!(a.all || owns(existing, a.ownerRules, caller))) throw new AuthError(field, 'Mutation');
     if (kind === 'delete') {
       store.delete(m.name, m.keyFields, existing);
-      return existing;
+      return seen;
     }
     const updated = { ...existing, ...input, updatedAt: now() };
     // An owner cannot hand the record to someone else.
     if (!a.all && !owns(updated, a.ownerRules, caller)) throw new AuthError(field, 'Mutation');
-    const saved = store.put(m.name, m.keyFields, updated);
-    return saved;
+    return layer.view(m, caller, store.put(m.name, m.keyFields, updated));
   }
 
   function subscribeCheck(m, caller, args, field) {
@@ -282,20 +197,19 @@ function makeResolvers({ cfg, description, store, objectStore, identityIdsOf = (
   const wgsUploads = makeWgsUploads({ cfg, store, objectStore });
   const getPathwayEffectsSecure = makePathwayEffects({ cfg, requireGenome });
   const chatProfiles = makeChatProfiles({ store, now, identityIdsOf });
-  const chatGroups = makeGroupChatGroups({ cfg, store, now, description, ownedGenomes });
+  const chatGroups = makeGroupChatGroups({ cfg, store, now, ownedGenomes });
   const moderation = makeModeration({ store, now, groups: chatGroups, page });
   // Events of the custom operations go out through the simulator, once it exists.
   let publisher = () => {};
   const chatMessages = makeGroupChatMessages({
-    store, now, publish: (name, record) => publisher(name, record), heartbeatMs: cfg.heartbeatMs,
+    store, now, publish: (name, record) => publisher(name, record), heartbeatMs: cfg.heartbeatMs, rows: layer.rows,
     restriction: (email, groupId, at) => moderation.restrictionOf(email, groupId, at).type,
   });
   const forums = makeForums({ cfg, store, now, description, page, host: webSiteHost(cfg.root) });
   const groupOwnership = makeGroupOwnership({ store, now, publish: (name, record) => publisher(name, record) });
-  // Modules of the back end's own rules: their guards run before any resolver, their result
-  // shapers after it, their event checks after the model's rules.
-  const privateGroups = makePrivateGroups({ description, groupOf: chatGroups.groupOf, isMember: chatGroups.isMember });
-  const modules = [chatProfiles, chatGroups, moderation, chatMessages, forums, privateGroups];
+  // Modules of the back end's own rules: their guards check and settle a write's input before any
+  // resolver, their results finish a write after it (what a caller reads is the access layer's).
+  const modules = [chatProfiles, chatGroups, moderation, chatMessages, forums];
 
   const custom = {
     'Mutation.wgsUpload': wgsUploads.wgsUpload,
@@ -319,6 +233,7 @@ function makeResolvers({ cfg, description, store, objectStore, identityIdsOf = (
     const caller = callerOf(payload.identity);
     try {
       const key = `${typeName}.${fieldName}`;
+      layer.checkInput(key, caller, args);
       for (const m of modules) if (m.guards && m.guards[key]) m.guards[key](caller, args, fieldName);
       let value;
       const fn = custom[key];
@@ -329,14 +244,15 @@ function makeResolvers({ cfg, description, store, objectStore, identityIdsOf = (
         throw new ApiError(`${fieldName} is not available in the dev cloud yet`, 'NotImplemented');
       } else {
         switch (op.kind) {
-          case 'get': value = modelGet(op.m, caller, args, fieldName); break;
-          case 'list': value = modelList(op.m, caller, args, fieldName); break;
-          case 'index': value = modelList(op.m, caller, args, fieldName, op.ix); break;
+          case 'get': value = layer.get(op.m, caller, args, fieldName); break;
+          case 'list': value = layer.list(op.m, caller, args, fieldName); break;
+          case 'index': value = layer.list(op.m, caller, args, fieldName, op.ix); break;
           case 'subscribe': value = subscribeCheck(op.m, caller, args, fieldName); break;
           default: value = modelWrite(op.kind, op.m, caller, args, fieldName);
         }
       }
       for (const m of modules) if (m.results && m.results[key]) value = m.results[key](caller, args, value);
+      if (fn) value = layer.answer(key, caller, value);
       return { value };
     } catch (e) {
       if (e instanceof AuthError || e instanceof ApiError) return { error: { message: e.message, type: e.type } };
@@ -407,25 +323,9 @@ function makeResolvers({ cfg, description, store, objectStore, identityIdsOf = (
     return store.put('ReportRequest', ['report_custID'], next);
   }
 
-  // Whether one subscription event may reach a subscriber: the model's read rules for that caller
-  // and record, then the subscription's own arguments.
-  function eventVisible(fieldName, identity, args, record) {
-    const op = ops.get(`Subscription.${fieldName}`);
-    if (!op || !record) return false;
-    const caller = callerOf(identity);
-    const a = access(op.m.rules, caller, 'read');
-    if (!a || !visible(op.m, a, caller, record)) return false;
-    const { filter, ...named } = args || {};
-    if (Object.entries(named).some(([k, v]) => v !== undefined && v !== null && record[k] !== v)) return false;
-    if (!matchFilter(record, filter)) return false;
-    return modules.every((m) => !m.eventVisible || !m.eventVisible[fieldName] || m.eventVisible[fieldName](identity, record));
-  }
-
-  // What of one event's record a subscriber gets, once it may get the event at all.
-  function eventShape(fieldName, identity, record) {
-    const caller = callerOf(identity);
-    return modules.reduce((r, m) => (m.eventResults && m.eventResults[fieldName] ? m.eventResults[fieldName](caller, r) : r), record);
-  }
+  // Whether one subscription event reaches a subscriber, and what of it: the access layer's.
+  const eventVisible = (fieldName, identity, args, record) => layer.eventVisible(fieldName, callerOf(identity), args, record);
+  const eventShape = (fieldName, identity, record) => layer.eventShape(fieldName, callerOf(identity), record);
 
   // Control API: forget a report request, as if it was never made.
   function removeReportRequest(reportCustID) {

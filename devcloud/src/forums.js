@@ -2,13 +2,13 @@
 // Forum posts and comments as the back end keeps them. The author comes from the token (the
 // sign-in subject, with the member's forum name); pinning a new post is for administrators; counts
 // are the server's. Authors edit and delete through the forum actions; the generic update of a post
-// is the administrators' pin and lock. Hidden content reads as a placeholder for everyone but
-// administrators. Members, votes and the back office live in their own modules.
+// is the administrators' pin and lock (how hidden content reads is the access layer's). Members,
+// votes and the back office live in their own modules.
 const crypto = require('node:crypto');
 const { AuthError } = require('./auth_rules');
 const { ApiError } = require('./api_errors');
 const {
-  POST, COMMENT, VOTE, CATEGORY, HIDDEN, ID, REMOVED_TEXT, DELETED_TEXT, forumCaller, isAdmin, text, makeForumContent,
+  POST, COMMENT, VOTE, CATEGORY, HIDDEN, ID, DELETED_TEXT, forumCaller, isAdmin, text, makeForumContent,
 } = require('./forum_common');
 const { makeForumMembers } = require('./forum_members');
 const { makeForumModeration } = require('./forum_moderation');
@@ -182,26 +182,7 @@ function makeForums({ cfg, store, now, description, page, host }) {
 
   const guards = { ...votes.guards };
   const results = {};
-  function hide(rec) {
-    if (!rec || !rec.isHidden) return rec;
-    const shown = { ...rec, content: REMOVED_TEXT };
-    if (typeof rec.title === 'string') shown.title = REMOVED_TEXT;
-    return shown;
-  }
-  const mentionsText = (filter) => !!filter && typeof filter === 'object'
-    && Object.entries(filter).some(([k, v]) => k === 'title' || k === 'content' || mentionsText(v));
   for (const m of description.models.filter((x) => x.name === POST || x.name === COMMENT)) {
-    const reads = [`get${m.name}`, `list${m.plural}`, ...m.indexes.map((ix) => ix.queryField)];
-    for (const f of reads) {
-      // Readers see a placeholder for removed content, and cannot search its text out of it.
-      guards[`Query.${f}`] = (caller, args) => {
-        if (!isAdmin(caller) && mentionsText(args.filter)) throw new ApiError('Filtering on title or content is not allowed', 'BadRequest');
-      };
-      results[`Query.${f}`] = (caller, args, value) => {
-        if (isAdmin(caller) || !value) return value;
-        return Array.isArray(value.items) ? { ...value, items: value.items.map(hide) } : hide(value);
-      };
-    }
     guards[`Mutation.create${m.name}`] = (caller, args, field) => {
       throw new AuthError(field, 'Mutation');
     };
@@ -213,13 +194,6 @@ function makeForums({ cfg, store, now, description, page, host }) {
     guards[`Mutation.delete${m.name}`] = (caller, args, field) => {
       if (!isAdmin(caller)) throw new AuthError(field, 'Mutation');
     };
-  }
-  // Events of the generic writes: removed content reaches administrators only.
-  const eventVisible = {};
-  for (const model of [POST, COMMENT]) {
-    for (const op of ['Create', 'Update', 'Delete']) {
-      eventVisible[`on${op}${model}`] = (identity, record) => !record.isHidden || isAdmin({ mode: 'AMAZON_COGNITO_USER_POOLS', claims: identity && identity.claims });
-    }
   }
   // An administrator's generic delete tidies up as the forum action does.
   results['Mutation.deleteForumPost'] = (caller, args, value) => {
@@ -283,7 +257,6 @@ function makeForums({ cfg, store, now, description, page, host }) {
     },
     guards,
     results,
-    eventVisible,
     seed,
     termsHash: members.termsHash,
   };

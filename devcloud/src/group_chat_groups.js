@@ -2,16 +2,16 @@
 // Chat groups as the back end keeps them: group keys wrapped with the dev master key (AES key wrap
 // under a key derived per group), unwrapped only for members and only from the group's stored
 // wrapped key; joining (invite codes for private groups, panel access from the caller's own
-// genomes) and leaving; private groups' invite code and wrapped key hidden from non-members.
+// genomes) and leaving; a deleted group's memberships and messages removed with it.
 const crypto = require('node:crypto');
 const { AuthError } = require('./auth_rules');
 const { ApiError } = require('./api_errors');
+const { DELETED_GROUPS } = require('./access_rules');
 
 const GROUP = 'ChatGroup';
 const MEMBER = 'GroupMember';
 const KMS_KEY_ID = 'devcloud/chat-master-1';
 const WRAP_IV = Buffer.from('A6A6A6A6A6A6A6A6', 'hex');
-const SECRET_FIELDS = ['inviteCode', 'encryptedDEK'];
 const ACCESS_FLAGS = {
   nutrition: 'has_nutrition_access',
   carrier: 'has_carrier_access',
@@ -57,7 +57,7 @@ function makeKeyWrap(masterKey) {
   };
 }
 
-function makeGroupChatGroups({ cfg, store, now, description, ownedGenomes }) {
+function makeGroupChatGroups({ cfg, store, now, ownedGenomes }) {
   const keys = makeKeyWrap(masterKeyOf(cfg));
 
   function me(caller, field, parent) {
@@ -137,49 +137,14 @@ function makeGroupChatGroups({ cfg, store, now, description, ownedGenomes }) {
     return { success: true, message: 'Left the group' };
   }
 
-  // What a caller may see of a group: a private group's secrets only as a member or its creator;
-  // the member count always counted afresh.
-  function shapeGroup(caller, group, { codeKnown = false } = {}) {
-    if (!group || typeof group !== 'object') return group;
-    const shaped = { ...group, memberCount: memberCount(group.id) };
-    if (group.type !== 'private') return shaped;
-    const email = caller.claims && caller.claims.email ? String(caller.claims.email).toLowerCase() : null;
-    const insider = email && (isMember(group.id, email) || String(group.createdBy || '').toLowerCase() === email);
-    if (insider) return shaped;
-    for (const f of SECRET_FIELDS) {
-      if (f === 'inviteCode' && codeKnown) continue;
-      shaped[f] = null;
-    }
-    return shaped;
-  }
-
-  const model = description.models.find((m) => m.name === GROUP);
-  const readFields = ['getChatGroup', `list${model.plural}`, ...model.indexes.map((ix) => ix.queryField)];
-  const writeFields = ['createChatGroup', 'updateChatGroup', 'deleteChatGroup'];
-  const results = {};
-  for (const f of readFields) {
-    // Whoever asks by invite code already knows it.
-    const codeKnown = f === 'byInviteCode';
-    results[`Query.${f}`] = (caller, args, value) => {
-      if (value && Array.isArray(value.items)) return { ...value, items: value.items.map((g) => shapeGroup(caller, g, { codeKnown })) };
-      return shapeGroup(caller, value, { codeKnown });
-    };
-  }
-  for (const f of writeFields) results[`Mutation.${f}`] = (caller, args, value) => shapeGroup(caller, value);
-
-  const mentionsSecret = (filter) => !!filter && typeof filter === 'object'
-    && Object.entries(filter).some(([k, v]) => SECRET_FIELDS.includes(k) || mentionsSecret(v));
-
   const guards = {};
-  for (const f of readFields) {
-    // Filtering on a hidden field would read it out letter by letter.
-    guards[`Query.${f}`] = (caller, args, field) => {
-      if (mentionsSecret(args.filter)) throw new ApiError('Filtering on inviteCode or encryptedDEK is not allowed', 'BadRequest');
-    };
-  }
   guards['Mutation.createChatGroup'] = (caller, args, field) => {
     const who = me(caller, field, 'Mutation');
     const input = args.input || {};
+    // A deleted group's id is never used again: its members' rows went with it.
+    if (input.id !== undefined && input.id !== null && store.get(DELETED_GROUPS, ['id'], { id: String(input.id) })) {
+      throw new ApiError('The conditional request failed', 'DynamoDB:ConditionalCheckFailedException');
+    }
     input.createdBy = who.email;
     if (input.inviteCode) {
       input.inviteCode = String(input.inviteCode).toUpperCase();
@@ -190,23 +155,17 @@ function makeGroupChatGroups({ cfg, store, now, description, ownedGenomes }) {
     args.input = input;
   };
 
-  // Events of new groups: a private group reaches only its creator and members.
-  function createEventVisible(identity, record) {
-    if (!record || record.type !== 'private') return true;
-    const email = identity && identity.claims && identity.claims.email ? String(identity.claims.email).toLowerCase() : null;
-    return !!email && (String(record.createdBy || '').toLowerCase() === email || isMember(record.id, email));
-  }
-
-  // Events of a group: a private group's invite code only to its members and creator, and the
-  // wrapped key of any group only to its members and to its creator, who wrapped it (a new group's
-  // event goes out before its creator has joined, and the application keeps the group it lists).
-  function shapeEvent(caller, record) {
-    if (!record || typeof record !== 'object') return record;
-    const shaped = shapeGroup(caller, record);
-    const email = caller.claims && caller.claims.email ? String(caller.claims.email).toLowerCase() : null;
-    const creator = !!email && String(record.createdBy || '').toLowerCase() === email;
-    if (!email || !(creator || isMember(record.id, email))) shaped.encryptedDEK = null;
-    return shaped;
+  // A group goes with its memberships and messages; its id is kept with the addresses that were
+  // inside it (its own delete event reaches them) and never given to a new group.
+  function removeRows(caller, args, value) {
+    const id = value && value.id;
+    if (!id) return value;
+    const members = store.all(MEMBER).filter((m) => m.groupId === id);
+    const insiders = [...new Set([...members.map((m) => m.userId), String(value.createdBy || '').toLowerCase()].filter(Boolean))];
+    store.put(DELETED_GROUPS, ['id'], { id, insiders, deletedAt: now() });
+    for (const m of members) store.delete(MEMBER, ['groupId', 'userId'], m);
+    for (const msg of store.all('Message').filter((x) => x.groupId === id)) store.delete('Message', ['id'], msg);
+    return value;
   }
 
   // The seed's groups: public, topical and panel communities, each with its own wrapped key,
@@ -237,9 +196,7 @@ function makeGroupChatGroups({ cfg, store, now, description, ownedGenomes }) {
       'Mutation.leaveGroup': leaveGroup,
     },
     guards,
-    results,
-    eventVisible: { onCreateChatGroup: createEventVisible },
-    eventResults: { onCreateChatGroup: shapeEvent, onUpdateChatGroup: shapeEvent, onDeleteChatGroup: shapeEvent },
+    results: { 'Mutation.deleteChatGroup': removeRows },
     seed,
     groupKey,
     isMember,

@@ -39,7 +39,8 @@ function seal(text, keyBase64) {
 
 // `membership(groupId, email)`: the member record or null; `restriction(email, groupId, at)`:
 // 'banned', 'suspended', 'muted' or null. Both default to reading the store.
-function makeGroupChatMessages({ store, now, publish, heartbeatMs = 60000, membership, restriction }) {
+// `rows(model, caller)`: the rows the caller may read (the access layer's).
+function makeGroupChatMessages({ store, now, publish, heartbeatMs = 60000, membership, restriction, rows }) {
   const memberOf = membership || ((groupId, email) => store.get(MEMBER, MEMBER_KEY, { groupId, userId: email }));
 
   function restrictionFromEvents(email, groupId, at) {
@@ -151,15 +152,8 @@ function makeGroupChatMessages({ store, now, publish, heartbeatMs = 60000, membe
   function groupMembersByGroupId(caller, args, field) {
     const who = me(caller, field);
     requireMember(args.groupId, who);
-    const items = store.all(MEMBER).filter((m) => m.groupId === args.groupId);
+    const items = rows(MEMBER, caller).filter((m) => m.groupId === args.groupId);
     return { items, nextToken: null };
-  }
-
-  // Message and member events reach members of the event's group only.
-  function hidesEvent(fieldName, caller, record) {
-    if (fieldName !== 'onCreateMessage' && fieldName !== 'onUpdateGroupMember') return false;
-    if (caller.mode !== 'AMAZON_COGNITO_USER_POOLS' || !caller.claims || !caller.claims.email) return true;
-    return !memberOf(record.groupId, lower(caller.claims.email));
   }
 
   // Seeded demo conversations: authors become members of existing groups; texts of encrypted
@@ -200,11 +194,6 @@ function makeGroupChatMessages({ store, now, publish, heartbeatMs = 60000, membe
     for (const k of SERVER_KEPT) delete args.input[k];
   }
 
-  const memberEvent = (identity, record) => {
-    const email = identity && identity.claims && identity.claims.email;
-    return !!email && !!record && !!memberOf(record.groupId, lower(email));
-  };
-
   return {
     resolvers: {
       'Mutation.sendMessage': sendMessage,
@@ -212,9 +201,6 @@ function makeGroupChatMessages({ store, now, publish, heartbeatMs = 60000, membe
       'Query.groupMembersByGroupId': groupMembersByGroupId,
     },
     guards: { 'Mutation.updateMessage': keepServerFields },
-    hidesEvent,
-    // The same check in the form the back end's modules give it.
-    eventVisible: { onCreateMessage: memberEvent, onUpdateGroupMember: memberEvent },
     expirePresence,
     seed,
     stop: () => clearInterval(sweeper),

@@ -170,7 +170,17 @@ function generateSchema(doc) {
   out.push(`type Subscription {\n  ${subscriptions.join('\n  ')}\n}`);
   const namesOf = (list) => list.map((line) => /^(\w+)/.exec(line)[1]);
   const rootFields = { Query: namesOf(queries), Mutation: namesOf(mutations), Subscription: namesOf(subscriptions) };
-  return { sdl: out.join('\n\n') + '\n', description: d, rootFields };
+  // The model each operation answers with, where it answers with a model's row or rows.
+  const answers = {};
+  for (const [typeName, list] of Object.entries({ Query: queries, Mutation: mutations, Subscription: subscriptions })) {
+    for (const line of list) {
+      const [, name, type] = /^(\w+)(?:\(.*?\))?: \[?(\w+)/.exec(line);
+      const conn = /^Model(\w+)Connection$/.exec(type);
+      if (modelNames.has(type)) answers[`${typeName}.${name}`] = { model: type, list: false };
+      else if (conn && modelNames.has(conn[1])) answers[`${typeName}.${name}`] = { model: conn[1], list: true };
+    }
+  }
+  return { sdl: out.join('\n\n') + '\n', description: d, rootFields, answers };
 }
 
 module.exports = { generateSchema, describe };

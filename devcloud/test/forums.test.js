@@ -306,7 +306,10 @@ test('a report, then a removal that closes it; readers see a placeholder until i
   assert.equal((await getPost('admin', target.id)).content, 'Cheap pills here');
   const listed = ok(await send('riley', FETCH_POSTS, { categoryId: SUPPLEMENTS_CATEGORY, limit: 100 })).forumPostsByCategoryAndCreatedAt.items;
   assert.ok(!listed.some((p) => p.id === target.id));
-  assert.match(errorOf(await send('riley', 'query { listForumPosts(filter: {content: {contains: "pills"}}) { items { id } } }')), /not allowed/);
+  // A filter matches the placeholder the reader sees, not the removed text.
+  const found = ok(await send('riley', 'query { listForumPosts(filter: {content: {contains: "pills"}}, limit: 1000) { items { id } } }')).listForumPosts.items;
+  assert.ok(!found.some((p) => p.id === target.id));
+  assert.ok(ok(await send('admin', 'query { listForumPosts(filter: {content: {contains: "pills"}}, limit: 1000) { items { id } } }')).listForumPosts.items.some((p) => p.id === target.id));
   assert.match(errorOf(await act('tester', 'editForumContent', { targetType: 'POST', targetId: target.id, title: 'ok', content: 'ok', tags: [] })), /removed by a moderator/);
 
   ok(await send('admin', MODERATE, { action: 'restore', targetType: 'POST', targetId: target.id }));
@@ -361,25 +364,16 @@ test('a moderator closes a report and renames a member; what was posted keeps th
   assert.equal(ok(await send('riley', PROFILE, { targetType: 'POST', targetId: target.id })).getForumProfile.displayName, 'Helix Two');
 });
 
-test('events of removed posts and comments reach administrators only', () => {
+test('the digest the server expects is the one of the text shown', () => {
   const { makeForums } = require('../src/forums');
   const { Store } = require('../src/store');
-  const dir = fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'forum-events-'));
+  const dir = fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'forum-terms-'));
   try {
     const forums = makeForums({
       cfg: { seedDir: path.join(__dirname, '..', 'seed') }, store: new Store(dir), now: () => new Date().toISOString(),
       description: { models: [] }, page: (items) => ({ items, nextToken: null }), host: 'www.orvanta.example',
     });
-    const member = { claims: { sub: 's', email: 'm@x.test', 'cognito:groups': [] } };
-    const admin = { claims: { sub: 'a', email: 'a@x.test', 'cognito:groups': ['admins'] } };
-    const cases = [
-      ['onUpdateForumPost', member, { isHidden: true }, false],
-      ['onUpdateForumPost', admin, { isHidden: true }, true],
-      ['onCreateForumComment', member, { isHidden: false }, true],
-      ['onDeleteForumComment', null, { isHidden: true }, false],
-    ];
-    for (const [field, identity, record, expected] of cases) assert.equal(forums.eventVisible[field](identity, record), expected, field);
-    assert.equal(forums.termsHash, TERMS_HASH, 'the digest the server expects is the one of the text shown');
+    assert.equal(forums.termsHash, TERMS_HASH);
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
   }

@@ -41,7 +41,7 @@ test('AppConfig rows are read with the API key, before sign-in', async () => {
   assert.equal(badKey.status, 401);
 });
 
-test('the owner reads their Account and genomes; another login gets authorisation errors', async () => {
+test('the owner reads their Account and genomes; to another login they do not exist', async () => {
   const acct = await c.graphql('query ($e: ID!) { getAccount(email: $e) { email account_data } }', { e: 'demo@orvanta.test' }, as(demo));
   const genomes = JSON.parse(acct.body.data.getAccount.account_data);
   assert.deepEqual(genomes.map((g) => g.account_type), ['Microarray', 'Microarray', 'WGS']);
@@ -50,10 +50,9 @@ test('the owner reads their Account and genomes; another login gets authorisatio
   assert.equal(mine.body.data.getAccountDetails.has_nutrition_access, null);
 
   const theirs = await c.graphql(GET_DETAILS, { custID: G_WGS }, as(other));
-  assert.equal(theirs.body.data.getAccountDetails, null);
-  assert.equal(theirs.body.errors[0].errorType, 'Unauthorized');
+  assert.deepEqual([theirs.body.errors, theirs.body.data.getAccountDetails], [undefined, null]);
   const notLinked = await c.graphql('query ($e: ID!) { getAccount(email: $e) { email } }', { e: 'demo@orvanta.test' }, as(other));
-  assert.match(notLinked.body.errors[0].message, /Not Authorized to access getAccount/);
+  assert.deepEqual([notLinked.body.errors, notLinked.body.data.getAccount], [undefined, null]);
   const listed = await c.graphql('query { listAccountDetails { items { custID } } }', {}, as(other));
   assert.deepEqual(listed.body.data.listAccountDetails.items, []);
   const byApiKey = await c.graphql(GET_DETAILS, { custID: G_WGS }, { apiKey: cloud.apiKey });

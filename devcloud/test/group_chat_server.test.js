@@ -112,8 +112,10 @@ test('a non-member never sees a private group\'s code or wrapped key; the code j
   const listed = ok(await c.graphql(LIST_GROUPS, { filter: { type: { eq: 'private' } } }, as(riley))).listChatGroups.items;
   assert.ok(listed.length > 0);
   for (const g of listed) assert.equal(g.inviteCode, null, g.name);
+  // Filters match the group as the non-member sees it.
   for (const filter of [{ inviteCode: { beginsWith: 'K' } }, { and: [{ encryptedDEK: { attributeExists: true } }] }]) {
-    assert.match(errorOf(await c.graphql(LIST_GROUPS, { filter }, as(riley))), /not allowed/);
+    assert.ok(!ok(await c.graphql(LIST_GROUPS, { filter }, as(riley))).listChatGroups.items.some((g) => g.id === created.id));
+    assert.ok(ok(await c.graphql(LIST_GROUPS, { filter }, as(tester))).listChatGroups.items.some((g) => g.id === created.id));
   }
   const found = ok(await c.graphql(BY_CODE, { inviteCode: 'K7Q2ZD' }, as(riley))).byInviteCode.items;
   assert.equal(found.length, 1);
@@ -163,7 +165,10 @@ test('a non-administrator\'s report is a pending user flag; its ban does nothing
   assert.equal(report.actionTaken, null);
   assert.equal(report.reviewedBy, null);
   assert.equal(report.category, 'abuse');
-  assert.equal(report.decryptedContent, 'You are all wrong');
+  // The text the server read reaches administrators only.
+  assert.equal(report.decryptedContent, null);
+  const stored = ok(await c.graphql(`query G($id: ID!) { getModerationEvent(id: $id) { ${EVENT_FIELDS} } }`, { id: report.id }, as(admin))).getModerationEvent;
+  assert.equal(stored.decryptedContent, 'You are all wrong');
 
   // The tester is not banned: a send is not refused for moderation.
   const sendAt = () => ({ groupId: GENERAL, content: encrypt(key, 'hi'), createdAt: new Date().toISOString() });

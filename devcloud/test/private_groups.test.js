@@ -132,8 +132,7 @@ test('a private group\'s messages, members and message events reach its members 
   assert.deepEqual(inGroup((await ok(LIST_MESSAGES, {}, riley)).listMessages.items), []);
   assert.deepEqual((await ok(GROUP_MESSAGES, { groupId }, riley)).listMessageByGroupIdAndCreatedAt.items, []);
   const got = await c.graphql(GET_MESSAGE, { id }, as(riley));
-  assert.equal(got.body.data.getMessage, null);
-  assert.match(got.body.errors[0].message, /Not Authorized/);
+  assert.deepEqual([got.body.errors, got.body.data.getMessage], [undefined, null]);
   assert.deepEqual(inGroup((await ok(LIST_MEMBERS, {}, demo)).listGroupMembers.items).map((m) => m.userId).sort(),
     ['demo@orvanta.test', 'tester@orvanta.example']);
   assert.deepEqual(inGroup((await ok(LIST_MEMBERS, {}, riley)).listGroupMembers.items), []);

@@ -83,8 +83,9 @@ test('an Account for someone else\'s address cannot be made; that person is link
   assert.deepEqual(JSON.parse(linked.body.data.getAccount.account_data), [{ custID: genome }]);
   const urls = await fileUrls(victim, genome, nutritionKey(genome));
   assert.equal(urls.body.errors, undefined);
+  // Another login's row reads as one that does not exist.
   const squatterRead = await c.graphql(GET_ACCOUNT, { e: victimEmail }, as(squatter));
-  assert.equal(squatterRead.body.errors[0].errorType, 'Unauthorized');
+  assert.deepEqual([squatterRead.body.errors, squatterRead.body.data.getAccount], [undefined, null]);
 });
 
 test('after global sign-out the old access token no longer reads the user; a new sign-in works', async () => {
