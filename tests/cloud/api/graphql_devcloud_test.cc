@@ -86,14 +86,15 @@ TEST_F(GraphQLDevCloudTest, UserPoolReadsTheOwnAccountAndRequestIdsDiffer) {
   EXPECT_NE(first.requestId, second.requestId);
 }
 
-TEST_F(GraphQLDevCloudTest, OwnerOnlyRecordOfAnotherLoginIsAnAuthorisationError) {
+// Another login's record reads as one that does not exist, so a read never tells whether it does.
+TEST_F(GraphQLDevCloudTest, OwnerOnlyRecordOfAnotherLoginReadsAsMissing) {
   signIn("admin@orvanta.test", "OrvantaAdmin#2026");
-  const GraphQLRequest request =
-      ModelRequests::get(Account::schema(), accountId("demo@orvanta.test"));
-  const GraphQLResponse response = run(cloud().api().query(request));
-  ASSERT_TRUE(response.hasErrors());
-  EXPECT_EQ(response.errors.front().errorType, "Unauthorized");
-  EXPECT_EQ(decodeModel(Account::classType(), request, response), nullptr);
+  for (const char* email : {"demo@orvanta.test", "nobody@orvanta.test"}) {
+    const GraphQLRequest request = ModelRequests::get(Account::schema(), accountId(email));
+    const GraphQLResponse response = run(cloud().api().query(request));
+    EXPECT_FALSE(response.hasErrors()) << email;
+    EXPECT_EQ(decodeModel(Account::classType(), request, response), nullptr) << email;
+  }
 }
 
 TEST_F(GraphQLDevCloudTest, UserPoolModeSignedOutIsAnAuthenticationError) {
