@@ -31,7 +31,8 @@ const GROUP_SECRETS = { inviteCode: null, encryptedDEK: null };
 // Per model: `refused` callers get an authorisation error for every read; `readers` read the row
 // (per variant where it differs); `hidden` fields per variant and reader, with the value they read
 // as; `known` fields show to whoever names their exact value on an index; `events` who gets the
-// row's events (default: its readers); `getRefused`: callers refused a get by key, whatever the row.
+// row's events (default: its readers); `getRefused`: callers refused a get by key, whatever the row;
+// `answers`: who reads the answer to their own write where that differs from `readers`, and as what.
 const groupScoped = {
   variants: { private: { groupId: GROUPS.private }, public: { groupId: GROUPS.public } },
   refused: ['apiKey'],
@@ -56,11 +57,16 @@ const EXPECT = {
     readers: SIGNED_IN,
     hidden: { private: { outsider: GROUP_SECRETS, admin: GROUP_SECRETS } },
     known: ['inviteCode'],
+    derived: { memberCount: (row) => store.all('GroupMember').filter((x) => x.groupId === row.id).length },
     events: (variant, op) => (variant === 'private' && op === 'create' ? ['owner', 'member'] : SIGNED_IN),
   },
   GroupMember: groupScoped,
   Message: groupScoped,
-  ModerationEvent: { refused: ['owner', 'member', 'outsider', 'apiKey'], readers: ['admin'] },
+  ModerationEvent: {
+    refused: ['owner', 'member', 'outsider', 'apiKey'],
+    readers: ['admin'],
+    answers: { readers: ['owner', 'admin'], hidden: { owner: { decryptedContent: null, aiResponse: null, reviewNotes: null, reviewedBy: null } } },
+  },
   ChatUserProfile: { refused: ['apiKey'], readers: ['owner'], getRefused: ['member', 'outsider', 'admin'] },
   DeviceToken: { refused: ['apiKey'], readers: ['owner', 'admin'] },
   NotificationPreference: { refused: ['apiKey'], readers: ['owner'], getRefused: ['member', 'outsider', 'admin'] },
@@ -100,6 +106,7 @@ function sample(name, type, m) {
     userId: PEOPLE.owner.email, createdBy: PEOPLE.owner.email, reportedBy: PEOPLE.owner.email, email: PEOPLE.owner.email,
     owner: PEOPLE.owner.sub, authorId: PEOPLE.owner.sub, createdAt: '2026-01-02T03:04:05.000Z', updatedAt: '2026-01-02T03:04:05.000Z',
     memberCount: 2, id: m.name === 'ChatUserProfile' ? PEOPLE.owner.email : `${m.name}-id`,
+    groupId: GROUPS.private, messageId: 'Message-id-0', encryptionEnabled: false, username: 'tableuser', avatarS3Key: null,
   };
   if (name in by) return by[name];
   if (enumFirst[type]) return enumFirst[type];
@@ -136,7 +143,25 @@ function expectedView(m, variant, row, role, known = []) {
   if (!readersOf(e, variant).includes(role)) return null;
   const hidden = { ...((e.hidden || {})[variant] || {})[role] };
   for (const k of known) delete hidden[k];
-  return { ...row, ...hidden };
+  return derive(e, { ...row, ...hidden });
+}
+// Fields the back end counts afresh on every read.
+const derive = (e, row) => ({ ...row, ...Object.fromEntries(Object.entries(e.derived || {}).map(([k, f]) => [k, f(row)])) });
+// The answer to the role's own write of the row, or null.
+function expectedAnswer(m, variant, row, role) {
+  const a = EXPECT[m.name].answers;
+  if (!a) return expectedView(m, variant, row, role);
+  return a.readers.includes(role) ? derive(EXPECT[m.name], { ...row, ...(a.hidden[role] || {}) }) : null;
+}
+// Whose row it is. A row the role made for itself stands as the owner's row does; one naming
+// other people than the table's row is not compared.
+const PARTIES = ['owner', 'createdBy', 'reportedBy', 'authorId', 'email', 'id'];
+const ownerValues = [PEOPLE.owner.email, PEOPLE.owner.sub];
+function standing(row, made, role) {
+  const named = PARTIES.filter((k) => ownerValues.includes(row[k]));
+  if (named.every((k) => made[k] === row[k])) return role;
+  const swap = (v) => (v === PEOPLE.owner.email ? PEOPLE[role].email : PEOPLE[role].sub);
+  return role !== 'apiKey' && named.every((k) => made[k] === swap(row[k])) ? 'owner' : null;
 }
 const keyOf = (m, row) => Object.fromEntries(m.keyFields.map((k) => [k, row[k]]));
 const sameKey = (m, a, b) => m.keyFields.every((k) => a[k] === b[k]);
@@ -228,15 +253,37 @@ for (const m of description.models) {
           resetStore();
           const missing = { ...keyOf(m, row), [m.keyFields[0]]: `missing-${m.keyFields[0]}` };
           const gone = await call('Mutation', `${kind}${m.name}`, role, { input: missing });
+          const before = expectedView(m, variant, row, role);
           const r = await call('Mutation', `${kind}${m.name}`, role, { input: keyOf(m, row) });
           if (!expectedView(m, variant, row, role)) {
             check(JSON.stringify(r) === JSON.stringify(gone), tag(role, `${kind} of an unreadable ${variant} row answers as a missing one`));
           } else if (!r.error) {
-            // The answer is the caller's view of the row as the write left it.
-            const want = expectedView(m, variant, store.get(m.name, m.keyFields, row) || row, role);
+            // The answer is the caller's view of the row as the write left it (a deleted one: as it was).
+            const want = kind === 'delete' ? before : expectedView(m, variant, store.get(m.name, m.keyFields, row), role);
             check(JSON.stringify(pick(r.value, fields)) === JSON.stringify(pick(want, fields)), tag(role, `${kind} ${variant} answer`));
           }
         }
+      }
+      // creates: the answer is the caller's view of the row it made
+      const createFields = new RegExp(`input Create${m.name}Input \\{([^}]*)\\}`).exec(sdl)[1].split('\n').map((l) => /^\s*(\w+):/.exec(l)).filter(Boolean).map((x) => x[1]);
+      for (const { variant, row } of rows) {
+        resetStore();
+        const input = Object.fromEntries(createFields.filter((f) => row[f] !== undefined).map((f) => [f, row[f]]));
+        input[m.keyFields[0]] = `${row[m.keyFields[0]]}-new`;
+        // Unique values are new; who owns the row is the caller, where the rules make it so.
+        if (typeof input.inviteCode === 'string') input.inviteCode += 'N';
+        if (typeof input.username === 'string') input.username = `new${role.toLowerCase()}`;
+        let r = await call('Mutation', `create${m.name}`, role, { input });
+        if (r.error && /Not Authorized/.test(r.error.message)) {
+          for (const k of m.ownerFields) delete input[k];
+          r = await call('Mutation', `create${m.name}`, role, { input });
+        }
+        if (r.error || !r.value) continue;
+        const made = store.get(m.name, m.keyFields, r.value);
+        const as = made && standing(row, made, role);
+        if (!as) continue;
+        const want = expectedAnswer(m, variant, made, as);
+        check(JSON.stringify(pick(r.value, fields)) === JSON.stringify(pick(want || {}, fields)) && !!want, tag(role, `create ${variant} answer`));
       }
       resetStore();
       // subscriptions: refused as reads are; each event, unfiltered and filtered on every field, as read
