@@ -29,6 +29,7 @@ function makeControl(cfg, parts) {
     'POST /realtime/drop': async () => parts.realtime.drop(),
     'GET /realtime': async () => parts.realtime.state(),
     'POST /watch/link-code': async (q, body) => parts.watchLink.showLinkCode(body),
+    'GET /watch/link-status': async (q) => parts.watchLink.linkStatus(q.get('watch')),
     'POST /watch/enter-code': async (q, body) => parts.watchLink.enterPairingCode(body),
     'POST /watch/reports': async (q, body) => parts.watchLink.setReports(body),
     'GET /watch/devices': async (q) => parts.watchLink.devices(q.get('custID') || ''),

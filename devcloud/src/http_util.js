@@ -54,6 +54,16 @@ function sendJson(res, status, body, type = 'application/json') {
   res.end(text);
 }
 
+// A path segment with its percent-escapes decoded; null when one is malformed ("%", "%zz", or
+// bytes that are not UTF-8), which the caller answers as a bad request.
+function decodePathPart(text) {
+  try {
+    return decodeURIComponent(text);
+  } catch {
+    return null;
+  }
+}
+
 function listen(server, port, host) {
   return new Promise((resolve, reject) => {
     server.once('error', reject);
@@ -86,4 +96,4 @@ function createServer(handler, log) {
   });
 }
 
-module.exports = { readBody, refuse, sendJson, listen, closeServer, createServer, LIMITS, BodyTooLarge };
+module.exports = { readBody, refuse, sendJson, decodePathPart, listen, closeServer, createServer, LIMITS, BodyTooLarge };

@@ -6,7 +6,7 @@
 const fs = require('node:fs');
 const path = require('node:path');
 const crypto = require('node:crypto');
-const { readBody, sendJson, refuse, createServer, BodyTooLarge } = require('./http_util');
+const { readBody, sendJson, refuse, createServer, decodePathPart, BodyTooLarge } = require('./http_util');
 const { identityValues } = require('./auth_rules');
 const { GENOME_OWNERS } = require('./api_resolvers');
 const { log } = require('./log');
@@ -291,7 +291,8 @@ function makeReportChat(cfg, parts) {
       const match = route[1].exec(url.pathname);
       const body = req.method === 'POST' ? JSON.parse((await readBody(req, BODY_LIMIT)).toString('utf8') || '{}') : {};
       if (!isObject(body)) throw new HttpFailure(400, { error: 'Body must be an object' });
-      const id = match[1] !== undefined ? decodeURIComponent(match[1]) : undefined;
+      const id = match[1] !== undefined ? decodePathPart(match[1]) : undefined;
+      if (id === null) throw new HttpFailure(400, { error: 'Malformed percent-escape in the path' });
       sendJson(res, 200, await route[2]({ who, state, q: url.searchParams, body, id }));
     } catch (e) {
       if (e instanceof BodyTooLarge) throw e;

@@ -6,17 +6,18 @@
 const fs = require('node:fs');
 const path = require('node:path');
 const crypto = require('node:crypto');
-const { readBody, sendJson, refuse, createServer, BodyTooLarge } = require('./http_util');
+const { readBody, sendJson, refuse, createServer, decodePathPart, BodyTooLarge } = require('./http_util');
 const { identityValues } = require('./auth_rules');
 const { GENOME_OWNERS } = require('./api_resolvers');
 const { log } = require('./log');
+const { makeGuessLimit } = require('./guess_limit');
 
 const BODY_LIMIT = 16 * 1024;
 const PAIRING_SECONDS = 600;
-// Wrong link codes: a login may enter this many, then waits; a pending code survives this many
-// wrong guesses (from anyone), then it is void and the watch must show a new one.
+// Wrong link codes: a login may enter this many different ones in the window, then waits.
 const WRONG_CODES_ALLOWED = 5;
-const WRONG_CODE_LOCK_MS = 15 * 60 * 1000;
+const WRONG_CODE_WINDOW_MS = 15 * 60 * 1000;
+const WATCH_ID_MAX = 128;
 // No 0/O or 1/I: the code is typed on a watch a character at a time.
 const PAIRING_ALPHABET = 'ABCDEFGHJKLMNPQRSTUVWXYZ23456789';
 const PAIRING_LENGTH = 8;
@@ -39,7 +40,9 @@ function randomCode(alphabet, length) {
 function makeWatchLink(cfg, parts) {
   const file = path.join(cfg.dataDir, 'watch-link', 'state.json');
   const linkCodeSeconds = cfg.linkCodeSeconds || 300;
-  const empty = () => ({ reports: {}, devices: {}, pairings: {}, linkCodes: {}, wrongCodes: {} });
+  const guesses = makeGuessLimit({ allowed: WRONG_CODES_ALLOWED, windowMs: WRONG_CODE_WINDOW_MS });
+  // Link codes are kept per watch (one each), and an approval for the watch that asked.
+  const empty = () => ({ reports: {}, devices: {}, pairings: {}, watchCodes: {}, linked: {}, wrongCodes: {} });
   const load = () => ({ ...empty(), ...(fs.existsSync(file) ? JSON.parse(fs.readFileSync(file, 'utf8')) : {}) });
   const save = (state) => {
     fs.mkdirSync(path.dirname(file), { recursive: true });
@@ -48,23 +51,11 @@ function makeWatchLink(cfg, parts) {
   };
   const nowMs = () => Date.now();
   const sweep = (state) => {
-    for (const table of [state.pairings, state.linkCodes]) {
-      for (const [code, entry] of Object.entries(table)) if (entry.expiresAt <= nowMs()) delete table[code];
+    for (const table of [state.pairings, state.watchCodes, state.linked]) {
+      for (const [key, entry] of Object.entries(table)) if (!(entry.expiresAt > nowMs())) delete table[key];
     }
-    for (const [sub, entry] of Object.entries(state.wrongCodes)) if (entry.until && entry.until <= nowMs()) delete state.wrongCodes[sub];
+    guesses.sweep(state.wrongCodes);
   };
-
-  // A wrong code counts against the login and against every code a watch shows now.
-  function wrongCode(state, sub) {
-    const entry = state.wrongCodes[sub] || { count: 0 };
-    entry.count += 1;
-    if (entry.count >= WRONG_CODES_ALLOWED) entry.until = nowMs() + WRONG_CODE_LOCK_MS;
-    state.wrongCodes[sub] = entry;
-    for (const [code, pending] of Object.entries(state.linkCodes)) {
-      pending.wrong = (pending.wrong || 0) + 1;
-      if (pending.wrong >= WRONG_CODES_ALLOWED) delete state.linkCodes[code];
-    }
-  }
 
   async function caller(req) {
     const auth = req.headers.authorization;
@@ -122,6 +113,14 @@ function makeWatchLink(cfg, parts) {
     return device;
   }
 
+  // The key a watch's entries are kept under (prefixed: the id comes from outside).
+  function watchIdOf(value) {
+    if (typeof value !== 'string' || !value || value.length > WATCH_ID_MAX) {
+      throw Object.assign(new Error(`watch must be the watch's id (1 to ${WATCH_ID_MAX} characters)`), { status: 400 });
+    }
+    return `watch:${value}`;
+  }
+
   const routes = [
     ['GET', /^\/v1\/me\/watch-accounts$/, async ({ who, state }) => ({ accounts: who.genomes.slice().sort().map((id) => accountOf(who, state, id)) })],
     ['POST', /^\/v1\/devices\/pair\/start$/, async ({ who, state, body }) => {
@@ -137,17 +136,24 @@ function makeWatchLink(cfg, parts) {
       const custID = requireGenome(who, body.custID);
       const code = typeof body.code === 'string' ? body.code : '';
       if (!/^\d{4}$/.test(code)) throw new HttpFailure(400, 'A link code is four digits');
-      const tries = state.wrongCodes[who.sub];
-      if (tries && tries.until > nowMs()) throw new HttpFailure(429, 'Too many wrong codes. Try again later.');
-      const entry = state.linkCodes[code];
-      if (!entry) {
-        wrongCode(state, who.sub);
+      if (guesses.locked(state.wrongCodes, who.sub)) throw new HttpFailure(429, 'Too many wrong codes. Try again later.');
+      // Codes are drawn without looking at the pending ones, so two watches may show the same one.
+      const showing = Object.keys(state.watchCodes).filter((watch) => state.watchCodes[watch].code === code);
+      if (!showing.length) {
+        guesses.wrong(state.wrongCodes, who.sub, code);
         throw new HttpFailure(404, 'No watch is showing that code. Check the code on your watch and try again.');
       }
-      delete state.linkCodes[code];
-      delete state.wrongCodes[who.sub];
+      const [watch] = showing;
+      const { label } = state.watchCodes[watch];
+      // Neither of two watches showing one code is linked: the code is void on both.
+      for (const w of showing) delete state.watchCodes[w];
+      if (showing.length > 1) {
+        throw new HttpFailure(409, 'More than one watch showed that code. Get a new code on your watch and try again.');
+      }
       const account = accountOf(who, state, custID);
-      linkDevice(state, custID, entry.label);
+      const device = linkDevice(state, custID, label);
+      // The link is the watch's that asked for the code; only that watch reads it.
+      state.linked[watch] = { custID, device_id: device.device_id, account: account.label, expiresAt: nowMs() + linkCodeSeconds * 1000 };
       return { account: account.label };
     }],
     ['DELETE', /^\/v1\/me\/devices\/([^/]+)$/, async ({ who, state, q, id }) => {
@@ -185,9 +191,10 @@ function makeWatchLink(cfg, parts) {
       }
       const body = req.method === 'POST' ? JSON.parse((await readBody(req, BODY_LIMIT)).toString('utf8') || '{}') : {};
       if (body === null || typeof body !== 'object' || Array.isArray(body)) throw new HttpFailure(400, 'Body must be an object');
+      const id = decodePathPart(route[1].exec(url.pathname)[1] || '');
+      if (id === null) throw new HttpFailure(400, 'Malformed percent-escape in the path');
       const state = load();
       sweep(state);
-      const id = decodeURIComponent(route[1].exec(url.pathname)[1] || '');
       let answer;
       try {
         answer = await route[2]({ who, state, q: url.searchParams, body, id });
@@ -207,14 +214,27 @@ function makeWatchLink(cfg, parts) {
   // Control API: what a watch does on its side.
   const control = {
     // The watch asks for a code to show; the user approves it in the application.
+    // The watch names itself; a watch holds one code at a time, so asking again voids the one
+    // before. The draw ignores what other watches show: holding codes tells nothing of another's.
     showLinkCode(body) {
+      const watch = watchIdOf(body.watch);
       const state = load();
       sweep(state);
-      let code;
-      do code = String(crypto.randomInt(10000)).padStart(4, '0'); while (state.linkCodes[code]);
-      state.linkCodes[code] = { label: typeof body.label === 'string' ? body.label : null, expiresAt: nowMs() + linkCodeSeconds * 1000, wrong: 0 };
+      const code = String(crypto.randomInt(10000)).padStart(4, '0');
+      state.watchCodes[watch] = { code, label: typeof body.label === 'string' ? body.label : null, expiresAt: nowMs() + linkCodeSeconds * 1000 };
+      delete state.linked[watch];
       save(state);
       return { code, expires_in: linkCodeSeconds };
+    },
+    // What the watch that asked for a code learns: still pending, linked (to which genome), or
+    // nothing (expired, void, or never asked).
+    linkStatus(watchId) {
+      const watch = watchIdOf(watchId);
+      const state = load();
+      sweep(state);
+      const linked = state.linked[watch];
+      if (linked) return { status: 'linked', custID: linked.custID, device_id: linked.device_id, account: linked.account };
+      return { status: state.watchCodes[watch] ? 'pending' : 'none' };
     },
     // The user typed a pairing code on the watch: the watch is linked to that code's account.
     enterPairingCode(body) {

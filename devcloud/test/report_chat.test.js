@@ -177,3 +177,11 @@ test('a body that is not a JSON object answers 400 on every route, the chat too'
     }
   }
 });
+
+test('a malformed percent-escape in a conversation id is a bad request', async () => {
+  for (const [method, id] of [['GET', '%'], ['DELETE', '%zz'], ['POST', '%E0%A4%A']]) {
+    const r = await call(method, `/sessions/${id}?custID=${MINE}`, method === 'POST' ? { title: 'x' } : null);
+    assert.equal(r.status, 400, `${method} ${id}`);
+    assert.match(r.json.error, /percent-escape/);
+  }
+});

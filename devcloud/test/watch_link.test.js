@@ -1,6 +1,7 @@
 'use strict';
 // The watch-link REST service: ID-token checks, genome ownership on every custID, pairing codes
 // and link codes with what the watch does on its side through the control API, and removals.
+const crypto = require('node:crypto');
 const { test, before, after, afterEach } = require('node:test');
 const assert = require('node:assert/strict');
 const { startCloud } = require('../test_support/cloud');
@@ -22,6 +23,19 @@ before(async () => {
   demo = await signIn(cloud.settings.logins[0]);
   tester = await signIn(cloud.settings.logins.find((l) => l.email === 'tester@orvanta.example'));
 });
+
+// A new login with a genome of its own, for tests that lock a login out: { token, custID }.
+async function freshLogin(name) {
+  const email = `${name}-${crypto.randomUUID()}@example.test`;
+  const custID = crypto.randomUUID();
+  const tokens = await clients(cloud).signUp(email, 'Watch#Guesser2026');
+  await cloud.ctl('POST', '/accounts/link', { email, account_data: [{ custID }] });
+  return { IdToken: tokens.IdToken, custID };
+}
+
+// A watch asks for a link code to show.
+const showCode = (watch, label = watch) => cloud.ctl('POST', '/watch/link-code', { watch, label });
+const statusOf = (watch) => cloud.ctl('GET', `/watch/link-status?watch=${encodeURIComponent(watch)}`);
 after(async () => cloud && cloud.stop());
 afterEach(async () => cloud.ctl('DELETE', '/faults'));
 
@@ -90,8 +104,10 @@ test('an account without reports gets no pairing code', async () => {
 });
 
 test('a link code shown on a watch is approved once for the chosen genome', async () => {
-  const shown = await cloud.ctl('POST', '/watch/link-code', { label: 'Venu 3' });
+  await assert.rejects(cloud.ctl('POST', '/watch/link-code', { label: 'No id' }), /400/);
+  const shown = await showCode('venu-3-a1', 'Venu 3');
   assert.match(shown.code, /^\d{4}$/);
+  assert.deepEqual(await statusOf('venu-3-a1'), { status: 'pending' });
   assert.equal((await call('POST', '/devices/link/approve', { custID: MINE, code: '12a4' })).status, 400);
   const approved = await call('POST', '/devices/link/approve', { custID: MINE, code: shown.code });
   assert.equal(approved.status, 200);
@@ -100,7 +116,22 @@ test('a link code shown on a watch is approved once for the chosen genome', asyn
   assert.equal(again.status, 404);
   assert.ok(again.json.error);
   const { devices } = await cloud.ctl('GET', `/watch/devices?custID=${MINE}`);
-  assert.ok(devices.some((d) => d.label === 'Venu 3'));
+  const device = devices.find((d) => d.label === 'Venu 3');
+  assert.ok(device);
+  // The approval is the watch's that asked for the code, and no other watch's.
+  assert.deepEqual(await statusOf('venu-3-a1'), { status: 'linked', custID: MINE, device_id: device.device_id, account: approved.json.account });
+  assert.deepEqual(await statusOf('venu-3-b2'), { status: 'none' });
+});
+
+test('a watch holds one link code: asking again voids the one before', async () => {
+  const guesser = await freshLogin('one-code');
+  const first = await showCode('fenix-7');
+  let second;
+  do second = await showCode('fenix-7'); while (second.code === first.code);
+  const stale = await call('POST', '/devices/link/approve', { custID: guesser.custID, code: first.code }, guesser.IdToken);
+  assert.equal(stale.status, 404);
+  assert.equal((await call('POST', '/devices/link/approve', { custID: guesser.custID, code: second.code }, guesser.IdToken)).status, 200);
+  assert.equal((await statusOf('fenix-7')).custID, guesser.custID);
 });
 
 test('faults set through the control API answer with their status and body', async () => {
@@ -114,31 +145,78 @@ test('faults set through the control API answer with their status and body', asy
 // A four-digit code no watch shows now.
 const otherThan = (code, i) => String((Number(code) + 1 + i) % 10000).padStart(4, '0');
 
-test('five wrong link codes void the code a watch shows; five from one login lock that login out', async () => {
-  const shown = await cloud.ctl('POST', '/watch/link-code', { label: 'Guessed' });
-  const guesses = [[tester, OTHERS], [tester, OTHERS], [tester, OTHERS], [tester, OTHERS], [demo, MINE]];
-  for (const [i, [who, custID]] of guesses.entries()) {
-    assert.equal((await call('POST', '/devices/link/approve', { custID, code: otherThan(shown.code, i) }, who.IdToken)).status, 404);
+test('wrong codes count against the login that typed them and void no one else\'s code', async () => {
+  const guesser = await freshLogin('guesser');
+  const shown = await showCode('victim-watch', 'Victim');
+  for (let i = 0; i < 5; i += 1) {
+    const wrong = await call('POST', '/devices/link/approve', { custID: guesser.custID, code: otherThan(shown.code, i) }, guesser.IdToken);
+    assert.equal(wrong.status, 404);
   }
-  // The sixth try, though right, finds no code: the watch must show a new one.
-  assert.equal((await call('POST', '/devices/link/approve', { custID: MINE, code: shown.code })).status, 404);
-
-  const next = await cloud.ctl('POST', '/watch/link-code', { label: 'Next' });
-  const wrong = await call('POST', '/devices/link/approve', { custID: OTHERS, code: otherThan(next.code, 0) }, tester.IdToken);
-  assert.equal(wrong.status, 404);
-  // The tester's fifth wrong code: even the right one is refused for now.
-  const locked = await call('POST', '/devices/link/approve', { custID: OTHERS, code: next.code }, tester.IdToken);
+  // The guesser's five wrong codes lock the guesser out, even for a right code ...
+  const locked = await call('POST', '/devices/link/approve', { custID: guesser.custID, code: shown.code }, guesser.IdToken);
   assert.equal(locked.status, 429);
   assert.match(locked.json.error, /Too many wrong codes/);
-  const approved = await call('POST', '/devices/link/approve', { custID: MINE, code: next.code });
-  assert.equal(approved.status, 200);
-  const { devices } = await cloud.ctl('GET', `/watch/devices?custID=${OTHERS}`);
-  assert.deepEqual(devices, []);
+  // ... and leave the code another watch shows as it was.
+  assert.equal((await call('POST', '/devices/link/approve', { custID: MINE, code: shown.code })).status, 200);
+  assert.equal((await statusOf('victim-watch')).custID, MINE);
+});
+
+test('the same wrong code typed again counts once', async () => {
+  const typist = await freshLogin('typist');
+  const shown = await showCode('typist-watch');
+  const approve = (code) => call('POST', '/devices/link/approve', { custID: typist.custID, code }, typist.IdToken);
+  for (let i = 0; i < 6; i += 1) assert.equal((await approve(otherThan(shown.code, 0))).status, 404);
+  assert.equal((await approve(shown.code)).status, 200);
+});
+
+test('approving a code of one\'s own watch does not end one\'s count of wrong codes', async () => {
+  const guesser = await freshLogin('resetter');
+  const approve = (code) => call('POST', '/devices/link/approve', { custID: guesser.custID, code }, guesser.IdToken);
+  const own = await showCode('resetter-own-watch');
+  for (let i = 0; i < 4; i += 1) assert.equal((await approve(otherThan(own.code, i))).status, 404);
+  assert.equal((await approve(own.code)).status, 200);
+  const again = await showCode('resetter-own-watch');
+  assert.equal((await approve(otherThan(again.code, 10))).status, 404);
+  assert.equal((await approve(again.code)).status, 429);
+});
+
+test('a malformed percent-escape in a watch id is a bad request', async () => {
+  for (const id of ['%', '%zz', '%E0%A4%A']) {
+    const r = await call('DELETE', `/me/devices/${id}?custID=${MINE}`);
+    assert.equal(r.status, 400, id);
+    assert.match(r.json.error, /percent-escape/);
+  }
 });
 
 test('a link code expires', async () => {
-  const shown = await cloud.ctl('POST', '/watch/link-code', { label: 'Late' });
+  const shown = await showCode('late-watch', 'Late');
   assert.equal(shown.expires_in, LINK_CODE_SECONDS);
   await new Promise((r) => setTimeout(r, LINK_CODE_SECONDS * 1000 + 300));
   assert.equal((await call('POST', '/devices/link/approve', { custID: MINE, code: shown.code })).status, 404);
+});
+
+// Last: the crowd's codes stay pending a while, and the other tests' wrong codes must miss.
+test('codes are drawn without regard to the pending ones, and a code two watches show links neither', async () => {
+  // Were codes unique among the pending ones, a watch side holding the others would know the next;
+  // drawn freely, a code soon repeats one still pending (codes live LINK_CODE_SECONDS here).
+  const byCode = new Map();
+  let pair = null;
+  // An earlier code counts while it has well over a second to live when the approval comes.
+  const fresh = LINK_CODE_SECONDS * 1000 - 1500;
+  for (let i = 0; i < 3000 && !pair; i += 1) {
+    const watch = `crowd-${i}`;
+    const at = Date.now();
+    const { code } = await showCode(watch);
+    const earlier = byCode.get(code);
+    if (earlier && Date.now() - earlier.at < fresh && (await statusOf(earlier.watch)).status === 'pending') pair = [earlier.watch, watch, code];
+    byCode.set(code, { watch, at });
+  }
+  assert.ok(pair, 'no code of 3000 watches repeated a pending one');
+  const [earlier, later, code] = pair;
+  const ambiguous = await call('POST', '/devices/link/approve', { custID: MINE, code });
+  assert.equal(ambiguous.status, 409);
+  assert.match(ambiguous.json.error, /More than one watch/);
+  assert.deepEqual(await statusOf(earlier), { status: 'none' });
+  assert.deepEqual(await statusOf(later), { status: 'none' });
+  assert.equal((await call('POST', '/devices/link/approve', { custID: MINE, code })).status, 404);
 });
