@@ -12,10 +12,11 @@ const { otp } = require('cognito-local/lib/services/otp');
 const { JwtTokenGenerator } = require('cognito-local/lib/services/tokenGenerator');
 const { UserPoolServiceFactoryImpl } = require('cognito-local/lib/services/userPoolService');
 const { Router } = require('cognito-local/lib/server/Router');
-const { CognitoError, UnsupportedError } = require('cognito-local/lib/errors');
+const { CognitoError, CodeMismatchError, UnsupportedError } = require('cognito-local/lib/errors');
 const srp = require('./srp');
 const { readBody, sendJson, createServer, LIMITS, BodyTooLarge } = require('./http_util');
 const { log } = require('./log');
+const { makeGuessLimit } = require('./guess_limit');
 
 const AMZ_JSON = 'application/x-amz-json-1.1';
 const CHALLENGE_TTL_MS = 3 * 60 * 1000;
@@ -24,6 +25,9 @@ const CHALLENGE_TTL_MS = 3 * 60 * 1000;
 const FREE_ATTEMPTS = 5;
 const MAX_LOCK_MS = 15 * 60 * 1000;
 const WRONG_LOGIN = 'Incorrect username or password.';
+// Wrong confirmation codes per address (known or not), as the service limits them.
+const WRONG_CODES_ALLOWED = 5;
+const WRONG_CODE_WINDOW_MS = 15 * 60 * 1000;
 
 // Targets that carry the user's access token; the emulator would act on any decodable token.
 const ACCESS_TOKEN_TARGETS = new Set([
@@ -202,6 +206,8 @@ function makeFront(cfg, pool, tokens, faults) {
   const srpSessions = new Map(); // SECRET_BLOCK -> state
   const lockouts = new Lockouts(cfg.lockoutBaseMs);
   const challengeSessions = new Map(); // Session -> { username, name, expires }
+  const codeGuesses = makeGuessLimit({ allowed: WRONG_CODES_ALLOWED, windowMs: WRONG_CODE_WINDOW_MS });
+  const wrongCodes = {};
 
   const now = () => Date.now();
   const prune = () => {
@@ -299,6 +305,26 @@ function makeFront(cfg, pool, tokens, faults) {
     return { CodeDeliveryDetails: delivery(userEmail(user)) };
   }
 
+  // A confirmation of a sign-up or a reset needs a code the login is waiting for. An address
+  // without a login, or a login without a code waiting, answers as a wrong code does, so neither
+  // request tells whether the address has an account; and a missing code never matches a missing
+  // one (the emulator compares them as equal and would set a new password).
+  async function confirmWithCode(target, body) {
+    const address = `address:${String(body.Username || '').trim().toLowerCase()}`;
+    codeGuesses.sweep(wrongCodes);
+    if (codeGuesses.locked(wrongCodes, address)) throw new CognitoError('LimitExceededException', 'Attempt limit exceeded, please try after some time.');
+    const userPool = await userPoolFor(body.ClientId);
+    const user = await userPool.getUserByUsername(pool.ctx, String(body.Username || ''));
+    const code = typeof body.ConfirmationCode === 'string' ? body.ConfirmationCode : '';
+    try {
+      if (!user || !user.ConfirmationCode || !code) throw new CodeMismatchError();
+      return await pool.route(target)(pool.ctx, body);
+    } catch (e) {
+      if (e instanceof CognitoError && e.code === 'CodeMismatchException') codeGuesses.wrong(wrongCodes, address, code);
+      throw e;
+    }
+  }
+
   // Signs the user out everywhere: every refresh token issued so far stops working.
   async function globalSignOut(body) {
     let claims;
@@ -319,6 +345,7 @@ function makeFront(cfg, pool, tokens, faults) {
     prune();
     if (target === 'ResendConfirmationCode') return resendConfirmationCode(body);
     if (target === 'ForgotPassword') return forgotPassword(body);
+    if (target === 'ConfirmSignUp' || target === 'ConfirmForgotPassword') return confirmWithCode(target, body);
     if (target === 'GlobalSignOut') return globalSignOut(body);
     if (target === 'InitiateAuth' && body.AuthFlow === 'USER_SRP_AUTH') return srpStart(body);
     if (target === 'RespondToAuthChallenge' && body.ChallengeName === 'PASSWORD_VERIFIER') return srpVerify(body);

@@ -152,3 +152,51 @@ test('global sign-out ends every refresh token of the user', async () => {
   await idp.send(new GlobalSignOutCommand({ AccessToken: tokens.AccessToken }));
   await assert.rejects(refresh(), { name: 'NotAuthorizedException' });
 });
+
+test('a confirmation code answers alike whether or not the address has a login', async () => {
+  const pending = 'confirm-alike@example.test';
+  await idp.send(new SignUpCommand({
+    ClientId: cloud.clientId, Username: pending, Password: 'Confirm#2026pass', UserAttributes: [{ Name: 'email', Value: pending }],
+  }));
+  const confirmed = cloud.settings.logins[1].email;
+  const unknown = 'nobody-here@example.test';
+  const refusal = (p) => p.then(() => 'accepted', (e) => `${e.name}: ${e.message}`);
+  const signUpCode = (address) => refusal(idp.send(new ConfirmSignUpCommand({ ClientId: cloud.clientId, Username: address, ConfirmationCode: '000000' })));
+  const wrong = await signUpCode(pending);
+  assert.match(wrong, /^CodeMismatchException/);
+  assert.deepEqual([await signUpCode(unknown), await signUpCode(confirmed)], [wrong, wrong]);
+
+  await idp.send(new ForgotPasswordCommand({ ClientId: cloud.clientId, Username: confirmed }));
+  const resetCode = (address) => refusal(idp.send(new ConfirmForgotPasswordCommand({
+    ClientId: cloud.clientId, Username: address, ConfirmationCode: '000000', Password: 'Taken#Over2026',
+  })));
+  assert.deepEqual([await resetCode(confirmed), await resetCode(unknown), await resetCode(cloud.settings.logins[2].email)], [wrong, wrong, wrong]);
+
+  // A reset without a code, for a login that asked for none, sets no password.
+  const victim = cloud.settings.logins[2];
+  const r = await fetch(cloud.userPoolUrl, {
+    method: 'POST',
+    headers: { 'content-type': 'application/x-amz-json-1.1', 'x-amz-target': 'AWSCognitoIdentityProviderService.ConfirmForgotPassword' },
+    body: JSON.stringify({ ClientId: cloud.clientId, Username: victim.email, Password: 'Taken#Over2026' }),
+  });
+  assert.equal(r.status, 400);
+  await assert.rejects(passwordSignIn(victim.email, 'Taken#Over2026'), { name: 'NotAuthorizedException' });
+  assert.ok((await passwordSignIn(victim.email, victim.password)).AuthenticationResult);
+});
+
+test('five different wrong confirmation codes for an address stop further tries for a while', async () => {
+  const email = 'guessed-reset@example.test';
+  await idp.send(new SignUpCommand({
+    ClientId: cloud.clientId, Username: email, Password: 'Guessed#2026pass', UserAttributes: [{ Name: 'email', Value: email }],
+  }));
+  const { code } = await cloud.ctl('GET', `/codes?email=${encodeURIComponent(email)}`);
+  const confirm = (address, c) => idp.send(new ConfirmSignUpCommand({ ClientId: cloud.clientId, Username: address, ConfirmationCode: c }));
+  const wrong = (i) => String((Number(code) + 1 + i) % 1e6).padStart(6, '0');
+  for (const address of [email, 'guessed-nobody@example.test']) {
+    // The same wrong code again counts once.
+    await assert.rejects(confirm(address, wrong(0)), { name: 'CodeMismatchException' });
+    for (let i = 0; i < 5; i += 1) await assert.rejects(confirm(address, wrong(i)), { name: 'CodeMismatchException' });
+    await assert.rejects(confirm(address, code), { name: 'LimitExceededException' });
+  }
+  await assert.rejects(passwordSignIn(email, 'Guessed#2026pass'), { name: 'UserNotConfirmedException' });
+});

@@ -418,7 +418,7 @@ TEST_F(ProfileDevCloudTest, AWatchIsPairedByCodeLinkedByApprovalAndRemoved) {
 
   // A link code shown on a watch, approved for another genome; a second approval finds none.
   const http::Response shown =
-      control(http::Method::Post, "/watch/link-code", {{"label", "Venu 3"}});
+      control(http::Method::Post, "/watch/link-code", {{"watch", "venu-3"}, {"label", "Venu 3"}});
   ASSERT_EQ(shown.status, 200);
   const std::string linkCode = Json::parse(shown.text())["code"].get<std::string>();
   EXPECT_TRUE(run(service.approveLink(kImputedGenome, linkCode)));
