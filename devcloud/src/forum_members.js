@@ -1,7 +1,8 @@
 'use strict';
 // Forum members, keyed by the sign-in subject: the accepted terms (version and the digest of the
 // exact terms text the application shows) and the forum name, which follows the name rules, is
-// unique whatever its case, is not a reserved name, and locks once the member has posted.
+// unique whatever its case, blanks, dots, dashes and underscores (so no one passes for another
+// member), is not a reserved name, and locks once the member has posted.
 const crypto = require('node:crypto');
 const fs = require('node:fs');
 const path = require('node:path');
@@ -13,7 +14,8 @@ const POLICY_VERSION = '2026-11';
 const DEFAULT_WEB_SITE_HOST = 'www.orvanta.example';
 const NAME_RULE = /^[A-Za-z][A-Za-z0-9 ._-]*$/;
 const MAX_NAME = 64;
-// Compared without case, blanks, dots, dashes and underscores, so "Mod", "m.o.d" and "Admin_" all count.
+// Reserved and taken names are compared without case, blanks, dots, dashes and underscores, so
+// "m.o.d" and "Admin_" are reserved and "helix.hiker" is taken by "HelixHiker".
 const RESERVED = ['admin', 'administrator', 'orvanta', 'support', 'system', 'help', 'info', 'moderator', 'moderators', 'mod', 'staff'];
 
 const normalName = (name) => text(name).trim().replace(/\s+/g, ' ');
@@ -54,7 +56,7 @@ function makeForumMembers({ store, now, seedDir, host }) {
       if (!NAME_RULE.test(shown)) return 'Start with a letter; use only letters, numbers, spaces, dots, dashes and underscores';
     }
     if (!admin && RESERVED.includes(squeezed(shown))) return 'This forum name is reserved';
-    const taken = store.all(MEMBER).some((m) => m.id !== sub && typeof m.displayName === 'string' && nameKey(m.displayName) === shown.toLowerCase());
+    const taken = store.all(MEMBER).some((m) => m.id !== sub && typeof m.displayName === 'string' && squeezed(m.displayName) === squeezed(shown));
     if (taken) return 'This forum name is already taken';
     return null;
   }

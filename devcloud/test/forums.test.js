@@ -128,6 +128,11 @@ test('the forum terms: the current version and digest, the age for newcomers, an
     [{ displayName: 'orvanta_' }, /reserved/],
     [{ displayName: 'helixhiker' }, /already taken/],
     [{ displayName: 'Riley  R' }, /already taken/],
+    // Names that differ only in case, blanks, dots, dashes or underscores would pass for another.
+    [{ displayName: 'helix.hiker' }, /already taken/],
+    [{ displayName: 'Helix_Hiker' }, /already taken/],
+    [{ displayName: 'helix-hiker' }, /already taken/],
+    [{ displayName: 'R.i.l.e.y.R' }, /already taken/],
     [{ displayName: 'Te' }, /3 to 30/],
     [{ displayName: '1Tess' }, /Start with a letter/],
     [{ displayName: 'Tess!' }, /Start with a letter/],
