@@ -16,6 +16,7 @@ const { requestKeyFor, statusesOf, completeDownload, SUFFIXED_TYPES } = require(
 const { makePathwayEffects } = require('./pathway_effects');
 const { makeChatProfiles } = require('./chat_profiles');
 const { makeGroupChatGroups } = require('./group_chat_groups');
+const { makeGroupInvites } = require('./group_invites');
 const { makeGroupOwnership } = require('./group_ownership');
 const { makeModeration } = require('./moderation');
 const { makeGroupChatMessages } = require('./group_chat_messages');
@@ -197,7 +198,8 @@ function makeResolvers({ cfg, description, answers = {}, store, objectStore, ide
   const wgsUploads = makeWgsUploads({ cfg, store, objectStore });
   const getPathwayEffectsSecure = makePathwayEffects({ cfg, requireGenome });
   const chatProfiles = makeChatProfiles({ store, now, identityIdsOf });
-  const chatGroups = makeGroupChatGroups({ cfg, store, now, ownedGenomes });
+  const groupInvites = makeGroupInvites({ store });
+  const chatGroups = makeGroupChatGroups({ cfg, store, now, ownedGenomes, invites: groupInvites });
   const moderation = makeModeration({ store, now, groups: chatGroups, page });
   // Events of the custom operations go out through the simulator, once it exists.
   let publisher = () => {};
@@ -209,7 +211,7 @@ function makeResolvers({ cfg, description, answers = {}, store, objectStore, ide
   const groupOwnership = makeGroupOwnership({ store, now, publish: (name, record) => publisher(name, record) });
   // Modules of the back end's own rules: their guards check and settle a write's input before any
   // resolver, their results finish a write after it (what a caller reads is the access layer's).
-  const modules = [chatProfiles, chatGroups, moderation, chatMessages, forums];
+  const modules = [chatProfiles, groupInvites, chatGroups, moderation, chatMessages, forums];
 
   const custom = {
     'Mutation.wgsUpload': wgsUploads.wgsUpload,

@@ -57,7 +57,7 @@ function makeKeyWrap(masterKey) {
   };
 }
 
-function makeGroupChatGroups({ cfg, store, now, ownedGenomes }) {
+function makeGroupChatGroups({ cfg, store, now, ownedGenomes, invites }) {
   const keys = makeKeyWrap(masterKeyOf(cfg));
 
   function me(caller, field, parent) {
@@ -110,8 +110,7 @@ function makeGroupChatGroups({ cfg, store, now, ownedGenomes }) {
     if (existing) return memberResponse(existing);
     const creator = group.createdBy && String(group.createdBy).toLowerCase() === who.email;
     if (group.type === 'private' && !creator) {
-      const code = typeof args.inviteCode === 'string' ? args.inviteCode.trim().toUpperCase() : '';
-      if (!code || code !== String(group.inviteCode || '').toUpperCase()) throw new ApiError('Invalid invite code', 'Unauthorized');
+      invites.checkJoinCode(caller, group, args.inviteCode);
     } else if (group.type === 'panel_community' && !hasRequiredAccess(caller, group.requiredAccess)) {
       throw new ApiError('Access denied: this community needs its panel', 'Unauthorized');
     } else if (!['public', 'topical', 'panel_community', 'private'].includes(group.type)) {
@@ -138,21 +137,14 @@ function makeGroupChatGroups({ cfg, store, now, ownedGenomes }) {
   }
 
   const guards = {};
+  // The creator and the invite code are settled by group_invites.js.
   guards['Mutation.createChatGroup'] = (caller, args, field) => {
-    const who = me(caller, field, 'Mutation');
+    me(caller, field, 'Mutation');
     const input = args.input || {};
     // A deleted group's id is never used again: its members' rows went with it.
     if (input.id !== undefined && input.id !== null && store.get(DELETED_GROUPS, ['id'], { id: String(input.id) })) {
       throw new ApiError('The conditional request failed', 'DynamoDB:ConditionalCheckFailedException');
     }
-    input.createdBy = who.email;
-    if (input.inviteCode) {
-      input.inviteCode = String(input.inviteCode).toUpperCase();
-      if (store.all(GROUP).some((g) => g.inviteCode && String(g.inviteCode).toUpperCase() === input.inviteCode)) {
-        throw new ApiError('Invite code already in use', 'ConditionalCheckFailed');
-      }
-    }
-    args.input = input;
   };
 
   // A group goes with its memberships and messages; its id is kept with the addresses that were
