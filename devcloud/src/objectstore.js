@@ -9,6 +9,7 @@ const AWSAccount = require('s3rver/lib/models/account');
 const S3Error = require('s3rver/lib/models/error');
 const sigv4 = require('./sigv4');
 const { log } = require('./log');
+const { decodePathPart } = require('./http_util');
 const crypto = require('node:crypto');
 const { makeMultipart } = require('./multipart');
 
@@ -25,9 +26,15 @@ function splitTarget(ctx, buckets) {
   const host = String(ctx.headers.host || '').split(':')[0];
   const vhost = buckets.find((b) => host.startsWith(`${b}.`));
   const rawPath = ctx.url.split('?')[0];
-  if (vhost) return { bucket: vhost, key: decodeURIComponent(rawPath.slice(1)) };
+  // A malformed percent-escape is the caller's error, as S3 answers it.
+  const decoded = (text) => {
+    const out = decodePathPart(text);
+    if (out === null) throw new S3Error('InvalidURI', "Couldn't parse the specified URI.");
+    return out;
+  };
+  if (vhost) return { bucket: vhost, key: decoded(rawPath.slice(1)) };
   const [, bucket = '', ...rest] = rawPath.split('/');
-  return { bucket: decodeURIComponent(bucket), key: decodeURIComponent(rest.join('/')) };
+  return { bucket: decoded(bucket), key: decoded(rest.join('/')) };
 }
 
 // The avatar bucket's paths: each identity writes its own folder; signed-in users read every

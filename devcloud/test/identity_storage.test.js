@@ -122,3 +122,11 @@ test('an IAM-signed GraphQL request is verified; no model rule grants the IAM mo
   delete noSession['x-amz-security-token'];
   assert.equal((await send(noSession)).status, 401);
 });
+
+test('a malformed percent-escape in an object path is a bad request', async () => {
+  for (const p of ['/%', `/${cloud.reportsBucket}/%zz`, `/${cloud.avatarBucket}/avatars/%E0%A4%A`]) {
+    const r = await fetch(cloud.s3Url + p);
+    assert.equal(r.status, 400, p);
+    assert.match(await r.text(), /InvalidURI/);
+  }
+});
