@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <map>
 #include <vector>
@@ -30,12 +31,14 @@ std::size_t headerSize(std::int64_t size, const char* what) {
   return static_cast<std::size_t>(size);
 }
 
-// Inflates a gzip stream, refusing more than `rawSize` bytes of output. The output grows as it
-// is produced, so a declared size the data cannot fill costs nothing.
+// Inflates a gzip stream, refusing more than `rawSize` bytes of output. Room for the declared
+// size is taken at once, so the text is never copied as it grows; pages of it that the data does
+// not fill are never touched and cost nothing.
 std::string gunzipBounded(std::string_view data, std::int32_t rawSize) {
   const std::size_t limit = headerSize(rawSize, "header block size");
   constexpr std::size_t kChunk = 64 * 1024;
   std::string out;
+  out.reserve(limit);
   z_stream z{};
   if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK)
     throw CramFormatError("cannot inflate header");
@@ -60,58 +63,81 @@ std::string gunzipBounded(std::string_view data, std::int32_t rawSize) {
   return out;
 }
 
-std::string replaceMalformedUtf8(std::string_view in) {
-  std::string out;
-  out.reserve(in.size());
+// Each byte that does not begin or continue a well-formed UTF-8 sequence becomes '?': one byte
+// for one, so the text never grows.
+void replaceMalformedUtf8(std::string& text) {
   std::size_t i = 0;
-  while (i < in.size()) {
-    auto c = static_cast<unsigned char>(in[i]);
+  while (i < text.size()) {
+    auto c = static_cast<unsigned char>(text[i]);
     std::size_t len = c < 0x80         ? 1
                       : (c >> 5) == 6  ? 2
                       : (c >> 4) == 14 ? 3
                       : (c >> 3) == 30 ? 4
                                        : 0;
-    bool ok = len > 0 && i + len <= in.size();
+    bool ok = len > 0 && i + len <= text.size();
     for (std::size_t k = 1; ok && k < len; ++k)
-      ok = (static_cast<unsigned char>(in[i + k]) & 0xc0) == 0x80;
+      ok = (static_cast<unsigned char>(text[i + k]) & 0xc0) == 0x80;
     if (ok) {
-      out.append(in.substr(i, len));
       i += len;
     } else {
-      out += "\xef\xbf\xbd";
+      text[i] = '?';
       ++i;
     }
   }
-  return out;
 }
 
-std::vector<std::string> splitWhitespace(std::string_view line) {
-  std::vector<std::string> fields;
+bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
+
+// The first fields of a line split at runs of blanks, as views into it; reads the line no
+// further than the last field asked for. Returns how many it found.
+template <std::size_t N>
+std::size_t leadingFields(std::string_view line, std::array<std::string_view, N>& fields) {
+  std::size_t found = 0;
   std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() &&
-           (line[i] == ' ' || line[i] == '\t' || line[i] == '\v' || line[i] == '\f'))
+  while (found < N) {
+    while (i < line.size() && isBlank(line[i]))
       ++i;
-    std::size_t start = i;
-    while (i < line.size() &&
-           !(line[i] == ' ' || line[i] == '\t' || line[i] == '\v' || line[i] == '\f'))
+    if (i == line.size())
+      break;
+    const std::size_t start = i;
+    while (i < line.size() && !isBlank(line[i]))
       ++i;
-    if (i > start)
-      fields.emplace_back(line.substr(start, i - start));
+    fields[found++] = line.substr(start, i - start);
   }
-  return fields;
+  return found;
 }
 
-std::optional<std::int64_t> chr1Length(const std::vector<std::string>& fields) {
-  if (fields.size() < 3 || fields[2].rfind("LN:", 0) != 0)
+std::optional<std::int64_t> lengthOf(std::string_view field) {
+  if (field.rfind("LN:", 0) != 0)
     return std::nullopt;
   std::int64_t value = 0;
-  const char* begin = fields[2].data() + 3;
-  const char* end = fields[2].data() + fields[2].size();
+  const char* begin = field.data() + 3;
+  const char* end = field.data() + field.size();
   auto [ptr, ec] = std::from_chars(begin, end, value);
   if (ec != std::errc() || ptr != end || begin == end)
     return std::nullopt;
   return value;
+}
+
+// What the check keeps of the first @SQ line of a sequence it compares: the length its third
+// field gives, and its fourth field cut to one byte more than an M5 tag has, so a longer one
+// still differs. Nothing is kept of other lines or other fields, whatever the header holds.
+constexpr std::size_t kKeptTagBytes = 3 + 32 + 1;
+
+struct KeptSequence {
+  bool seen = false;
+  std::optional<std::int64_t> length;
+  std::optional<std::string> fourthField;
+};
+
+// The sequences of both tables, and chr1 under both its names.
+std::map<std::string_view, KeptSequence> comparedSequences() {
+  std::map<std::string_view, KeptSequence> kept{{"chr1", {}}, {"1", {}}};
+  for (const ReferenceSequence& ref : kReferenceSequences)
+    kept.try_emplace(ref.name);
+  return kept;
 }
 
 }  // namespace
@@ -154,48 +180,67 @@ std::optional<std::string> readCramHeader(const ByteSource& file) {
     block.itf8();  // content id
     std::int32_t compressedSize = block.itf8();
     std::int32_t rawSize = block.itf8();
-    std::string_view data = block.bytes(compressedSize);
-    std::string inflated;
+    const std::string_view data = block.bytes(compressedSize);
+    // The block's data, in a string of its own that becomes the text: a raw block is cut out of
+    // the container in place, so no header is held twice.
+    std::string text;
     if (method == 1) {
-      inflated = gunzipBounded(data, rawSize);
-      data = inflated;
-    } else if (method != 0) {
+      text = gunzipBounded(data, rawSize);
+    } else if (method == 0) {
+      const auto offset = static_cast<std::size_t>(data.data() - container.data());
+      container.resize(offset + data.size());
+      container.erase(0, offset);
+      text = std::move(container);
+    } else {
       return std::nullopt;
     }
-    CramByteReader text(data);
-    std::int32_t textLength = text.int32();
-    return replaceMalformedUtf8(text.bytes(textLength));
+    // An int32 length, then the text: cut down to the text in place.
+    CramByteReader reader(text);
+    const std::size_t textLength = reader.bytes(reader.int32()).size();
+    const std::size_t textStart = reader.position() - textLength;
+    text.resize(textStart + textLength);
+    text.erase(0, textStart);
+    replaceMalformedUtf8(text);
+    return text;
   } catch (const ReadPastEnd&) {
     throw CramFormatError("truncated header");
   }
 }
 
-std::optional<std::string> checkCramHeader(const std::string& headerText) {
-  std::map<std::string, std::vector<std::string>> sequences;
+std::optional<std::string> checkCramHeader(std::string_view headerText) {
+  std::map<std::string_view, KeptSequence> kept = comparedSequences();
+  bool anySequence = false;
   std::size_t pos = 0;
   while (pos <= headerText.size()) {
     std::size_t end = headerText.find_first_of("\r\n", pos);
-    if (end == std::string::npos)
+    if (end == std::string_view::npos)
       end = headerText.size();
-    std::string_view line(headerText.data() + pos, end - pos);
-    if (line.rfind("@SQ", 0) == 0) {
-      std::vector<std::string> fields = splitWhitespace(line);
-      if (fields.size() >= 2 && fields[1].rfind("SN:", 0) == 0)
-        sequences.try_emplace(fields[1].substr(3), std::move(fields));
+    const std::string_view line = headerText.substr(pos, end - pos);
+    std::array<std::string_view, 4> fields;
+    const std::size_t count = line.rfind("@SQ", 0) == 0 ? leadingFields(line, fields) : 0;
+    if (count >= 2 && fields[1].rfind("SN:", 0) == 0) {
+      anySequence = true;
+      auto it = kept.find(fields[1].substr(3));
+      // The first line naming a sequence wins.
+      if (it != kept.end() && !it->second.seen) {
+        it->second.seen = true;
+        if (count >= 3)
+          it->second.length = lengthOf(fields[2]);
+        if (count >= 4)
+          it->second.fourthField = std::string(fields[3].substr(0, kKeptTagBytes));
+      }
     }
     if (end == headerText.size())
       break;
     pos = end + 1;
   }
-  if (sequences.empty())
+  if (!anySequence)
     return "This CRAM file's header lists no reference sequences, so it can't be processed.";
 
-  auto chr1 = sequences.find("chr1");
-  bool namedChr1 = chr1 != sequences.end();
-  if (!namedChr1)
-    chr1 = sequences.find("1");
+  const bool namedChr1 = kept.at("chr1").seen;
+  const KeptSequence& chr1 = namedChr1 ? kept.at("chr1") : kept.at("1");
   // -1: no chr1, or no length on its line.
-  std::int64_t length = chr1 == sequences.end() ? -1 : chr1Length(chr1->second).value_or(-1);
+  std::int64_t length = chr1.seen ? chr1.length.value_or(-1) : -1;
   ReferenceBuild build = length == 248956422 ? ReferenceBuild::GRCh38 : ReferenceBuild::GRCh37;
 
   std::vector<std::string> mismatches;
@@ -204,9 +249,9 @@ std::optional<std::string> checkCramHeader(const std::string& headerText) {
     if (ref.build != build)
       continue;
     ++tableSize;
-    auto it = sequences.find(std::string(ref.name));
-    bool match = it != sequences.end() && it->second.size() >= 4 &&
-                 it->second[3] == "M5:" + std::string(ref.m5);
+    const KeptSequence& entry = kept.at(ref.name);
+    bool match =
+        entry.seen && entry.fourthField && *entry.fourthField == "M5:" + std::string(ref.m5);
     if (!match)
       mismatches.emplace_back(ref.name);
   }

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,12 +13,17 @@
 #include "app/upload/eof_marker_check.h"
 #include "app/upload/reference_m5_tables.h"
 #include "app/upload/wgs_upload_exception.h"
+#include "tests/support/cram_bytes.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
 
 namespace ov::upload {
 namespace {
 
+using ov::testing::cramWithHeaderBlock;
+using ov::testing::gzip;
+using ov::testing::kCram3Eof;
+using ov::testing::lengthPrefixed;
 using ov::testing::TempDir;
 using ov::testing::testData;
 
@@ -45,10 +49,6 @@ const std::string kBamEof(
     "\x1f\x8b\x08\x04\x00\x00\x00\x00\x00\xff\x06\x00\x42\x43\x02\x00\x1b\x00\x03\x00\x00\x00\x00"
     "\x00\x00\x00\x00\x00",
     28);
-const std::string kCram3Eof(
-    "\x0f\x00\x00\x00\xff\xff\xff\xff\x0f\xe0\x45\x4f\x46\x00\x00\x00\x00\x01\x00\x05\xbd\xd9\x4f"
-    "\x00\x01\x00\x06\x06\x01\x00\x01\x00\x01\x00\xee\x63\x01\x4b",
-    38);
 
 std::string refusal(const std::string& path) {
   try {
@@ -69,61 +69,6 @@ std::string headerOf(ReferenceBuild build, const std::string& skip = "") {
         "@SQ\tSN:" + std::string(ref.name) + "\tLN:" + ln + "\tM5:" + std::string(ref.m5) + "\n";
   }
   return text;
-}
-
-// CRAM's ITF8 form of a non-negative number.
-std::string itf8(std::uint32_t v) {
-  if (v < 0x80)
-    return std::string(1, static_cast<char>(v));
-  if (v < 0x4000)
-    return {static_cast<char>(0x80 | (v >> 8)), static_cast<char>(v & 0xff)};
-  return {static_cast<char>(0xf0 | ((v >> 28) & 0x0f)), static_cast<char>((v >> 20) & 0xff),
-          static_cast<char>((v >> 12) & 0xff), static_cast<char>((v >> 4) & 0xff),
-          static_cast<char>(v & 0x0f)};
-}
-
-// A CRAM 3.0 file whose first container holds one block of `method` with `data`.
-std::string cramWithHeaderBlock(std::uint8_t method, const std::string& data,
-                                std::uint32_t rawSize) {
-  std::string block;
-  block += static_cast<char>(method);
-  block += '\0';  // content type
-  block += '\0';  // content id
-  block += itf8(static_cast<std::uint32_t>(data.size()));
-  block += itf8(rawSize);
-  block += data;
-  std::string file = "CRAM";
-  file += '\x03';
-  file += '\x00';
-  file += std::string(20, 'i');
-  auto length = static_cast<std::uint32_t>(block.size());
-  for (int i = 0; i < 4; ++i)
-    file += static_cast<char>((length >> (8 * i)) & 0xff);
-  file +=
-      std::string("\x00\x00\x00\x00\x00\x00\x01\x00", 8);  // ids, counters, 1 block, 0 landmarks
-  file += std::string(4, '\0');                            // CRC32
-  return file + block + kCram3Eof;
-}
-
-std::string gzip(const std::string& text) {
-  z_stream z{};
-  deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-  std::string out(text.size() + 64, '\0');
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-  z.avail_in = static_cast<uInt>(text.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = static_cast<uInt>(out.size());
-  deflate(&z, Z_FINISH);
-  out.resize(out.size() - z.avail_out);
-  deflateEnd(&z);
-  return out;
-}
-
-std::string lengthPrefixed(const std::string& text) {
-  std::string out;
-  for (int i = 0; i < 4; ++i)
-    out += static_cast<char>((text.size() >> (8 * i)) & 0xff);
-  return out + text;
 }
 
 TEST(WgsFileChecks, SamtoolsFilesAndTheirDamagedCopies) {
@@ -196,6 +141,28 @@ TEST(WgsFileChecks, CramHeaderBlocks) {
   EXPECT_EQ(refusal(dir.write("raw_short.cram",
                               cramWithHeaderBlock(0, std::string("\x50\x00\x00\x00@SQ", 7), 7))),
             kDamaged);
+}
+
+TEST(WgsFileChecks, HeaderTextIsCutFromItsBlockWithMalformedBytesReplacedOneForOne) {
+  struct Case {
+    std::string text;
+    std::string read;
+  };
+  const Case cases[] = {
+      {"@SQ\tSN:chr1\n", "@SQ\tSN:chr1\n"},
+      {"@CO\tZ\xc3\xbcrich \xe2\x82\xac\n", "@CO\tZ\xc3\xbcrich \xe2\x82\xac\n"},
+      {"@SQ\tSN:\xff\xfe\n", "@SQ\tSN:??\n"},
+      {"\xc3(\xe2\x82\n\xf0", "?(??\n?"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    const std::string block = lengthPrefixed(c.text);
+    const auto size = static_cast<std::uint32_t>(block.size());
+    // Bytes after the text, inside the block, are not part of it.
+    EXPECT_EQ(readCramHeader(MemoryByteSource(cramWithHeaderBlock(0, block + "tail", size + 4))),
+              c.read);
+    EXPECT_EQ(readCramHeader(MemoryByteSource(cramWithHeaderBlock(1, gzip(block), size))), c.read);
+  }
 }
 
 TEST(WgsFileChecks, ContainerLengthBounds) {
