@@ -48,9 +48,9 @@ inline std::string cramWithHeaderBlock(std::uint8_t method, const std::string& d
   return file + block + kCram3Eof;
 }
 
-inline std::string gzip(const std::string& text) {
+inline std::string gzip(const std::string& text, int level = Z_DEFAULT_COMPRESSION) {
   z_stream z{};
-  deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  deflateInit2(&z, level, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
   std::string out(deflateBound(&z, text.size()) + 64, '\0');
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
   z.avail_in = static_cast<uInt>(text.size());
@@ -70,9 +70,9 @@ inline std::string lengthPrefixed(const std::string& text) {
 }
 
 // A CRAM file whose header block is `text` gzipped, as samtools writes one.
-inline std::string cramWithGzipHeader(const std::string& text) {
+inline std::string cramWithGzipHeader(const std::string& text, int level = Z_DEFAULT_COMPRESSION) {
   const std::string block = lengthPrefixed(text);
-  return cramWithHeaderBlock(1, gzip(block), static_cast<std::uint32_t>(block.size()));
+  return cramWithHeaderBlock(1, gzip(block, level), static_cast<std::uint32_t>(block.size()));
 }
 
 // Header texts that are small on disk and large to parse, each within the 64 MiB cap on the text.

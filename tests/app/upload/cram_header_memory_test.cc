@@ -2,6 +2,7 @@
 // at its peak is bounded by the header text it inflates, not by the lines, fields or invalid bytes
 // in that text. Its own program: operator new is counted here.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <string>
 
@@ -37,7 +38,7 @@ TEST(CramHeaderMemory, HostileHeadersCostNoMoreThanTheirText) {
     SCOPED_TRACE(shapes[i].name);
     ASSERT_EQ(shapes[i].name, std::string(cases[i].shape));
     const std::size_t textSize = shapes[i].text.size();
-    const MemoryByteSource file(testing::cramWithGzipHeader(shapes[i].text));
+    const MemoryByteSource file(testing::cramWithGzipHeader(shapes[i].text, Z_BEST_SPEED));
     shapes[i].text = {};
     std::string outcome = "accepted";
     testing::resetPeakAllocatedBytes();
