@@ -21,6 +21,8 @@ const WATCH_ID_MAX = 128;
 // No 0/O or 1/I: the code is typed on a watch a character at a time.
 const PAIRING_ALPHABET = 'ABCDEFGHJKLMNPQRSTUVWXYZ23456789';
 const PAIRING_LENGTH = 8;
+// Pending pairing codes one login may hold; a new one past that voids its oldest.
+const PAIRINGS_PER_LOGIN = 5;
 // The reports a watch can show, by the genome's access flag.
 const WATCH_REPORTS = [['has_hormone_access', 'Hormone'], ['has_histamine_access', 'Histamine'], ['has_pinnacor_access', 'Pinnacor'], ['has_skincare_access', 'Skincare']];
 
@@ -128,7 +130,11 @@ function makeWatchLink(cfg, parts) {
       const account = accountOf(who, state, custID);
       if (!account.reports.length) throw new HttpFailure(409, 'This account has no reports the watch can use yet');
       let code;
+      // 32^8 codes: unique among the pending ones without telling anyone anything.
       do code = randomCode(PAIRING_ALPHABET, PAIRING_LENGTH); while (state.pairings[code]);
+      const mine = Object.keys(state.pairings).filter((c) => state.pairings[c].sub === who.sub)
+        .sort((a, b) => state.pairings[a].expiresAt - state.pairings[b].expiresAt);
+      for (const old of mine.slice(0, Math.max(0, mine.length - PAIRINGS_PER_LOGIN + 1))) delete state.pairings[old];
       state.pairings[code] = { custID, sub: who.sub, label: account.label, expiresAt: nowMs() + PAIRING_SECONDS * 1000 };
       return { code, expires_in: PAIRING_SECONDS, account: account.label };
     }],

@@ -95,6 +95,19 @@ test('a pairing code links the watch that enters it, once, and the watch can be 
   assert.equal((await call('DELETE', `/me/devices/${encodeURIComponent(device.device_id)}?custID=${MINE}`)).status, 404);
 });
 
+test('a login holds five pairing codes: a sixth voids the oldest', async () => {
+  const codes = [];
+  for (let i = 0; i < 6; i += 1) {
+    codes.push((await call('POST', '/devices/pair/start', { custID: MINE })).json.code);
+    // Codes made in one millisecond would tie on their expiry.
+    await new Promise((r) => setTimeout(r, 5));
+  }
+  await assert.rejects(cloud.ctl('POST', '/watch/enter-code', { code: codes[0] }), /404/);
+  for (const code of codes.slice(1)) assert.equal((await cloud.ctl('POST', '/watch/enter-code', { code, label: 'Held' })).custID, MINE);
+  const { devices } = await cloud.ctl('GET', `/watch/devices?custID=${MINE}`);
+  for (const d of devices.filter((x) => x.label === 'Held')) await call('DELETE', `/me/devices/${encodeURIComponent(d.device_id)}?custID=${MINE}`);
+});
+
 test('an account without reports gets no pairing code', async () => {
   await cloud.ctl('POST', '/watch/reports', { custID: MINE, reports: [] });
   const refused = await call('POST', '/devices/pair/start', { custID: MINE });
