@@ -119,9 +119,17 @@ function makeAccessLayer({ description, store, rules, answers = {}, inputs = {} 
     return view(m, caller, store.get(m.name, m.keyFields, key));
   }
 
+  // A row the caller may not read answers as missing, unless the back end's rule says the caller
+  // is to be told it exists (its own account, not linked to it yet).
   function get(m, caller, args, field) {
     need(m, caller, 'read', field);
-    return read(m.name, caller, args);
+    const seen = read(m.name, caller, args);
+    const own = rules[m.name] || {};
+    if (!seen && own.refuse && m.keyFields.every((k) => args[k] !== undefined && args[k] !== null)) {
+      const row = store.get(m.name, m.keyFields, args);
+      if (row && own.refuse(caller, row)) throw new AuthError(field);
+    }
+    return seen;
   }
 
   function list(m, caller, args, field, ix) {

@@ -1,7 +1,8 @@
 'use strict';
 // The back end's read rules beyond the model description's, per model: which rows a caller may
 // read (`row`, given what the description's rules decided), which of a row's fields it sees
-// (`fields`), and which events of a row reach it (`events`, on top of `row`). The access layer
+// (`fields`), which events of a row reach it (`events`, on top of `row`), and whose get of a row it
+// may not read is refused rather than answered as missing (`refuse`). The access layer
 // (access_layer.js) applies them; a model not named here has the description's rules alone.
 // Every rule answers "no" when what it needs (the caller's address, the row's group) is missing.
 const { REMOVED_TEXT } = require('./forum_common');
@@ -67,6 +68,9 @@ function makeAccessRules({ store }) {
   };
 
   return {
+    // The Account under the caller's own address, not linked to its login yet, is refused rather
+    // than missing: the application shows that the linking is under way.
+    Account: { refuse: (caller, row) => !!emailOf(caller) && same(row.email, emailOf(caller)) },
     [GROUP]: {
       // A private group's invite code and wrapped key for its creator and members; the invite code
       // also for whoever named it exactly (byInviteCode). The member count is counted afresh.

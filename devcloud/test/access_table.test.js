@@ -31,8 +31,9 @@ const GROUP_SECRETS = { inviteCode: null, encryptedDEK: null };
 // Per model: `refused` callers get an authorisation error for every read; `readers` read the row
 // (per variant where it differs); `hidden` fields per variant and reader, with the value they read
 // as; `known` fields show to whoever names their exact value on an index; `events` who gets the
-// row's events (default: its readers); `getRefused`: callers refused a get by key, whatever the row;
-// `answers`: who reads the answer to their own write where that differs from `readers`, and as what.
+// row's events (default: its readers); `getRefused`: callers whose get by key is refused rather
+// than answered as missing (per variant where it differs); `answers`: who reads the answer to their
+// own write where that differs from `readers`, and as what.
 const groupScoped = {
   variants: { private: { groupId: GROUPS.private }, public: { groupId: GROUPS.public } },
   refused: ['apiKey'],
@@ -47,7 +48,13 @@ const forumContent = (fields) => ({
   events: (variant) => (variant === 'hidden' ? ['admin'] : SIGNED_IN),
 });
 const EXPECT = {
-  Account: { refused: ['apiKey'], readers: ['owner'] },
+  Account: {
+    // An account under the member's address, not linked to any login yet.
+    variants: { linked: { email: PEOPLE.owner.email }, unlinked: { email: PEOPLE.member.email, owner: null } },
+    refused: ['apiKey'],
+    readers: { linked: ['owner'], unlinked: [] },
+    getRefused: { unlinked: ['member'] },
+  },
   AccountDetails: { refused: ['apiKey'], readers: ['owner'] },
   ReportRequest: { refused: ['owner', 'member', 'outsider', 'apiKey'], readers: ['admin'] },
   AppConfig: { refused: SIGNED_IN, readers: ['apiKey'] },
@@ -198,7 +205,8 @@ for (const m of description.models) {
       for (const { variant, row } of rows) {
         const r = await call('Query', `get${m.name}`, role, keyOf(m, row));
         const want = expectedView(m, variant, row, role);
-        if (refused || (e.getRefused || []).includes(role)) check(r.error && /Not Authorized/.test(r.error.message), tag(role, `get ${variant} refused`));
+        const getRefused = Array.isArray(e.getRefused) ? e.getRefused : (e.getRefused || {})[variant] || [];
+        if (refused || getRefused.includes(role)) check(r.error && /Not Authorized/.test(r.error.message), tag(role, `get ${variant} refused`));
         else if (!want) check(!r.error && r.value === null, tag(role, `get ${variant} answers as missing`));
         else check(!r.error && r.value && JSON.stringify(pick(r.value, fields)) === JSON.stringify(pick(want, fields)), tag(role, `get ${variant} reads as expected`));
       }
