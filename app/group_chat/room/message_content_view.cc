@@ -1,14 +1,12 @@
 #include "app/group_chat/room/message_content_view.h"
 
-#include <gtkmm/button.h>
-#include <gtkmm/label.h>
-
 #include <algorithm>
+#include <exception>
 
-#include "app/group_chat/room/content_highlights.h"
+#include "app/group_chat/room/content_chip.h"
 #include "app/group_chat/room/mentions.h"
 #include "platform/async/rethrow_if_cancelled.h"
-#include "ui/accessible.h"
+#include "platform/log/log.h"
 #include "ui/css.h"
 #include "ui/discard_child.h"
 #include "ui/reflowing_text_view.h"
@@ -17,6 +15,7 @@ namespace ov {
 
 namespace {
 
+const log::Logger kLog("MessageContent");
 constexpr const char* kOwnText = "color: #FFFFFF;";
 constexpr const char* kOtherText = "color: #263238;";
 
@@ -101,8 +100,8 @@ void MessageContentView::showPlain() {
 }
 
 void MessageContentView::fitWidth() {
-  // A wrapping text view asks for almost no width: give it the text's own width, up to a
-  // bubble's most.
+  // A wrapping text view asks for almost no width: give it the text's own
+  // width, up to a bubble's most.
   auto layout = rich_->create_pango_layout(text_);
   int width = 0;
   int height = 0;
@@ -119,44 +118,49 @@ void MessageContentView::showHighlighted() {
     showPlain();
     return;
   }
+  try {
+    drawHighlighted(highlights);
+  } catch (const std::exception& error) {
+    kLog.print(std::string("Message shown as plain text: ") + error.what());
+    showPlain();
+  }
+}
+
+std::unique_ptr<Gtk::Button> MessageContentView::chipFor(const Highlight& highlight) {
+  try {
+    return actions_.makeChip ? actions_.makeChip(highlight, isMe_)
+                             : makeContentChip(highlight, isMe_);
+  } catch (const std::exception& error) {
+    kLog.print(std::string(highlight.type == HighlightType::mention ? "Mention" : "Supplement") +
+               " shown as plain text: " + error.what());
+    return nullptr;
+  }
+}
+
+void MessageContentView::drawHighlighted(const std::vector<Highlight>& highlights) {
   if (rich_ == nullptr) {
-    rich_ = Gtk::make_managed<ui::ReflowingTextView>();
+    auto* rich = Gtk::make_managed<ui::ReflowingTextView>();
+    pack_start(*rich, Gtk::PACK_SHRINK);
+    rich_ = rich;
     rich_->set_editable(false);
     rich_->set_cursor_visible(false);
     rich_->set_wrap_mode(Gtk::WRAP_WORD_CHAR);
     rich_->set_can_focus(false);
-    ui::setWidgetCss(*rich_, css());
-    pack_start(*rich_, Gtk::PACK_SHRINK);
     rich_->set_no_show_all(true);
+    ui::setWidgetCss(*rich_, css());
   }
-  plain_.hide();
-  rich_->show();
   auto buffer = rich_->get_buffer();
   buffer->set_text("");
   for (const ContentSpan& span : buildSpans(text_, highlights)) {
     const bool chip = span.highlight &&
                       (span.highlight->type == HighlightType::supplement || span.highlight->valid);
-    if (!chip) {
+    std::unique_ptr<Gtk::Button> button = chip ? chipFor(*span.highlight) : nullptr;
+    if (!button) {
       buffer->insert(buffer->end(), span.text);
       continue;
     }
-    const Highlight h = *span.highlight;
-    auto anchor = buffer->create_child_anchor(buffer->end());
-    auto* button = Gtk::make_managed<Gtk::Button>();
-    auto* label = Gtk::make_managed<Gtk::Label>(h.text);
-    button->add(*label);
-    button->set_relief(Gtk::RELIEF_NONE);
-    const bool mention = h.type == HighlightType::mention;
-    ui::setWidgetCss(*label, std::string(mention ? "font-weight: bold;" : "font-weight: 600;") +
-                                 (isMe_ ? "color: #FFFFFF;" : "color: #00695C;") +
-                                 (mention ? "" : "text-decoration: underline dotted;"));
-    ui::setWidgetCss(
-        *button, std::string("padding: 0 4px; min-height: 0; border-radius: 8px; "
-                             "background-image: none; border: none; box-shadow: none; ") +
-                     (isMe_ ? "background: rgba(255,255,255,0.2);" : "background-color: #E0F2F1;"));
-    ui::setAccessibleName(
-        *button, mention ? "Mention " + h.text : "Supplement " + h.text + ", open its card");
-    if (mention) {
+    const Highlight& h = *span.highlight;
+    if (h.type == HighlightType::mention) {
       button->signal_clicked().connect([this, key = h.key] {
         if (actions_.onMentionTap)
           actions_.onMentionTap(key);
@@ -167,10 +171,12 @@ void MessageContentView::showHighlighted() {
           actions_.onSupplementTap(reference);
       });
     }
-    button->show_all();
-    rich_->add_child_at_anchor(*button, anchor);
+    rich_->add_child_at_anchor(*Gtk::manage(button.release()),
+                               buffer->create_child_anchor(buffer->end()));
   }
   fitWidth();
+  plain_.hide();
+  rich_->show();
 }
 
 }  // namespace ov

@@ -1,14 +1,17 @@
 #pragma once
 
 #include <gtkmm/box.h>
+#include <gtkmm/button.h>
 #include <gtkmm/label.h>
 #include <gtkmm/textview.h>
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "app/almanix/almanix_reference.h"
+#include "app/group_chat/room/content_highlights.h"
 #include "platform/async/task.h"
 #include "platform/async/task_scope.h"
 
@@ -17,7 +20,8 @@ namespace ov {
 // The text of one chat message: a plain label until its @names are validated and its supplement
 // names found, then, when there is something to highlight, a text view with valid mentions and
 // supplements as chips (buttons in child anchors) that open the user's profile or the
-// supplement's card.
+// supplement's card. A chip that cannot be drawn shows as plain text, and a message that cannot be
+// drawn with chips shows as a plain label: no word of it is ever lost.
 class MessageContentView : public Gtk::Box {
  public:
   struct Actions {
@@ -25,6 +29,8 @@ class MessageContentView : public Gtk::Box {
     std::function<async::Task<AlmanixReferences>(std::string text)> detectReferences;
     std::function<void(const std::string& name)> onMentionTap;
     std::function<void(const AlmanixReference& reference)> onSupplementTap;
+    // Draws one highlight; empty: makeContentChip.
+    std::function<std::unique_ptr<Gtk::Button>(const Highlight& highlight, bool isMe)> makeChip;
   };
 
   static constexpr int kMaxWidth = 520;
@@ -42,6 +48,9 @@ class MessageContentView : public Gtk::Box {
   async::Task<void> scan(unsigned generation, std::string text);
   void showPlain();
   void showHighlighted();
+  void drawHighlighted(const std::vector<Highlight>& highlights);
+  // The chip of a highlight, or none when it could not be drawn.
+  std::unique_ptr<Gtk::Button> chipFor(const Highlight& highlight);
   void fitWidth();
   std::string css() const;
 

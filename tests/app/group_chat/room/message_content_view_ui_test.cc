@@ -1,0 +1,200 @@
+// The text of a chat message under Xvfb: mentions and supplement names become chips, and every
+// word of the message is shown, whatever it holds (links, markdown, emoji, e-mail addresses) and
+// even when one kind of chip cannot be drawn.
+#include <gtest/gtest.h>
+#include <gtkmm.h>
+
+#include <algorithm>
+#include <cctype>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/group_chat/room/content_chip.h"
+#include "app/group_chat/room/message_content_view.h"
+#include "platform/text/utf16.h"
+#include "tests/support/ui_harness.h"
+#include "ui/accessible.h"
+#include "ui/toolkit.h"
+
+namespace ov {
+namespace {
+
+std::string lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+// The supplement names a reference finder would find, at UTF-16 offsets like the service's.
+std::vector<AlmanixReference> referencesIn(const std::string& text) {
+  std::vector<AlmanixReference> found;
+  const std::string lowered = lower(text);
+  for (const std::string term : {"zinc", "magnesium", "vitamin d"}) {
+    for (std::size_t at = lowered.find(term); at != std::string::npos;
+         at = lowered.find(term, at + term.size())) {
+      AlmanixReference reference;
+      reference.term = text.substr(at, term.size());
+      reference.key = term;
+      reference.name = term;
+      reference.start = text::utf16Offset(text, at);
+      reference.end = reference.start + term.size();
+      found.push_back(reference);
+    }
+  }
+  std::sort(found.begin(), found.end(),
+            [](const AlmanixReference& a, const AlmanixReference& b) { return a.start < b.start; });
+  return found;
+}
+
+MessageContentView::Actions actions() {
+  MessageContentView::Actions actions;
+  actions.validateMention = [](std::string name) -> async::Task<bool> {
+    co_return name == "riley" || name == "ann";
+  };
+  actions.detectReferences = [](std::string text) -> async::Task<AlmanixReferences> {
+    co_return std::make_shared<const std::vector<AlmanixReference>>(referencesIn(text));
+  };
+  return actions;
+}
+
+// What the view shows: the visible label's text, or the text view's with each chip's label in
+// place of its anchor.
+std::string shownText(const MessageContentView& view) {
+  Gtk::TextView* rich = view.richText();
+  if (rich == nullptr || !rich->get_visible()) {
+    for (const Gtk::Widget* child : view.get_children()) {
+      if (const auto* label = dynamic_cast<const Gtk::Label*>(child); label && label->get_visible())
+        return label->get_text();
+    }
+    return "";
+  }
+  std::string shown;
+  auto buffer = rich->get_buffer();
+  for (auto it = buffer->begin(); it != buffer->end(); ++it) {
+    if (auto anchor = it.get_child_anchor()) {
+      for (Gtk::Widget* chip : anchor->get_widgets())
+        shown += test::UiHarness::textOf(*chip);
+      continue;
+    }
+    shown += Glib::ustring(1, it.get_char());
+  }
+  return shown;
+}
+
+// The accessible names of the chips shown, in text order.
+std::vector<std::string> chipsOf(const MessageContentView& view) {
+  std::vector<std::string> chips;
+  Gtk::TextView* rich = view.richText();
+  if (rich == nullptr || !rich->get_visible())
+    return chips;
+  auto buffer = rich->get_buffer();
+  for (auto it = buffer->begin(); it != buffer->end(); ++it) {
+    if (auto anchor = it.get_child_anchor()) {
+      for (Gtk::Widget* chip : anchor->get_widgets())
+        chips.push_back(ui::accessibleName(*chip));
+    }
+  }
+  return chips;
+}
+
+struct Message {
+  std::string text;
+  std::vector<std::string> chips;
+};
+
+const std::vector<Message>& messages() {
+  static const std::vector<Message> table = {
+      {"@riley I take zinc and magnesium daily",
+       {"Mention @riley", "Supplement zinc, open its card", "Supplement magnesium, open its card"}},
+      {"Zinc helps me sleep", {"Supplement Zinc, open its card"}},
+      {"Zinc", {"Supplement Zinc, open its card"}},
+      {"zinc magnesium", {"Supplement zinc, open its card", "Supplement magnesium, open its card"}},
+      {"See https://example.com/a?b=1&c=2 and **bold** _words_ about `code` — @ann",
+       {"Mention @ann"}},
+      {"# Heading\n\n- a list with Vitamin D\n- [a link](https://example.com)\n> quoted @riley",
+       {"Supplement Vitamin D, open its card", "Mention @riley"}},
+      {"😀 zinc 👍🏽 @ann ❤️ magnesium 🇩🇪 done",
+       {"Supplement zinc, open its card", "Mention @ann", "Supplement magnesium, open its card"}},
+      {"write to me@example.com or @nobody <b>not markup</b> & zinc",
+       {"Supplement zinc, open its card"}},
+      {"nothing to highlight here, 1,5 mg & <tags>", {}},
+  };
+  return table;
+}
+
+class MessageContentViewTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ui::initToolkit(); }
+
+  // The view of `text`, shown and settled.
+  MessageContentView& show(const std::string& text, bool isMe,
+                           MessageContentView::Actions given = actions()) {
+    auto* view = Gtk::make_managed<MessageContentView>(text, isMe, std::move(given));
+    ui_.show(*view);
+    EXPECT_TRUE(ui_.pumpUntil([&] { return view->settled(); }));
+    ui_.settle();
+    return *view;
+  }
+
+  test::UiHarness ui_{600, 400};
+};
+
+TEST_F(MessageContentViewTest, EveryWordShowsAndNamesBecomeChips) {
+  for (const bool isMe : {false, true}) {
+    for (const Message& message : messages()) {
+      SCOPED_TRACE(message.text + (isMe ? " (own)" : " (other's)"));
+      MessageContentView& view = show(message.text, isMe);
+      EXPECT_EQ(shownText(view), message.text);
+      EXPECT_EQ(chipsOf(view), message.chips);
+    }
+  }
+}
+
+// One kind of chip that cannot be drawn (a style GTK rejects, say) leaves its names as plain
+// text and every other chip in place.
+TEST_F(MessageContentViewTest, AKindOfChipThatFailsShowsAsTextAndLosesNothing) {
+  for (const HighlightType failing : {HighlightType::mention, HighlightType::supplement}) {
+    const std::string lost = failing == HighlightType::mention ? "Mention " : "Supplement ";
+    for (const Message& message : messages()) {
+      SCOPED_TRACE(message.text + ", " + lost + "chips failing");
+      MessageContentView::Actions given = actions();
+      given.makeChip = [failing](const Highlight& highlight, bool isMe) {
+        if (highlight.type == failing)
+          throw std::invalid_argument("Widget CSS does not parse");
+        return makeContentChip(highlight, isMe);
+      };
+      MessageContentView& view = show(message.text, false, std::move(given));
+      EXPECT_EQ(shownText(view), message.text);
+      std::vector<std::string> kept;
+      std::copy_if(message.chips.begin(), message.chips.end(), std::back_inserter(kept),
+                   [&](const std::string& chip) { return !chip.starts_with(lost); });
+      EXPECT_EQ(chipsOf(view), kept);
+    }
+  }
+}
+
+TEST_F(MessageContentViewTest, ChipsOpenTheMemberAndTheSupplement) {
+  std::vector<std::string> opened;
+  MessageContentView::Actions given = actions();
+  given.onMentionTap = [&](const std::string& name) { opened.push_back("member " + name); };
+  given.onSupplementTap = [&](const AlmanixReference& reference) {
+    opened.push_back("supplement " + reference.key);
+  };
+  show("@riley I take zinc", false, std::move(given));
+  for (const std::string name : {"Mention @riley", "Supplement zinc, open its card"}) {
+    Gtk::Widget* chip = nullptr;
+    for (Gtk::Widget* widget : ui_.findAll({})) {
+      if (ui::accessibleName(*widget) == name)
+        chip = widget;
+    }
+    ASSERT_NE(chip, nullptr) << name;
+    ui_.click(*chip);
+  }
+  EXPECT_TRUE(ui_.pumpUntil([&] { return opened.size() == 2; }));
+  EXPECT_EQ(opened, (std::vector<std::string>{"member riley", "supplement zinc"}));
+}
+
+}  // namespace
+}  // namespace ov
