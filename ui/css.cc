@@ -3,10 +3,10 @@
 #include <gtkmm/cssprovider.h>
 #include <gtkmm/stylecontext.h>
 
-#include <stdexcept>
 #include <string>
 #include <unordered_map>
 
+#include "ui/css_parse.h"
 #include "ui/theme.h"
 
 namespace ov::ui {
@@ -26,14 +26,7 @@ Glib::RefPtr<Gtk::CssProvider> providerFor(const std::string& declarations) {
     return found->second;
   if (providers.size() >= 4096)
     providers.clear();  // rules made from changing values must not pile up
-  auto provider = Gtk::CssProvider::create();
-  try {
-    provider->load_from_data("* {" + cssForVariant(declarations, variant) + "}");
-  } catch (const Glib::Error& error) {
-    // Glib::Error is no std::exception: it would slip past every handler that shows a failure.
-    throw std::invalid_argument("Widget CSS \"" + declarations +
-                                "\" does not parse: " + error.what().raw());
-  }
+  auto provider = parseCss(widgetStyleSheet(declarations, variant));
   providers.emplace(std::move(key), provider);
   return provider;
 }

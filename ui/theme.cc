@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "ui/css_parse.h"
 #include "ui/theme_states.h"
 
 namespace ov::ui {
@@ -159,14 +160,12 @@ void installTheme() {
   auto screen = Gdk::Screen::get_default();
   if (!screen)
     return;
-  auto provider = Gtk::CssProvider::create();
-  provider->load_from_data(themeCss(currentThemeVariant()));
+  auto provider = parseCss(themeCss(currentThemeVariant()));
   Gtk::StyleContext::add_provider_for_screen(screen, provider,
                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   if (GtkSettings* settings = gtk_settings_get_default()) {
     auto reload = +[](GObject*, GParamSpec*, gpointer data) {
-      gtk_css_provider_load_from_data(static_cast<GtkCssProvider*>(data),
-                                      themeCss(currentThemeVariant()).c_str(), -1, nullptr);
+      reloadCss(static_cast<GtkCssProvider*>(data), themeCss(currentThemeVariant()));
     };
     GtkCssProvider* kept = provider->gobj_copy();  // for the process's life, like the screen's
     g_signal_connect(settings, "notify::gtk-theme-name", G_CALLBACK(reload), kept);

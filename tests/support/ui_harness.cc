@@ -17,6 +17,7 @@
 
 #include "platform/assets/asset_bundle.h"
 #include "ui/css.h"
+#include "ui/css_parse.h"
 #include "ui/png_export.h"
 #include "ui/toolkit.h"
 
@@ -126,6 +127,10 @@ UiHarness::~UiHarness() {
   // Let destroyed widgets' idle work run before the next test starts.
   while (g_main_context_iteration(nullptr, FALSE)) {
   }
+  // A style that did not parse fails the test, also where a screen caught the failure and went on
+  // (a test that means one to fail takes it with ui::takeCssFailures).
+  for (const std::string& failure : ui::takeCssFailures())
+    ADD_FAILURE() << "a style did not parse: " << failure;
 }
 
 void UiHarness::focusWindow() {

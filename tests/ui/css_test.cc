@@ -3,10 +3,17 @@
 #include <gtest/gtest.h>
 #include <gtkmm/box.h>
 #include <gtkmm/label.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "tests/support/ui_harness.h"
+#include "ui/css_parse.h"
 
 namespace ov::ui {
 namespace {
@@ -46,6 +53,36 @@ TEST(WidgetCss, RulesThatDoNotParseFailAsAStdException) {
   Gtk::Label label("x");
   EXPECT_THROW(setWidgetCss(label, "border-left: 2px solid rgba(0,128,128,0,300000);"),
                std::invalid_argument);
+  takeCssFailures();
+}
+
+// A text that does not parse is recorded even where a handler catches the failure: in the
+// process, and in the file a walk of the real program reads. A reloaded theme never throws.
+TEST(WidgetCss, TextsThatDoNotParseAreRecordedForTheWalk) {
+  test::UiHarness ui(300, 200);
+  const std::string file = std::filesystem::temp_directory_path() /
+                           ("orvanta-css-failures-" + std::to_string(getpid()) + ".txt");
+  ASSERT_EQ(setenv("ORVANTA_CSS_FAILURES", file.c_str(), 1), 0);
+  takeCssFailures();
+  Gtk::Label label("x");
+  setWidgetCss(label, "color: #00695C;");
+  EXPECT_THROW(setWidgetCss(label, "text-decoration: underline dotted;"), std::invalid_argument);
+  auto provider = parseCss("label { color: #00695C; }");
+  EXPECT_TRUE(reloadCss(provider->gobj(), "label { color: #263238; }"));
+  EXPECT_FALSE(reloadCss(provider->gobj(), "label { colour: red; }"));
+  unsetenv("ORVANTA_CSS_FAILURES");
+
+  const std::vector<std::string> failures = takeCssFailures();
+  ASSERT_EQ(failures.size(), 2u);
+  EXPECT_NE(failures[0].find("underline dotted"), std::string::npos) << failures[0];
+  EXPECT_NE(failures[1].find("colour: red"), std::string::npos) << failures[1];
+  EXPECT_TRUE(takeCssFailures().empty());
+  std::ifstream in(file);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
+  EXPECT_EQ(lines, failures);
+  std::filesystem::remove(file);
 }
 
 }  // namespace

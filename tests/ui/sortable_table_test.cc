@@ -12,6 +12,7 @@
 #include <random>
 
 #include "tests/support/ui_harness.h"
+#include "ui/css_parse.h"
 #include "ui/sort_key.h"
 
 namespace ov::ui {
@@ -257,8 +258,7 @@ TEST(SortableTable, TextThatMayNotFitEndsInAnEllipsis) {
   }
 
   // A larger font lays the texts out anew: what fitted may no longer.
-  auto css = Gtk::CssProvider::create();
-  css->load_from_data("treeview { font-size: 40px; }");
+  auto css = parseCss("treeview { font-size: 40px; }");
   table.view().get_style_context()->add_provider(css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   ui.settle();
   GtkTreeIter first;
@@ -293,8 +293,7 @@ TEST(SortableTable, FillsFollowTheirRowsAndAColumnOfActionsDoesNotSort) {
 
   // The filled cell paints its fill with dark text; the plain one keeps the theme's colours
   // (light text here, as in the dark theme).
-  auto css = Gtk::CssProvider::create();
-  css->load_from_data("treeview { color: #ffffff; }");
+  auto css = parseCss("treeview { color: #ffffff; }");
   table.view().get_style_context()->add_provider(css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   GtkTreeModel* model = gtk_tree_view_get_model(table.view().gobj());
   Gtk::TreeViewColumn* column = table.view().get_column(1);
