@@ -58,6 +58,25 @@ TEST(GalleryE2eTest, ThreeScreensAtBothWidthsDrawnAndListed) {
   }
 }
 
+// The walk records every style the program could not parse on the way: a chat message naming a
+// supplement builds its chip's style, and it must parse.
+TEST(GalleryE2eTest, TheChatRoomWithChipsBuildsOnlyStylesThatParse) {
+  testing::TempDir folder;
+  const std::string walker =
+      std::string(std::getenv("ORVANTA_BUILD_DIR")) + "/tests/bin/orvanta_screens";
+  std::vector<const char*> argv = {
+      walker.c_str(), "--out", folder.path().c_str(), "--only", "chat-room-supplements", nullptr};
+  gint status = 0;
+  GError* error = nullptr;
+  ASSERT_TRUE(g_spawn_sync(nullptr, const_cast<char**>(argv.data()), nullptr, G_SPAWN_DEFAULT,
+                           nullptr, nullptr, nullptr, nullptr, &status, &error))
+      << error->message;
+  EXPECT_TRUE(g_spawn_check_wait_status(status, nullptr))
+      << readAll(folder / "manifest-light-en.tsv");
+  EXPECT_EQ(readAll(folder / "css-failures-light-en.txt"), "");
+  EXPECT_TRUE(std::filesystem::exists(folder / "chat-room-supplements-light-en-1280.png"));
+}
+
 TEST(GalleryE2eTest, AScreenWithoutPictureIsListedWithTheReason) {
   testing::TempDir folder;
   gallery::appendToManifest(

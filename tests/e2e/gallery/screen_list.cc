@@ -144,6 +144,9 @@ std::list<Screen> galleryScreens() {
                      .shows = {text("All Chat Groups")}});
   s.push_back(opened("chat-room", "Group chat: room", "chat-groups", tester, "Introductions",
                      {text("Type a message...")}));
+  s.push_back(opened("chat-room-supplements", "Group chat: room with mentions and supplements",
+                     "chat-groups", tester, "Nutrition & Supplements",
+                     {button("Supplement magnesium")}));
   s.push_back(opened("tester-profile", "Profile (tester)", "tester-home", tester, "Profile",
                      {Mark{"label", "tester@orvanta.example", true}}));
   s.push_back(opened("chat-profile", "Chat profile", "tester-profile", tester, "Chat Profile",

@@ -91,6 +91,11 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(options.folder);
   std::filesystem::remove(options.folder /
                           ("manifest-" + options.theme + "-" + options.language + ".tsv"));
+  // Every style the program builds on the way is parsed with this hook on.
+  options.cssFailures =
+      options.folder / ("css-failures-" + options.theme + "-" + options.language + ".txt");
+  std::filesystem::remove(options.cssFailures);
+  setenv("ORVANTA_CSS_FAILURES", options.cssFailures.c_str(), 1);
   options.knownTiles = {"Ask About Your Reports", "WGS True Detox & Dosevia (PGx) Panel"};
 
   const auto started = std::chrono::steady_clock::now();

@@ -181,6 +181,7 @@ std::vector<Screen> Walker::visit(const Screen& screen, const std::vector<const 
   if (!reach(chain, why)) {
     writeTree(screen);
     record(screen, 0, "", why);
+    recordCssFailures(screen);
     // Where the program stands is unknown: the next screen starts it again.
     program_.reset();
     return {};
@@ -199,6 +200,7 @@ std::vector<Screen> Walker::visit(const Screen& screen, const std::vector<const 
       record(screen, width, "", error);
   }
   program_->resizeWindow(options_.widths.front(), options_.height);
+  recordCssFailures(screen);
   return screen.tiles ? tilesOf(screen) : std::vector<Screen>{};
 }
 
@@ -248,6 +250,19 @@ void Walker::record(const Screen& screen, int width, const std::string& file,
               options_.language.c_str(), width > 0 ? std::to_string(width).c_str() : "-",
               file.empty() ? ("not captured: " + why).c_str() : (file + " " + why).c_str());
   std::fflush(stdout);
+}
+
+void Walker::recordCssFailures(const Screen& screen) {
+  if (options_.cssFailures.empty())
+    return;
+  std::ifstream in(options_.cssFailures);
+  std::size_t number = 0;
+  std::set<std::string> reported;  // a style given to many widgets fails as often
+  for (std::string line; std::getline(in, line); ++number) {
+    if (number >= cssFailuresSeen_ && reported.insert(line).second)
+      record(screen, 0, "", "a style did not parse: " + line);
+  }
+  cssFailuresSeen_ = std::max(cssFailuresSeen_, number);
 }
 
 void Walker::writeTree(const Screen& screen) const {

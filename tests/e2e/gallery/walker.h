@@ -64,6 +64,9 @@ class Walker {
     int height = 800;
     // Buttons of a hub that other screens of the walk open already.
     std::vector<std::string> knownTiles;
+    // Where the program records each style that does not parse (ORVANTA_CSS_FAILURES); empty:
+    // not looked at.
+    std::filesystem::path cssFailures;
   };
   Walker(Options options, Wording wording, std::map<std::string, Login> logins);
   ~Walker();
@@ -93,6 +96,8 @@ class Walker {
   void restart(const std::string& login);
   std::vector<Screen> tilesOf(const Screen& hub);
   void record(const Screen& screen, int width, const std::string& file, const std::string& why);
+  // Styles that failed to parse on the way to the screen or on it count as screens not captured.
+  void recordCssFailures(const Screen& screen);
   void writeTree(const Screen& screen) const;
 
   Options options_;
@@ -103,6 +108,7 @@ class Walker {
   std::vector<const Screen*> stack_;
   std::vector<std::string> tileTitles_;
   int missing_ = 0;  // tiles already opened from another hub
+  std::size_t cssFailuresSeen_ = 0;
 };
 
 // Steps.
