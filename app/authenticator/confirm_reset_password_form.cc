@@ -23,7 +23,7 @@ void ConfirmResetPasswordForm::render(const AuthTexts& texts) {
                  texts.fieldHint(AuthField::verificationCode));
   password_.setTexts(texts.fieldTitle(AuthField::newPassword),
                      texts.fieldHint(AuthField::newPassword));
-  password_.setHelp(texts.passwordRequires(flow_.passwordPolicy()));
+  password_.setPasswordRules(texts, flow_.passwordPolicy());
   confirmation_.setTexts(texts.fieldTitle(AuthField::passwordConfirmation),
                          texts.confirmPasswordPrompt());
   submit_.setLabel(texts.button(AuthButton::submit));
@@ -35,7 +35,7 @@ void ConfirmResetPasswordForm::submit() {
   std::string code(text::trim(code_.text()));
   std::string password = password_.text();
   bool ok = code_.check(checkRequired(texts, code));
-  ok = password_.check(checkPassword(texts, flow_.passwordPolicy(), password)) && ok;
+  ok = password_.checkPassword(texts) && ok;
   ok = confirmation_.check(checkConfirmation(texts, password, confirmation_.text())) && ok;
   if (!ok) {
     return;

@@ -1,5 +1,6 @@
 #include "app/authenticator/field_validation.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "platform/text/trim.h"
@@ -66,27 +67,18 @@ std::optional<std::string> checkEmail(const AuthTexts& texts, const std::string&
   return std::nullopt;
 }
 
-bool meetsPolicy(const PasswordPolicy& policy, const std::string& password) {
-  if (policy.minLength && codePoints(password) < static_cast<std::size_t>(*policy.minLength)) {
-    return false;
-  }
-  for (PasswordCharacterClass kind : policy.requiredClasses) {
-    if (!hasClass(password, kind)) {
-      return false;
-    }
-  }
-  return true;
+std::vector<bool> passwordRulesMet(const PasswordPolicy& policy, const std::string& password) {
+  std::vector<bool> met;
+  if (policy.minLength)
+    met.push_back(codePoints(password) >= static_cast<std::size_t>(*policy.minLength));
+  for (PasswordCharacterClass kind : policy.requiredClasses)
+    met.push_back(hasClass(password, kind));
+  return met;
 }
 
-std::optional<std::string> checkPassword(const AuthTexts& texts, const PasswordPolicy& policy,
-                                         const std::string& value) {
-  if (value.empty()) {
-    return texts.fieldRequired();
-  }
-  if (!meetsPolicy(policy, value)) {
-    return texts.passwordRequires(policy);
-  }
-  return std::nullopt;
+bool meetsPolicy(const PasswordPolicy& policy, const std::string& password) {
+  const std::vector<bool> met = passwordRulesMet(policy, password);
+  return std::all_of(met.begin(), met.end(), [](bool kept) { return kept; });
 }
 
 std::optional<std::string> checkConfirmation(const AuthTexts& texts, const std::string& password,

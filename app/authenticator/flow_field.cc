@@ -1,5 +1,6 @@
 #include "app/authenticator/flow_field.h"
 
+#include "app/authenticator/field_validation.h"
 #include "ui/accessible.h"
 #include "ui/css.h"
 #include "ui/palette.h"
@@ -31,17 +32,15 @@ FlowField::FlowField(Kind kind) : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4) {
   }
   pack_start(title_, Gtk::PACK_SHRINK);
   pack_start(entry_, Gtk::PACK_SHRINK);
-  help_.set_halign(Gtk::ALIGN_START);
-  help_.set_xalign(0);
-  help_.set_line_wrap(true);
-  ui::setWidgetCss(help_, "font-size: 12px;");
-  pack_start(help_, Gtk::PACK_SHRINK);
   pack_start(error_, Gtk::PACK_SHRINK);
+  pack_start(rules_, Gtk::PACK_SHRINK);
   show_all();
-  help_.set_no_show_all(true);
   error_.set_no_show_all(true);
-  help_.hide();
   error_.hide();
+  entry_.signal_changed().connect([this] {
+    if (rules_.ruleCount() > 0)
+      rules_.mark(passwordRulesMet(policy_, entry_.get_text()), rulesFlagged_);
+  });
 }
 
 void FlowField::setTexts(const std::string& title, const std::string& hint) {
@@ -60,13 +59,20 @@ bool FlowField::check(const std::optional<std::string>& error) {
   return !error;
 }
 
-}  // namespace ov
+void FlowField::setPasswordRules(const AuthTexts& texts, const PasswordPolicy& policy) {
+  policy_ = policy;
+  rules_.setRules(texts.passwordRulesHeading(), texts.passwordRuleLines(policy),
+                  {.met = texts.passwordRuleMet(true), .notMet = texts.passwordRuleMet(false)});
+  rules_.mark(passwordRulesMet(policy_, entry_.get_text()), rulesFlagged_);
+}
 
-namespace ov {
-
-void FlowField::setHelp(const std::string& help) {
-  help_.set_text(help);
-  help_.set_visible(!help.empty());
+bool FlowField::checkPassword(const AuthTexts& texts) {
+  const std::string password = entry_.get_text();
+  if (!check(password.empty() ? std::optional(texts.fieldRequired()) : std::nullopt))
+    return false;
+  rulesFlagged_ = !meetsPolicy(policy_, password);
+  rules_.mark(passwordRulesMet(policy_, password), rulesFlagged_);
+  return !rulesFlagged_;
 }
 
 }  // namespace ov

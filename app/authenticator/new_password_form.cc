@@ -20,7 +20,7 @@ NewPasswordForm::NewPasswordForm(Authenticator& flow)
 void NewPasswordForm::render(const AuthTexts& texts) {
   password_.setTexts(texts.fieldTitle(AuthField::newPassword),
                      texts.fieldHint(AuthField::newPassword));
-  password_.setHelp(texts.passwordRequires(flow_.passwordPolicy()));
+  password_.setPasswordRules(texts, flow_.passwordPolicy());
   confirmation_.setTexts(texts.fieldTitle(AuthField::passwordConfirmation),
                          texts.confirmPasswordPrompt());
   submit_.setLabel(texts.button(AuthButton::changePassword));
@@ -30,7 +30,7 @@ void NewPasswordForm::render(const AuthTexts& texts) {
 void NewPasswordForm::submit() {
   const AuthTexts& texts = *texts_;
   std::string password = password_.text();
-  bool ok = password_.check(checkPassword(texts, flow_.passwordPolicy(), password));
+  bool ok = password_.checkPassword(texts);
   ok = confirmation_.check(checkConfirmation(texts, password, confirmation_.text())) && ok;
   if (!ok) {
     return;

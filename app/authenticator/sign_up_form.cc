@@ -25,7 +25,7 @@ void SignUpForm::render(const AuthTexts& texts) {
   password_.setTexts(texts.fieldTitle(AuthField::password), texts.fieldHint(AuthField::password));
   confirmation_.setTexts(texts.fieldTitle(AuthField::passwordConfirmation),
                          texts.confirmPasswordPrompt());
-  password_.setHelp(texts.passwordRequires(flow_.passwordPolicy()));
+  password_.setPasswordRules(texts, flow_.passwordPolicy());
   submit_.setLabel(texts.button(AuthButton::signUp));
 }
 
@@ -34,7 +34,7 @@ void SignUpForm::submit() {
   std::string email(text::trim(email_.text()));
   std::string password = password_.text();
   bool ok = email_.check(checkEmail(texts, email));
-  ok = password_.check(checkPassword(texts, flow_.passwordPolicy(), password)) && ok;
+  ok = password_.checkPassword(texts) && ok;
   ok = confirmation_.check(checkConfirmation(texts, password, confirmation_.text())) && ok;
   if (!ok) {
     return;

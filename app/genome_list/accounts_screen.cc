@@ -234,7 +234,9 @@ void AccountsScreen::render() {
     // A failed load is never shown as a login without genomes.
     for (Gtk::Widget* child : failure_.get_children())
       ui::discardChild(failure_, *child);
-    auto* card = Gtk::manage(new ui::ErrorCard(texts.idUnexpectedError(), ""));
+    // A server that was not reached is said so; the person can check the connection.
+    auto* card = Gtk::manage(new ui::ErrorCard(
+        state.unreachable ? texts.profNetworkError() : texts.idUnexpectedError(), ""));
     card->set_name("genome-list-failure");
     card->signal_retry().connect([this] { model_.checkAgain(); });
     failure_.pack_start(*card, false, false);

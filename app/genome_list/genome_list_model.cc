@@ -6,6 +6,7 @@
 #include "app/services/account_read_outcome.h"
 #include "cloud/api/cloud_client.h"
 #include "cloud/api/model_requests.h"
+#include "cloud/api/service_unreachable.h"
 #include "cloud/auth/user_attributes.h"
 #include "platform/async/rethrow_if_cancelled.h"
 #include "platform/text/date_format.h"
@@ -206,6 +207,7 @@ void GenomeListModel::fetchAccounts() {
 }
 
 async::Task<void> GenomeListModel::load() {
+  state_.unreachable = false;
   try {
     auto emailTask = backend_.userEmail();
     const std::string email = co_await emailTask;
@@ -234,11 +236,12 @@ async::Task<void> GenomeListModel::load() {
     state_.accounts = std::move(*entries);
     update();
     sortColumn(SortColumn::creationTime, true);
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
     async::rethrowIfCancelled();
     // Whatever the failure, the screen leaves its loading state and keeps what it held.
     state_.isLoading = false;
     state_.loadFailed = true;
+    state_.unreachable = cloud::isServiceUnreachable(error);
     update();
   }
 }

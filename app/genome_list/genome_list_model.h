@@ -101,7 +101,8 @@ class GenomeListModel {
     bool isLoading = true;
     std::string filter;
     std::optional<std::string> notLinkedEmail;
-    bool loadFailed = false;  // the last load ended in an error other than "not linked yet"
+    bool loadFailed = false;   // the last load ended in an error other than "not linked yet"
+    bool unreachable = false;  // ... because the service was not reached
     SortColumn sortBy = SortColumn::creationTime;
     bool ascending = true;
     bool useAccordion = false;

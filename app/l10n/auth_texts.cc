@@ -128,7 +128,7 @@ std::string AuthTexts::passwordsDoNotMatch() const {
   return "Passwords do not match.";
 }
 
-std::string AuthTexts::passwordRequires(const PasswordPolicy& policy) const {
+std::vector<std::string> AuthTexts::passwordRuleLines(const PasswordPolicy& policy) const {
   const AppLocalizations& l = catalogue_;
   std::vector<std::string> lines;
   if (policy.minLength)
@@ -149,9 +149,22 @@ std::string AuthTexts::passwordRequires(const PasswordPolicy& policy) const {
         break;
     }
   }
+  return lines;
+}
+
+std::string AuthTexts::passwordRulesHeading() const {
+  return catalogue_.authPasswordRules();
+}
+
+std::string AuthTexts::passwordRuleMet(bool met) const {
+  return met ? catalogue_.authPasswordRuleMet() : catalogue_.authPasswordRuleNotMet();
+}
+
+std::string AuthTexts::passwordRequires(const PasswordPolicy& policy) const {
+  const std::vector<std::string> lines = passwordRuleLines(policy);
   if (lines.empty())
     return {};
-  std::string text = l.authPasswordRules();
+  std::string text = passwordRulesHeading();
   for (const std::string& line : lines)
     text += "\n* " + line;
   return text;

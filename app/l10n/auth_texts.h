@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/password_policy.h"
@@ -78,6 +79,11 @@ class AuthTexts {
   std::string passwordsDoNotMatch() const;
   // The password rules shown under password fields; empty when the policy asks for nothing.
   std::string passwordRequires(const PasswordPolicy& policy) const;
+  // The rules text's lines after its heading, one per rule.
+  std::vector<std::string> passwordRuleLines(const PasswordPolicy& policy) const;
+  std::string passwordRulesHeading() const;
+  // What a screen reader adds to a rule line: whether the typed password keeps it.
+  std::string passwordRuleMet(bool met) const;
 
   // None for the steps without a title.
   std::optional<std::string> stepTitle(AuthStep step) const;

@@ -61,4 +61,8 @@ std::string_view pluralCategoryName(PluralCategory category) {
   return "other";
 }
 
+std::string englishCount(std::int64_t count, std::string_view one, std::string_view other) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : other);
+}
+
 }  // namespace ov::text

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace ov::text {
@@ -14,5 +15,9 @@ PluralCategory pluralCategory(std::string_view language, std::int64_t count);
 
 // "zero", "one", "two", "few", "many" or "other".
 std::string_view pluralCategoryName(PluralCategory category);
+
+// A count with its English noun, for the screens whose texts are English only:
+// englishCount(1, "member", "members") is "1 member", englishCount(0, ...) "0 members".
+std::string englishCount(std::int64_t count, std::string_view one, std::string_view other);
 
 }  // namespace ov::text

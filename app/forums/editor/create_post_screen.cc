@@ -19,6 +19,7 @@
 #include "ui/palette.h"
 #include "ui/pill.h"
 #include "ui/snackbar_host.h"
+#include "ui/tab_order.h"
 
 namespace ov {
 
@@ -117,7 +118,7 @@ void CreatePostScreen::buildEditor() {
   Gtk::Label& contentLabel = greyLabel("Content");
   ui::linkLabel(contentLabel, content_);
   editor_.pack_start(contentLabel, Gtk::PACK_SHRINK);
-  buildToolbar();
+  Gtk::Widget& toolbar = buildToolbar();
 
   content_.set_name("post-content");
   content_.set_wrap_mode(Gtk::WRAP_WORD_CHAR);
@@ -151,6 +152,10 @@ void CreatePostScreen::buildEditor() {
   contentScroller_.add(*overlay);
   contentFrame_.pack_start(contentScroller_, Gtk::PACK_SHRINK);
   editor_.pack_start(contentFrame_, Gtk::PACK_SHRINK);
+  // Tab leaves the content for the toolbar: a person who tabs on from the title types into the
+  // content, not onto the formatting buttons.
+  content_.set_accepts_tab(false);
+  ui::tabAfter(editor_, toolbar, contentFrame_);
   contentError_.set_xalign(0);
   contentError_.set_name("post-content-error");
   ui::setWidgetCss(contentError_, kErrorText);
@@ -195,7 +200,7 @@ void CreatePostScreen::buildEditor() {
   body_.add(editorScroller_, "editor");
 }
 
-void CreatePostScreen::buildToolbar() {
+Gtk::Widget& CreatePostScreen::buildToolbar() {
   auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
   scroller->set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_NEVER);
   scroller->set_propagate_natural_height(true);
@@ -234,6 +239,7 @@ void CreatePostScreen::buildToolbar() {
   toolbar_.pack_start(*almanix, Gtk::PACK_SHRINK);
   scroller->add(toolbar_);
   editor_.pack_start(*scroller, Gtk::PACK_SHRINK);
+  return *scroller;
 }
 
 void CreatePostScreen::buildPreview() {

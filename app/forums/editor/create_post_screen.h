@@ -34,7 +34,8 @@ class CreatePostScreen : public Gtk::Box {
 
  private:
   void buildEditor();
-  void buildToolbar();
+  // The toolbar above the content field; returns the strip that holds it.
+  Gtk::Widget& buildToolbar();
   void buildPreview();
   void render();
   void renderActions();

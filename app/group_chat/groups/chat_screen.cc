@@ -8,6 +8,7 @@
 
 #include "app/group_chat/groups/chat_form_dialog.h"
 #include "app/widgets/styled_label.h"
+#include "platform/text/plural.h"
 #include "ui/accessible.h"
 #include "ui/card.h"
 #include "ui/css.h"
@@ -136,8 +137,8 @@ std::string ChatScreen::statsText(const std::string& groupId) const {
   auto it = model_->state().groupStats.find(groupId);
   if (it == model_->state().groupStats.end())
     return "";
-  return std::to_string(it->second.messageCount) + " messages, " +
-         std::to_string(it->second.memberCount) + " members, " +
+  return text::englishCount(it->second.messageCount, "message", "messages") + ", " +
+         text::englishCount(it->second.memberCount, "member", "members") + ", " +
          std::to_string(it->second.onlineCount) + " online";
 }
 

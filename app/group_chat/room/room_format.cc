@@ -1,6 +1,7 @@
 #include "app/group_chat/room/room_format.h"
 
 #include "platform/text/date_format.h"
+#include "platform/text/plural.h"
 
 namespace ov {
 
@@ -61,13 +62,13 @@ std::string typingLine(const std::vector<std::string>& names) {
 std::string threadBadgeLabel(std::size_t replies, bool expanded) {
   if (expanded)
     return "Hide replies";
-  return "View " + std::to_string(replies) + (replies == 1 ? " reply" : " replies");
+  return "View " + text::englishCount(static_cast<std::int64_t>(replies), "reply", "replies");
 }
 
 std::string nestedBadgeLabel(std::int64_t replies, bool expanded) {
   if (expanded)
     return "Hide";
-  return std::to_string(replies) + (replies == 1 ? " reply" : " replies");
+  return text::englishCount(replies, "reply", "replies");
 }
 
 std::string searchPosition(std::size_t index, std::size_t count) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cloud/api/api_exception.h"
 #include "platform/async/fake_clock.h"
 #include "platform/async/run_until_complete.h"
 
@@ -19,10 +20,13 @@ class FakeBackend : public GenomeListBackend {
   std::optional<std::string> email = "ann@example.com";
   std::optional<Json> account;  // the Account's JSON; none: no record
   Json errors = Json::array();
+  bool offline = false;
   int loads = 0;
 
   async::Task<std::string> userEmail() override {
     ++loads;
+    if (offline)
+      throw cloud::ApiException(cloud::ApiException::Kind::network, "Connection refused");
     if (!email)
       throw std::runtime_error("Email attribute not found");
     co_return *email;
@@ -174,6 +178,8 @@ TEST_F(GenomeListModelTest, LoadOutcomes) {
     std::optional<std::string> notLinked;
     std::size_t genomes;
     bool failed;
+    bool unreachable = false;
+    bool offline = false;
   } cases[] = {
       {"unauthorized", std::nullopt, Json::parse(R"([{"errorType":"Unauthorized","message":"x"}])"),
        false, "ann@example.com", 0, false},
@@ -191,6 +197,8 @@ TEST_F(GenomeListModelTest, LoadOutcomes) {
       {"no e-mail attribute", accountWith(kGenomes), Json::array(), true, std::nullopt, 0, true},
       {"two genomes", accountWith(Json::parse(R"([{"custID":"a"},{"custID":"b"}])")), Json::array(),
        false, std::nullopt, 2, false},
+      {"server not reached", accountWith(kGenomes), Json::array(), false, std::nullopt, 0, true,
+       true, true},
   };
   for (const auto& c : cases) {
     FakeBackend fake;
@@ -198,6 +206,7 @@ TEST_F(GenomeListModelTest, LoadOutcomes) {
     fake.errors = c.errors;
     if (c.emailMissing)
       fake.email.reset();
+    fake.offline = c.offline;
     GenomeListModel m(fake, englishUtc(), clock);
     int changes = 0;
     m.signal_changed().connect([&] { ++changes; });
@@ -207,6 +216,7 @@ TEST_F(GenomeListModelTest, LoadOutcomes) {
     EXPECT_EQ(m.state().notLinkedEmail, c.notLinked) << c.name;
     EXPECT_EQ(m.state().accounts.size(), c.genomes) << c.name;
     EXPECT_EQ(m.state().loadFailed, c.failed) << c.name;
+    EXPECT_EQ(m.state().unreachable, c.unreachable) << c.name;
   }
 }
 

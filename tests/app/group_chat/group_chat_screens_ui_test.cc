@@ -130,18 +130,21 @@ TEST_F(GroupChatScreensTest, GroupsListAndJoinByCodeFromTheKeyboard) {
   cloud_.groups = {
       FakeChatCloud::group("pub", "public", "2024-02-01T00:00:00.000Z",
                            {{"description", "Say hello"}, {"memberCount", 3}}),
-      FakeChatCloud::group("mine", "private", "2024-03-01T00:00:00.000Z",
-                           {{"createdBy", "me@example.com"}, {"inviteCode", "MINE01"}}),
+      FakeChatCloud::group(
+          "mine", "private", "2024-03-01T00:00:00.000Z",
+          {{"createdBy", "me@example.com"}, {"inviteCode", "MINE01"}, {"memberCount", 1}}),
       FakeChatCloud::group("club", "private", "2024-01-01T00:00:00.000Z",
                            {{"inviteCode", "Q7Z2K9"}}),
   };
   cloud_.messages["pub"] = 12;
+  cloud_.messages["mine"] = 1;
   cloud_.members = {{"mine", "me@example.com"}};
   ChatScreen& screen = makeChatScreen();
   open(screen);
   ASSERT_TRUE(ui_.pumpUntil([&] {
     return named("Group pub, Say hello, muted, 12 messages, 3 members, 0 online") != nullptr;
   }));
+  EXPECT_TRUE(named("Group mine, Join the conversation, private, 1 message, 1 member, 0 online"));
   EXPECT_TRUE(ui_.findByText("All Chat Groups"));
   EXPECT_TRUE(named("Invite code of Group mine"));
   EXPECT_FALSE(named("Invite code of Group club"));
@@ -177,8 +180,9 @@ TEST_F(GroupChatScreensTest, LayoutOfTheGroupsList) {
   cloud_.groups = {
       FakeChatCloud::group("pub", "public", "2024-02-01T00:00:00.000Z",
                            {{"description", "Say hello"}, {"memberCount", 3}}),
-      FakeChatCloud::group("mine", "private", "2024-03-01T00:00:00.000Z",
-                           {{"createdBy", "me@example.com"}, {"inviteCode", "MINE01"}}),
+      FakeChatCloud::group(
+          "mine", "private", "2024-03-01T00:00:00.000Z",
+          {{"createdBy", "me@example.com"}, {"inviteCode", "MINE01"}, {"memberCount", 1}}),
   };
   cloud_.members = {{"mine", "me@example.com"}};
   open(makeChatScreen());

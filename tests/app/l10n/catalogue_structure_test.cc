@@ -114,7 +114,7 @@ TEST(CatalogueStructure, EnglishTextsWithSpecialCharacters) {
             "Enter your email address first, then tap \"Send a new code\".");
   EXPECT_EQ(text("profVerificationCode"), text("authVerificationCode"));
   EXPECT_EQ(text("profCancel"), text("cancel"));
-  EXPECT_EQ(en.messages.size(), 308u);
+  EXPECT_EQ(en.messages.size(), 310u);
 }
 
 }  // namespace

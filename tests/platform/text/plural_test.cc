@@ -46,6 +46,16 @@ TEST(Plural, EveryCatalogueLanguageHasOneForOne) {
   }
 }
 
+TEST(Plural, EnglishCountTakesTheSingularForOneOnly) {
+  const struct {
+    std::int64_t count;
+    const char* text;
+  } cases[] = {{0, "0 members"},   {1, "1 member"},    {2, "2 members"},
+               {-1, "-1 members"}, {11, "11 members"}, {21, "21 members"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(englishCount(c.count, "member", "members"), c.text) << c.count;
+}
+
 TEST(Plural, UnknownLanguageIsAlwaysOther) {
   EXPECT_EQ(pluralCategory("xx", 1), P::other);
   EXPECT_EQ(pluralCategory("", 3), P::other);

@@ -9,6 +9,7 @@
 #include "app/almanix/almanix_search_sheet.h"
 #include "app/almanix/supplement.h"
 #include "app/forums/editor/create_post_screen.h"
+#include "app/forums/editor/post_form.h"
 #include "tests/app/almanix/almanix_ui_context.h"
 #include "tests/app/profile/unnamed_controls.h"
 #include "tests/support/ui_harness.h"
@@ -171,6 +172,35 @@ TEST_F(CreatePostScreenUiTest, AdministratorsPinAndTheDarkThemeDraws) {
   EXPECT_TRUE(dynamic_cast<Gtk::Switch*>(pin)->get_active());
   EXPECT_EQ(testing::unnamedControls(ui_), std::vector<std::string>{});
   std::cout << "screenshot " << ui_.screenshot("create_post_dark.png") << "\n";
+}
+
+TEST_F(CreatePostScreenUiTest, TabGoesFromTheTitleToTheContentAndThenToTheToolbar) {
+  CreatePostScreen& screen = open();
+  Gtk::Widget* title = ui_.findByName("post-title");
+  ASSERT_TRUE(title);
+  ui_.type(*title, "Zinc");
+  ui_.pressKey(GDK_KEY_Tab);
+  ui_.settle();
+  ASSERT_TRUE(screen.contentView().is_focus());
+  // Typed on from the title: every letter lands in the content, a space is a space.
+  for (guint key : {GDK_KEY_h, GDK_KEY_i, GDK_KEY_space, GDK_KEY_x})
+    ui_.pressKey(key);
+  ui_.settle();
+  EXPECT_EQ(contentText(screen), "hi x");
+
+  const std::string firstTool(markdownToolbarGroups()[0][0].tooltip);
+  ui_.pressKey(GDK_KEY_Tab);
+  ui_.settle();
+  Gtk::Widget* focused = ui_.window().get_focus();
+  ASSERT_TRUE(focused);
+  EXPECT_EQ(ui::accessibleName(*focused), firstTool) << "the toolbar comes after the content";
+  EXPECT_EQ(contentText(screen), "hi x") << "Tab leaves the content as it is";
+  ui_.pressKey(GDK_KEY_Tab, GDK_SHIFT_MASK);
+  ui_.settle();
+  EXPECT_TRUE(screen.contentView().is_focus());
+  ui_.pressKey(GDK_KEY_Tab, GDK_SHIFT_MASK);
+  ui_.settle();
+  EXPECT_TRUE(title->is_focus());
 }
 
 TEST_F(CreatePostScreenUiTest, EditingStartsFromThePost) {
