@@ -12,7 +12,8 @@ namespace ov::ui {
 namespace {
 
 Gtk::Widget* firstEntry(Gtk::Widget& widget) {
-  if (!widget.get_visible() || !widget.get_sensitive())
+  // A stack's other pages are visible but not child-visible: they are not on the screen.
+  if (!widget.get_visible() || !widget.get_child_visible() || !widget.get_sensitive())
     return nullptr;
   if (auto* entry = dynamic_cast<Gtk::Entry*>(&widget);
       entry && entry->get_can_focus() && entry->get_editable())
@@ -28,8 +29,24 @@ Gtk::Widget* firstEntry(Gtk::Widget& widget) {
 
 }  // namespace
 
+bool isShown(const Gtk::Widget& widget) {
+  for (const Gtk::Widget* w = &widget; w; w = w->get_parent()) {
+    if (!w->get_visible() || !w->get_child_visible())
+      return false;
+  }
+  return true;
+}
+
+Gtk::Widget* firstField(Gtk::Widget& root) {
+  for (Gtk::Widget* w = root.get_parent(); w; w = w->get_parent()) {
+    if (!w->get_visible() || !w->get_child_visible())
+      return nullptr;
+  }
+  return firstEntry(root);
+}
+
 bool focusFirstField(Gtk::Widget& root) {
-  if (Gtk::Widget* entry = firstEntry(root)) {
+  if (Gtk::Widget* entry = firstField(root)) {
     entry->grab_focus();
     return true;
   }
@@ -91,9 +108,21 @@ void FocusReturn::restore() const {
   auto* object = static_cast<GtkWidget*>(g_weak_ref_get(widget_.get()));
   if (!object)
     return;
-  if (gtk_widget_is_visible(object) && gtk_widget_is_sensitive(object))
-    gtk_widget_grab_focus(object);
+  auto* widget = Glib::wrap(object);
+  if (widget && isShown(*widget) && widget->is_sensitive())
+    widget->grab_focus();
   g_object_unref(object);
+}
+
+bool FocusReturn::is(const Gtk::Widget* widget) const {
+  if (!widget_ || widget == nullptr)
+    return false;
+  auto* object = static_cast<GtkWidget*>(g_weak_ref_get(widget_.get()));
+  if (!object)
+    return false;
+  const bool same = object == widget->gobj();
+  g_object_unref(object);
+  return same;
 }
 
 }  // namespace ov::ui

@@ -7,6 +7,13 @@
 
 namespace ov::ui {
 
+// Whether the widget is on the screen as far as its own tree says: it and every container around
+// it are visible, and none hides it as a stack hides its other pages.
+bool isShown(const Gtk::Widget& widget);
+
+// The first text field of the tree that is shown and takes text, or nullptr.
+Gtk::Widget* firstField(Gtk::Widget& root);
+
 // Gives the keyboard focus to the first text field in the tree, else to its first control in
 // reading order; false when nothing in it can take the focus.
 bool focusFirstField(Gtk::Widget& root);
@@ -27,6 +34,8 @@ class FocusReturn {
   // The window's focused widget now.
   static FocusReturn fromWindowOf(Gtk::Widget& widget);
   void restore() const;
+  // Whether it is that widget (false when none was kept or it is gone).
+  bool is(const Gtk::Widget* widget) const;
 
  private:
   std::shared_ptr<GWeakRef> widget_;

@@ -34,38 +34,50 @@ void Navigator::push(Gtk::Widget& page, OnReturn onReturn) {
   page.show();
   set_transition_type(Gtk::STACK_TRANSITION_TYPE_SLIDE_LEFT);
   set_visible_child(page);
-  if (!focusFirstField(page)) {
-    // Keys must not go on to the page below while this one has nothing to focus yet; once its
-    // content is in (it is laid out again), the first field or control takes the focus.
-    if (auto* window = dynamic_cast<Gtk::Window*>(get_toplevel()))
-      window->unset_focus();
-    struct Waiting {
-      sigc::connection allocated;
-      bool idlePending = false;
-    };
-    auto waiting = std::make_shared<Waiting>();
-    waiting->allocated =
-        page.signal_size_allocate().connect([this, &page, waiting](Gtk::Allocation&) {
-          auto* window = dynamic_cast<Gtk::Window*>(get_toplevel());
-          if (!window || window->get_focus() != nullptr || top() != &page) {
-            waiting->allocated.disconnect();
-            return;
-          }
-          if (waiting->idlePending)
-            return;
-          waiting->idlePending = true;
-          // Not inside the allocation itself.
-          Glib::signal_idle().connect_once(sigc::track_obj(
-              [this, &page, waiting] {
-                waiting->idlePending = false;
-                auto* window = dynamic_cast<Gtk::Window*>(get_toplevel());
-                if (!window || window->get_focus() != nullptr || top() != &page ||
-                    focusFirstField(page))
-                  waiting->allocated.disconnect();
-              },
-              page, *this));
-        });
+  auto* window = dynamic_cast<Gtk::Window*>(get_toplevel());
+  if (!focusFirstField(page) && window)
+    window->unset_focus();  // keys must not go on to the page below
+  if (window && firstField(page) != nullptr && window->get_focus() == firstField(page)) {
+    changed_.emit();
+    return;
   }
+  // The page's content is not all in yet (nothing to focus, or its form is still loading): once
+  // it shows something new, its first field takes the focus, unless the user has moved it since.
+  // Drawn, not allocated: a stack that shows another child is not laid out again.
+  struct Waiting {
+    sigc::connection drawn;
+    bool idlePending = false;
+    FocusReturn placed;  // where the focus was put meanwhile
+  };
+  auto waiting = std::make_shared<Waiting>();
+  if (window && window->get_focus())
+    waiting->placed = FocusReturn::fromWindowOf(*this);
+  waiting->drawn =
+      page.signal_draw().connect([this, &page, waiting](const Cairo::RefPtr<Cairo::Context>&) {
+        if (waiting->idlePending)
+          return false;
+        waiting->idlePending = true;
+        // Not inside the drawing itself.
+        Glib::signal_idle().connect_once(sigc::track_obj(
+            [this, &page, waiting] {
+              waiting->idlePending = false;
+              auto* window = dynamic_cast<Gtk::Window*>(get_toplevel());
+              Gtk::Widget* focused = window ? window->get_focus() : nullptr;
+              const bool untouched = focused == nullptr || waiting->placed.is(focused);
+              if (!window || top() != &page || !untouched) {
+                waiting->drawn.disconnect();
+                return;
+              }
+              if (Gtk::Widget* field = firstField(page)) {
+                field->grab_focus();
+                waiting->drawn.disconnect();
+              } else if (focused == nullptr && focusFirstField(page)) {
+                waiting->placed = FocusReturn::fromWindowOf(*this);
+              }
+            },
+            page, *this));
+        return false;
+      });
   changed_.emit();
 }
 

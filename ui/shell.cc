@@ -48,6 +48,19 @@ void Shell::on_hierarchy_changed(Gtk::Widget* previousToplevel) {
 bool Shell::onKeyPress(GdkEventKey* event) {
   auto* window = dynamic_cast<Gtk::Window*>(get_toplevel());
   Gtk::Widget* focused = window ? window->get_focus() : nullptr;
+  if (focused && !isShown(*focused)) {
+    // Nothing hidden takes keys (GTK would hand them to a widget that is not even realized): the
+    // key goes on from the front layer's first control instead.
+    window->unset_focus();
+    focused = nullptr;
+    if (event->keyval == GDK_KEY_Tab || event->keyval == GDK_KEY_ISO_Left_Tab ||
+        event->keyval == GDK_KEY_KP_Tab) {
+      Gtk::Widget& front = topModal() ? static_cast<Gtk::Widget&>(*topModal()) : navigator_;
+      front.child_focus((event->state & GDK_SHIFT_MASK) ? Gtk::DIR_TAB_BACKWARD
+                                                        : Gtk::DIR_TAB_FORWARD);
+      return true;
+    }
+  }
   const guint modifiers = event->state & gtk_accelerator_get_default_mod_mask();
   if (event->keyval == GDK_KEY_F6 && (modifiers & ~GDK_SHIFT_MASK) == 0) {
     // Between the panes of the layer in front: the top modal layer, else the page.

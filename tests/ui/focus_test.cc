@@ -251,5 +251,75 @@ TEST_F(FocusFixture, F6LeavesTheFocusOnAPageWithoutPanes) {
   EXPECT_EQ(nav.depth(), 2u);
 }
 
+// A page that loads first: its form (with a field) is a stack page not shown yet.
+struct LoadingPage : Gtk::Box {
+  LoadingPage() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
+    pack_start(*Gtk::make_managed<AppBar>("Loading page"), Gtk::PACK_SHRINK);
+    form.pack_start(field, Gtk::PACK_SHRINK);
+    form.pack_start(send, Gtk::PACK_SHRINK);
+    body.add(loading, "loading");
+    body.add(form, "form");
+    body.add(failed, "failed");
+    pack_start(body, Gtk::PACK_EXPAND_WIDGET);
+    show_all();
+    body.set_visible_child("loading");
+  }
+  Gtk::Stack body;
+  Gtk::Label loading{"Loading"};
+  Gtk::Box form{Gtk::ORIENTATION_VERTICAL};
+  Gtk::Entry field;
+  Gtk::Button send{"Send"};
+  Gtk::Button failed{"Try again"};
+};
+
+TEST_F(FocusFixture, AFieldNotShownYetTakesTheFocusOnlyOnceItsPageIsShown) {
+  const struct {
+    const char* shown;  // what the page shows once loaded
+    bool fieldFocused;
+  } cases[] = {{"form", true}, {"failed", false}};
+  for (const auto& c : cases) {
+    auto* page = Gtk::make_managed<LoadingPage>();
+    nav.push(*page);
+    ui.settle();
+    ASSERT_NE(focused(), nullptr) << c.shown;
+    EXPECT_NE(focused(), &page->field) << c.shown << ": the form is not on the screen yet";
+    EXPECT_TRUE(focused()->get_mapped()) << c.shown;
+    page->body.set_visible_child(c.shown);
+    ui.settle();
+    ui.settle();
+    EXPECT_EQ(focused() == &page->field, c.fieldFocused) << c.shown;
+    ASSERT_NE(focused(), nullptr) << c.shown;
+    EXPECT_TRUE(focused()->get_mapped()) << c.shown;
+    nav.pop();
+    ui.settle();
+  }
+}
+
+TEST_F(FocusFixture, AKeyNeverGoesToAWidgetThatIsNotShown) {
+  auto* page = Gtk::make_managed<LoadingPage>();
+  nav.push(*page);
+  ui.settle();
+  page->body.set_visible_child("failed");
+  ui.settle();
+  // Whatever grabs it, a field on a page the stack does not show must not get the keys.
+  page->field.grab_focus();
+  ASSERT_EQ(focused(), &page->field);
+  std::vector<std::string> criticals;
+  const guint handler = g_log_set_handler(
+      "Gtk", GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_FLAG_FATAL),
+      [](const gchar*, GLogLevelFlags, const gchar* message, gpointer data) {
+        static_cast<std::vector<std::string>*>(data)->emplace_back(message);
+      },
+      &criticals);
+  ui.pressKey(GDK_KEY_a);
+  ui.pressKey(GDK_KEY_Tab);
+  g_log_remove_handler("Gtk", handler);
+  EXPECT_TRUE(criticals.empty()) << criticals.front();
+  EXPECT_EQ(page->field.get_text(), "");
+  ASSERT_NE(focused(), nullptr);
+  EXPECT_TRUE(focused()->get_mapped());
+  EXPECT_TRUE(focused()->is_ancestor(*page));
+}
+
 }  // namespace
 }  // namespace ov::ui

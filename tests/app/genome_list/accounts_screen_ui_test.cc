@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -15,6 +16,7 @@
 #include "tests/support/ui_harness.h"
 #include "ui/icon.h"
 #include "ui/palette.h"
+#include "ui/shell.h"
 
 namespace ov {
 namespace {
@@ -291,6 +293,56 @@ TEST_F(AccountsScreenTest, AFailedLoadOffersTryAgainInsteadOfAnEmptyList) {
     return table != nullptr && table->rowCount() == 2;
   }));
   EXPECT_EQ(ui.findByName("genome-list-failure"), nullptr);
+}
+
+// Counts GTK's CRITICAL lines while it lives (a key sent to a widget that is not realized).
+class GtkCriticals {
+ public:
+  GtkCriticals()
+      : handler_(g_log_set_handler(
+            "Gtk", GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_FLAG_FATAL),
+            [](const gchar*, GLogLevelFlags, const gchar* message, gpointer data) {
+              static_cast<std::vector<std::string>*>(data)->emplace_back(message);
+            },
+            &lines_)) {}
+  ~GtkCriticals() { g_log_remove_handler("Gtk", handler_); }
+  const std::vector<std::string>& lines() const { return lines_; }
+
+ private:
+  std::vector<std::string> lines_;
+  guint handler_;
+};
+
+TEST_F(AccountsScreenTest, AfterAFailedLoadTabMovesOverTheShownControlsOnly) {
+  test::UiHarness ui(800, 700);
+  Gtk::Box root;
+  LocalizationScope scope(root, {"en"});
+  auto* home = Gtk::make_managed<Gtk::Button>("Genomes");
+  auto* shell = Gtk::make_managed<ui::Shell>(*home);
+  root.pack_start(*shell, true, true);
+  ui.show(root);
+  home->grab_focus();
+  auto* screen =
+      Gtk::manage(new AccountsScreen(false, false, std::make_unique<FailingBackend>(), clock_));
+  screen->show();
+  shell->navigator().push(*screen);
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("genome-list-failure") != nullptr; }));
+  ui.settle();
+  Gtk::Widget* filter = ui.findByName("search-field");
+  EXPECT_EQ(filter, nullptr) << "the filter of the list is not on the screen";
+
+  GtkCriticals criticals;
+  std::vector<std::string> visited;
+  for (int i = 0; i < 6; ++i) {
+    ui.pressKey(GDK_KEY_Tab);
+    Gtk::Widget* focused = ui.window().get_focus();
+    ASSERT_NE(focused, nullptr) << "Tab " << i + 1;
+    EXPECT_TRUE(focused->get_mapped()) << "Tab " << i + 1 << " reached " << focused->get_name();
+    EXPECT_TRUE(focused->is_ancestor(*screen)) << "Tab " << i + 1;
+    visited.push_back(test::UiHarness::textOf(*focused));
+  }
+  EXPECT_TRUE(criticals.lines().empty()) << criticals.lines().front();
+  EXPECT_NE(std::find(visited.begin(), visited.end(), "Try again"), visited.end());
 }
 
 TEST_F(AccountsScreenTest, TheListLetsTheWindowNarrowTo360) {
