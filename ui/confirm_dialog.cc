@@ -42,10 +42,11 @@ async::Task<std::optional<bool>> askToConfirm(Gtk::Widget& anchor, ConfirmTexts 
   buttons->pack_start(*confirm, false, false);
   content->pack_start(*buttons, false, false);
   content->show_all();
-  showDialog(anchor, *content, {}, [answer](const std::any& result) mutable {
+  DialogLayer& layer = showDialog(anchor, *content, {}, [answer](const std::any& result) mutable {
     const bool* yes = std::any_cast<bool>(&result);
     answer.complete(yes ? std::optional<bool>(*yes) : std::nullopt);
   });
+  layer.setAccessibleTexts(texts.title, texts.text);
   cancel->grab_focus();
   auto waiting = answer.wait();
   co_return co_await waiting;

@@ -1,9 +1,42 @@
 #include "ui/modal_layer.h"
 
+#include <atk/atk.h>
+#include <gtkmm/label.h>
+#include <gtkmm/scrolledwindow.h>
+#include <gtkmm/viewport.h>
+
+#include <vector>
+
 #include "ui/palette.h"
 #include "ui/shell_lookup.h"
 
 namespace ov::ui {
+namespace {
+
+// The texts of shown labels in reading order, up to the first control (a button's own label is
+// the button's name, not the dialog's text).
+void leadingTexts(Gtk::Widget& widget, std::vector<std::string>& texts, bool& controlSeen) {
+  if (controlSeen || texts.size() >= 2 || !widget.get_visible() || !widget.get_child_visible())
+    return;
+  if (auto* label = dynamic_cast<Gtk::Label*>(&widget)) {
+    if (!label->get_text().empty())
+      texts.push_back(label->get_text());
+    return;
+  }
+  // Scroll panes only pass the content on.
+  const bool passesOn =
+      dynamic_cast<Gtk::ScrolledWindow*>(&widget) || dynamic_cast<Gtk::Viewport*>(&widget);
+  if (widget.get_can_focus() && !passesOn) {
+    controlSeen = true;
+    return;
+  }
+  if (auto* container = dynamic_cast<Gtk::Container*>(&widget)) {
+    for (Gtk::Widget* child : container->get_children())
+      leadingTexts(*child, texts, controlSeen);
+  }
+}
+
+}  // namespace
 
 ModalLayer::ModalLayer(bool dismissible, OnClosed onClosed)
     : dismissible_(dismissible), onClosed_(std::move(onClosed)) {
@@ -13,6 +46,39 @@ ModalLayer::ModalLayer(bool dismissible, OnClosed onClosed)
   set_vexpand(true);
   add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK);
   set_app_paintable(true);
+}
+
+void ModalLayer::setAccessibleTexts(std::string title, std::string description) {
+  accessibleTexts_.emplace(std::move(title), std::move(description));
+  if (get_mapped())
+    describeForReaders();
+}
+
+void ModalLayer::on_map() {
+  Gtk::EventBox::on_map();
+  describeForReaders();
+}
+
+void ModalLayer::describeForReaders() {
+  AtkObject* accessible = gtk_widget_get_accessible(GTK_WIDGET(gobj()));
+  if (!accessible)
+    return;
+  std::pair<std::string, std::string> texts;
+  if (accessibleTexts_) {
+    texts = *accessibleTexts_;
+  } else {
+    std::vector<std::string> found;
+    bool controlSeen = false;
+    if (Gtk::Widget* child = get_child())
+      leadingTexts(*child, found, controlSeen);
+    if (!found.empty())
+      texts.first = found[0];
+    if (found.size() > 1)
+      texts.second = found[1];
+  }
+  atk_object_set_role(accessible, ATK_ROLE_DIALOG);
+  atk_object_set_name(accessible, texts.first.c_str());
+  atk_object_set_description(accessible, texts.second.c_str());
 }
 
 void ModalLayer::close(std::any result) {

@@ -1,11 +1,18 @@
+#include <atk/atk.h>
 #include <gtest/gtest.h>
 #include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/entry.h>
 #include <gtkmm/label.h>
 
+#include <functional>
 #include <optional>
+#include <string>
 
+#include "platform/async/task_scope.h"
 #include "tests/support/ui_harness.h"
 #include "ui/bottom_sheet.h"
+#include "ui/confirm_dialog.h"
 #include "ui/dialog.h"
 #include "ui/popup.h"
 #include "ui/shell.h"
@@ -139,6 +146,94 @@ TEST_F(ModalFixture, PopupIsADialogFrom700PixelsUp) {
     }
     layer.close();
     ui.settle();
+  }
+}
+
+// What a screen reader says when the focus enters a layer: the nearest dialog around the focus.
+struct ReaderView {
+  std::string role;
+  std::string name;
+  std::string description;
+};
+ReaderView dialogAroundFocus(Gtk::Window& window) {
+  Gtk::Widget* focused = window.get_focus();
+  if (!focused)
+    return {"(no focus)", "", ""};
+  for (AtkObject* o = gtk_widget_get_accessible(focused->gobj()); o; o = atk_object_get_parent(o)) {
+    const AtkRole role = atk_object_get_role(o);
+    if (role == ATK_ROLE_DIALOG || role == ATK_ROLE_ALERT) {
+      const char* name = atk_object_get_name(o);
+      const char* description = atk_object_get_description(o);
+      return {atk_role_get_name(role), name ? name : "", description ? description : ""};
+    }
+  }
+  return {"(none around " + UiHarness::textOf(*focused) + ")", "", ""};
+}
+
+Gtk::Widget& question(const std::string& title, const std::string& text, bool field) {
+  auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 8);
+  box->pack_start(*Gtk::make_managed<Gtk::Label>(title), Gtk::PACK_SHRINK);
+  box->pack_start(*Gtk::make_managed<Gtk::Label>(text), Gtk::PACK_SHRINK);
+  if (field)
+    box->pack_start(*Gtk::make_managed<Gtk::Entry>(), Gtk::PACK_SHRINK);
+  box->pack_start(*Gtk::make_managed<Gtk::Button>("Keep"), Gtk::PACK_SHRINK);
+  // A text after the first control is no longer the dialog's message.
+  box->pack_start(*Gtk::make_managed<Gtk::Label>("Footnote"), Gtk::PACK_SHRINK);
+  box->show_all();
+  return *box;
+}
+
+TEST_F(ModalFixture, EveryLayerIsADialogNamedByItsTitleWithTheFocusInside) {
+  async::TaskScope scope("modal test");
+  const struct {
+    const char* kind;
+    std::function<void()> open;
+    ReaderView expected;
+    const char* focused;  // text of the control with the focus
+  } cases[] = {
+      {"confirmation",
+       [&] {
+         scope.spawn([](Gtk::Widget& anchor) -> async::Task<void> {
+           auto asking = askToConfirm(anchor, {.title = "Turn off two-factor authentication?",
+                                               .text = "Signing in will need only the password.",
+                                               .confirmLabel = "Turn off"});
+           co_await asking;
+         }(shell));
+       },
+       {"dialog", "Turn off two-factor authentication?", "Signing in will need only the password."},
+       "Cancel"},
+      {"dialog with a form",
+       [&] { showDialog(shell, question("Rename", "A new name for the group.", true)); },
+       {"dialog", "Rename", "A new name for the group."},
+       ""},
+      {"sheet",
+       [&] { showBottomSheet(shell, question("Sources", "Where this comes from.", false)); },
+       {"dialog", "Sources", "Where this comes from."},
+       "Keep"},
+      {"dialog with its own title",
+       [&] {
+         showDialog(shell, question("Ignored", "Ignored too", false))
+             .setAccessibleTexts("Pick a photo", "");
+       },
+       {"dialog", "Pick a photo", ""},
+       "Keep"},
+  };
+  for (const auto& c : cases) {
+    c.open();
+    ui.settle();
+    ASSERT_EQ(shell.modalCount(), 1u) << c.kind;
+    const ReaderView seen = dialogAroundFocus(ui.window());
+    EXPECT_EQ(seen.role, c.expected.role) << c.kind;
+    EXPECT_EQ(seen.name, c.expected.name) << c.kind;
+    EXPECT_EQ(seen.description, c.expected.description) << c.kind;
+    Gtk::Widget* focused = ui.window().get_focus();
+    ASSERT_NE(focused, nullptr) << c.kind;
+    EXPECT_EQ(UiHarness::textOf(*focused), c.focused) << c.kind;
+    EXPECT_TRUE(UiHarness::hasAccessible(ui.accessibleNodes(), "dialog", c.expected.name))
+        << c.kind;
+    ui.pressKey(GDK_KEY_Escape);
+    ui.settle();
+    ASSERT_EQ(shell.modalCount(), 0u) << c.kind;
   }
 }
 
