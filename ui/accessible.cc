@@ -44,4 +44,21 @@ void markAsNotification(Gtk::Widget& widget, const std::string& text) {
     atk_object_notify_state_change(accessible, ATK_STATE_SHOWING, TRUE);
 }
 
+void showFieldError(Gtk::Label& label, Gtk::Widget& field, const std::string& error) {
+  label.set_text(error);
+  label.set_visible(!error.empty());
+  AtkObject* labelObject = gtk_widget_get_accessible(GTK_WIDGET(label.gobj()));
+  AtkObject* fieldObject = gtk_widget_get_accessible(field.gobj());
+  if (!labelObject || !fieldObject)
+    return;
+  atk_object_set_description(fieldObject, error.c_str());
+  // Each added once, however often it is called.
+  atk_object_add_relationship(fieldObject, ATK_RELATION_ERROR_MESSAGE, labelObject);
+  atk_object_add_relationship(labelObject, ATK_RELATION_ERROR_FOR, fieldObject);
+  atk_object_add_relationship(fieldObject, ATK_RELATION_DESCRIBED_BY, labelObject);
+  atk_object_add_relationship(labelObject, ATK_RELATION_DESCRIPTION_FOR, fieldObject);
+  if (!error.empty())
+    markAsNotification(label, error);
+}
+
 }  // namespace ov::ui

@@ -17,6 +17,9 @@ void nameIconControl(Gtk::Widget& widget, const std::string& name);
 // Links a label to the control it titles, both ways, so a screen reader reads the label with
 // the control and a click on the label focuses it.
 void linkLabel(Gtk::Label& label, Gtk::Widget& control);
+// The text of a failed check or attempt under the field it is about, shown (empty: hidden) and
+// tied to it: a screen reader says it when it appears and reads it with the field.
+void showFieldError(Gtk::Label& label, Gtk::Widget& field, const std::string& error);
 // A transient message or banner: read out by screen readers when it shows or its text changes.
 void markAsNotification(Gtk::Widget& widget, const std::string& text);
 

@@ -3,6 +3,7 @@
 #include "app/l10n/localization_scope.h"
 #include "ui/accessible.h"
 #include "ui/css.h"
+#include "ui/palette.h"
 #include "ui/snackbar_host.h"
 
 namespace ov {
@@ -25,6 +26,11 @@ SignInRequests requestsOf(Authenticator& flow) {
         co_await resending;
       },
   };
+}
+
+// Notices that say why the attempt failed: shown under the field to type again.
+bool isFailure(SignInNotice::Kind kind) {
+  return kind != SignInNotice::Kind::notConfirmedNewCode;
 }
 
 std::string noticeText(const SignInNotice& notice, const AppLocalizations& l) {
@@ -78,6 +84,15 @@ CustomSignInForm::CustomSignInForm(Authenticator& flow)
   eye_.signal_clicked().connect([this] { model_.togglePassword(); });
   passwordRow_.pack_start(password_, Gtk::PACK_EXPAND_WIDGET);
   passwordRow_.pack_start(eye_, Gtk::PACK_SHRINK);
+  for (Gtk::Label* error : {&passwordError_, &codeError_}) {
+    error->set_halign(Gtk::ALIGN_START);
+    error->set_xalign(0);
+    error->set_line_wrap(true);
+    error->set_no_show_all(true);
+    ui::setWidgetCss(*error, "color: " + ui::palette::kRed.css() + ";");
+  }
+  passwordError_.set_name("sign-in-password-error");
+  codeError_.set_name("sign-in-code-error");
 
   code_.set_name("sign-in-code");
   code_.set_input_purpose(Gtk::INPUT_PURPOSE_DIGITS);
@@ -89,6 +104,7 @@ CustomSignInForm::CustomSignInForm(Authenticator& flow)
   code_.show();
   codeBox_.pack_start(codeLabel_, Gtk::PACK_SHRINK);
   codeBox_.pack_start(code_, Gtk::PACK_SHRINK);
+  codeBox_.pack_start(codeError_, Gtk::PACK_SHRINK);
 
   main_.set_name("sign-in-main");
   main_.set_margin_top(20);
@@ -102,6 +118,7 @@ CustomSignInForm::CustomSignInForm(Authenticator& flow)
   passwordBox->set_margin_top(12);
   passwordBox->pack_start(passwordLabel_, Gtk::PACK_SHRINK);
   passwordBox->pack_start(passwordRow_, Gtk::PACK_SHRINK);
+  passwordBox->pack_start(passwordError_, Gtk::PACK_SHRINK);
   auto* emailBox = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 4);
   emailBox->pack_start(emailLabel_, Gtk::PACK_SHRINK);
   emailBox->pack_start(email_, Gtk::PACK_SHRINK);
@@ -148,18 +165,35 @@ void CustomSignInForm::render() {
     codeFocused_ = true;
     code_.grab_focus();
   }
+  // Back in the field to type again, once it takes text again.
+  if (refocus_ != nullptr && !state.busy && refocus_->is_sensitive()) {
+    refocus_->grab_focus();
+    refocus_->select_region(0, -1);
+    refocus_ = nullptr;
+  }
 }
 
 void CustomSignInForm::submit() {
+  ui::showFieldError(passwordError_, password_, "");
+  ui::showFieldError(codeError_, code_, "");
   model_.submit(email_.get_text(), password_.get_text(), code_.get_text());
 }
 
 void CustomSignInForm::showNotice(const SignInNotice& notice) {
   const LocalizationScope* scope = LocalizationScope::find(*this);
   ui::SnackbarHost* snackbars = ui::SnackbarHost::of(*this);
-  if (!scope || !snackbars)
+  if (!scope)
     return;
-  snackbars->show(noticeText(notice, scope->catalogue()));
+  const std::string text = noticeText(notice, scope->catalogue());
+  if (isFailure(notice.kind)) {
+    const bool code = model_.state().needsCode;
+    ui::showFieldError(code ? codeError_ : passwordError_, code ? code_ : password_, text);
+    refocus_ = code ? &code_ : &password_;
+    render();
+    return;
+  }
+  if (snackbars)
+    snackbars->show(text);
 }
 
 }  // namespace ov

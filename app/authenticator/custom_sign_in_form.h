@@ -34,12 +34,15 @@ class CustomSignInForm : public Gtk::Box {
   Gtk::Entry password_;
   Gtk::Button eye_;
   ui::Icon eyeIcon_;
+  Gtk::Label passwordError_;
   Gtk::Box codeBox_{Gtk::ORIENTATION_VERTICAL, 4};
   Gtk::Label codeLabel_;
   Gtk::Entry code_;
+  Gtk::Label codeError_;
   BusyButton main_;
   Gtk::Button forgot_;
-  bool codeFocused_ = false;  // the code field got the focus once when it appeared
+  bool codeFocused_ = false;       // the code field got the focus once when it appeared
+  Gtk::Entry* refocus_ = nullptr;  // the field a failed attempt sends the user back to
   // Last: its running sign-in ends before the widgets go.
   SignInFormModel model_;
 };

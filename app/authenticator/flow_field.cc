@@ -50,8 +50,7 @@ void FlowField::setTexts(const std::string& title, const std::string& hint) {
 }
 
 void FlowField::setError(const std::optional<std::string>& error) {
-  error_.set_text(error.value_or(""));
-  error_.set_visible(error.has_value());
+  ui::showFieldError(error_, entry_, error.value_or(""));
 }
 
 bool FlowField::check(const std::optional<std::string>& error) {

@@ -153,10 +153,35 @@ TEST_F(SignInFlowTest, WrongPasswordShowsTheMessage) {
   UiHarness ui;
   showApp(ui);
   signIn(ui, kDemoEmail, "not-the-password");
-  EXPECT_TRUE(ui.pumpUntil([&] { return snackbarText(ui) == "Incorrect email or password."; }, 30s))
-      << snackbarText(ui);
-  EXPECT_NE(ui.findByName("sign-in-email"), nullptr);
+  const std::string message = "Incorrect email or password.";
+  // Said beside the password, which has the focus again with its text selected to type over.
+  ASSERT_TRUE(
+      ui.pumpUntil([&] { return ui.findByName("sign-in-password-error") != nullptr; }, 30s));
+  auto* error = static_cast<Gtk::Label*>(ui.findByName("sign-in-password-error"));
+  EXPECT_EQ(error->get_text(), message);
+  auto* password = static_cast<Gtk::Entry*>(ui.findByName("sign-in-password"));
+  ASSERT_NE(password, nullptr);
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.window().get_focus() == password; }))
+      << "the focus is on nothing or elsewhere";
+  int start = 0;
+  int end = 0;
+  EXPECT_TRUE(password->get_selection_bounds(start, end));
+  EXPECT_EQ(end - start, int(std::string("not-the-password").size()));
+  AtkObject* field = gtk_widget_get_accessible(GTK_WIDGET(password->gobj()));
+  EXPECT_STREQ(atk_object_get_description(field), message.c_str());
+  AtkRelationSet* relations = atk_object_ref_relation_set(field);
+  EXPECT_TRUE(atk_relation_set_contains_target(
+      relations, ATK_RELATION_ERROR_MESSAGE, gtk_widget_get_accessible(GTK_WIDGET(error->gobj()))));
+  g_object_unref(relations);
+  EXPECT_TRUE(UiHarness::hasAccessible(ui.accessibleNodes(), "notification", message));
+  EXPECT_EQ(snackbarText(ui), "") << "said once, beside the field";
   EXPECT_FALSE(cloud().auth().isSignedIn());
+
+  // The next attempt clears it.
+  ui.type(*password, kDemoPassword);
+  ui.pressKey(GDK_KEY_Return);
+  EXPECT_EQ(ui.findByName("sign-in-password-error"), nullptr);
+  EXPECT_TRUE(ui.pumpUntil([&] { return ui.findFirst<HomeScreen>() != nullptr; }, 30s));
 }
 
 TEST_F(SignInFlowTest, SignUpConfirmWithTheCodeThenSignedIn) {
@@ -274,9 +299,8 @@ TEST_F(SignInFlowTest, GermanFromTheLanguageMenuChangesTheTextsAtOnce) {
   ui.screenshot("sign_in_screen_de.png");
 
   signIn(ui, kDemoEmail, "not-the-password");
-  EXPECT_TRUE(
-      ui.pumpUntil([&] { return snackbarText(ui) == "E-Mail oder Passwort ist falsch."; }, 30s))
-      << snackbarText(ui);
+  EXPECT_TRUE(ui.pumpUntil(
+      [&] { return ui.findByText("E-Mail oder Passwort ist falsch.") != nullptr; }, 30s));
 }
 
 TEST_F(SignInFlowTest, LostCodeRowSendsTheSignUpCodeAgain) {
