@@ -122,6 +122,13 @@ HomeScreen::HomeScreen(HomeDependencies dependencies, HomeRoutes routes,
   column_.set_halign(Gtk::ALIGN_CENTER);
   column_.pack_start(statusBanner_, Gtk::PACK_SHRINK);
   column_.pack_start(dynamic_, Gtk::PACK_SHRINK);
+  dynamic_.pack_start(noticeSlot_, Gtk::PACK_SHRINK);
+  Gtk::Widget* picture = productPicture(assets_);
+  picture->set_margin_top(20);
+  picture->set_margin_bottom(20);
+  picture->set_halign(Gtk::ALIGN_CENTER);
+  dynamic_.pack_start(*picture, Gtk::PACK_SHRINK);
+  dynamic_.pack_start(bannerSlot_, Gtk::PACK_SHRINK);
   scroller_.add(column_);
   body_.add(scroller_, "content");
   show_all();
@@ -196,63 +203,101 @@ void HomeScreen::renderNow() {
   body_.set_visible_child("content");
 }
 
-void HomeScreen::renderContent() {
-  const HomeState& state = model_->state();
-  for (Gtk::Widget* child : dynamic_.get_children())
-    ui::discardChild(dynamic_, *child);
-  double width = windowWidth();
-  if (state.syncReason) {
-    auto* notice = Gtk::make_managed<AccountSyncNotice>(
-        *state.syncReason, state.pendingUpload, [this] { model_->recheckSync(); }, state.rechecking,
-        state.email, *texts_);
-    notice->set_size_request(int(std::min(0.8 * width, 900.0)), -1);
-    notice->set_halign(Gtk::ALIGN_CENTER);
-    dynamic_.pack_start(*notice, Gtk::PACK_SHRINK);
-  }
-  Gtk::Widget* picture = productPicture(assets_);
-  picture->set_margin_top(20);
-  picture->set_margin_bottom(20);
-  picture->set_halign(Gtk::ALIGN_CENTER);
-  dynamic_.pack_start(*picture, Gtk::PACK_SHRINK);
-  Gtk::Widget* banner = buildBanner();
-  banner->set_size_request(int(0.8 * width), -1);
-  banner->set_halign(Gtk::ALIGN_CENTER);
-  dynamic_.pack_start(*banner, Gtk::PACK_SHRINK);
-  Gtk::Widget* grid = buildMenuGrid();
-  grid->set_margin_top(30);
-  grid->set_margin_bottom(30);
-  dynamic_.pack_start(*grid, Gtk::PACK_SHRINK);
-  dynamic_.show_all();
+namespace {
+
+// Replaces what the slot shows; a control of the old content that had the focus hands it to the
+// first control of the new one.
+void replaceContent(Gtk::Box& slot, Gtk::Widget* content) {
+  auto* window = dynamic_cast<Gtk::Window*>(slot.get_toplevel());
+  Gtk::Widget* focused = window ? window->get_focus() : nullptr;
+  const bool hadFocus = focused != nullptr && focused->is_ancestor(slot);
+  for (Gtk::Widget* child : slot.get_children())
+    ui::discardChild(slot, *child);
+  if (content == nullptr)
+    return;
+  slot.pack_start(*content, Gtk::PACK_SHRINK);
+  content->show_all();
+  if (hadFocus)
+    content->child_focus(Gtk::DIR_TAB_FORWARD);
 }
 
-Gtk::Widget* HomeScreen::buildBanner() {
+}  // namespace
+
+void HomeScreen::renderContent() {
+  // Updated in place: a keyboard or screen-reader user keeps the control they moved to.
+  const HomeState& state = model_->state();
+  const double width = windowWidth();
+  renderNotice(state, width);
+  renderBanner(width);
+  renderTiles(state);
+}
+
+void HomeScreen::renderNotice(const HomeState& state, double width) {
+  NoticeInputs inputs{state.syncReason,
+                      state.pendingUpload ? std::optional(std::pair(state.pendingUpload->kind,
+                                                                    state.pendingUpload->at))
+                                          : std::nullopt,
+                      state.rechecking, state.email, texts_};
+  if (!state.syncReason) {
+    if (noticeShown_)
+      replaceContent(noticeSlot_, nullptr);
+    noticeShown_.reset();
+    return;
+  }
+  if (noticeShown_ != inputs) {
+    noticeShown_ = inputs;
+    replaceContent(noticeSlot_,
+                   Gtk::make_managed<AccountSyncNotice>(
+                       *state.syncReason, state.pendingUpload, [this] { model_->recheckSync(); },
+                       state.rechecking, state.email, *texts_));
+  }
+  for (Gtk::Widget* notice : noticeSlot_.get_children()) {
+    notice->set_size_request(int(std::min(0.8 * width, 900.0)), -1);
+    notice->set_halign(Gtk::ALIGN_CENTER);
+  }
+}
+
+void HomeScreen::renderBanner(double width) {
+  const auto [texts, target] = bannerChoice();
+  const BannerOpens opens = target;
+  if (bannerShown_ != texts) {
+    bannerShown_ = texts;
+    replaceContent(bannerSlot_, Gtk::make_managed<HomeBannerCard>(texts, [this, opens] {
+                     if (opens == BannerOpens::almanix)
+                       openAlmanix();
+                     else
+                       openGenomeCard(opens == BannerOpens::pathway);
+                   }));
+  }
+  for (Gtk::Widget* banner : bannerSlot_.get_children()) {
+    banner->set_size_request(int(0.8 * width), -1);
+    banner->set_halign(Gtk::ALIGN_CENTER);
+  }
+}
+
+std::pair<HomeBannerCard::Texts, HomeScreen::BannerOpens> HomeScreen::bannerChoice() const {
   const HomeState& state = model_->state();
   std::size_t genomes = state.genomes.size();
   bool chatOn = routes_.reportChatConfigured && routes_.reportChatConfigured();
   bool choice = bannerOffersGenomeChoice(genomes);
   switch (chooseHomeBanner(genomes, chatOn)) {
     case HomeBanner::almanix:
-      return Gtk::make_managed<HomeBannerCard>(
-          HomeBannerCard::Texts{texts_->homeAlmanixKicker(),
-                                state.almanixCount ? texts_->homeAlmanixHeadlineCount(
-                                                         almanixCountText(*state.almanixCount))
-                                                   : texts_->homeAlmanixHeadline(),
-                                texts_->homeAlmanixBody(), texts_->homeAlmanixButton()},
-          [this] { openAlmanix(); });
+      return {{texts_->homeAlmanixKicker(),
+               state.almanixCount
+                   ? texts_->homeAlmanixHeadlineCount(almanixCountText(*state.almanixCount))
+                   : texts_->homeAlmanixHeadline(),
+               texts_->homeAlmanixBody(), texts_->homeAlmanixButton()},
+              BannerOpens::almanix};
     case HomeBanner::reportChat:
-      return Gtk::make_managed<HomeBannerCard>(
-          HomeBannerCard::Texts{texts_->homeChatKicker(), texts_->homeChatHeadline(),
-                                texts_->homeChatBody(),
-                                choice ? texts_->homePathwayChoose() : texts_->homeChatAsk()},
-          [this] { openGenomeCard(false); });
+      return {{texts_->homeChatKicker(), texts_->homeChatHeadline(), texts_->homeChatBody(),
+               choice ? texts_->homePathwayChoose() : texts_->homeChatAsk()},
+              BannerOpens::chat};
     case HomeBanner::pathwayPattern:
       break;
   }
-  return Gtk::make_managed<HomeBannerCard>(
-      HomeBannerCard::Texts{texts_->homePathwayKicker(), texts_->homePathwayHeadline(),
-                            texts_->homePathwayBody(),
-                            choice ? texts_->homePathwayChoose() : texts_->homePathwaySee()},
-      [this] { openGenomeCard(true); });
+  return {{texts_->homePathwayKicker(), texts_->homePathwayHeadline(), texts_->homePathwayBody(),
+           choice ? texts_->homePathwayChoose() : texts_->homePathwaySee()},
+          BannerOpens::pathway};
 }
 
 void HomeScreen::openGenomeCard(bool pathway) {
@@ -274,81 +319,101 @@ void HomeScreen::openGenomeCard(bool pathway) {
       genomeDateText(rowText(row, "creationTime"), texts_->localeName()), pathway, !pathway));
 }
 
-Gtk::Widget* HomeScreen::buildMenuGrid() {
-  HomeMenuGrid grid = HomeMenuGrid::forWindowWidth(windowWidth());
-  // Exactly W wide: given more, the wrap box would lay every tile out in one run.
-  auto* column = Gtk::make_managed<FormWidthBox>();
-  column->setWidth(int(grid.width));
-  auto* box = Gtk::make_managed<ui::WrapBox>(int(HomeMenuGrid::kGap), int(HomeMenuGrid::kGap),
-                                             ui::WrapAlignment::center);
-  column->pack_start(*box, Gtk::PACK_SHRINK);
-  int side = int(grid.tileSide);
-  uploadSubtitle_ = nullptr;
-  auto tile = [&](const std::string& icon, const std::string& label, std::function<void()> action,
-                  bool moderation = false, Gtk::Label** subtitle = nullptr) {
-    ui::Rgba colour = moderation ? ui::palette::kOrangeDark : ui::palette::kTeal;
-    ui::Rgba background = moderation ? ui::palette::kOrangePale : ui::palette::kWhite;
-    auto* button = Gtk::make_managed<Gtk::Button>();
-    button->set_size_request(side, side);
-    ui::setWidgetCss(*button, "background: " + background.css() + "; border: 2px solid " +
-                                  colour.css() +
-                                  "; border-radius: 15px; box-shadow: 0 1px 3px rgba(0,0,0,0.12);");
-    auto* content = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 10);
-    content->set_valign(Gtk::ALIGN_CENTER);
-    content->pack_start(*Gtk::make_managed<ui::Icon>(icon, 40, colour), Gtk::PACK_SHRINK);
-    auto* text = Gtk::make_managed<Gtk::Label>(label);
-    text->set_justify(Gtk::JUSTIFY_CENTER);
-    text->set_line_wrap(true);
-    // A compound word longer than the tile breaks inside instead of widening it.
-    text->set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
-    text->set_lines(2);
-    text->set_ellipsize(Pango::ELLIPSIZE_END);
-    text->set_max_width_chars(1);
-    ui::setWidgetCss(*text, "font-size: 16px; font-weight: 500; color: " + colour.css() + ";");
-    content->pack_start(*text, Gtk::PACK_SHRINK);
-    if (subtitle != nullptr) {
-      *subtitle = Gtk::make_managed<Gtk::Label>();
-      ui::setWidgetCss(**subtitle, "font-size: 13px; color: " + colour.css() + ";");
-      (*subtitle)->set_no_show_all(true);
-      content->pack_start(**subtitle, Gtk::PACK_SHRINK);
-    }
-    button->add(*content);
-    button->signal_clicked().connect(std::move(action));
-    box->add(*button);
-  };
-  const HomeState& state = model_->state();
-  tile("manage_accounts", texts_->navAccounts(), [this] {
+void HomeScreen::addTile(const std::string& icon, bool moderation, std::function<void()> action) {
+  ui::Rgba colour = moderation ? ui::palette::kOrangeDark : ui::palette::kTeal;
+  ui::Rgba background = moderation ? ui::palette::kOrangePale : ui::palette::kWhite;
+  Tile tile;
+  tile.button = Gtk::make_managed<Gtk::Button>();
+  tile.button->set_name("home-tile-" + icon);
+  ui::setWidgetCss(*tile.button,
+                   "background: " + background.css() + "; border: 2px solid " + colour.css() +
+                       "; border-radius: 15px; box-shadow: 0 1px 3px rgba(0,0,0,0.12);");
+  auto* content = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 10);
+  content->set_valign(Gtk::ALIGN_CENTER);
+  content->pack_start(*Gtk::make_managed<ui::Icon>(icon, 40, colour), Gtk::PACK_SHRINK);
+  tile.text = Gtk::make_managed<Gtk::Label>();
+  tile.text->set_justify(Gtk::JUSTIFY_CENTER);
+  tile.text->set_line_wrap(true);
+  // A compound word longer than the tile breaks inside instead of widening it.
+  tile.text->set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
+  tile.text->set_lines(2);
+  tile.text->set_ellipsize(Pango::ELLIPSIZE_END);
+  tile.text->set_max_width_chars(1);
+  ui::setWidgetCss(*tile.text, "font-size: 16px; font-weight: 500; color: " + colour.css() + ";");
+  content->pack_start(*tile.text, Gtk::PACK_SHRINK);
+  if (icon == "cloud_upload") {
+    uploadSubtitle_ = Gtk::make_managed<Gtk::Label>();
+    ui::setWidgetCss(*uploadSubtitle_, "font-size: 13px; color: " + colour.css() + ";");
+    uploadSubtitle_->set_no_show_all(true);
+    content->pack_start(*uploadSubtitle_, Gtk::PACK_SHRINK);
+  }
+  tile.button->add(*content);
+  tile.button->signal_clicked().connect(std::move(action));
+  tileBox_->add(*tile.button);
+  tile.button->show_all();
+  tiles_.push_back(tile);
+}
+
+void HomeScreen::buildTiles() {
+  tileColumn_ = Gtk::make_managed<FormWidthBox>();
+  tileColumn_->set_margin_top(30);
+  tileColumn_->set_margin_bottom(30);
+  tileBox_ = Gtk::make_managed<ui::WrapBox>(int(HomeMenuGrid::kGap), int(HomeMenuGrid::kGap),
+                                            ui::WrapAlignment::center);
+  tileColumn_->pack_start(*tileBox_, Gtk::PACK_SHRINK);
+  dynamic_.pack_start(*tileColumn_, Gtk::PACK_SHRINK);
+  tileColumn_->show_all();
+  addTile("manage_accounts", false, [this] {
     if (routes_.accountsScreen)
       push(routes_.accountsScreen(false, false));
     else
       pushNotAvailable(texts_->navAccounts());
   });
-  tile(
-      "cloud_upload", texts_->uploadDnaTitle(), [this] { openUpload(); }, false, &uploadSubtitle_);
+  addTile("cloud_upload", false, [this] { openUpload(); });
+  addTile("menu_book", false, [this] { openAlmanix(); });
+  addTile("chat_bubble", false, [this] { scope_.spawn(openChat()); });
+  addTile("forum", false, [this] { scope_.spawn(openForums()); });
+  addTile("watch", false, [this] {
+    if (routes_.watchScreen)
+      push(routes_.watchScreen());
+    else
+      pushNotAvailable(texts_->homeTileGarmin());
+  });
+  addTile("admin_panel_settings", true, [this] {
+    if (routes_.moderationScreen)
+      push(routes_.moderationScreen());
+    else
+      pushNotAvailable(texts_->homeTileModeration());
+  });
+}
+
+void HomeScreen::renderTiles(const HomeState& state) {
+  if (tileBox_ == nullptr)
+    buildTiles();
+  HomeMenuGrid grid = HomeMenuGrid::forWindowWidth(windowWidth());
+  // Exactly W wide: given more, the wrap box would lay every tile out in one run.
+  tileColumn_->setWidth(int(grid.width));
+  const int side = int(grid.tileSide);
+  const struct {
+    std::string text;
+    bool shown;
+  } tiles[] = {
+      {texts_->navAccounts(), true},
+      {texts_->uploadDnaTitle(), true},
+      {"Almanix", true},
+      {texts_->homeTileChat(), model_->chatTileShown()},
+      {texts_->homeTileForums(), model_->forumsTileShown()},
+      {texts_->homeTileGarmin(), state.watchEnabled},
+      {texts_->homeTileModeration(), state.isAdmin},
+  };
+  for (std::size_t i = 0; i < tiles_.size(); ++i) {
+    Tile& tile = tiles_[i];
+    tile.button->set_size_request(side, side);
+    if (tile.text->get_text() != tiles[i].text)
+      tile.text->set_text(tiles[i].text);
+    tile.button->set_visible(tiles[i].shown);
+  }
   showUploadProgress();
-  tile("menu_book", "Almanix", [this] { openAlmanix(); });
-  if (model_->chatTileShown())
-    tile("chat_bubble", texts_->homeTileChat(), [this] { scope_.spawn(openChat()); });
-  if (model_->forumsTileShown())
-    tile("forum", texts_->homeTileForums(), [this] { scope_.spawn(openForums()); });
-  if (state.watchEnabled)
-    tile("watch", texts_->homeTileGarmin(), [this] {
-      if (routes_.watchScreen)
-        push(routes_.watchScreen());
-      else
-        pushNotAvailable(texts_->homeTileGarmin());
-    });
-  if (state.isAdmin)
-    tile(
-        "admin_panel_settings", texts_->homeTileModeration(),
-        [this] {
-          if (routes_.moderationScreen)
-            push(routes_.moderationScreen());
-          else
-            pushNotAvailable(texts_->homeTileModeration());
-        },
-        true);
-  return column;
 }
 
 void HomeScreen::push(Gtk::Widget* screen) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtkmm/box.h>
+#include <gtkmm/button.h>
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
 #include <gtkmm/scrolledwindow.h>
@@ -8,12 +9,17 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "app/home/home_layout.h"
 #include "app/home/home_view_model.h"
 #include "app/l10n/app_localizations.h"
 #include "app/services/activity_service.h"
+#include "app/widgets/home_banners.h"
 #include "app/widgets/status_banner.h"
 #include "ui/app_bar.h"
 #include "ui/loading_indicator.h"
@@ -23,6 +29,10 @@ namespace ov {
 namespace upload {
 class UploadLauncher;
 }
+namespace ui {
+class WrapBox;
+}
+class FormWidthBox;
 
 // What the genome cards and the genomes tile open; until the genome list and the hub are
 // provided, those routes lead to the page that says the area is not available yet.
@@ -78,8 +88,13 @@ class HomeScreen : public Gtk::Box {
   void render();
   void renderNow();
   void renderContent();
-  Gtk::Widget* buildBanner();
-  Gtk::Widget* buildMenuGrid();
+  void renderNotice(const HomeState& state, double width);
+  void renderBanner(double width);
+  enum class BannerOpens { almanix, chat, pathway };
+  std::pair<HomeBannerCard::Texts, BannerOpens> bannerChoice() const;
+  void buildTiles();
+  void addTile(const std::string& icon, bool moderation, std::function<void()> action);
+  void renderTiles(const HomeState& state);
   void openGenomeCard(bool pathway);
   void push(Gtk::Widget* screen);
   void pushNotAvailable(const std::string& title);
@@ -105,7 +120,23 @@ class HomeScreen : public Gtk::Box {
   Gtk::Box column_{Gtk::ORIENTATION_VERTICAL};
   StatusBanner statusBanner_;
   Gtk::Box dynamic_{Gtk::ORIENTATION_VERTICAL};
-  Gtk::Label* uploadSubtitle_ = nullptr;  // on the upload tile; replaced with the tiles
+  Gtk::Box noticeSlot_{Gtk::ORIENTATION_VERTICAL};
+  Gtk::Box bannerSlot_{Gtk::ORIENTATION_VERTICAL};
+  // What the shown notice and banner were made from: made again only when that changes.
+  using NoticeInputs = std::tuple<std::optional<AccountSyncReason>,
+                                  std::optional<std::pair<std::string, async::Clock::WallTime>>,
+                                  bool, std::optional<std::string>, const AppLocalizations*>;
+  std::optional<NoticeInputs> noticeShown_;
+  std::optional<HomeBannerCard::Texts> bannerShown_;
+  // The tiles, made once in their order; the model shows, hides and names them.
+  struct Tile {
+    Gtk::Button* button;
+    Gtk::Label* text;
+  };
+  FormWidthBox* tileColumn_ = nullptr;
+  ui::WrapBox* tileBox_ = nullptr;
+  std::vector<Tile> tiles_;
+  Gtk::Label* uploadSubtitle_ = nullptr;  // on the upload tile
   int uploadListener_ = 0;
   async::TaskScope scope_{"HomeScreen"};
 };

@@ -21,6 +21,7 @@ class HomeBannerCard : public Gtk::Box {
     std::string headline;
     std::string body;
     std::string button;
+    bool operator==(const Texts&) const = default;
   };
 
   HomeBannerCard(const Texts& texts, std::function<void()> onPressed);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -19,6 +20,7 @@
 #include "tests/support/scratch_preferences.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/ui_harness.h"
+#include "ui/accessible.h"
 #include "ui/dialog.h"
 #include "ui/shell.h"
 #include "ui/snackbar_host.h"
@@ -191,6 +193,38 @@ TEST_F(HomeScreenUiTest, AKeptUploadIsOfferedForResumingAndTheTileFollowsTheServ
   EXPECT_TRUE(test::UiHarness::hasAccessible(ui.accessibleNodes(), "push button",
                                              "Upload a WGS file from this computer"));
   EXPECT_EQ(shell->navigator().depth(), 1u);
+}
+
+TEST_F(HomeScreenUiTest, ATileKeepsTheFocusWhileTheModelChanges) {
+  account.found = true;
+  account.accountData = R"([{"custID":"111"}])";
+  auto* home = Gtk::make_managed<HomeScreen>(deps(), HomeRoutes{});
+  auto* shell = Gtk::make_managed<ui::Shell>(*home);
+  LocalizationScope scope(*shell, {"en"});
+  ui.show(*shell);
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByText("Almanix", test::Role::label) != nullptr; }));
+  ui.settle();
+  Gtk::Widget* tile = ui.findByText("Almanix", test::Role::label)->get_ancestor(GTK_TYPE_BUTTON);
+  ASSERT_NE(tile, nullptr);
+  tile->grab_focus();
+  const struct {
+    const char* change;
+    std::function<void()> make;
+  } changes[] = {
+      {"a check of the login's genomes", [&] { home->model().recheckSync(); }},
+      {"a narrow window", [&] { ASSERT_TRUE(ui.resize(599, 700)); }},
+      {"a wide window", [&] { ASSERT_TRUE(ui.resize(1280, 700)); }},
+      {"another language", [&] { scope.choose("de"); }},
+  };
+  for (const auto& c : changes) {
+    c.make();
+    ui.pump(200ms);
+    ui.settle();
+    EXPECT_EQ(ui.window().get_focus(), tile) << "after " << c.change;
+    EXPECT_TRUE(tile->get_mapped()) << "after " << c.change;
+  }
+  EXPECT_EQ(ui::accessibleName(*tile), "Almanix");
+  scope.choose(std::nullopt);
 }
 
 }  // namespace
