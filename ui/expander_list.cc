@@ -50,6 +50,9 @@ Gtk::Expander& ExpanderList::addExpander(Gtk::Expander& entry, BodyBuilder build
         build = nullptr;
       });
   append(*expander);
+  // The expander is the control: a row that took the focus too would be a second, unnamed stop.
+  if (Gtk::Widget* row = expander->get_parent())
+    row->set_can_focus(false);
   expander->show_all();
   return *expander;
 }

@@ -3,6 +3,7 @@
 #include <gtkmm/main.h>
 
 #include "platform/assets/asset_bundle.h"
+#include "ui/accessible_defaults.h"
 #include "ui/scrolled_showing.h"
 #include "ui/theme.h"
 
@@ -17,6 +18,7 @@ void initToolkit() {
   Gtk::Main::init_gtkmm_internals();
   installTheme();
   installScrolledShowingState();
+  installAccessibleDefaults();
   done = true;
 }
 

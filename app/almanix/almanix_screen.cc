@@ -1,5 +1,6 @@
 #include "app/almanix/almanix_screen.h"
 
+#include <atk/atk.h>
 #include <gdk/gdkkeysyms.h>
 #include <glibmm/main.h>
 #include <gtkmm/button.h>
@@ -144,6 +145,12 @@ void AlmanixScreen::buildContent() {
     heading->set_xalign(0);
     ui::setWidgetCss(*heading, "font-size: 24px; font-weight: 700; margin: 12px 4px 4px;");
     headingRow->add(*heading);
+    // A heading a reader can jump to, not a stop for Tab and the arrow keys.
+    headingRow->set_can_focus(false);
+    if (AtkObject* accessible = gtk_widget_get_accessible(GTK_WIDGET(headingRow->gobj()))) {
+      atk_object_set_role(accessible, ATK_ROLE_HEADING);
+      atk_object_set_name(accessible, section.letter.c_str());
+    }
     list_.append(*headingRow);
     anchors_[section.letter] = headingRow;
     for (const Supplement& s : section.entries) {

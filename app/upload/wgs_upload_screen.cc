@@ -10,6 +10,7 @@
 #include "app/upload/wgs_job_view.h"
 #include "platform/async/rethrow_if_cancelled.h"
 #include "platform/log/log.h"
+#include "ui/accessible.h"
 #include "ui/css.h"
 #include "ui/dialog.h"
 #include "ui/exclusive_state.h"
@@ -168,6 +169,8 @@ void WgsUploadScreen::render() {
   }
   WgsJobView view = jobViewOf(service_);
   jobName_.set_text(view.fileName);
+  // The bar is read as the upload of that file; its value says how far it is.
+  ui::linkLabel(jobName_, bar_);
   if (!view.indeterminate)
     bar_.set_fraction(view.fraction);
   amounts_.set_text(view.amounts);

@@ -16,6 +16,7 @@
 #include <stdexcept>
 
 #include "platform/assets/asset_bundle.h"
+#include "tests/support/control_names.h"
 #include "ui/css.h"
 #include "ui/css_parse.h"
 #include "ui/png_export.h"
@@ -438,10 +439,13 @@ void walkAccessible(AtkObject* object, std::vector<UiHarness::AccessibleNode>& n
       return;
   }
   const char* name = atk_object_get_name(object);
-  nodes.push_back({atk_role_get_name(atk_object_get_role(object)), name ? name : ""});
+  bool focusable = false;
   // Asked for as a reader asks: the state set is the caller's to release.
-  if (AtkStateSet* states = atk_object_ref_state_set(object))
+  if (AtkStateSet* states = atk_object_ref_state_set(object)) {
+    focusable = atk_state_set_contains_state(states, ATK_STATE_FOCUSABLE);
     g_object_unref(states);
+  }
+  nodes.push_back({atk_role_get_name(atk_object_get_role(object)), name ? name : "", focusable});
   const int count = atk_object_get_n_accessible_children(object);
   for (int i = 0; i < count; ++i) {
     AtkObject* child = atk_object_ref_accessible_child(object, i);
@@ -469,6 +473,15 @@ bool UiHarness::hasAccessible(const std::vector<AccessibleNode>& nodes, std::str
   return std::any_of(nodes.begin(), nodes.end(), [&](const AccessibleNode& node) {
     return node.role == role && node.name == name;
   });
+}
+
+std::vector<std::string> UiHarness::unnamedControls(const std::vector<AccessibleNode>& nodes) {
+  std::vector<std::string> out;
+  for (const AccessibleNode& node : nodes) {
+    if (node.name.empty() && testing::needsName(node.role, node.focusable))
+      out.push_back(node.role);
+  }
+  return out;
 }
 
 void UiHarness::pressKey(guint keyval, GdkModifierType modifiers) {

@@ -78,12 +78,16 @@ class UiHarness {
   struct AccessibleNode {
     std::string role;  // "push button", "label", "page tab", ...
     std::string name;
+    bool focusable = false;
   };
   // Every node of a mapped widget under the window, as a screen reader walks it (name, role and
   // states); a CRITICAL logged on the way aborts the test.
   std::vector<AccessibleNode> accessibleNodes();
   static bool hasAccessible(const std::vector<AccessibleNode>& nodes, std::string_view role,
                             std::string_view name);
+  // The roles of the nodes that need a name and have none (as AccessibleTree::unnamedControls
+  // finds them over the bus); empty when every one is named.
+  static std::vector<std::string> unnamedControls(const std::vector<AccessibleNode>& nodes);
 
   // The widget's own text: label, button label, entry text, expander label.
   static std::string textOf(const Gtk::Widget& widget);

@@ -23,6 +23,7 @@
 #include "ui/html_view.h"
 #include "ui/modal_layer.h"
 #include "ui/shell.h"
+#include "ui/toolkit.h"
 
 namespace ov {
 namespace {
@@ -272,6 +273,65 @@ TEST_F(AlmanixViewsTest, IndexScreenSectionsJumpAndTypeAhead) {
   ASSERT_TRUE(ui_.pumpUntil([&] { return !screen->suggestions().empty(); }, 3s));
   EXPECT_EQ(screen->suggestions()[0].name, "Glycine") << "from the full supplement list";
   ui_.pressKey(GDK_KEY_Return);
+  ASSERT_TRUE(ui_.pumpUntil([&] { return topPage<SupplementDetailPage>() != nullptr; }));
+}
+
+// A row a reader can open: its accessible offers "activate".
+bool opensByAction(AtkObject* row) {
+  return ATK_IS_ACTION(row) && atk_action_get_n_actions(ATK_ACTION(row)) == 1 &&
+         std::string(atk_action_get_name(ATK_ACTION(row), 0)) == "activate";
+}
+
+TEST_F(AlmanixViewsTest, AReaderOpensAnEntryAndMeetsTheLettersAsHeadings) {
+  ui::initToolkit();
+  showInShell();
+  auto* screen = Gtk::make_managed<AlmanixScreen>(almanix_.context());
+  shell_->navigator().push(*screen);
+  ASSERT_TRUE(ui_.pumpUntil([&] { return !screen->sections().empty(); }));
+  ui_.settle();
+  auto* list = dynamic_cast<Gtk::ListBox*>(ui_.findByName("almanix-index"));
+  ASSERT_NE(list, nullptr);
+  Texts headings;
+  AtkObject* vitamin = nullptr;
+  Gtk::ListBoxRow* firstEntry = nullptr;
+  for (Gtk::Widget* child : list->get_children()) {
+    auto* row = dynamic_cast<Gtk::ListBoxRow*>(child);
+    ASSERT_NE(row, nullptr);
+    AtkObject* accessible = gtk_widget_get_accessible(GTK_WIDGET(row->gobj()));
+    const std::string role = atk_role_get_name(atk_object_get_role(accessible));
+    const char* name = atk_object_get_name(accessible);
+    ASSERT_TRUE(name && *name) << role << " without a name";
+    if (role == "heading") {
+      headings.push_back(name);
+      EXPECT_FALSE(row->get_can_focus()) << name;
+      EXPECT_FALSE(opensByAction(accessible)) << name;
+      continue;
+    }
+    EXPECT_EQ(role, "list item") << name;
+    EXPECT_TRUE(opensByAction(accessible)) << name;
+    if (std::string(name) == "Vitamin D3")
+      vitamin = accessible;
+    if (!firstEntry)
+      firstEntry = row;
+  }
+  EXPECT_EQ(headings, (Texts{"5", "A", "I", "M", "V", "Z"}));
+  EXPECT_EQ(test::UiHarness::unnamedControls(ui_.accessibleNodes()), Texts{});
+
+  // The arrow keys go from entry to entry, over the letters.
+  ASSERT_NE(firstEntry, nullptr);
+  firstEntry->grab_focus();
+  for (int i = 0; i < 3; ++i) {
+    ui_.pressKey(GDK_KEY_Down);
+    Gtk::Widget* focused = ui_.window().get_focus();
+    ASSERT_NE(focused, nullptr);
+    auto* row = dynamic_cast<Gtk::ListBoxRow*>(focused);
+    ASSERT_NE(row, nullptr) << "Down " << i + 1;
+    EXPECT_TRUE(row->get_activatable()) << "Down " << i + 1 << " stopped on a letter";
+  }
+
+  // The reader's action opens the entry, as Enter does.
+  ASSERT_NE(vitamin, nullptr);
+  ASSERT_TRUE(atk_action_do_action(ATK_ACTION(vitamin), 0));
   ASSERT_TRUE(ui_.pumpUntil([&] { return topPage<SupplementDetailPage>() != nullptr; }));
 }
 

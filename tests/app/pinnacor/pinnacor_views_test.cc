@@ -26,12 +26,8 @@ using test::Role;
 using test::UiHarness;
 using AccessibleNode = UiHarness::AccessibleNode;
 
-void expectNamedButtons(const std::vector<AccessibleNode>& nodes) {
-  for (const AccessibleNode& node : nodes) {
-    if (node.role == "push button" || node.role == "toggle button") {
-      EXPECT_FALSE(node.name.empty()) << "a button without a name";
-    }
-  }
+void expectNamedControls(const std::vector<AccessibleNode>& nodes) {
+  EXPECT_EQ(UiHarness::unnamedControls(nodes), std::vector<std::string>{});
 }
 
 class PinnacorViewsTest : public ::testing::Test {
@@ -108,7 +104,7 @@ TEST_F(PinnacorViewsTest, AccordionThenTableWithColoursSortAndDetails) {
   auto nodes = ui.accessibleNodes();
   EXPECT_TRUE(UiHarness::hasAccessible(nodes, "push button", "Generate Pinnacor PDF Report"));
   EXPECT_TRUE(UiHarness::hasAccessible(nodes, "push button", "Switch to Table View"));
-  expectNamedButtons(nodes);
+  expectNamedControls(nodes);
 
   // The details of ACTN3: every card it has texts for, technical details collapsed.
   auto* fullDetails = dynamic_cast<Gtk::Button*>(ui.findByName("view-full-details"));
@@ -287,7 +283,7 @@ TEST_F(PinnacorViewsTest, PdfPromptCancelThenPreviewAndTwoSaves) {
   EXPECT_GE(page->preview().pageCount(), 3);
   const auto nodes = ui.accessibleNodes();
   EXPECT_TRUE(UiHarness::hasAccessible(nodes, "push button", "Save PDF"));
-  expectNamedButtons(nodes);
+  expectNamedControls(nodes);
   std::cout << "screenshot " << ui.screenshot("pinnacor_pdf_preview.png") << "\n";
 
   // Two saves, two files named by the time.

@@ -28,6 +28,7 @@
 #include "ui/bottom_sheet.h"
 #include "ui/dialog.h"
 #include "ui/shell.h"
+#include "ui/toolkit.h"
 
 namespace ov::upload {
 namespace {
@@ -64,6 +65,7 @@ bool focusAndPress(test::UiHarness& ui, Gtk::Widget& widget) {
 
 class UploadScreensTest : public ::testing::Test {
  protected:
+  static void SetUpTestSuite() { ui::initToolkit(); }
   Gtk::Widget& host(Gtk::Widget& page) {
     shell_ = Gtk::make_managed<ui::Shell>(page);
     scope_ = std::make_unique<LocalizationScope>(*shell_, std::vector<std::string>{"en"});
@@ -320,6 +322,10 @@ TEST_F(RunningUploadScreenTest, ProgressReopeningFinalizingAndDone) {
   EXPECT_NE(ui.findByText("Pause"), nullptr);
   EXPECT_NE(ui.findByText("Cancel upload"), nullptr);
   ui.screenshot("upload_progress.png");
+  // The bar is read as the upload of its file, and nothing on the screen goes unnamed.
+  const auto running = ui.accessibleNodes();
+  EXPECT_TRUE(test::UiHarness::hasAccessible(running, "progress bar", "run.bam"));
+  EXPECT_EQ(test::UiHarness::unnamedControls(running), std::vector<std::string>{});
 
   // Closed and opened again: the same job, still going.
   ASSERT_TRUE(shell_->navigator().pop());

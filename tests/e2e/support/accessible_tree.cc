@@ -2,6 +2,8 @@
 
 #include <atspi/atspi.h>
 
+#include "tests/support/control_names.h"
+
 namespace ov::testing {
 
 namespace {
@@ -157,13 +159,15 @@ bool AccessibleTree::selected(const Node& node) {
 std::vector<std::string> AccessibleTree::unnamedControls() const {
   std::vector<std::string> out;
   for (const Node& node : nodes_) {
-    // Containers that only pass the focus on (frames, scroll panes, layout boxes) need no name.
-    if (node.role == "frame" || node.role == "scroll pane" || node.role == "filler" ||
-        node.role == "panel" || node.role == "viewport" || node.role == "page tab list")
+    if (!node.name.empty())
       continue;
     // Of a web page, whose every element offers a click, only what takes the focus is a control.
     const bool inPage = processOf(node.accessible) != pid_;
-    if (!node.name.empty() || !(focusable(node) || (!inPage && actionable(node.accessible))))
+    // A web page scrolls itself: its panes are not ours to name.
+    if (inPage && (node.role == "scroll pane" || node.role == "viewport"))
+      continue;
+    const bool acts = !inPage && actionable(node.accessible) && needsName(node.role, true);
+    if (!needsName(node.role, focusable(node)) && !acts)
       continue;
     // A table cell, and a paragraph of a web page, is read by its text.
     if ((node.role == "table cell" || inPage) && !textOf(node).empty())
