@@ -1,7 +1,5 @@
 #include "tests/e2e/gallery/screen_list.h"
 
-#include "tests/e2e/support/keys.h"
-
 namespace ov::gallery {
 
 namespace {
@@ -110,14 +108,15 @@ std::list<Screen> galleryScreens() {
   s.push_back(opened("wgs-upload", "WGS upload", "upload-options", demo,
                      "Upload a WGS file from this computer", {text("Upload WGS File")}));
   s.push_back(opened("almanix", "Almanix", "home", demo, "Almanix", {text("Jump to Z")}));
-  s.push_back(
-      Screen{.id = "almanix-entry",
-             .title = "Almanix entry",
-             .parent = "almanix",
-             .login = demo,
-             .steps = {typeInFirstField("magnes"), waitUntilShown(Mark{"label", "Magnesium", true}),
-                       pressKey(testing::keys::kReturn)},
-             .gone = {text("Jump to Z")}});
+  s.push_back(Screen{
+      .id = "almanix-entry",
+      .title = "Almanix entry",
+      .parent = "almanix",
+      .login = demo,
+      // The suggestion row opened as a screen reader opens it, by its action.
+      .steps = {typeInFirstField("magnes"), waitUntilShown(Mark{"list item", "Magnesium", true}),
+                press(Mark{"list item", "Magnesium", true})},
+      .gone = {text("Jump to Z")}});
   s.push_back(opened("forums", "Forums", "home", demo, "Forums", {button("Orvanta Reports, ")}));
   s.push_back(opened("forum-category", "Forum category", "forums", demo, "Orvanta Reports, ",
                      {button("New Post")}));
