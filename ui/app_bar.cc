@@ -1,11 +1,23 @@
 #include "ui/app_bar.h"
 
+#include <glibmm/main.h>
+
+#include <algorithm>
+
+#include "ui/accessible.h"
 #include "ui/css.h"
 #include "ui/discard_child.h"
 #include "ui/navigator.h"
+#include "ui/theme.h"
 #include "ui/toolkit_texts.h"
 
 namespace ov::ui {
+
+namespace {
+constexpr int kIconToLabel = 6;
+// The title keeps this much of its width (or all of it, when shorter) before the labels fold.
+constexpr int kTitleRoom = 160;
+}  // namespace
 
 AppBar::AppBar(std::string title)
     : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4),
@@ -13,7 +25,8 @@ AppBar::AppBar(std::string title)
       actions_(Gtk::ORIENTATION_HORIZONTAL, 0) {
   addClasses(*this, {"ov-appbar"});
   set_name("app-bar");
-  back_.set_image(*Gtk::manage(new Icon("arrow_back", 24)));
+  backIcon_ = Gtk::manage(new Icon("arrow_back", 24));
+  back_.set_image(*backIcon_);
   // Icon-only buttons are named for screen readers by what their tooltip says.
   watchToolkitTexts(back_, [this](const ToolkitTexts& texts) {
     back_.set_tooltip_text(texts.back);
@@ -49,6 +62,10 @@ AppBar::AppBar(std::string title)
   pack_end(actions_, Gtk::PACK_SHRINK);
 }
 
+AppBar::~AppBar() {
+  refold_.disconnect();
+}
+
 void AppBar::setTitle(const std::string& title) {
   title_.set_text(title);
 }
@@ -66,6 +83,11 @@ void AppBar::setCenteredTitle(bool centered) {
 
 void AppBar::setBackground(Rgba colour) {
   setWidgetCss(*this, "background-color: " + colour.css() + ";");
+  const Rgba text = textColourOn(colour, currentThemeVariant());
+  backIcon_->setColor(text);
+  setWidgetCss(title_, "color: " + text.css() + ";");
+  // The muted grey of the subtitle reads only on the light bars.
+  setWidgetCss(subtitle_, text == palette::kTextDark ? "" : "color: " + text.css() + ";");
 }
 
 Gtk::Button& AppBar::addAction(const std::string& icon, const std::string& tooltip,
@@ -83,13 +105,23 @@ Gtk::Button& AppBar::addAction(const std::string& icon, const std::string& toolt
 
 Gtk::Button& AppBar::addTextAction(const std::string& icon, const std::string& label,
                                    std::function<void()> onPressed) {
-  auto* button = Gtk::manage(new Gtk::Button(label));
-  button->set_image(*Gtk::manage(new Icon(icon, 20, palette::kTeal)));
-  button->set_always_show_image(true);
+  auto* button = Gtk::manage(new Gtk::Button());
+  auto* content = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, kIconToLabel));
+  content->pack_start(*Gtk::manage(new Icon(icon, 20, palette::kTeal)), Gtk::PACK_SHRINK);
+  auto* text = Gtk::manage(new Gtk::Label(label));
+  // Shown or folded by the bar alone, whatever shows the page.
+  text->set_no_show_all(true);
+  text->set_visible(!labelsFolded_);
+  content->pack_start(*text, Gtk::PACK_SHRINK);
+  button->add(*content);
+  setAccessibleName(*button, label);
   addClasses(*button, {"ov-text-button"});
   button->signal_clicked().connect(std::move(onPressed));
   actions_.pack_start(*button, Gtk::PACK_SHRINK);
   button->show_all();
+  textActions_.push_back({button, text});
+  if (labelsFolded_)
+    button->set_tooltip_text(label);
   return *button;
 }
 
@@ -99,8 +131,68 @@ void AppBar::addActionWidget(Gtk::Widget& widget) {
 }
 
 void AppBar::clearActions() {
+  textActions_.clear();
   for (Gtk::Widget* child : actions_.get_children())
     discardChild(actions_, *child);
+}
+
+int AppBar::labelsWidth() const {
+  int width = 0;
+  for (const TextAction& action : textActions_) {
+    if (!action.label->get_visible())
+      continue;
+    int minimum = 0;
+    int natural = 0;
+    action.label->get_preferred_width(minimum, natural);
+    width += natural + kIconToLabel;
+  }
+  return width;
+}
+
+void AppBar::get_preferred_width_vfunc(int& minimum, int& natural) const {
+  Gtk::Box::get_preferred_width_vfunc(minimum, natural);
+  // The labels fold away where there is no room for them: they set no minimum.
+  minimum -= labelsWidth();
+}
+
+void AppBar::on_size_allocate(Gtk::Allocation& allocation) {
+  if (!textActions_.empty()) {
+    int minimum = 0;
+    int natural = 0;
+    Gtk::Box::get_preferred_width_vfunc(minimum, natural);
+    const int folded = minimum - labelsWidth();
+    int labels = 0;
+    for (const TextAction& action : textActions_) {
+      int labelMinimum = 0;
+      int labelNatural = 0;
+      action.label->get_preferred_width(labelMinimum, labelNatural);
+      labels += labelNatural + kIconToLabel;
+    }
+    int titleMinimum = 0;
+    int titleNatural = 0;
+    title_.get_preferred_width(titleMinimum, titleNatural);
+    const bool fold = allocation.get_width() < folded + labels + std::min(titleNatural, kTitleRoom);
+    wantFolded_ = fold;
+    if (fold != labelsFolded_ && !refold_.connected()) {
+      // Not during the layout pass: the bar is laid out again with the labels in or out.
+      refold_ = Glib::signal_idle().connect([this] {
+        if (wantFolded_ != labelsFolded_)
+          foldLabels(wantFolded_);
+        return false;
+      });
+    }
+  }
+  Gtk::Box::on_size_allocate(allocation);
+}
+
+void AppBar::foldLabels(bool folded) {
+  labelsFolded_ = folded;
+  for (const TextAction& action : textActions_) {
+    action.label->set_visible(!folded);
+    action.button->set_tooltip_text(folded ? action.label->get_text() : Glib::ustring());
+    if (!folded)
+      action.button->set_has_tooltip(false);
+  }
 }
 
 void AppBar::on_map() {

@@ -18,9 +18,10 @@ constexpr unsigned kTransitionMs = 200;
 
 Navigator::Navigator(Gtk::Widget& root) {
   set_transition_duration(kTransitionMs);
-  // Only the shown page sets the window's minimum width: a wide page below must not keep a narrow
-  // page from fitting a small window.
+  // Only the shown page sets the window's minimum size: a wide page below must not keep a narrow
+  // page from fitting a small window, nor a tall one make the shown page scroll.
   set_hhomogeneous(false);
+  set_vhomogeneous(false);
   set_hexpand(true);
   set_vexpand(true);
   pages_.push_back({&root, {}, {}});

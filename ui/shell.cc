@@ -1,5 +1,6 @@
 #include "ui/shell.h"
 
+#include <gtkmm/viewport.h>
 #include <gtkmm/window.h>
 
 #include "ui/back_key.h"
@@ -12,7 +13,16 @@
 namespace ov::ui {
 
 Shell::Shell(Gtk::Widget& rootPage) : navigator_(rootPage) {
-  add(navigator_);
+  // GTK takes a window's minimum height at its minimum width, where every wrapped text has the
+  // most lines: passed up, a page's height there made the window taller than the screen. The
+  // scroller asks for no height of its own and gives the page the window's height, or the page's
+  // own minimum when that is more.
+  pages_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  pages_.set_shadow_type(Gtk::SHADOW_NONE);
+  pages_.add(navigator_);
+  if (auto* viewport = dynamic_cast<Gtk::Viewport*>(pages_.get_child()))
+    viewport->set_shadow_type(Gtk::SHADOW_NONE);
+  add(pages_);
   add_overlay(snackbars_);
   set_overlay_pass_through(snackbars_, false);
   registerShellParts(*this, &parts_);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtkmm/overlay.h>
+#include <gtkmm/scrolledwindow.h>
 
 #include <any>
 #include <memory>
@@ -14,7 +15,8 @@
 namespace ov::ui {
 
 // The window's content: the page stack, the transient messages at the bottom and the modal
-// layers (dialogs, sheets) above both. It also takes the back keys for the whole window (Escape
+// layers (dialogs, sheets) above both. A page taller than the window scrolls as a whole: it never
+// makes the window taller. It also takes the back keys for the whole window (Escape
 // clears a text field with text first) and F6 (from pane to pane), scrolls the focused control
 // into view and gives the focus back to the opener of a closed layer. It hands
 // its parts to the widgets inside it through the shell lookup.
@@ -41,6 +43,7 @@ class Shell : public Gtk::Overlay, public ModalHost {
  private:
   bool onKeyPress(GdkEventKey* event);
 
+  Gtk::ScrolledWindow pages_;
   Navigator navigator_;
   SnackbarHost snackbars_;
   ShellParts parts_{&navigator_, &snackbars_, this};

@@ -2,17 +2,23 @@
 
 #include <gtest/gtest.h>
 #include <gtkmm/box.h>
+#include <gtkmm/button.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/label.h>
 #include <gtkmm/settings.h>
 
+#include <cstdint>
 #include <optional>
+#include <set>
+#include <string>
 
 #include "tests/support/ui_harness.h"
 #include "ui/app_bar.h"
 #include "ui/dialog.h"
+#include "ui/palette.h"
 #include "ui/shell.h"
 #include "ui/shell_lookup.h"
+#include "ui/toolkit.h"
 
 namespace ov::ui {
 namespace {
@@ -216,6 +222,83 @@ TEST_F(NavigatorFixture, ClosedPagesAreFreedEvenWhenTheyHadTheFocus) {
   }
   settings->property_gtk_enable_animations() = false;
 }
+
+// GTK takes a window's minimum height at its minimum width, where wrapped text has the most lines:
+// passed up, a page of wrapped text made the window taller than the screen (the report chat took
+// a 720 px window to 824 px, its message field below a 800 px screen's edge).
+TEST_F(NavigatorFixture, APageTallerThanTheWindowScrollsInsteadOfGrowingIt) {
+  Gtk::Box& page = makePage("Long");
+  std::string sentences;
+  for (int i = 0; i < 80; ++i)
+    sentences += "Every line of this page wraps at the narrowest width the page allows. ";
+  auto* text = Gtk::manage(new Gtk::Label(sentences));
+  text->set_line_wrap(true);
+  text->set_max_width_chars(1);
+  auto* last = Gtk::manage(new Gtk::Button("Send"));
+  page.pack_start(*text, Gtk::PACK_SHRINK);
+  page.pack_start(*last, Gtk::PACK_SHRINK);
+  page.show_all();
+  nav.push(page);
+  ui.settle();
+  EXPECT_EQ(ui.window().get_allocated_height(), 600);
+  // What lies below the window is reached by scrolling: the focused control is brought into view.
+  last->grab_focus();
+  ui.settle();
+  int x = 0, y = 0;
+  ASSERT_TRUE(last->translate_coordinates(ui.window(), 0, 0, x, y));
+  EXPECT_GE(y, 0);
+  EXPECT_LE(y + last->get_allocated_height(), 600);
+  // A page that fits still fills the window.
+  nav.pop();
+  ui.settle();
+  EXPECT_EQ(nav.top()->get_allocated_height(), 600);
+}
+
+// A page's bar in a colour of its own (the forum's teal): the back arrow and the title take the
+// text colour that reads on it. The dark arrow read at 2.75:1 on the teal.
+class ColouredBarTest : public ::testing::TestWithParam<bool> {
+ protected:
+  static void SetUpTestSuite() { initToolkit(); }
+  void TearDown() override {
+    Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = false;
+  }
+};
+
+TEST_P(ColouredBarTest, BackArrowAndTitleReadOnTheBar) {
+  const bool dark = GetParam();
+  Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = dark;
+  const ThemeVariant variant = dark ? ThemeVariant::dark : ThemeVariant::light;
+  UiHarness ui{400, 300};
+  Shell shell{makePage("Home")};
+  ui.show(shell);
+  auto* page = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL));
+  auto* bar = Gtk::manage(new AppBar("Post"));
+  bar->setBackground(palette::kTeal);
+  page->pack_start(*bar, Gtk::PACK_SHRINK);
+  page->show_all();
+  shell.navigator().push(*page);
+  ui.settle();
+  const Rgba barColour = forVariant(palette::kTeal, variant);
+  ASSERT_TRUE(bar->backButton().get_mapped());
+  Gtk::Widget* arrow = bar->backButton().get_image();
+  ASSERT_NE(arrow, nullptr);
+  // The arrow's shaft runs through the middle of the icon.
+  int x = 0, y = 0;
+  ASSERT_TRUE(arrow->translate_coordinates(ui.window(), arrow->get_allocated_width() / 2,
+                                           arrow->get_allocated_height() / 2, x, y));
+  const std::set<std::uint32_t> shaft = ui.coloursIn(x, y, x + 1, y + 1);
+  ASSERT_EQ(shaft.size(), 1u);
+  const Rgba drawn = Rgba::fromArgb(0xFF000000 | *shaft.begin());
+  EXPECT_GE(contrastRatio(drawn, barColour), 4.5)
+      << "back arrow " << drawn.css() << " on " << barColour.css();
+  const Gdk::RGBA title = bar->titleLabel().get_style_context()->get_color();
+  EXPECT_GE(contrastRatio({title.get_red(), title.get_green(), title.get_blue()}, barColour), 4.5)
+      << "title on " << barColour.css();
+  ui.screenshot(dark ? "teal_app_bar_dark.png" : "teal_app_bar.png");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothThemes, ColouredBarTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "dark" : "light"; });
 
 }  // namespace
 }  // namespace ov::ui

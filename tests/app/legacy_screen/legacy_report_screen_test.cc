@@ -7,10 +7,13 @@
 #include <gtkmm/spinner.h>
 
 #include <filesystem>
+#include <iostream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/genome_explorer/genome_link_suppress.h"
+#include "app/l10n/localization_scope.h"
 #include "app/legacy_reports/widgets/highlighted_text.h"
 #include "app/legacy_reports/widgets/report_card.h"
 #include "app/legacy_reports/widgets/status_badge.h"
@@ -27,6 +30,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/ui_harness.h"
+#include "ui/app_bar.h"
 #include "ui/shell.h"
 
 namespace ov {
@@ -398,6 +402,49 @@ TEST_F(ReportScreenTest, AnOpenReportLetsTheWindowNarrowTo360) {
   ASSERT_TRUE(ui.resize(360, 700));
   EXPECT_NE(ui.findByName("report-search-field"), nullptr);
 }
+
+// With "Print / PDF" and "Ask about this report" beside it, a report's bar held the window at
+// 376 px (404 px in German) and cut the title to "…". Where there is no room the actions keep
+// their icons and their names, and the title keeps its words.
+class NarrowReportTest : public ReportScreenTest,
+                         public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(NarrowReportTest, AReportWithItsActionsNarrowsTo360WithItsTitleReadable) {
+  auto o = options(std::make_shared<FakeReportSource>(std::deque<Outcome>{reportWithRows(3, 0)}));
+  o.onAskAboutReport = [] {};
+  o.pdfBuilder = [](LegacyReport, pdf::PageFormat) -> async::Task<std::string> {
+    co_return "%PDF";
+  };
+  auto* root = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL));
+  LocalizationScope scope(*root, {GetParam()});
+  shell = Gtk::manage(new ui::Shell(*root));
+  ui.show(*shell);
+  screen = Gtk::manage(new LegacyReportScreen(std::move(o), launcher.launcher));
+  shell->navigator().push(*screen);
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("panel-view") != nullptr; }));
+  ui.settle();
+  auto* bar = ui.findFirst<ui::AppBar>();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_FALSE(bar->labelsFolded());
+  EXPECT_TRUE(ui.resize(360, 700)) << ui.window().get_allocated_width();
+  ASSERT_TRUE(ui.pumpUntil([&] { return bar->labelsFolded(); }));
+  ui.settle();
+  EXPECT_EQ(ui.window().get_allocated_width(), 360);
+  EXPECT_TRUE(ui.pumpUntil([&] { return bar->titleLabel().get_allocated_width() >= 150; }))
+      << bar->titleLabel().get_allocated_width();
+  const auto nodes = ui.accessibleNodes();
+  EXPECT_TRUE(UiHarness::hasAccessible(nodes, "push button", "Print / PDF"));
+  EXPECT_TRUE(UiHarness::hasAccessible(
+      nodes, "push button",
+      std::string(GetParam()) == "de" ? "Fragen zu diesem Bericht" : "Ask about this report"));
+  std::cout << "screenshot " << ui.screenshot(std::string("report_bar_360_") + GetParam() + ".png")
+            << "\n";
+  // Wide again, the labels come back.
+  ASSERT_TRUE(ui.resize(1000, 700));
+  EXPECT_TRUE(ui.pumpUntil([&] { return !bar->labelsFolded(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, NarrowReportTest, ::testing::Values("en", "de"));
 
 TEST_F(ReportScreenTest, PrintTwiceMakesOnePdf) {
   testing::TempDir downloads;
