@@ -50,6 +50,10 @@ ThemeVariant currentThemeVariant() {
   return variant;
 }
 
+Rgba shownColour(Rgba light) {
+  return forVariant(light.withAlpha(1), currentThemeVariant()).withAlpha(light.alpha);
+}
+
 std::string themeCss(ThemeVariant variant) {
   return cssForVariant(lightThemeCss(), variant);
 }
@@ -147,6 +151,12 @@ std::string lightThemeCss() {
       ".ov-text-frame textview, .ov-text-frame textview text { background-color: "
       "transparent; }\n";
   css += ".ov-expander-list row { border-bottom: 1px solid " + kBorder.css() + "; }\n";
+  // Tabs lie on the page's own colours, not the toolkit's greys.
+  css += "notebook > header { background-color: " + white + "; border-color: " + kBorder.css() +
+         "; }\n";
+  css += "notebook > header tab label { color: " + kTextDark.css() + "; }\n";
+  css += "notebook > stack:not(:only-child) { background-color: " + white + "; }\n";
+  css += "notebook { border-color: " + kBorder.css() + "; }\n";
   css += stateThemeCss();
   return css;
 }

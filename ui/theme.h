@@ -17,6 +17,9 @@ ThemeVariant themeVariantOf(std::string_view gtkThemeVariable, std::string_view 
                             bool prefersDarkTheme);
 // The variant of the default screen's GTK settings and the environment.
 ThemeVariant currentThemeVariant();
+// A light-palette colour as the variant in effect shows it, for colours no style sheet turns over
+// (Pango markup spans, text tags); a see-through colour counts as the opaque one faded.
+Rgba shownColour(Rgba light);
 
 // Installs the style sheet for the default screen (once); it follows later changes of the
 // theme settings. Widgets styled on their own (setWidgetCss, icons) take the variant in effect

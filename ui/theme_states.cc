@@ -1,5 +1,7 @@
 #include "ui/theme_states.h"
 
+#include <utility>
+
 #include "ui/palette.h"
 
 namespace ov::ui {
@@ -61,6 +63,13 @@ std::string stateThemeCss() {
       "background-color: " +
       kTealPale.css() + "; color: " + kTextDark.css() + "; }\n";
   css += "*:link, *:visited { color: " + teal + "; }\n";
+  // The current tab's underline, on whichever side its tabs sit; the pointer's stays grey.
+  for (const auto& [side, inset] : {std::pair{"top", "0 -3px"}, std::pair{"bottom", "0 3px"},
+                                    std::pair{"left", "-3px 0"}, std::pair{"right", "3px 0"}}) {
+    const std::string tab = std::string("notebook > header.") + side + " > tabs > tab";
+    css += tab + ":hover { box-shadow: inset " + inset + " " + kBorder.css() + "; }\n";
+    css += tab + ":checked { box-shadow: inset " + inset + " " + teal + "; }\n";
+  }
   return css;
 }
 

@@ -6,6 +6,8 @@
 #include <gtkmm/button.h>
 #include <gtkmm/checkbutton.h>
 #include <gtkmm/entry.h>
+#include <gtkmm/label.h>
+#include <gtkmm/notebook.h>
 #include <gtkmm/radiobutton.h>
 #include <gtkmm/settings.h>
 #include <gtkmm/switch.h>
@@ -203,6 +205,33 @@ TEST_P(ThemeStatesTest, TheFocusRingReadsOnAFilledButtonAndLeavesACheckBoxsTextC
   // The ring is 2 px wide at the edge of the check box's own area.
   EXPECT_LE(textX + text->get_allocated_width(), check.get_allocated_width() - 2 - 2);
   ui.screenshot(dark ? "theme_focus_ring_dark.png" : "theme_focus_ring.png", 2.0);
+}
+
+// A notebook's current tab was underlined in GTK's blue (#3584E4, #15539E in the dark theme), on
+// the toolkit's greys.
+TEST_P(ThemeStatesTest, TheCurrentTabIsUnderlinedInThePalettesTeal) {
+  const bool dark = GetParam();
+  Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = dark;
+  const ThemeVariant variant = dark ? ThemeVariant::dark : ThemeVariant::light;
+  test::UiHarness ui(420, 200);
+  addClasses(ui.window(), {"ov-page"});
+  Gtk::Notebook tabs;
+  Gtk::Label first("Reports (0)"), second("Removed (0)");
+  Gtk::Label firstPage("No reports waiting for review"), secondPage("Nothing is removed");
+  tabs.append_page(firstPage, first);
+  tabs.append_page(secondPage, second);
+  ui.show(tabs);
+  int x = 0, y = 0;
+  ASSERT_TRUE(firstPage.translate_coordinates(ui.window(), 0, 0, x, y));
+  const auto header = ui.coloursIn(0, 0, ui.window().get_allocated_width(), y - 1);
+  const auto blue = std::find_if(header.begin(), header.end(), isToolkitBlue);
+  EXPECT_EQ(blue, header.end()) << "toolkit blue #" << std::hex << *blue;
+  EXPECT_TRUE(header.count(rgbOf(forVariant(palette::kTeal, variant))));
+  // The pages and the tabs lie on the page's own colour.
+  const std::uint32_t page = rgbOf(forVariant(palette::kWhite, variant));
+  // The label fills the page and centres its text: its corner is the page's background.
+  EXPECT_EQ(ui.coloursIn(x + 2, y + 2, x + 8, y + 6), std::set<std::uint32_t>{page});
+  ui.screenshot(dark ? "theme_tabs_dark.png" : "theme_tabs.png");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothThemes, ThemeStatesTest, ::testing::Bool(),

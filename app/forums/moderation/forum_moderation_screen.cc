@@ -16,6 +16,7 @@
 #include "ui/icon.h"
 #include "ui/loading_indicator.h"
 #include "ui/navigator.h"
+#include "ui/palette.h"
 #include "ui/snackbar_host.h"
 #include "ui/wrap_box.h"
 
@@ -24,7 +25,9 @@ namespace ov {
 namespace {
 
 constexpr std::size_t kNoteMaxLength = 500;
-constexpr const char* kSmallGrey = "font-size: 12px; color: #757575;";
+std::string smallGrey() {
+  return "font-size: 12px; color: " + ui::palette::kTextGrey.css() + ";";
+}
 
 Gtk::Widget& chip(const std::string& text, ui::Rgba colour) {
   auto* label = Gtk::make_managed<Gtk::Label>(text);
@@ -63,7 +66,7 @@ ForumModerationScreen::ForumModerationScreen(
   pack_start(appBar_, Gtk::PACK_SHRINK);
   body_.set_transition_type(Gtk::STACK_TRANSITION_TYPE_NONE);
   body_.add(*Gtk::make_managed<ui::LoadingIndicator>(), "loading");
-  ui::setWidgetCss(denied_, "font-size: 16px; color: #757575;");
+  ui::setWidgetCss(denied_, "font-size: 16px; color: " + ui::palette::kTextGrey.css() + ";");
   body_.add(denied_, "denied");
   static constexpr std::array<const char*, 3> kTabNames = {"reports-tab", "removed-tab",
                                                            "restrictions-tab"};
@@ -153,7 +156,7 @@ void ForumModerationScreen::fillTab(
   if (items.empty()) {
     auto* empty = Gtk::make_managed<Gtk::Label>(emptyText);
     empty->set_margin_top(48);
-    ui::setWidgetCss(*empty, "color: #757575;");
+    ui::addClasses(*empty, {"ov-muted"});
     list.pack_start(*empty, Gtk::PACK_SHRINK);
   }
   for (const json::Json& item : items)
@@ -181,7 +184,7 @@ Gtk::Widget& ForumModerationScreen::reportCard(const json::Json& report) {
   column->pack_start(quote(texts.snapshot), Gtk::PACK_SHRINK);
   if (texts.note)
     column->pack_start(styledLabel(*texts.note), Gtk::PACK_SHRINK);
-  column->pack_start(styledLabel(texts.reported, kSmallGrey), Gtk::PACK_SHRINK);
+  column->pack_start(styledLabel(texts.reported, smallGrey()), Gtk::PACK_SHRINK);
 
   auto* actions = Gtk::make_managed<ui::WrapBox>(8, 8);
   const std::string postId = itemText(report, "postId").value_or("");
@@ -218,7 +221,7 @@ Gtk::Widget& ForumModerationScreen::removedCard(const json::Json& item) {
   column->pack_start(quote(texts.content), Gtk::PACK_SHRINK);
   if (texts.note)
     column->pack_start(styledLabel(*texts.note), Gtk::PACK_SHRINK);
-  column->pack_start(styledLabel(texts.removed, kSmallGrey), Gtk::PACK_SHRINK);
+  column->pack_start(styledLabel(texts.removed, smallGrey()), Gtk::PACK_SHRINK);
   auto* actions = Gtk::make_managed<ui::WrapBox>(8, 8);
   const std::string postId = itemText(item, "postId").value_or("");
   actions->add(actionButton("Open post", true, [this, postId] { model_->openPost(postId); }));
