@@ -7,12 +7,15 @@
 #include <cmath>
 
 #include "ui/css.h"
+#include "ui/theme.h"
 
 namespace ov::ui {
 
 namespace {
 
-Gdk::RGBA gdkColor(const Rgba& c) {
+// A tag's colour, unlike CSS, is not turned over by the theme: it is given as the variant shows it.
+Gdk::RGBA gdkColor(const Rgba& light) {
+  const Rgba c = shownColour(light);
   Gdk::RGBA color;
   color.set_rgba(c.red, c.green, c.blue, c.alpha);
   return color;

@@ -100,6 +100,8 @@ bool ChatBubble::show(const ChatMessage& message, bool canContinueNow) {
       args.data = markdown;
       args.styleSheet.lineHeight = 1.45;
       args.styleSheet.onContainerBackground = true;
+      // The bubble's grey is darker than a page: teal links and citation numbers read at 4.2:1.
+      args.styleSheet.linkColor = kTealDark;
       args.showChips = !message.streaming;
       args.maxChips = 5;
       args.onTapLink = [this](const std::string&, const std::optional<std::string>& destination,

@@ -169,8 +169,8 @@ Gtk::Widget* ChatSessionList::row(const ChatSession& session) {
       actions_.onOpen(id);
   });
   if (active_ == session.sessionId) {
-    ui::setWidgetCss(
-        *open, "background-color: " + kTealPale.withAlpha(0.5).css() + "; border-radius: 8px;");
+    // Opaque: a see-through pale tint stays light over the dark theme's surface.
+    ui::setWidgetCss(*open, "background-color: " + kTealPale.css() + "; border-radius: 8px;");
     open->set_state_flags(Gtk::STATE_FLAG_SELECTED, false);
   }
   line->pack_start(*open, Gtk::PACK_EXPAND_WIDGET);

@@ -50,15 +50,11 @@ bool SideWidth::onTick(const Glib::RefPtr<Gdk::FrameClock>& clock) {
 
 void SideWidth::apply(int width) {
   shown_ = width;
-  // Minimum first when growing, maximum first when shrinking: GTK refuses a minimum above the
-  // maximum.
-  if (width >= frame_.get_max_content_width()) {
-    frame_.set_max_content_width(width);
-    frame_.set_min_content_width(width);
-  } else {
-    frame_.set_min_content_width(width);
-    frame_.set_max_content_width(width);
-  }
+  // A natural width only: as a minimum it held the window at the wide layout's width when one
+  // resize went below the width where the side goes away.
+  if (Gtk::Widget* content = frame_.get_child())
+    content->set_size_request(width, -1);
+  frame_.set_max_content_width(width);
 }
 
 }  // namespace ov

@@ -24,6 +24,7 @@
 #include "platform/prefs/async_preferences.h"
 #include "tests/app/almanix/almanix_ui_context.h"
 #include "tests/app/twin_chat/chat_test_answers.h"
+#include "tests/support/layout_audit.h"
 #include "tests/support/scratch_preferences.h"
 #include "tests/support/soup_test_server.h"
 #include "tests/support/ui_harness.h"
@@ -663,6 +664,92 @@ TEST_F(RuraRivaScreenTest, LayoutOfAnEmptyConversation) {
   open(1280);
   ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("chat-empty") != nullptr; }));
   ui_.auditLayout();
+}
+
+// In the dark theme the chosen conversation's row was light grey (a see-through pale teal over
+// the dark surface, #7F898A): its title read at 2.7:1, its preview and time at 1.7:1. The
+// answer's citation numbers, the light theme's teal on the bubble's dark grey, read at 2.7:1.
+TEST_F(RuraRivaScreenTest, TheChosenConversationAndTheCitationNumbersReadInTheDarkTheme) {
+  Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = true;
+  accepted_ = true;
+  RuraRivaScreen* screen = open(1280);
+  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("chat-empty") != nullptr; }));
+  screen->model()->send("What about sertraline?");
+  ASSERT_TRUE(ui_.pumpUntil([&] { return !screen->model()->state().busy; }, 5s));
+  ui_.settle();
+  Gtk::Widget* row = ui_.findByName("chat-session-row");
+  ASSERT_NE(row, nullptr);
+  ASSERT_TRUE(row->get_state_flags() & Gtk::STATE_FLAG_SELECTED);
+  std::cout << "screenshot " << ui_.screenshot("chat_chosen_conversation_dark.png") << "\n";
+  std::vector<test::LayoutFinding> unreadable;
+  for (const test::LayoutFinding& finding : test::auditLayout(ui_.window(), 1280)) {
+    if (finding.check == test::LayoutCheck::lowContrast)
+      unreadable.push_back(finding);
+  }
+  EXPECT_TRUE(unreadable.empty()) << test::describe(unreadable);
+
+  auto* body = ui_.findByName("chat-answer-body");
+  ASSERT_NE(body, nullptr);
+  Gtk::TextView* text = nullptr;
+  std::function<void(Gtk::Widget&)> findText = [&](Gtk::Widget& widget) {
+    if (auto* view = dynamic_cast<Gtk::TextView*>(&widget); view && !text)
+      text = view;
+    else if (auto* container = dynamic_cast<Gtk::Container*>(&widget))
+      for (Gtk::Widget* child : container->get_children())
+        findText(*child);
+  };
+  findText(*body);
+  ASSERT_NE(text, nullptr);
+  auto link = text->get_buffer()->get_tag_table()->lookup("link");
+  ASSERT_TRUE(link);
+  const Gdk::RGBA number = link->property_foreground_rgba().get_value();
+  const ui::Rgba bubble = ui::forVariant(ui::palette::kGreyLight, ui::ThemeVariant::dark);
+  EXPECT_GE(ui::contrastRatio({number.get_red(), number.get_green(), number.get_blue()}, bubble),
+            4.5)
+      << number.to_string() << " on " << bubble.css();
+}
+
+// The empty conversation's wrapped suggestions, as tall as they are at the page's narrowest
+// width, made GTK raise the window from 720 to 824 px: on a 1280 x 800 screen the message field
+// and Send lay below its edge.
+TEST_F(RuraRivaScreenTest, ThePageNeverMakesTheWindowTaller) {
+  accepted_ = true;
+  open(1280, "de");
+  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("chat-empty") != nullptr; }));
+  for (int width : {1280, 700, 360}) {
+    SCOPED_TRACE(width);
+    ASSERT_TRUE(ui_.resize(width, 720));
+    EXPECT_EQ(ui_.window().get_allocated_height(), 720);
+    Gtk::Widget* send = ui_.findByName("chat-send");
+    ASSERT_NE(send, nullptr);
+    int x = 0, y = 0;
+    ASSERT_TRUE(send->translate_coordinates(ui_.window(), 0, 0, x, y));
+    EXPECT_LE(y + send->get_allocated_height(), 720);
+  }
+}
+
+// With the sidebar laid out, its 300 px were a minimum: one resize from 1280 to 360 px stopped at
+// 575 px, where the narrow layout came too late to let the window go on.
+TEST_F(RuraRivaScreenTest, OneResizeFromWideToNarrowReachesTheNarrowWidth) {
+  accepted_ = true;
+  RuraRivaScreen* screen = open(1280, "de");
+  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("chat-empty") != nullptr; }));
+  ui_.settle();
+  ASSERT_TRUE(screen->wide());
+  EXPECT_TRUE(ui_.resize(360, 720)) << ui_.window().get_allocated_width();
+  EXPECT_EQ(ui_.window().get_allocated_width(), 360);
+  ASSERT_TRUE(ui_.pumpUntil([&] { return !screen->wide(); }));
+  // Back to wide, the sidebar has its full width again.
+  ASSERT_TRUE(ui_.resize(1280, 720));
+  ASSERT_TRUE(ui_.pumpUntil([&] { return screen->wide() && screen->sideWidth().width() == 300; }));
+  ui_.settle();
+  Gtk::Widget* side = ui_.findByName("chat-side");
+  ASSERT_NE(side, nullptr);
+  Gtk::Widget* frame = side->get_parent();
+  while (frame != nullptr && dynamic_cast<Gtk::ScrolledWindow*>(frame) == nullptr)
+    frame = frame->get_parent();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->get_allocated_width(), 300);
 }
 
 // The open sidebar clips what is wider than itself: its header and search must fit inside it.
