@@ -101,7 +101,8 @@ GeneInteractionCard::GeneInteractionCard(GeneInteraction interaction)
     line->pack_start(text(recommendation, "font-size: 13px;"), true, true);
     body->pack_start(*line, false, false);
   }
-  body_.set_transition_type(Gtk::REVEALER_TRANSITION_TYPE_CROSSFADE);
+  // Sliding, the hidden body takes no room; a cross-fade would keep its height while hidden.
+  body_.set_transition_type(Gtk::REVEALER_TRANSITION_TYPE_SLIDE_DOWN);
   body_.set_transition_duration(200);
   body_.add(*body);
   pack_start(body_, false, false);

@@ -15,6 +15,7 @@
 #include "ui/accessible.h"
 #include "ui/card.h"
 #include "ui/discard_child.h"
+#include "ui/expander_title.h"
 #include "ui/sort_key.h"
 #include "ui/wrap_box.h"
 
@@ -90,7 +91,8 @@ Gtk::Widget& snpCard(const HormoneSnp& snp) {
       body->pack_start(hormone_views::section(label, value), false, false);
   }
   auto* expander = Gtk::make_managed<Gtk::Expander>();
-  expander->set_label_widget(*title);
+  // The genotype column sits at the card's right edge, not after the title's natural width.
+  expander->set_label_widget(*Gtk::make_managed<ui::ExpanderTitle>(*title));
   expander->add(*body);
   expander->set_name("hormone-snp-card");
   ui::setAccessibleName(*expander, snp.gene + (snp.rsid.empty() ? "" : " " + snp.rsid) + ", " +

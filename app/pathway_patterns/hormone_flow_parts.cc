@@ -14,6 +14,7 @@
 #include "ui/css.h"
 #include "ui/icon.h"
 #include "ui/palette.h"
+#include "ui/theme.h"
 #include "ui/wrap_box.h"
 #include "ui/wrapped_label.h"
 
@@ -206,11 +207,14 @@ HormoneTakeawayCard::HormoneTakeawayCard(const json::Json& analysis,
     const auto flag = area.find("stands_out");
     const bool standsOut = flag != area.end() && flag->is_boolean() && flag->get<bool>();
     const std::uint32_t colour = standsOut ? kAmber : kGreen;
+    // The icon's amber and green read on a card only as pictures; the word takes palette text.
+    const ui::Rgba word = standsOut ? ui::palette::kOrangeDark : ui::palette::kTealDark;
     auto* lines = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
-    lines->pack_start(flowText("<span weight=\"600\">" + escape(strAt(area, "title")) +
-                               "</span>  <span size=\"9pt\" foreground=\"" + rgba(colour).css() +
-                               "\">" + (standsOut ? "stands out" : "typical") + "</span>"),
-                      false, false);
+    lines->pack_start(
+        flowText("<span weight=\"600\">" + escape(strAt(area, "title")) +
+                 "</span>  <span size=\"9pt\" foreground=\"" + ui::shownColour(word).css() + "\">" +
+                 (standsOut ? "stands out" : "typical") + "</span>"),
+        false, false);
     lines->pack_start(flowText(escape(strAt(area, "reading"))), false, false);
     const std::vector<json::Json> genes = listAt(area, "genes");
     if (standsOut && !genes.empty())

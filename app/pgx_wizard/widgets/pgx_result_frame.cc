@@ -23,14 +23,15 @@ PgxResultFrame::PgxResultFrame(const std::string& name, const std::string& hint,
 }
 
 void PgxResultFrame::setBody(Gtk::Widget& body, bool scrolls) {
+  // The body lines up with the filter and the header above it.
+  body.set_margin_start(16);
+  body.set_margin_end(16);
   if (!scrolls) {
     bodySlot_.pack_start(body, Gtk::PACK_EXPAND_WIDGET);
     return;
   }
   auto* scroll = Gtk::make_managed<Gtk::ScrolledWindow>();
   scroll->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
-  body.set_margin_start(16);
-  body.set_margin_end(16);
   body.set_margin_bottom(12);
   scroll->add(body);
   bodySlot_.pack_start(*scroll, Gtk::PACK_EXPAND_WIDGET);

@@ -22,6 +22,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_harness.h"
 #include "ui/navigator.h"
+#include "ui/palette.h"
 #include "ui/shell.h"
 #include "ui/theme.h"
 #include "ui/toolkit.h"
@@ -367,6 +368,112 @@ TEST_F(HormoneViewsTest, DarkThemeKeepsTheSummaryReadable) {
   ui.settle();
   std::cout << "screenshot " << ui.screenshot("hormone_pathways_dark.png") << "\n";
   settings->property_gtk_application_prefer_dark_theme() = false;
+}
+
+// The summary's status words were amber and green spans that no theme turned over: "stands out"
+// read at 2.0:1 on the light card, "typical" at 3.4:1 (light) and 3.7:1 (dark).
+TEST_F(HormoneViewsTest, TheSummarysStatusWordsReadInBothThemes) {
+  test::completedHormone(backend_);
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = dark;
+    open(std::string(kTester));
+    ASSERT_TRUE(ui.pumpUntil([&] { return !screen_->data().results().interactions.empty(); }));
+    ui.settle();
+    const ui::Rgba card = ui::forVariant(ui::palette::kWhite,
+                                         dark ? ui::ThemeVariant::dark : ui::ThemeVariant::light);
+    int words = 0;
+    for (Gtk::Widget* widget : ui.findAll({.role = Role::label})) {
+      auto* label = static_cast<Gtk::Label*>(widget);
+      const std::string text = label->get_text();
+      if (text.find("stands out") == std::string::npos && text.find("typical") == std::string::npos)
+        continue;
+      PangoAttrList* attributes = pango_layout_get_attributes(label->get_layout()->gobj());
+      if (attributes == nullptr)
+        continue;
+      PangoAttrIterator* it = pango_attr_list_get_iterator(attributes);
+      do {
+        const auto* colour =
+            reinterpret_cast<PangoAttrColor*>(pango_attr_iterator_get(it, PANGO_ATTR_FOREGROUND));
+        if (colour == nullptr)
+          continue;
+        ++words;
+        const ui::Rgba shown{colour->color.red / 65535.0, colour->color.green / 65535.0,
+                             colour->color.blue / 65535.0};
+        EXPECT_GE(ui::contrastRatio(shown, card), 4.5)
+            << text << ": " << shown.css() << " on " << card.css();
+      } while (pango_attr_iterator_next(it));
+      pango_attr_iterator_destroy(it);
+    }
+    EXPECT_EQ(words, 2);  // one area stands out, one is typical
+  }
+  Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = false;
+}
+
+// A closed combination card kept an empty area as tall as its hidden body (a cross-fade keeps
+// its child's size).
+TEST_F(HormoneViewsTest, AClosedCombinationCardIsOnlyItsHeader) {
+  test::completedHormone(backend_);
+  open(std::string(kTester));
+  ASSERT_TRUE(ui.pumpUntil([&] { return !screen_->data().results().interactions.empty(); }));
+  ui.settle();
+  auto* card = ui.findFirst<GeneInteractionCard>();
+  ASSERT_NE(card, nullptr);
+  ASSERT_FALSE(card->expanded());
+  const int closed = card->get_allocated_height();
+  // The header and the card's 2 px border above and below it.
+  EXPECT_LE(closed, card->header().get_allocated_height() + 4);
+  card->header().grab_focus();
+  ui.pressKey(GDK_KEY_space);
+  ui.settle();
+  ASSERT_TRUE(card->expanded());
+  EXPECT_GT(card->get_allocated_height(), closed + 40);
+  ui.pressKey(GDK_KEY_space);
+  ui.settle();
+  EXPECT_EQ(card->get_allocated_height(), closed);
+}
+
+// The genotype column sat after the title's natural width, about 165 px from the card's right
+// edge, and an open, focused card clipped it.
+TEST_F(HormoneViewsTest, TheGenotypeColumnLiesAtTheSnpCardsRightEdge) {
+  test::completedHormone(backend_);
+  open(std::string(kTester));
+  const std::string key = test::hormoneFolder() + "hormone_x.json";
+  auto* snpScreen = Gtk::make_managed<HormoneOriginalReportScreen>(key, backend_);
+  ui::Navigator::of(*screen_)->push(*snpScreen);
+  ASSERT_TRUE(ui.pumpUntil([&] { return !snpScreen->loading() && !snpScreen->error(); }));
+  ui.findFirst<HormoneSnpList>()->setCarriedOnly(false);
+  for (const int width : {1000, 360}) {
+    SCOPED_TRACE(width);
+    ASSERT_TRUE(ui.resize(width, 900));
+    std::vector<Gtk::Expander*> cards;
+    for (Gtk::Widget* widget : ui.findAll({.name = "hormone-snp-card"}))
+      cards.push_back(static_cast<Gtk::Expander*>(widget));
+    ASSERT_FALSE(cards.empty());
+    for (Gtk::Expander* expander : cards) {
+      expander->set_expanded(true);
+      expander->grab_focus();
+      ui.settle();
+      Gtk::Widget& card = *expander->get_parent();
+      // The column's labels are right-aligned: the widest of them ends at the title's end.
+      auto* title = expander->get_label_widget();
+      ASSERT_NE(title, nullptr);
+      int titleX = 0, titleY = 0, cardX = 0, cardY = 0;
+      ASSERT_TRUE(title->translate_coordinates(ui.window(), 0, 0, titleX, titleY));
+      ASSERT_TRUE(card.translate_coordinates(ui.window(), 0, 0, cardX, cardY));
+      const int gap = cardX + card.get_allocated_width() - (titleX + title->get_allocated_width());
+      EXPECT_LE(gap, 16) << UiHarness::textOf(*expander);
+      for (Gtk::Widget* widget : ui.findAll({.role = Role::label})) {
+        auto* label = static_cast<Gtk::Label*>(widget);
+        if (!label->is_ancestor(*title) || label->get_xalign() != 1.0f)
+          continue;
+        int minimum = 0, natural = 0;
+        label->get_preferred_width(minimum, natural);
+        EXPECT_GE(label->get_allocated_width(), natural) << label->get_text();
+      }
+    }
+  }
+  std::cout << "screenshot " << ui.screenshot("hormone_snp_cards_open_360.png") << "\n";
 }
 
 TEST_F(HormoneViewsTest, LayoutOfTheGeneCards) {

@@ -19,6 +19,7 @@
 #include "tests/support/label_lines.h"
 #include "tests/support/ui_harness.h"
 #include "ui/accessible.h"
+#include "ui/search_field.h"
 #include "ui/shell.h"
 #include "ui/toolkit.h"
 
@@ -249,6 +250,39 @@ TEST_F(PgxWizardUiTest, ResultViewsAndTheirToggle) {
   model.selectTop250Rx();
   ui.settle();
   EXPECT_NE(ui.findByName("pgx-view-toggle"), nullptr);
+}
+
+// The result table began at x = 4 under a filter that begins at 16: a table lines up with its
+// filter, as do the cards and lists of the other result views.
+TEST_F(PgxWizardUiTest, AResultTableLinesUpWithTheFilterAboveIt) {
+  auto* screen = open();
+  PgxWizardModel& model = screen->model();
+  const auto leftEdge = [&](Gtk::Widget& widget) {
+    int x = 0, y = 0;
+    EXPECT_TRUE(widget.translate_coordinates(ui.window(), 0, 0, x, y));
+    return x;
+  };
+  const auto expectLinedUp = [&](const char* table) {
+    SCOPED_TRACE(table);
+    auto* filter = ui.findFirst<ui::SearchField>();
+    Gtk::Widget* rows = ui.findByName(table);
+    ASSERT_NE(filter, nullptr);
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(leftEdge(*rows), leftEdge(*filter));
+    EXPECT_EQ(leftEdge(*rows) + rows->get_allocated_width(),
+              leftEdge(*filter) + filter->get_allocated_width());
+  };
+  model.navigateToPath(PgxExplorationPath::drugs);
+  model.selectTop250Rx();
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("pgx-results-data-table") != nullptr; }));
+  ui.settle();
+  expectLinedUp("pgx-results-data-table");
+  model.restart();
+  model.navigateToPath(PgxExplorationPath::alerts);
+  model.selectHlaAllergyAssociations();
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("pgx-hla-data-table") != nullptr; }));
+  ui.settle();
+  expectLinedUp("pgx-hla-data-table");
 }
 
 // A header click reorders the rows shown: genes by character codes (capitals first), equal genes
