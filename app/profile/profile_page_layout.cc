@@ -7,7 +7,8 @@ namespace ov {
 void layOutProfilePage(Gtk::Stack& body, Gtk::ScrolledWindow& scroller, ui::BoundedWidth& bounded,
                        Gtk::Box& column, int topMargin) {
   body.add(*ui::buildLoadingIndicator(), "loading");
-  scroller.set_policy(Gtk::POLICY_EXTERNAL, Gtk::POLICY_AUTOMATIC);
+  // The column reflows to the window: sideways it neither scrolls nor hides what would not fit.
+  scroller.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   column.set_margin_top(topMargin);
   column.set_margin_bottom(24);
   column.set_margin_start(16);

@@ -267,6 +267,12 @@ Gtk::Widget& ProfileScreen::statusSection() {
                                               : t.profEnableMfa();
   auto* button = Gtk::make_managed<Gtk::Button>(text);
   button->set_halign(Gtk::ALIGN_START);
+  // "Multi-Faktor-Authentifizierung aktivieren" is wider than a narrow window.
+  if (auto* label = dynamic_cast<Gtk::Label*>(button->get_child())) {
+    label->set_line_wrap(true);
+    label->set_line_wrap_mode(Pango::WRAP_WORD);
+    label->set_justify(Gtk::JUSTIFY_CENTER);
+  }
   button->set_sensitive(!state.processing);
   ui::setWidgetCss(*button, state.mfaEnabled
                                 ? "color: #D32F2F;"

@@ -17,6 +17,7 @@
 #include "platform/http/client.h"
 #include "tests/app/profile/profile_fake_backend.h"
 #include "tests/app/profile/unnamed_controls.h"
+#include "tests/support/layout_audit.h"
 #include "tests/support/soup_test_server.h"
 #include "tests/support/ui_harness.h"
 #include "ui/accessible.h"
@@ -42,9 +43,9 @@ class ProfileScreensTest : public ::testing::Test {
       settings->property_gtk_application_prefer_dark_theme() = false;
   }
 
-  void open(Gtk::Widget& screen) {
+  void open(Gtk::Widget& screen, const std::string& language = "en") {
     root_ = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
-    scope_ = std::make_unique<LocalizationScope>(*root_, std::vector<std::string>{"en"});
+    scope_ = std::make_unique<LocalizationScope>(*root_, std::vector<std::string>{language});
     shell_ = Gtk::make_managed<ui::Shell>(*root_);
     ui_.show(*shell_);
     shell_->navigator().push(screen);
@@ -256,6 +257,42 @@ TEST_F(ProfileScreensTest, EveryCardOfTheProfileHasOneWidthAndOneLeftEdge) {
                               << edges.rbegin()->first << ", widths " << edges.begin()->second
                               << " to " << edges.rbegin()->second;
   ui_.auditLayout();
+}
+
+// In German at 360 px the profile ran 27 px past the window's right edge (the cards' borders, the
+// copy and globe buttons, "…ist derzeit deaktiviert" cut, no scroll bar), and opened there it
+// widened the window to 387 px: "Multi-Faktor-Authentifizierung aktivieren" did not wrap, and
+// "Benachrichtigungseinstellungen" is one long word.
+TEST_F(ProfileScreensTest, InGermanTheProfileFitsA360PxWindow) {
+  // Opened at 360 px, as on a narrow screen.
+  ui_.window().set_default_size(360, 720);
+  ui_.window().resize(360, 720);
+  open(*Gtk::make_managed<ProfileScreen>(
+           profileDependencies(),
+           ProfileRoutes{.chatProfile = []() -> Gtk::Widget* { return nullptr; },
+                         .notifications = {}}),
+       "de");
+  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("tester@orvanta.example") != nullptr; }));
+  ui_.settle();
+  EXPECT_EQ(ui_.window().get_allocated_width(), 360);
+  int cards = 0;
+  for (Gtk::Widget* widget : ui_.findAll({})) {
+    if (dynamic_cast<ui::Card*>(widget) == nullptr && dynamic_cast<Gtk::Button*>(widget) == nullptr)
+      continue;
+    int x = 0, y = 0;
+    ASSERT_TRUE(widget->translate_coordinates(ui_.window(), 0, 0, x, y));
+    EXPECT_LE(x + widget->get_allocated_width(), 360 - 16)
+        << G_OBJECT_TYPE_NAME(widget->gobj()) << " " << test::UiHarness::textOf(*widget);
+    cards += dynamic_cast<ui::Card*>(widget) != nullptr;
+  }
+  EXPECT_GE(cards, 6);
+  std::vector<test::LayoutFinding> broken;
+  for (const test::LayoutFinding& finding : test::auditLayout(ui_.window(), 360)) {
+    if (finding.check != test::LayoutCheck::lowContrast)
+      broken.push_back(finding);
+  }
+  EXPECT_TRUE(broken.empty()) << test::describe(broken);
+  std::cout << "screenshot " << ui_.screenshot("profile_de_360.png") << "\n";
 }
 
 TEST_F(ProfileScreensTest, NotificationSettingsSavedByKeyboardAndReadAgain) {
