@@ -4,6 +4,7 @@
 
 #include "platform/assets/asset_bundle.h"
 #include "ui/accessible_defaults.h"
+#include "ui/bridge_cache.h"
 #include "ui/scrolled_showing.h"
 #include "ui/theme.h"
 
@@ -19,6 +20,7 @@ void initToolkit() {
   installTheme();
   installScrolledShowingState();
   installAccessibleDefaults();
+  keepBridgeCacheCurrent();
   done = true;
 }
 

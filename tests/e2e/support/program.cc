@@ -1,5 +1,6 @@
 #include "tests/e2e/support/program.h"
 
+#include <fcntl.h>
 #include <gdk/gdk.h>
 #include <gio/gio.h>
 #include <sys/prctl.h>
@@ -143,6 +144,17 @@ void Program::start() {
   // A critical is a fault even when the program lives on: it ends the program, and the test
   // with it, where it happens (its stack is in the core, its message in the test's log).
   g_subprocess_launcher_setenv(launcher, "G_DEBUG", "fatal-criticals", TRUE);
+  if (!environment_.errorLog.empty()) {
+    // Appended to: a program started again adds to what the first run wrote.
+    const int log =
+        open(environment_.errorLog.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (log >= 0)
+      g_subprocess_launcher_take_stderr_fd(launcher, log);
+    else
+      ADD_FAILURE() << "cannot write " << environment_.errorLog;
+  }
+  for (const auto& [name, value] : environment_.variables)
+    g_subprocess_launcher_setenv(launcher, name.c_str(), value.c_str(), TRUE);
   g_subprocess_launcher_unsetenv(launcher, "LANGUAGE");
   g_subprocess_launcher_unsetenv(launcher, "LC_ALL");
   g_subprocess_launcher_unsetenv(launcher, "LC_MESSAGES");

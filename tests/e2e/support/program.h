@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,10 @@ class Program {
     std::vector<std::string> testers;
     // The installation's assets (ORVANTA_ASSETS_DIR); empty: the build's.
     std::filesystem::path assetsDir;
+    // The file the program's error output is appended to; empty: the test's own.
+    std::filesystem::path errorLog;
+    // Further variables the program is started with.
+    std::map<std::string, std::string> variables;
   };
 
   Program();

@@ -1,0 +1,164 @@
+// Screen readers that connect after a screen was freed. The real program is driven by keyboard
+// alone, and nothing of the test stays connected to the accessibility bus: every look at the
+// program is a new reader process that connects, reads the program's cache of accessibles, walks
+// its tree and exits, as a screen reader started and closed again does. The program runs with
+// fatal criticals, and with freed memory overwritten at once (no slices, no malloc caches), so an
+// accessible touched after it was freed ends it or shows as a CRITICAL line in its error output,
+// which is read after each reader.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "tests/e2e/accessibility/passing_readers.h"
+#include "tests/e2e/support/program.h"
+#include "tests/support/temp_dir.h"
+
+namespace ov {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::PassingReaders;
+using testing::pressKeys;
+using testing::Program;
+using testing::ReaderView;
+using testing::typeText;
+
+constexpr const char* kChipGenome = "3f2b8c1e-7a4d-4e6b-9c2a-1d5e8f7a6b01";
+
+Program::Environment environmentWithLog(const std::filesystem::path& log) {
+  Program::Environment environment;
+  environment.errorLog = log;
+  environment.variables = {
+      {"G_SLICE", "always-malloc"},
+      {"GLIBC_TUNABLES", "glibc.malloc.tcache_count=0:glibc.malloc.perturb=165"}};
+  return environment;
+}
+
+class PassingReadersE2eTest : public ::testing::Test {
+ protected:
+  PassingReadersE2eTest() : program_(environmentWithLog(log_)) {}
+
+  // Readers until one sees the condition.
+  void see(const std::string& step, const std::function<bool(const ReaderView&)>& done) {
+    ASSERT_TRUE(readers_.waitFor(program_, step, done)) << step << last();
+  }
+  void seeNode(const std::string& step, const std::string& role, const std::string& prefix) {
+    ASSERT_NO_FATAL_FAILURE(
+        see(step, [&](const ReaderView& view) { return view.find(role, prefix) != nullptr; }));
+  }
+  // Tab until a reader sees the focus on a control that meets the condition, then Return.
+  void activateWhere(const std::string& what,
+                     const std::function<bool(const ReaderView::Node&)>& wanted) {
+    for (int presses = 0; presses < 60; ++presses) {
+      const ReaderView view = readers_.read(program_, "Tab to " + what);
+      if (const ReaderView::Node* focused = view.focused();
+          focused != nullptr && wanted(*focused)) {
+        ASSERT_TRUE(pressKeys("Return"));
+        return;
+      }
+      ASSERT_GT(program_.pid(), 0) << program_.howItEnded();
+      ASSERT_EQ(readers_.criticals(), 0);
+      ASSERT_EQ(readers_.defunct(), 0);
+      ASSERT_TRUE(pressKeys("Tab"));
+    }
+    FAIL() << "Tab did not reach " << what << last();
+  }
+  void activate(const std::string& prefix) {
+    ASSERT_NO_FATAL_FAILURE(activateWhere(prefix, [&](const ReaderView::Node& node) {
+      return node.role == "push button" && node.name.starts_with(prefix);
+    }));
+  }
+  void escapeTo(const std::string& step, const std::string& role, const std::string& prefix) {
+    ASSERT_TRUE(pressKeys("Escape"));
+    ASSERT_NO_FATAL_FAILURE(seeNode(step, role, prefix));
+  }
+  // Escape until a reader sees the home screen.
+  void escapeHome() {
+    for (int presses = 0; presses < 4; ++presses) {
+      ASSERT_TRUE(pressKeys("Escape"));
+      if (readers_.read(program_, "Escape").find("", "Orvanta Dashboard") != nullptr)
+        return;
+      ASSERT_EQ(readers_.criticals(), 0);
+    }
+    ASSERT_NO_FATAL_FAILURE(seeNode("home", "", "Orvanta Dashboard"));
+  }
+  void signIn(const std::string& email, const std::string& password) {
+    ASSERT_NO_FATAL_FAILURE(see("sign-in form", [](const ReaderView& view) {
+      const ReaderView::Node* focused = view.focused();
+      return view.find("push button", "Sign In") != nullptr && focused != nullptr &&
+             focused->role == "text";
+    }));
+    ASSERT_TRUE(typeText(email));
+    ASSERT_TRUE(pressKeys("Tab"));
+    ASSERT_TRUE(typeText(password));
+    ASSERT_TRUE(pressKeys("Return"));
+    ASSERT_NO_FATAL_FAILURE(seeNode("sign-in to home", "", "Orvanta Dashboard"));
+  }
+  void signOut() {
+    ASSERT_NO_FATAL_FAILURE(activate("Profile"));
+    ASSERT_NO_FATAL_FAILURE(seeNode("profile", "", "Orvanta Profile"));
+    ASSERT_NO_FATAL_FAILURE(activate("Sign Out"));
+    ASSERT_NO_FATAL_FAILURE(seeNode("sign-out", "push button", "Sign In"));
+  }
+  std::string last() { return "\nlast read:" + readers_.read(program_, "failure").describe(); }
+
+  testing::TempDir folder_;
+  std::filesystem::path log_ = folder_ / "program.log";
+  Program program_;
+  PassingReaders readers_{log_};
+};
+
+TEST_F(PassingReadersE2eTest, ScreensFileChooserSignInAndOutReadByReadersThatComeAndGo) {
+  ASSERT_NO_FATAL_FAILURE(seeNode("start", "push button", "Sign In"));
+  // With no window manager the keyboard goes to the window under the pointer.
+  ASSERT_TRUE(program_.resizeWindow(1280, 800));
+  ASSERT_NO_FATAL_FAILURE(signIn("demo@orvanta.test", "OrvantaDemo#2026"));
+
+  // Genome list, hub, a report, and back by Escape.
+  ASSERT_NO_FATAL_FAILURE(activate("Accounts"));
+  ASSERT_NO_FATAL_FAILURE(seeNode("genome list", "table cell", kChipGenome));
+  // Return on the list opens the row it starts on.
+  ASSERT_NO_FATAL_FAILURE(activateWhere("the genome list", [](const ReaderView::Node& node) {
+    return node.role == "table" || node.role == "table cell";
+  }));
+  ASSERT_NO_FATAL_FAILURE(seeNode("hub", "label", "YOUR REPORTS"));
+  ASSERT_NO_FATAL_FAILURE(activate("Detoxification & Methylation Panel"));
+  ASSERT_NO_FATAL_FAILURE(see("report", [](const ReaderView& view) {
+    return view.find("label", "YOUR REPORTS") == nullptr &&
+           view.find("push button", "Back") != nullptr;
+  }));
+  ASSERT_NO_FATAL_FAILURE(escapeTo("report closed", "label", "YOUR REPORTS"));
+  ASSERT_NO_FATAL_FAILURE(escapeTo("hub closed", "table", "Accounts"));
+  ASSERT_NO_FATAL_FAILURE(escapeTo("genome list closed", "", "Orvanta Dashboard"));
+
+  // The system's file chooser, opened and cancelled.
+  ASSERT_NO_FATAL_FAILURE(activate("Upload DNA Data"));
+  ASSERT_NO_FATAL_FAILURE(
+      seeNode("upload options", "push button", "Upload a WGS file from this computer"));
+  ASSERT_NO_FATAL_FAILURE(activate("Upload a WGS file from this computer"));
+  ASSERT_NO_FATAL_FAILURE(seeNode("WGS upload", "push button", "Choose BAM or CRAM file"));
+  ASSERT_NO_FATAL_FAILURE(activate("Choose BAM or CRAM file"));
+  ASSERT_NO_FATAL_FAILURE(seeNode("file chooser", "table", "Files"));
+  ASSERT_TRUE(pressKeys("Escape"));
+  ASSERT_NO_FATAL_FAILURE(see("file chooser cancelled", [](const ReaderView& view) {
+    return view.find("table", "Files") == nullptr &&
+           view.find("push button", "Choose BAM or CRAM file") != nullptr;
+  }));
+  ASSERT_NO_FATAL_FAILURE(escapeHome());
+
+  // Out, in again, out.
+  ASSERT_NO_FATAL_FAILURE(signOut());
+  ASSERT_NO_FATAL_FAILURE(signIn("demo@orvanta.test", "OrvantaDemo#2026"));
+  ASSERT_NO_FATAL_FAILURE(signOut());
+
+  std::printf("%d steps read by %d readers: %d CRITICAL lines, %d defunct accessibles handed out\n",
+              readers_.steps(), readers_.readers(), readers_.criticals(), readers_.defunct());
+  EXPECT_EQ(readers_.criticals(), 0);
+  EXPECT_EQ(readers_.defunct(), 0);
+  EXPECT_GT(program_.pid(), 0) << program_.howItEnded();
+}
+
+}  // namespace
+}  // namespace ov
