@@ -19,6 +19,7 @@
 #include "ui/palette.h"
 #include "ui/qr_code.h"
 #include "ui/snackbar_host.h"
+#include "ui/wrap_box.h"
 
 namespace ov {
 
@@ -50,6 +51,15 @@ Gtk::Button& linkCard(const std::string& icon, const std::string& title,
   ui::setAccessibleName(*button, title + ", " + subtitle);
   button->signal_clicked().connect(std::move(onPressed));
   return *button;
+}
+
+// The secret in groups of four, as authenticator apps show it: a 32-letter code is wider than a
+// narrow window, and the groups wrap where the code would not.
+std::string groupedSecret(const std::string& secret) {
+  std::string grouped;
+  for (std::size_t i = 0; i < secret.size(); i += 4)
+    grouped += (i == 0 ? "" : " ") + secret.substr(i, 4);
+  return grouped;
 }
 
 Gtk::Button& iconButton(const std::string& icon, const std::string& name,
@@ -318,7 +328,8 @@ Gtk::Widget& ProfileScreen::setupSection() {
   if (state.secret) {
     box->pack_start(styledLabel(t.profSecretCode(), "font-weight: bold;"), Gtk::PACK_SHRINK);
     auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
-    Gtk::Label& secret = styledLabel(*state.secret, "font-family: monospace; font-size: 15px;");
+    Gtk::Label& secret =
+        styledLabel(groupedSecret(*state.secret), "font-family: monospace; font-size: 15px;");
     secret.set_selectable(true);
     secret.set_name("profile-secret");
     row->pack_start(secret, Gtk::PACK_EXPAND_WIDGET);
@@ -360,7 +371,8 @@ Gtk::Widget& ProfileScreen::setupSection() {
   codeRow->pack_start(*verify, Gtk::PACK_SHRINK);
   box->pack_start(*codeRow, Gtk::PACK_SHRINK);
 
-  auto* actions = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 12);
+  // Side by side where they fit, else one under the other.
+  auto* actions = Gtk::make_managed<ui::WrapBox>(12, 4);
   auto* cancel = Gtk::make_managed<Gtk::Button>(t.profCancel());
   cancel->set_relief(Gtk::RELIEF_NONE);
   cancel->set_sensitive(!state.processing);
@@ -369,8 +381,8 @@ Gtk::Widget& ProfileScreen::setupSection() {
   startOver->set_relief(Gtk::RELIEF_NONE);
   startOver->set_sensitive(!state.processing);
   startOver->signal_clicked().connect([this] { model_->startOver(); });
-  actions->pack_start(*cancel, Gtk::PACK_SHRINK);
-  actions->pack_start(*startOver, Gtk::PACK_SHRINK);
+  actions->add(*cancel);
+  actions->add(*startOver);
   box->pack_start(*actions, Gtk::PACK_SHRINK);
   return *box;
 }

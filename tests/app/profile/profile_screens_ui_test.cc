@@ -80,7 +80,7 @@ class ProfileScreensTest : public ::testing::Test {
     };
     deps.setUpTotp = [this]() -> async::Task<cloud::TotpSetupDetails> {
       ++setups_;
-      co_return cloud::TotpSetupDetails{"JBSWY3DPEHPK3PXP", "tester"};
+      co_return cloud::TotpSetupDetails{secret_, "tester"};
     };
     deps.verifyTotpSetup = [this](std::string code) -> async::Task<void> {
       verified_.push_back(code);
@@ -108,6 +108,7 @@ class ProfileScreensTest : public ::testing::Test {
   std::unique_ptr<LocalizationScope> scope_;
   ui::Shell* shell_ = nullptr;
   PendingTotpSetup pending_;
+  std::string secret_ = "JBSWY3DPEHPK3PXP";
   bool enabled_ = false;
   int setups_ = 0;
   bool signedOut_ = false;
@@ -293,6 +294,42 @@ TEST_F(ProfileScreensTest, InGermanTheProfileFitsA360PxWindow) {
   }
   EXPECT_TRUE(broken.empty()) << test::describe(broken);
   std::cout << "screenshot " << ui_.screenshot("profile_de_360.png") << "\n";
+}
+
+// The set-up's 32-letter secret and its copy button held the window at 417 px (402 px in German):
+// the secret shows in groups of four that wrap, and the copy button still copies it whole.
+TEST_F(ProfileScreensTest, TheTwoFactorSecretFitsA360PxWindow) {
+  secret_ = "4UYXTB4GRXJG4KCYOR3NLUTNPGE2HBAG";
+  ui_.window().set_default_size(360, 720);
+  ui_.window().resize(360, 720);
+  open(*Gtk::make_managed<ProfileScreen>(
+           profileDependencies(),
+           ProfileRoutes{.chatProfile = []() -> Gtk::Widget* { return nullptr; },
+                         .notifications = {}}),
+       "de");
+  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("tester@orvanta.example") != nullptr; }));
+  Gtk::Widget* enable =
+      ui_.findByText("Multi-Faktor-Authentifizierung aktivieren", test::Role::button);
+  ASSERT_NE(enable, nullptr);
+  ui_.click(*enable);
+  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("profile-secret") != nullptr; }));
+  ui_.settle();
+  EXPECT_EQ(ui_.window().get_allocated_width(), 360);
+  EXPECT_EQ(test::UiHarness::textOf(*ui_.findByName("profile-secret")),
+            "4UYX TB4G RXJG 4KCY OR3N LUTN PGE2 HBAG");
+  std::vector<test::LayoutFinding> broken;
+  for (const test::LayoutFinding& finding : test::auditLayout(ui_.window(), 360)) {
+    if (finding.check != test::LayoutCheck::lowContrast)
+      broken.push_back(finding);
+  }
+  EXPECT_TRUE(broken.empty()) << test::describe(broken);
+  std::cout << "screenshot " << ui_.screenshot("profile_two_factor_de_360.png") << "\n";
+  // By keyboard: the focus brings the button into view.
+  Gtk::Widget* copy = named("Schlüssel kopieren");
+  ASSERT_NE(copy, nullptr);
+  copy->grab_focus();
+  ui_.pressKey(GDK_KEY_Return);
+  EXPECT_EQ(copied_, std::vector<std::string>{secret_});
 }
 
 TEST_F(ProfileScreensTest, NotificationSettingsSavedByKeyboardAndReadAgain) {
