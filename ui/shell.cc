@@ -19,6 +19,8 @@ Shell::Shell(Gtk::Widget& rootPage) : navigator_(rootPage) {
   // own minimum when that is more.
   pages_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   pages_.set_shadow_type(Gtk::SHADOW_NONE);
+  // It only passes the focus on: a focused control is scrolled into view.
+  pages_.set_can_focus(false);
   pages_.add(navigator_);
   if (auto* viewport = dynamic_cast<Gtk::Viewport*>(pages_.get_child()))
     viewport->set_shadow_type(Gtk::SHADOW_NONE);
