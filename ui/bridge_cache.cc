@@ -1,22 +1,56 @@
 #include "ui/bridge_cache.h"
 
-#include <atk/atk.h>
 #include <dlfcn.h>
+#include <gtk/gtk.h>
 
 namespace ov::ui {
 
 namespace {
 
+// A global of the bridge's, null without the bridge or with a bridge that has no such global.
+GObject* bridgeGlobal(const char* name) {
+  auto* const slot = reinterpret_cast<GObject**>(dlsym(RTLD_DEFAULT, name));
+  return slot != nullptr && *slot != nullptr && G_IS_OBJECT(*slot) ? *slot : nullptr;
+}
+
 // The bridge's register of the accessibles it has handed out: its table of known accessibles
-// forgets the one this register's "object-deregistered" signal names, which is how the bridge's
-// own defunct handling takes one out. Said twice (by it and here), the second finds nothing.
-// Null without the bridge, or with a bridge that has no such register.
-GObject* bridgeRegister() {
-  static auto* const slot = reinterpret_cast<GObject**>(dlsym(RTLD_DEFAULT, "spi_global_register"));
-  GObject* found = slot != nullptr ? *slot : nullptr;
-  return found != nullptr && g_signal_lookup("object-deregistered", G_OBJECT_TYPE(found)) != 0
-             ? found
-             : nullptr;
+// forgets the one this register's "object-deregistered" signal names (from the table, or from the
+// queue of those about to go in, one entry at a time), which is how the bridge's own defunct
+// handling takes one out. Said once more than needed, it finds nothing.
+void forget(GObject* accessible) {
+  static GObject* const registry = bridgeGlobal("spi_global_register");
+  if (registry == nullptr || g_signal_lookup("object-deregistered", G_OBJECT_TYPE(registry)) == 0)
+    return;
+  // Each queued entry holds a reference: go on while one is dropped.
+  for (int pass = 0; pass < 64; ++pass) {
+    const auto before = g_atomic_int_get(&accessible->ref_count);
+    g_signal_emit_by_name(registry, "object-deregistered", accessible);
+    if (pass > 0 && g_atomic_int_get(&accessible->ref_count) == before)
+      return;
+  }
+}
+
+bool widgetGone(GObject* accessible) {
+  return GTK_IS_ACCESSIBLE(accessible) &&
+         gtk_accessible_get_widget(GTK_ACCESSIBLE(accessible)) == nullptr;
+}
+
+// One that went in after its widget went (it was queued before) is taken out again.
+void onAdded(GObject*, GObject* accessible, gpointer) {
+  if (accessible != nullptr && widgetGone(accessible))
+    forget(accessible);
+}
+
+// The table is made when the first reader connects; it is watched from the first defunct state
+// after that, before anything that turned defunct can go into it.
+void watchTable() {
+  static GObject* watched = nullptr;
+  GObject* table = bridgeGlobal("spi_global_cache");
+  if (table == nullptr || table == watched ||
+      g_signal_lookup("object-added", G_OBJECT_TYPE(table)) == 0)
+    return;
+  g_signal_connect(table, "object-added", G_CALLBACK(onAdded), nullptr);
+  watched = table;
 }
 
 gboolean onStateChange(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
@@ -24,9 +58,9 @@ gboolean onStateChange(GSignalInvocationHint*, guint count, const GValue* values
     return TRUE;
   if (g_strcmp0(g_value_get_string(&values[1]), "defunct") != 0 || !g_value_get_boolean(&values[2]))
     return TRUE;
-  auto* accessible = static_cast<GObject*>(g_value_get_object(&values[0]));
-  if (GObject* registry = bridgeRegister(); registry != nullptr && accessible != nullptr)
-    g_signal_emit_by_name(registry, "object-deregistered", accessible);
+  watchTable();
+  if (auto* accessible = static_cast<GObject*>(g_value_get_object(&values[0])))
+    forget(accessible);
   return TRUE;
 }
 

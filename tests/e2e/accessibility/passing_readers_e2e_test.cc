@@ -1,10 +1,11 @@
 // Screen readers that connect after a screen was freed. The real program is driven by keyboard
 // alone, and nothing of the test stays connected to the accessibility bus: every look at the
 // program is a new reader process that connects, reads the program's cache of accessibles, walks
-// its tree and exits, as a screen reader started and closed again does. The program runs with
-// fatal criticals, and with freed memory overwritten at once (no slices, no malloc caches), so an
-// accessible touched after it was freed ends it or shows as a CRITICAL line in its error output,
-// which is read after each reader.
+// its tree and exits, as a screen reader started and closed again does. Each reader must be handed
+// no defunct accessible (one whose widget is gone: the program asks it for states it no longer
+// has, or reads it once freed). The program runs with fatal criticals, and with freed memory
+// overwritten at once (no slices, no malloc caches), so an accessible touched after it was freed
+// ends it or shows as a CRITICAL line in its error output, which is read after each reader.
 #include <gtest/gtest.h>
 
 #include <cstdio>
