@@ -21,6 +21,20 @@ struct LayoutContext {
   int* keepBudget = nullptr;
 };
 
+// What a page cut through a block did to it.
+struct CutOutcome {
+  // Its height or cuts changed: parts side by side were moved down to continue on the next page.
+  bool changed = false;
+  // The height of a line or picture taller than a page that the cut went through (0: none).
+  double clipped = 0;
+
+  CutOutcome& operator|=(const CutOutcome& other) {
+    changed = changed || other.changed;
+    clipped = clipped > other.clipped ? clipped : other.clipped;
+    return *this;
+  }
+};
+
 // A laid-out element of a page. layout() is called before size(), breaks() and paint(); it may be
 // called again with another width.
 class Block {
@@ -41,9 +55,23 @@ class Block {
   // between the lines, rows and parts it keeps together, but never through a line. Ascending; a
   // superset of breaks().
   virtual std::vector<double> forcedBreaks() const { return breaks(); }
+  // Where the block may be cut when even that leaves a part taller than a page: also where only
+  // some of the blocks side by side are cut (the others continue whole on the next page, see
+  // cutAt()). Ascending; a superset of forcedBreaks().
+  virtual std::vector<double> lastResortBreaks() const { return forcedBreaks(); }
   // Draws the part between the cuts `from` and `to` with its top at `origin`; by default the
   // whole block, shifted and clipped.
   virtual void paintSlice(Canvas& canvas, Point origin, double from, double to) const;
+  // The flow cuts the block at `cut`, one of its lastResortBreaks(); `top` is where the block's
+  // part on the page that ends there starts, `topOfPage` whether that is the page's top. Blocks
+  // side by side that are not all cut there move what is below their own last cut down to it. A new
+  // layout() forgets the cuts.
+  virtual CutOutcome cutAt(double cut, double top, bool topOfPage) {
+    (void)cut;
+    (void)top;
+    (void)topOfPage;
+    return {};
+  }
   // Height drawn again at the top of each continuation (the header rows of a table).
   virtual double repeatedHeight() const { return 0; }
   virtual void paintRepeated(Canvas&, Point) const {}

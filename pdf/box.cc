@@ -123,6 +123,20 @@ std::vector<double> Box::forcedBreaks() const {
   return child_ ? childCuts(child_->forcedBreaks()) : std::vector<double>{};
 }
 
+std::vector<double> Box::lastResortBreaks() const {
+  return child_ ? childCuts(child_->lastResortBreaks()) : std::vector<double>{};
+}
+
+CutOutcome Box::cutAt(double cut, double top, bool topOfPage) {
+  if (!child_)
+    return {};
+  const double before = child_->size().height;
+  const CutOutcome outcome = child_->cutAt(cut - childOffset_.y, top - childOffset_.y, topOfPage);
+  if (!style_.height)
+    size_.height += child_->size().height - before;
+  return outcome;
+}
+
 double Box::contentBottom() const {
   return child_ ? childOffset_.y + child_->contentBottom() : 0;
 }

@@ -52,6 +52,9 @@ class Box : public Block {
   void paint(Canvas& canvas, Point origin) const override;
   std::vector<double> breaks() const override;
   std::vector<double> forcedBreaks() const override;
+  std::vector<double> lastResortBreaks() const override;
+  // Passed to the child; the box grows with it.
+  CutOutcome cutAt(double cut, double top, bool topOfPage) override;
   // The frame clipped to the slice and only the child's part of it.
   void paintSlice(Canvas& canvas, Point origin, double from, double to) const override;
   double contentBottom() const override;

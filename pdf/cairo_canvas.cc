@@ -199,15 +199,26 @@ void CairoCanvas::image(cairo_surface_t* image, const Rect& dest) {
 void CairoCanvas::link(const std::vector<Rect>& areas, const std::string& uri) {
   if (areas.empty())
     return;
+  // Only the parts inside the clip: a link whose text is cut away, or on another page, is not
+  // written here (an annotation is not clipped like the text under it).
+  double clipLeft = 0, clipTop = 0, clipRight = 0, clipBottom = 0;
+  cairo_clip_extents(cr_, &clipLeft, &clipTop, &clipRight, &clipBottom);
   // Link rectangles are in device space: the current translation must be applied. Several
   // rectangles make one annotation, so a long address over many lines carries its URI once.
   std::string rects;
   for (const Rect& area : areas) {
-    double x = area.x, y = area.y;
+    const double left = std::max(area.x, clipLeft), right = std::min(area.right(), clipRight);
+    const double top = std::max(area.y, clipTop), bottom = std::min(area.bottom(), clipBottom);
+    // Clip extents are rounded out to whole points: a line must overlap by more than that.
+    if (right - left <= 0 || bottom - top <= 1)
+      continue;
+    double x = left, y = top;
     cairo_user_to_device(cr_, &x, &y);
-    for (const double v : {x, y, area.width, area.height})
+    for (const double v : {x, y, right - left, bottom - top})
       rects += (rects.empty() ? "" : " ") + ov::text::formatDecimal(v);
   }
+  if (rects.empty())
+    return;
   const std::string attributes = "rect=[" + rects + "] uri='" + escapeUri(uri) + "'";
   cairo_tag_begin(cr_, CAIRO_TAG_LINK, attributes.c_str());
   cairo_tag_end(cr_, CAIRO_TAG_LINK);

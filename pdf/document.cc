@@ -8,6 +8,8 @@
 #include <ostream>
 
 #include "pdf/cairo_canvas.h"
+#include "platform/log/log.h"
+#include "platform/text/number_format.h"
 
 namespace ov::pdf {
 
@@ -27,6 +29,12 @@ double lastCutWithin(const std::vector<double>& cuts, double offset, double limi
 double firstCutAfter(const std::vector<double>& cuts, double offset, double end) {
   const auto next = std::upper_bound(cuts.begin(), cuts.end(), offset + kEpsilon);
   return next == cuts.end() ? end : *next;
+}
+
+// Where a header or footer taller than `most` is cut: below its last whole line that fits.
+double cutWithin(const Block& block, double most) {
+  const double cut = lastCutWithin(block.lastResortBreaks(), 0, most);
+  return cut > 0 ? cut : most;
 }
 
 void paintClipped(Canvas& canvas, const Block& block, Point at, double height) {
@@ -52,7 +60,7 @@ void Document::addRun(Run run) {
   laidOut_ = false;
 }
 
-std::vector<LaidOutPage> Document::paginate(int pageCount) {
+std::vector<LaidOutPage> Document::paginate(int pageCount, std::vector<Clip>& clips) {
   const LayoutContext context = layoutContext();
   std::vector<LaidOutPage> pages;
   for (Run& run : runs_) {
@@ -73,13 +81,24 @@ std::vector<LaidOutPage> Document::paginate(int pageCount) {
       bottom = f.height - f.margins.bottom;
       // A header or footer (of a text taken from a report) takes a quarter of the page at most.
       const double most = f.contentHeight() / 4;
+      const int number = static_cast<int>(pages.size()) + 1;
       if (page.header) {
         page.headerAt = {f.margins.left, y};
-        page.headerHeight = std::min(most, page.header->layout(context, width).height);
+        const double whole = page.header->layout(context, width).height;
+        page.headerHeight = std::min(most, whole);
+        if (whole > most + kEpsilon) {
+          page.headerHeight = cutWithin(*page.header, most);
+          clips.push_back({number, "header", whole, most});
+        }
         y += page.headerHeight;
       }
       if (page.footer) {
-        page.footerHeight = std::min(most, page.footer->layout(context, width).height);
+        const double whole = page.footer->layout(context, width).height;
+        page.footerHeight = std::min(most, whole);
+        if (whole > most + kEpsilon) {
+          page.footerHeight = cutWithin(*page.footer, most);
+          clips.push_back({number, "footer", whole, most});
+        }
         bottom -= page.footerHeight;
         page.footerAt = {f.margins.left, bottom};
       }
@@ -92,10 +111,13 @@ std::vector<LaidOutPage> Document::paginate(int pageCount) {
 
     // Places `block` (laid out, `h` high) from here, cut over as many pages as it needs.
     auto place = [&](Block& block, double h) {
-      const std::vector<double> cuts = block.breaks();
-      std::optional<std::vector<double>> forced;  // asked for only when needed
+      std::vector<double> cuts = block.breaks();
+      // Asked for only when needed.
+      std::optional<std::vector<double>> forced;
+      std::optional<std::vector<double>> lastResort;
       const double repeated = block.repeatedHeight();
       double offset = 0;
+      bool topOfPage = pageEmpty;
       while (true) {
         const double avail = bottom - y;
         const double body = bottom - bodyTop;
@@ -114,33 +136,58 @@ std::vector<LaidOutPage> Document::paginate(int pageCount) {
         double cut = lastCutWithin(cuts, offset, offset + room);
         // What is kept together is cut inside only where it would not fit on a page of its own
         // either; then from here, not from the next page.
-        const double start = std::max(cut, offset);
         const double again = repeated < body / 2 ? repeated : 0;
-        if ((cut < 0 && pageEmpty) || again + firstCutAfter(cuts, start, h) - start > body) {
+        auto tooTall = [&](const std::vector<double>& within) {
+          const double start = std::max(cut, offset);
+          return (cut < 0 && pageEmpty) || again + firstCutAfter(within, start, h) - start > body;
+        };
+        if (tooTall(cuts)) {
           if (!forced)
             forced = block.forcedBreaks();
           cut = std::max(cut, lastCutWithin(*forced, offset, offset + room));
+          // Blocks side by side that share no cut: each is cut at its own.
+          if (tooTall(*forced)) {
+            if (!lastResort)
+              lastResort = block.lastResortBreaks();
+            cut = std::max(cut, lastCutWithin(*lastResort, offset, offset + room));
+          }
         }
         if (cut > 0) {
           put(cut);
+          const double before = block.size().height;
+          const CutOutcome outcome = block.cutAt(cut, offset, topOfPage);
+          if (outcome.clipped > 0)
+            clips.push_back(
+                {static_cast<int>(pages.size()), "side by side", outcome.clipped, body});
+          if (outcome.changed) {
+            h += block.size().height - before;
+            cuts = block.breaks();
+            forced.reset();
+            lastResort.reset();
+          }
           offset = cut;
           newPage();
+          topOfPage = true;
           continue;
         }
         if (!pageEmpty) {
           newPage();
+          topOfPage = true;
           continue;
         }
         // A single line or picture taller than the page: what fits is drawn, the rest clipped.
-        if (!forced)
-          forced = block.forcedBreaks();
+        if (!lastResort)
+          lastResort = block.lastResortBreaks();
         put(offset + room);
-        offset = firstCutAfter(*forced, offset + room, h);
+        const double next = firstCutAfter(*lastResort, offset + room, h);
+        clips.push_back({static_cast<int>(pages.size()), "body", next - offset, room});
+        offset = next;
         y = bottom;
         pageEmpty = false;
         if (offset >= h - kEpsilon)
           return;
         newPage();
+        topOfPage = true;
       }
     };
 
@@ -186,12 +233,19 @@ const std::vector<LaidOutPage>& Document::layout() {
   // A footer's height may depend on the page count it prints: lay out until the count holds.
   int count = 0;
   for (int pass = 0; pass < 4; ++pass) {
-    pages_ = paginate(count);
+    clips_.clear();
+    pages_ = paginate(count, clips_);
     if (static_cast<int>(pages_.size()) == count)
       break;
     count = static_cast<int>(pages_.size());
   }
   laidOut_ = true;
+  const log::Logger log{"PdfLayout"};
+  for (const Clip& clip : clips_) {
+    log.print("\"" + info_.title + "\" page " + std::to_string(clip.page) + ": a " + clip.what +
+              " piece of " + text::formatDecimal(clip.height) + " pt clipped to " +
+              text::formatDecimal(clip.room) + " pt");
+  }
   return pages_;
 }
 

@@ -64,6 +64,15 @@ struct LaidOutPage {
   std::vector<Placement> body;
 };
 
+// What a document could not draw whole: a line or picture taller than a page's body, or a header
+// or footer taller than a quarter of the page. Everything else given is drawn over the pages.
+struct Clip {
+  int page = 1;
+  std::string what;   // "body", "side by side", "header" or "footer"
+  double height = 0;  // of the piece that did not fit
+  double room = 0;    // what the page had for it
+};
+
 class Document {
  public:
   Document(DocumentInfo info, FontTheme fonts, FontProvider& provider);
@@ -75,8 +84,10 @@ class Document {
 
   // Lays out every run (twice, so footers know the page count). A block taller than the page body
   // is cut at its breaks(), else at its forcedBreaks(); a single line or picture taller than a page
-  // is clipped to it. Throws LayoutError.
+  // is clipped to it, and so listed in clips() and logged. Throws LayoutError.
   const std::vector<LaidOutPage>& layout();
+  // What the last layout() clipped.
+  const std::vector<Clip>& clips() const { return clips_; }
   void render(Canvas& canvas);
   // The finished PDF file.
   std::string savePdf();
@@ -88,13 +99,14 @@ class Document {
   LayoutContext layoutContext() { return {pango_, &fonts_, false, &keepBudget_}; }
 
  private:
-  std::vector<LaidOutPage> paginate(int pageCount);
+  std::vector<LaidOutPage> paginate(int pageCount, std::vector<Clip>& clips);
 
   DocumentInfo info_;
   FontTheme fonts_;
   PangoContext* pango_ = nullptr;
   std::vector<Run> runs_;
   std::vector<LaidOutPage> pages_;
+  std::vector<Clip> clips_;
   bool laidOut_ = false;
   // Paragraphs that keep their shaped text until drawn (about 1.5 KB each, so at most some 25 MB):
   // every one of a report, a hundred pages of table cells; those past it are shaped again when

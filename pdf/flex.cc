@@ -3,9 +3,29 @@
 #include <algorithm>
 #include <cmath>
 
-#include "pdf/side_by_side.h"
-
 namespace ov::pdf {
+
+namespace {
+
+constexpr double kPartTolerance = 1e-6;
+
+// Draws the part of `block` (its top at `top` in its parent) that lies between the parent's
+// offsets `from` and `to`, with `from` at `origin`.
+void paintPart(const Block& block, Canvas& canvas, Point origin, Point top, double from,
+               double to) {
+  const double whole = block.size().height;
+  const double a = std::max(top.y, from);
+  const double b = std::min(top.y + whole, to);
+  if (b - a <= kPartTolerance && !(whole <= kPartTolerance && top.y >= from && top.y < to))
+    return;
+  const Point at{origin.x + top.x, origin.y + a - from};
+  if (a - top.y <= kPartTolerance && b - top.y >= whole - kPartTolerance)
+    block.paint(canvas, at);
+  else
+    block.paintSlice(canvas, at, a - top.y, b - top.y);
+}
+
+}  // namespace
 
 Row::Row(std::vector<FlexChild> children, double spacing, MainAlign main, CrossAlign cross)
     : children_(std::move(children)), spacing_(spacing), main_(main), cross_(cross) {}
@@ -72,28 +92,49 @@ Size Row::layout(const LayoutContext& context, double maxWidth) {
     offsets_[i] = {x, y};
     x += widths[i] + gap;
   }
+  natural_ = height;
+  group_.reset(n);
   size_ = {maxWidth, height};
   return size_;
 }
 
-void Row::paint(Canvas& canvas, Point origin) const {
+std::vector<SideBySide::Item> Row::items() const {
+  std::vector<SideBySide::Item> out;
   for (std::size_t i = 0; i < children_.size(); ++i)
-    children_[i].block->paint(canvas, {origin.x + offsets_[i].x, origin.y + offsets_[i].y});
+    out.push_back({children_[i].block.get(), offsets_[i]});
+  return out;
+}
+
+void Row::paint(Canvas& canvas, Point origin) const {
+  if (!group_.moved()) {
+    for (std::size_t i = 0; i < children_.size(); ++i)
+      children_[i].block->paint(canvas, {origin.x + offsets_[i].x, origin.y + offsets_[i].y});
+    return;
+  }
+  group_.paint(items(), canvas, origin, 0, size_.height);
+}
+
+void Row::paintSlice(Canvas& canvas, Point origin, double from, double to) const {
+  group_.paint(items(), canvas, origin, from, to);
 }
 
 std::vector<double> Row::breaks() const {
-  return allowCuts_ ? cutsWhere(false) : std::vector<double>{};
+  return allowCuts_ ? group_.cuts(items(), natural_, SideBySide::Cuts::preferred)
+                    : std::vector<double>{};
 }
 
 std::vector<double> Row::forcedBreaks() const {
-  return cutsWhere(true);
+  return group_.cuts(items(), natural_, SideBySide::Cuts::forced);
 }
 
-std::vector<double> Row::cutsWhere(bool forced) const {
-  std::vector<SideBySideItem> items;
-  for (std::size_t i = 0; i < children_.size(); ++i)
-    items.push_back(sideBySideItem(*children_[i].block, offsets_[i].y, forced));
-  return sideBySideCuts(items, 0, size_.height);
+std::vector<double> Row::lastResortBreaks() const {
+  return group_.cuts(items(), natural_, SideBySide::Cuts::lastResort);
+}
+
+CutOutcome Row::cutAt(double cut, double top, bool topOfPage) {
+  const CutOutcome outcome = group_.cutAt(items(), cut, top, topOfPage);
+  size_.height = group_.height(items(), natural_);
+  return outcome;
 }
 
 Column::Column(Blocks children, double spacing, CrossAlign cross)
@@ -130,6 +171,30 @@ void Column::paint(Canvas& canvas, Point origin) const {
     children_[i]->paint(canvas, {origin.x + offsets_[i].x, origin.y + offsets_[i].y});
 }
 
+void Column::paintSlice(Canvas& canvas, Point origin, double from, double to) const {
+  for (std::size_t i = 0; i < children_.size(); ++i)
+    paintPart(*children_[i], canvas, origin, offsets_[i], from, to);
+}
+
+CutOutcome Column::cutAt(double cut, double top, bool topOfPage) {
+  for (std::size_t i = 0; i < children_.size(); ++i) {
+    Block& child = *children_[i];
+    const double y = offsets_[i].y;
+    const double before = child.size().height;
+    if (cut <= y + kPartTolerance || cut >= y + before - kPartTolerance)
+      continue;
+    const CutOutcome outcome = child.cutAt(cut - y, top - y, topOfPage);
+    const double grown = child.size().height - before;
+    if (grown != 0) {
+      for (std::size_t j = i + 1; j < children_.size(); ++j)
+        offsets_[j].y += grown;
+      size_.height += grown;
+    }
+    return outcome;
+  }
+  return {};
+}
+
 std::vector<double> Column::breaks() const {
   std::vector<double> cuts;
   if (keepTogether_)
@@ -142,11 +207,19 @@ std::vector<double> Column::breaks() const {
 }
 
 std::vector<double> Column::forcedBreaks() const {
+  return cutsWhere(false);
+}
+
+std::vector<double> Column::lastResortBreaks() const {
+  return cutsWhere(true);
+}
+
+std::vector<double> Column::cutsWhere(bool lastResort) const {
   std::vector<double> cuts;
   for (std::size_t i = 0; i < children_.size(); ++i) {
     if (i > 0 && offsets_[i].y > 0 && offsets_[i].y < size_.height)
       cuts.push_back(offsets_[i].y);
-    for (double c : children_[i]->forcedBreaks())
+    for (double c : lastResort ? children_[i]->lastResortBreaks() : children_[i]->forcedBreaks())
       cuts.push_back(offsets_[i].y + c);
   }
   std::sort(cuts.begin(), cuts.end());

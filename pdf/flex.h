@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pdf/block.h"
+#include "pdf/side_by_side.h"
 
 namespace ov::pdf {
 
@@ -30,11 +31,15 @@ class Row : public Block {
   Size layout(const LayoutContext& context, double maxWidth) override;
   double intrinsicWidth(const LayoutContext& context) override;
   void paint(Canvas& canvas, Point origin) const override;
+  void paintSlice(Canvas& canvas, Point origin, double from, double to) const override;
   std::vector<double> breaks() const override;
   std::vector<double> forcedBreaks() const override;
+  // Also where only some items are cut: the others continue whole on the next page.
+  std::vector<double> lastResortBreaks() const override;
+  CutOutcome cutAt(double cut, double top, bool topOfPage) override;
 
  private:
-  std::vector<double> cutsWhere(bool forced) const;
+  std::vector<SideBySide::Item> items() const;
 
   bool allowCuts_ = false;
   std::vector<FlexChild> children_;
@@ -42,6 +47,8 @@ class Row : public Block {
   MainAlign main_;
   CrossAlign cross_;
   std::vector<Point> offsets_;
+  double natural_ = 0;
+  SideBySide group_;
 };
 
 // Blocks one under the other at the full width. A continuing paragraph inside may still be cut;
@@ -58,11 +65,18 @@ class Column : public Block {
   Size layout(const LayoutContext& context, double maxWidth) override;
   double intrinsicWidth(const LayoutContext& context) override;
   void paint(Canvas& canvas, Point origin) const override;
+  // Only the children in the slice, each only its part: a link is written on its own page.
+  void paintSlice(Canvas& canvas, Point origin, double from, double to) const override;
   std::vector<double> breaks() const override;
   // Also between its children.
   std::vector<double> forcedBreaks() const override;
+  std::vector<double> lastResortBreaks() const override;
+  // Passed to the child it falls in; the children below move down by what that one grew.
+  CutOutcome cutAt(double cut, double top, bool topOfPage) override;
 
  private:
+  std::vector<double> cutsWhere(bool lastResort) const;
+
   Blocks children_;
   double spacing_;
   CrossAlign cross_;

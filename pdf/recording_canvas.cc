@@ -22,8 +22,9 @@ void RecordingCanvas::beginDocument(const DocumentInfo& info) {
   title_ = info.title;
 }
 
-void RecordingCanvas::beginPage(Size) {
+void RecordingCanvas::beginPage(Size size) {
   ++page_;
+  pageSizes_.push_back(size);
   stack_.assign(1, State{});
 }
 
@@ -76,7 +77,27 @@ void RecordingCanvas::text(PangoLayout* layout, Point origin, const std::string&
   const Rect r{origin.x, origin.y,
                static_cast<double>(pango_layout_get_width(layout)) / PANGO_SCALE,
                static_cast<double>(logical.height) / PANGO_SCALE};
-  record({Kind::text, 0, place(r), {}, text, 0});
+  Op op{Kind::text, 0, place(r), {}, text, 0, {}};
+  const Rect clip = stack_.back().clip;
+  const char* all = pango_layout_get_text(layout);
+  PangoLayoutIter* it = pango_layout_get_iter(layout);
+  do {
+    int top = 0, bottom = 0;
+    pango_layout_iter_get_line_yrange(it, &top, &bottom);
+    const PangoLayoutLine* line = pango_layout_iter_get_line_readonly(it);
+    const Rect bounds = place({origin.x, origin.y + static_cast<double>(top) / PANGO_SCALE, r.width,
+                               static_cast<double>(bottom - top) / PANGO_SCALE});
+    // As the PDF canvas: a line shows when more than a point of it is inside the clip.
+    const double overlap = std::min(bounds.bottom(), clip.bottom()) - std::max(bounds.y, clip.y);
+    if (overlap <= 1)
+      continue;
+    const bool whole = bounds.y >= clip.y - 0.01 && bounds.bottom() <= clip.bottom() + 0.01;
+    op.lines.push_back(
+        {std::string(all + line->start_index, static_cast<std::size_t>(line->length)), bounds,
+         whole});
+  } while (pango_layout_iter_next_line(it));
+  pango_layout_iter_free(it);
+  record(std::move(op));
 }
 
 void RecordingCanvas::image(cairo_surface_t*, const Rect& dest) {

@@ -11,6 +11,12 @@ namespace ov::pdf {
 class RecordingCanvas : public Canvas {
  public:
   enum class Kind { fill, stroke, text, image, link };
+  // A line of a text op that shows inside the clip in force.
+  struct Line {
+    std::string text;
+    Rect bounds;
+    bool whole = true;  // not cut by the clip
+  };
   struct Op {
     Kind kind;
     int page = 0;  // from 1
@@ -18,6 +24,7 @@ class RecordingCanvas : public Canvas {
     Color color;
     std::string text;  // text: its plain text; link: the URI
     double lineWidth = 0;
+    std::vector<Line> lines;  // text: its lines that show, top to bottom
   };
 
   void beginDocument(const DocumentInfo& info) override;
@@ -39,6 +46,8 @@ class RecordingCanvas : public Canvas {
   std::string title() const { return title_; }
   // Text ops of one page, top to bottom, that lie at least partly inside the clip in force.
   std::vector<Op> textsOnPage(int page) const;
+  // The page size of each page, from 1.
+  const std::vector<Size>& pageSizes() const { return pageSizes_; }
 
  private:
   struct State {
@@ -52,6 +61,7 @@ class RecordingCanvas : public Canvas {
   std::vector<State> stack_{State{}};
   int page_ = 0;
   std::string title_;
+  std::vector<Size> pageSizes_;
 };
 
 }  // namespace ov::pdf

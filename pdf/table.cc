@@ -65,9 +65,11 @@ double Table::intrinsicWidth(const LayoutContext& context) {
 }
 
 Size Table::layout(const LayoutContext& context, double maxWidth) {
+  // Cuts made by an earlier pagination are forgotten: the rows are measured again.
   if (maxWidth == laidOutWidth_ && context.pango == context_.pango &&
-      context.fonts == context_.fonts)
+      context.fonts == context_.fonts && cutRows_.empty())
     return size_;
+  cutRows_.clear();
   context_ = context;
   laidOutWidth_ = maxWidth;
   drawn_.reset();
@@ -144,43 +146,61 @@ const TableRow& Table::drawnRow(std::size_t index) const {
 }
 
 void Table::paintRows(Canvas& canvas, Point origin, std::size_t from, std::size_t to) const {
-  const Edges& p = style_.cellPadding;
-  const auto header = static_cast<std::size_t>(std::max(0, style_.headerRows));
   for (std::size_t r = from; r < to; ++r) {
-    const TableRow& row = drawnRow(r);
-    const double top = origin.y + rowTops_[r] - rowTops_[from];
-    const double height = rowTops_[r + 1] - rowTops_[r];
-    std::optional<Color> fill = row.fill;
-    if (!fill && r < header)
-      fill = style_.headerFill;
-    else if (!fill)
-      fill = (r - header) % 2 == 0 ? style_.evenFill : style_.oddFill;
-    if (fill)
-      canvas.fill(Path::rect({origin.x, top, size_.width, height}), *fill);
-    double x = origin.x;
-    for (std::size_t c = 0; c < widths_.size(); ++c) {
-      if (c < row.cells.size()) {
-        const TableCell& cell = row.cells[c];
-        if (cell.fill)
-          canvas.fill(Path::rect({x, top, widths_[c], height}), *cell.fill);
-        if (cell.block)
-          cell.block->paint(canvas, {x + p.left, top + p.top});
-      }
-      x += widths_[c];
-    }
-    if (style_.lines != TableLines::none) {
-      const double w = style_.lineWidth;
-      canvas.fill(Path::rect({origin.x, top + height - w / 2, size_.width, w}), style_.lineColor);
-      if (style_.lines == TableLines::grid) {
-        if (r == from)
-          canvas.fill(Path::rect({origin.x, top - w / 2, size_.width, w}), style_.lineColor);
-        double vx = origin.x;
-        for (std::size_t c = 0; c <= widths_.size(); ++c) {
-          canvas.fill(Path::rect({vx - w / 2, top, w, height}), style_.lineColor);
-          if (c < widths_.size())
-            vx += widths_[c];
-        }
-      }
+    paintRowPart(canvas, {origin.x, origin.y + rowTops_[r] - rowTops_[from]}, r, 0,
+                 rowTops_[r + 1] - rowTops_[r], r == from);
+  }
+}
+
+std::vector<SideBySide::Item> Table::cellItems(const TableRow& row) const {
+  std::vector<SideBySide::Item> items;
+  const Edges& p = style_.cellPadding;
+  double x = 0;
+  for (std::size_t c = 0; c < widths_.size(); ++c) {
+    if (c < row.cells.size() && row.cells[c].block)
+      items.push_back({row.cells[c].block.get(), {x + p.left, p.top}});
+    x += widths_[c];
+  }
+  return items;
+}
+
+void Table::paintRowPart(Canvas& canvas, Point origin, std::size_t r, double from, double to,
+                         bool first) const {
+  static const SideBySide unmoved;
+  const auto header = static_cast<std::size_t>(std::max(0, style_.headerRows));
+  const TableRow& row = drawnRow(r);
+  const double height = rowTops_[r + 1] - rowTops_[r];
+  const double top = origin.y - from;
+  const double visible = std::min(to, height) - from;
+  std::optional<Color> fill = row.fill;
+  if (!fill && r < header)
+    fill = style_.headerFill;
+  else if (!fill)
+    fill = (r - header) % 2 == 0 ? style_.evenFill : style_.oddFill;
+  if (fill)
+    canvas.fill(Path::rect({origin.x, origin.y, size_.width, visible}), *fill);
+  double x = origin.x;
+  for (std::size_t c = 0; c < widths_.size(); ++c) {
+    if (c < row.cells.size() && row.cells[c].fill)
+      canvas.fill(Path::rect({x, origin.y, widths_[c], visible}), *row.cells[c].fill);
+    x += widths_[c];
+  }
+  const auto cut = cutRows_.find(r);
+  (cut == cutRows_.end() ? unmoved : cut->second.group)
+      .paint(cellItems(row), canvas, origin, from, to);
+  if (style_.lines == TableLines::none)
+    return;
+  const double w = style_.lineWidth;
+  if (to >= height - 0.01)
+    canvas.fill(Path::rect({origin.x, top + height - w / 2, size_.width, w}), style_.lineColor);
+  if (style_.lines == TableLines::grid) {
+    if (first)
+      canvas.fill(Path::rect({origin.x, origin.y - w / 2, size_.width, w}), style_.lineColor);
+    double vx = origin.x;
+    for (std::size_t c = 0; c <= widths_.size(); ++c) {
+      canvas.fill(Path::rect({vx - w / 2, origin.y, w, visible}), style_.lineColor);
+      if (c < widths_.size())
+        vx += widths_[c];
     }
   }
 }
@@ -205,11 +225,14 @@ void Table::paintSlice(Canvas& canvas, Point origin, double from, double to) con
     paintRows(canvas, origin, first, last);
     return;
   }
-  // A cut inside a row (one taller than a page): its rows drawn clipped to the slice.
-  canvas.save();
-  canvas.clipRect({origin.x - 2, origin.y, size_.width + 4, to - from});
-  paintRows(canvas, {origin.x, origin.y - (from - rowTops_[first])}, first, last);
-  canvas.restore();
+  // A cut inside a row (one taller than a page): of the rows at the ends, only their parts.
+  double y = origin.y;
+  for (std::size_t r = first; r < last; ++r) {
+    const double a = std::max(0.0, from - rowTops_[r]);
+    const double b = std::min(rowTops_[r + 1], to) - rowTops_[r];
+    paintRowPart(canvas, {origin.x, y}, r, a, b, r == first);
+    y += b - a;
+  }
 }
 
 std::vector<double> Table::breaks() const {
@@ -221,29 +244,75 @@ std::vector<double> Table::breaks() const {
   return cuts;
 }
 
-std::vector<double> Table::forcedBreaks() const {
-  const Edges& p = style_.cellPadding;
+void Table::measure(const TableRow& row) const {
+  if (!rowAt_)
+    return;
   LayoutContext measuring = context_;
   measuring.keepBudget = nullptr;
+  const Edges& p = style_.cellPadding;
+  for (std::size_t c = 0; c < widths_.size() && c < row.cells.size(); ++c) {
+    if (row.cells[c].block)
+      row.cells[c].block->layout(measuring, std::max(0.0, widths_[c] - p.horizontal()));
+  }
+}
+
+std::vector<double> Table::forcedBreaks() const {
+  return cutsWhere(SideBySide::Cuts::forced);
+}
+
+std::vector<double> Table::lastResortBreaks() const {
+  return cutsWhere(SideBySide::Cuts::lastResort);
+}
+
+std::vector<double> Table::cutsWhere(SideBySide::Cuts which) const {
+  static const SideBySide unmoved;
   std::vector<double> cuts;
   TableRow scratch;
   for (std::size_t r = 0; r < rowCount(); ++r) {
     if (r > 0)
       cuts.push_back(rowTops_[r]);
     const TableRow& cells = row(r, scratch);
-    std::vector<SideBySideItem> items;
-    for (std::size_t c = 0; c < widths_.size() && c < cells.cells.size(); ++c) {
-      if (!cells.cells[c].block)
-        continue;
-      Block& cell = *cells.cells[c].block;
-      if (rowAt_)
-        cell.layout(measuring, std::max(0.0, widths_[c] - p.horizontal()));
-      items.push_back(sideBySideItem(cell, rowTops_[r] + p.top, true));
-    }
-    const std::vector<double> inside = sideBySideCuts(items, rowTops_[r], rowTops_[r + 1]);
-    cuts.insert(cuts.end(), inside.begin(), inside.end());
+    measure(cells);
+    const auto cut = cutRows_.find(r);
+    const double height = rowTops_[r + 1] - rowTops_[r];
+    const double natural = cut == cutRows_.end() ? height : cut->second.natural;
+    for (double c : (cut == cutRows_.end() ? unmoved : cut->second.group)
+                        .cuts(cellItems(cells), natural, which))
+      cuts.push_back(rowTops_[r] + c);
   }
   return cuts;
+}
+
+CutOutcome Table::cutAt(double cut, double top, bool topOfPage) {
+  constexpr double kTolerance = 0.01;
+  const auto after = std::upper_bound(rowTops_.begin(), rowTops_.end(), cut + kTolerance);
+  if (after == rowTops_.begin() || after == rowTops_.end())
+    return {};
+  const auto r = static_cast<std::size_t>(after - rowTops_.begin() - 1);
+  if (cut <= rowTops_[r] + kTolerance)
+    return {};
+  TableRow scratch;
+  const TableRow& cells = row(r, scratch);
+  measure(cells);
+  const double height = rowTops_[r + 1] - rowTops_[r];
+  auto [entry, added] = cutRows_.try_emplace(r);
+  if (added) {
+    entry->second.natural = height;
+    entry->second.group.reset(cellItems(cells).size());
+  }
+  CutRow& cutRow = entry->second;
+  const auto items = cellItems(cells);
+  const CutOutcome outcome =
+      cutRow.group.cutAt(items, cut - rowTops_[r], top - rowTops_[r], topOfPage);
+  const double grown = cutRow.group.height(items, cutRow.natural) - height;
+  if (grown != 0) {
+    for (std::size_t later = r + 1; later < rowTops_.size(); ++later)
+      rowTops_[later] += grown;
+    size_.height += grown;
+  }
+  if (rowAt_)
+    drawn_.reset();
+  return outcome;
 }
 
 double Table::repeatedHeight() const {

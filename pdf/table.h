@@ -2,12 +2,14 @@
 
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <optional>
 #include <utility>
 
 #include "pdf/block.h"
 #include "pdf/color.h"
 #include "pdf/geometry.h"
+#include "pdf/side_by_side.h"
 
 namespace ov::pdf {
 
@@ -67,6 +69,9 @@ class Table : public Block {
   std::vector<double> breaks() const override;
   // Also after the header and inside a row, where every cell may be cut.
   std::vector<double> forcedBreaks() const override;
+  // Also inside a row where only some cells are cut: the others continue on the next page.
+  std::vector<double> lastResortBreaks() const override;
+  CutOutcome cutAt(double cut, double top, bool topOfPage) override;
   double repeatedHeight() const override;
   void paintRepeated(Canvas& canvas, Point origin) const override;
 
@@ -74,6 +79,14 @@ class Table : public Block {
 
  private:
   void paintRows(Canvas& canvas, Point origin, std::size_t from, std::size_t to) const;
+  // The part of row `r` between its offsets `from` and `to`, with `from` at `origin`.
+  void paintRowPart(Canvas& canvas, Point origin, std::size_t r, double from, double to,
+                    bool first) const;
+  std::vector<double> cutsWhere(SideBySide::Cuts which) const;
+  // The cells of `row` as blocks side by side in the row's coordinates.
+  std::vector<SideBySide::Item> cellItems(const TableRow& row) const;
+  // The cells of row `r` of a row source laid out to be measured.
+  void measure(const TableRow& row) const;
   std::size_t rowCount() const;
   // Row `index`: the kept one, or one built into `scratch`.
   const TableRow& row(std::size_t index, TableRow& scratch) const;
@@ -91,6 +104,12 @@ class Table : public Block {
   std::vector<double> widths_;
   std::vector<double> rowTops_;  // rows_.size() + 1 entries
   mutable std::optional<std::pair<std::size_t, TableRow>> drawn_;
+  // Rows cut where not all their cells could be: where their cells' parts moved.
+  struct CutRow {
+    double natural = 0;
+    SideBySide group;
+  };
+  std::map<std::size_t, CutRow> cutRows_;
 };
 
 BlockPtr table(std::vector<TableColumn> columns, std::vector<TableRow> rows, TableStyle style = {});

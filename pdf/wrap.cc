@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "pdf/side_by_side.h"
-
 namespace ov::pdf {
 
 Wrap::Wrap(Blocks children, double spacing, double runSpacing, bool centreRuns)
@@ -23,15 +21,15 @@ double Wrap::intrinsicWidth(const LayoutContext& context) {
 
 Size Wrap::layout(const LayoutContext& context, double maxWidth) {
   offsets_.assign(children_.size(), {});
+  runs_.clear();
   double x = 0, y = 0, runHeight = 0;
   std::size_t runStart = 0;
   auto closeRun = [&](std::size_t end) {
-    for (std::size_t j = runStart; j < end; ++j) {
-      if (centreRuns_)
-        offsets_[j].y = y + (runHeight - children_[j]->size().height) / 2;
-      else
-        offsets_[j].y = y;
-    }
+    for (std::size_t j = runStart; j < end; ++j)
+      offsets_[j].y = centreRuns_ ? (runHeight - children_[j]->size().height) / 2 : 0;
+    Run run{runStart, end, y, runHeight, {}};
+    run.group.reset(end - runStart);
+    runs_.push_back(std::move(run));
   };
   for (std::size_t i = 0; i < children_.size(); ++i) {
     const double w = std::min(children_[i]->intrinsicWidth(context), maxWidth);
@@ -47,21 +45,71 @@ Size Wrap::layout(const LayoutContext& context, double maxWidth) {
     x += s.width + spacing_;
     runHeight = std::max(runHeight, s.height);
   }
-  closeRun(children_.size());
+  if (!children_.empty())
+    closeRun(children_.size());
   size_ = {maxWidth, children_.empty() ? 0 : y + runHeight};
   return size_;
 }
 
+std::vector<SideBySide::Item> Wrap::items(const Run& run) const {
+  std::vector<SideBySide::Item> out;
+  for (std::size_t i = run.begin; i < run.end; ++i)
+    out.push_back({children_[i].get(), offsets_[i]});
+  return out;
+}
+
+double Wrap::heightOf(const Run& run) const {
+  return run.group.height(items(run), run.natural);
+}
+
 void Wrap::paint(Canvas& canvas, Point origin) const {
-  for (std::size_t i = 0; i < children_.size(); ++i)
-    children_[i]->paint(canvas, {origin.x + offsets_[i].x, origin.y + offsets_[i].y});
+  paintSlice(canvas, origin, 0, size_.height);
+}
+
+void Wrap::paintSlice(Canvas& canvas, Point origin, double from, double to) const {
+  for (const Run& run : runs_) {
+    const double h = heightOf(run);
+    if (run.top >= to || run.top + h <= from)
+      continue;
+    run.group.paint(items(run), canvas, {origin.x, origin.y + std::max(0.0, run.top - from)},
+                    std::max(0.0, from - run.top), std::min(h, to - run.top));
+  }
+}
+
+std::vector<double> Wrap::cutsWhere(SideBySide::Cuts which) const {
+  std::vector<double> cuts;
+  for (std::size_t r = 0; r < runs_.size(); ++r) {
+    const Run& run = runs_[r];
+    if (r > 0)
+      cuts.push_back(run.top);
+    for (double c : run.group.cuts(items(run), run.natural, which))
+      cuts.push_back(run.top + c);
+  }
+  return cuts;
 }
 
 std::vector<double> Wrap::forcedBreaks() const {
-  std::vector<SideBySideItem> items;
-  for (std::size_t i = 0; i < children_.size(); ++i)
-    items.push_back(sideBySideItem(*children_[i], offsets_[i].y, true));
-  return sideBySideCuts(items, 0, size_.height);
+  return cutsWhere(SideBySide::Cuts::forced);
+}
+
+std::vector<double> Wrap::lastResortBreaks() const {
+  return cutsWhere(SideBySide::Cuts::lastResort);
+}
+
+CutOutcome Wrap::cutAt(double cut, double top, bool topOfPage) {
+  for (std::size_t r = 0; r < runs_.size(); ++r) {
+    Run& run = runs_[r];
+    const double before = heightOf(run);
+    if (cut <= run.top || cut >= run.top + before)
+      continue;
+    const CutOutcome outcome = run.group.cutAt(items(run), cut - run.top, top - run.top, topOfPage);
+    const double grown = heightOf(run) - before;
+    for (std::size_t later = r + 1; later < runs_.size(); ++later)
+      runs_[later].top += grown;
+    size_.height += grown;
+    return outcome;
+  }
+  return {};
 }
 
 BlockPtr wrap(Blocks children, double spacing, double runSpacing) {

@@ -24,13 +24,8 @@ PdfPreview::PdfPreview(std::string pdfBytes, std::function<void()> onSave)
                    ""),
                Gtk::PACK_SHRINK);
   }
-  if (onSave_) {
-    save_.signal_clicked().connect([this] { onSave_(); });
-    actions_.pack_end(save_);
-    pack_start(actions_, Gtk::PACK_SHRINK);
-  }
   pages_.set_margin_top(kMargin);
-  pages_.set_margin_bottom(kMargin);
+  pages_.set_margin_bottom(onSave_ ? ui::kFloatingButtonRoom : kMargin);
   pages_.set_margin_start(kMargin);
   pages_.set_margin_end(kMargin);
   for (int i = 0; i < pageCount(); ++i) {
@@ -43,7 +38,12 @@ PdfPreview::PdfPreview(std::string pdfBytes, std::function<void()> onSave)
   scroller_.add(pages_);
   scroller_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   scroller_.signal_size_allocate().connect([this](Gtk::Allocation&) { resizePages(); });
-  pack_start(scroller_, Gtk::PACK_EXPAND_WIDGET);
+  overlay_.add(scroller_);
+  if (onSave_) {
+    save_.signal_clicked().connect([this] { onSave_(); });
+    overlay_.add_overlay(save_);
+  }
+  pack_start(overlay_, Gtk::PACK_EXPAND_WIDGET);
   show_all_children();
 }
 

@@ -7,13 +7,14 @@
 #include <string>
 
 #include "pdf/preview/pdf_pages.h"
+#include "ui/floating_button.h"
 
 namespace ov::pdf {
 
 // PDF bytes shown as pages, one under the other, in a scrolled view scaled to its width. The
-// toolkit's own print, share and page-format controls are not offered; a "Save PDF" button is
-// shown only when the owner gives a save action. Without poppler's library the preview says so
-// and shows no page; saving still works.
+// toolkit's own print, share and page-format controls are not offered; a floating "Save PDF"
+// button over the pages' bottom right corner is shown only when the owner gives a save action.
+// Without poppler's library the preview says so and shows no page; saving still works.
 class PdfPreview : public Gtk::Box {
  public:
   // Throws std::runtime_error when the bytes are not a PDF.
@@ -30,8 +31,8 @@ class PdfPreview : public Gtk::Box {
   std::string bytes_;
   std::function<void()> onSave_;
   std::unique_ptr<PdfPages> document_;  // null when poppler's library is missing
-  Gtk::ActionBar actions_;
-  Gtk::Button save_{"Save PDF"};
+  Gtk::Overlay overlay_;
+  ui::FloatingButton save_{"save", "Save PDF"};
   Gtk::ScrolledWindow scroller_;
   Gtk::Box pages_{Gtk::ORIENTATION_VERTICAL, 12};
   std::vector<std::unique_ptr<Gtk::DrawingArea>> areas_;

@@ -160,8 +160,12 @@ TEST_F(OversizedBlock, IsCutBetweenItsLinesRowsAndPartsOrClippedWhenOneLine) {
         EXPECT_EQ(pieces[0].page, 2);
         EXPECT_NEAR(pieces[0].to, kBodyArea, 0.01);
         EXPECT_EQ(after[0], 3);
+        ASSERT_EQ(doc.clips().size(), 1u);
+        EXPECT_EQ(doc.clips()[0].page, 2);
+        EXPECT_GT(doc.clips()[0].height, doc.clips()[0].room);
         continue;
       }
+      EXPECT_TRUE(doc.clips().empty());
       EXPECT_NEAR(pieces.back().to, h, 0.01);
       // Within a page or two of its height: a page for each page body, and one more at most.
       EXPECT_GE(static_cast<int>(pieces.size()), pages);
@@ -243,8 +247,13 @@ TEST_F(OversizedBlock, AHeaderTallerThanAQuarterOfThePageIsClippedToIt) {
   std::vector<LaidOutPage> laid;
   ASSERT_NO_THROW(laid = doc.layout());
   ASSERT_EQ(laid.size(), 1u);
-  EXPECT_DOUBLE_EQ(laid[0].headerHeight, kBodyArea / 4);
-  EXPECT_NEAR(laid[0].body.at(0).at.y, 50 + kBodyArea / 4, 0.01);
+  // Cut below its last whole line within a quarter, and said so.
+  EXPECT_LE(laid[0].headerHeight, kBodyArea / 4);
+  EXPECT_GT(laid[0].headerHeight, kBodyArea / 4 - lineHeight());
+  EXPECT_NEAR(laid[0].body.at(0).at.y, 50 + laid[0].headerHeight, 0.01);
+  ASSERT_EQ(doc.clips().size(), 1u);
+  EXPECT_EQ(doc.clips()[0].what, "header");
+  EXPECT_EQ(doc.clips()[0].room, kBodyArea / 4);
 }
 
 }  // namespace

@@ -363,8 +363,12 @@ class SnpReportBuilder {
     pdf::Run run = framedRun({});
     const bool tables = panel_ != SnpPanel::pinnacor;
     run.header = [kit = kit_, title = categoryTitle(category), tables](const pdf::PageInfo&) {
-      Blocks parts{kit_::runningHeader(kit),
-                   pdf::padded(pdf::Edges::all(12), pdf::text(title, kit_::h2()))};
+      // Two lines at most, ended by an ellipsis: a header has a quarter of the page, and the
+      // contents list the title whole.
+      auto heading =
+          std::make_shared<pdf::TextBlock>(std::vector<pdf::Span>{{title, kit_::h2(), {}}});
+      heading->maxLines(2);
+      Blocks parts{kit_::runningHeader(kit), pdf::padded(pdf::Edges::all(12), heading)};
       if (tables) {
         pdf::TableRow names;
         for (const char* column : kSnpColumns)
