@@ -186,8 +186,18 @@ void Table::paintRowPart(Canvas& canvas, Point origin, std::size_t r, double fro
     x += widths_[c];
   }
   const auto cut = cutRows_.find(r);
-  (cut == cutRows_.end() ? unmoved : cut->second.group)
-      .paint(cellItems(row), canvas, origin, from, to);
+  if (cut == cutRows_.end() && from <= 0 && to >= height) {
+    const Edges& p = style_.cellPadding;
+    double cellX = origin.x;
+    for (std::size_t c = 0; c < widths_.size(); ++c) {
+      if (c < row.cells.size() && row.cells[c].block)
+        row.cells[c].block->paint(canvas, {cellX + p.left, origin.y + p.top});
+      cellX += widths_[c];
+    }
+  } else {
+    (cut == cutRows_.end() ? unmoved : cut->second.group)
+        .paint(cellItems(row), canvas, origin, from, to);
+  }
   if (style_.lines == TableLines::none)
     return;
   const double w = style_.lineWidth;

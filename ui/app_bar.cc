@@ -90,6 +90,13 @@ void AppBar::setBackground(Rgba colour) {
   setWidgetCss(subtitle_, text == palette::kTextDark ? "" : "color: " + text.css() + ";");
 }
 
+void AppBar::useThemeColour() {
+  setBackground(palette::kTeal);
+  setWidgetCss(title_, "color: white; font-weight: bold;");
+  setWidgetCss(subtitle_, "color: white;");
+  back_.set_image(*Gtk::manage(new Icon("arrow_back", 24, palette::kWhite)));
+}
+
 Gtk::Button& AppBar::addAction(const std::string& icon, const std::string& tooltip,
                                std::function<void()> onPressed, Rgba colour) {
   auto* button = Gtk::manage(new Gtk::Button());

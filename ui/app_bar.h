@@ -28,6 +28,8 @@ class AppBar : public Gtk::Box {
   // Paints the bar in the colour; the back arrow and the titles take the text colour that reads
   // on it.
   void setBackground(Rgba colour);
+  // The theme's colour behind white title and back arrow (report and editor pages).
+  void useThemeColour();
   Gtk::Label& titleLabel() { return title_; }
   Gtk::Label& subtitleLabel() { return subtitle_; }
 

@@ -25,7 +25,7 @@ PdfPreview::PdfPreview(std::string pdfBytes, std::function<void()> onSave)
                Gtk::PACK_SHRINK);
   }
   pages_.set_margin_top(kMargin);
-  pages_.set_margin_bottom(onSave_ ? ui::kFloatingButtonRoom : kMargin);
+  pages_.set_margin_bottom(kMargin);
   pages_.set_margin_start(kMargin);
   pages_.set_margin_end(kMargin);
   for (int i = 0; i < pageCount(); ++i) {
@@ -37,13 +37,18 @@ PdfPreview::PdfPreview(std::string pdfBytes, std::function<void()> onSave)
   }
   scroller_.add(pages_);
   scroller_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
-  scroller_.signal_size_allocate().connect([this](Gtk::Allocation&) { resizePages(); });
-  overlay_.add(scroller_);
+  // Resized after the allocation pass: sizes requested while it runs would wait for another.
+  scroller_.signal_size_allocate().connect([this](Gtk::Allocation&) {
+    Glib::signal_idle().connect_once(sigc::track_obj([this] { resizePages(); }, *this));
+  });
+  pack_start(scroller_, Gtk::PACK_EXPAND_WIDGET);
+  // The button floats at the bottom right in a band of its own rather than over the pages: a
+  // scrolled view's window would take its clicks there.
   if (onSave_) {
     save_.signal_clicked().connect([this] { onSave_(); });
-    overlay_.add_overlay(save_);
+    save_.set_margin_top(8);
+    pack_start(save_, Gtk::PACK_SHRINK);
   }
-  pack_start(overlay_, Gtk::PACK_EXPAND_WIDGET);
   show_all_children();
 }
 

@@ -13,7 +13,7 @@ namespace ov::pdf {
 
 // PDF bytes shown as pages, one under the other, in a scrolled view scaled to its width. The
 // toolkit's own print, share and page-format controls are not offered; a floating "Save PDF"
-// button over the pages' bottom right corner is shown only when the owner gives a save action.
+// button at the bottom right is shown only when the owner gives a save action.
 // Without poppler's library the preview says so and shows no page; saving still works.
 class PdfPreview : public Gtk::Box {
  public:
@@ -31,7 +31,6 @@ class PdfPreview : public Gtk::Box {
   std::string bytes_;
   std::function<void()> onSave_;
   std::unique_ptr<PdfPages> document_;  // null when poppler's library is missing
-  Gtk::Overlay overlay_;
   ui::FloatingButton save_{"save", "Save PDF"};
   Gtk::ScrolledWindow scroller_;
   Gtk::Box pages_{Gtk::ORIENTATION_VERTICAL, 12};

@@ -41,7 +41,11 @@ TEST_F(PdfPreviewTest, ShowsEveryPageAndOffersSaveOnlyWhenAsked) {
   int saves = 0;
   PdfPreview withSave(threePagePdf(), [&saves] { ++saves; });
   ASSERT_NE(withSave.saveButton(), nullptr);
-  EXPECT_EQ(withSave.saveButton()->get_label(), "Save PDF");
+  EXPECT_EQ(withSave.saveButton()->get_accessible()->get_name(), "Save PDF");
+  // A floating button at the bottom right.
+  EXPECT_NE(dynamic_cast<ui::FloatingButton*>(withSave.saveButton()), nullptr);
+  EXPECT_EQ(withSave.saveButton()->get_halign(), Gtk::ALIGN_END);
+  EXPECT_EQ(withSave.saveButton()->get_valign(), Gtk::ALIGN_END);
   withSave.saveButton()->clicked();
   EXPECT_EQ(saves, 1);
 }

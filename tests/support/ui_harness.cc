@@ -348,6 +348,15 @@ class FreedWatch {
 
 }  // namespace
 
+bool UiHarness::waitUntilNoSnackbar(std::chrono::milliseconds timeout) {
+  return pumpUntil(
+      [this] {
+        Gtk::Widget* bar = findByName("snackbar");
+        return bar == nullptr || !bar->get_mapped();
+      },
+      timeout);
+}
+
 bool UiHarness::click(Gtk::Widget& widget) {
   return clickAt(widget, widget.get_allocated_width() / 2.0, widget.get_allocated_height() / 2.0);
 }

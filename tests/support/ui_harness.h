@@ -46,6 +46,8 @@ class UiHarness {
 
   // Runs the main loop until done() holds; false on time-out.
   bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 5s);
+  // Runs the main loop until no snack bar is shown (one takes the clicks at the window's foot).
+  bool waitUntilNoSnackbar(std::chrono::milliseconds timeout = 10s);
   // Runs the main loop for a while.
   void pump(std::chrono::milliseconds duration);
   // Lets pending events, layout and one frame go through.

@@ -80,26 +80,13 @@ ForumCategoryScreen::ForumCategoryScreen(
   column->pack_start(more_, Gtk::PACK_SHRINK);
   column->set_margin_start(16);
   column->set_margin_end(16);
-  column->set_margin_bottom(88);  // room for the floating button
+  column->set_margin_bottom(ui::kFloatingButtonRoom);
   bounded_.add(*column);
   scroller_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   scroller_.add(bounded_);
   body_.add(scroller_, "list");
   overlay_.add(body_);
   if (routes_.newPostScreen) {
-    auto* inner = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
-    inner->pack_start(*Gtk::make_managed<ui::Icon>("add", 22, ui::palette::kWhite),
-                      Gtk::PACK_SHRINK);
-    auto* label = Gtk::make_managed<Gtk::Label>("New Post");
-    ui::setWidgetCss(*label, "color: white; font-weight: bold;");
-    inner->pack_start(*label, Gtk::PACK_SHRINK);
-    newPost_.add(*inner);
-    ui::setWidgetCss(newPost_, "background: " + ui::palette::kTeal.css() +
-                                   "; border-radius: 16px; padding: 10px 18px;");
-    newPost_.set_halign(Gtk::ALIGN_END);
-    newPost_.set_valign(Gtk::ALIGN_END);
-    newPost_.set_margin_end(24);
-    newPost_.set_margin_bottom(24);
     newPost_.signal_clicked().connect([this] { openEditor(); });
     overlay_.add_overlay(newPost_);
   }

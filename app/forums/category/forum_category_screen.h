@@ -16,6 +16,7 @@
 #include "app/forums/category/forum_category_model.h"
 #include "ui/app_bar.h"
 #include "ui/bounded_width.h"
+#include "ui/floating_button.h"
 
 namespace ov {
 
@@ -67,7 +68,7 @@ class ForumCategoryScreen : public Gtk::Box {
   Gtk::Box list_{Gtk::ORIENTATION_VERTICAL, 10};
   Gtk::Box empty_{Gtk::ORIENTATION_VERTICAL};
   Gtk::Box more_{Gtk::ORIENTATION_VERTICAL};
-  Gtk::Button newPost_;
+  ui::FloatingButton newPost_{"add", "New Post"};
   // The rows on screen, by post, with what they showed: only changed rows are
   // made again.
   std::vector<std::pair<std::string, std::string>> shownRows_;

@@ -70,8 +70,7 @@ Gtk::Widget& forumErrorView(const std::string& text, std::function<void()> onRet
 }
 
 void makeTealBar(ui::AppBar& appBar) {
-  appBar.setBackground(ui::palette::kTeal);
-  ui::setWidgetCss(appBar.titleLabel(), "color: white; font-weight: bold;");
+  appBar.useThemeColour();
 }
 
 }  // namespace ov

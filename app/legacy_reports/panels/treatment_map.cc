@@ -90,6 +90,21 @@ void TreatmentMap::tapAt(MapPoint point) {
     onTap_(hit ? std::optional<std::string>(layout.items()[*hit].name) : std::nullopt);
 }
 
+Glib::RefPtr<Pango::Layout> TreatmentMap::axisTitleLayout(const MapRect& plot) {
+  const char* text = "Side-effect risk alleles you carry (avg. copies) →";
+  auto title = textLayout(*this, text, 600);
+  if (sizeOf(title).first > plot.height)
+    title = textLayout(*this, text, 600, plot.height, Pango::ALIGN_CENTER);
+  return title;
+}
+
+TreatmentMap::AxisTitle TreatmentMap::axisTitle() {
+  const MapRect plot = TreatmentMapGeometry::screen(get_allocated_width()).plot;
+  const auto [w, h] = sizeOf(axisTitleLayout(plot));
+  const double numbers = sizeOf(textLayout(*this, "2", 400)).first;
+  return {{2, plot.top + plot.height / 2 - w / 2, h, w}, plot.left - 6 - numbers};
+}
+
 Gtk::SizeRequestMode TreatmentMap::get_request_mode_vfunc() const {
   return Gtk::SIZE_REQUEST_HEIGHT_FOR_WIDTH;
 }
@@ -139,13 +154,14 @@ bool TreatmentMap::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   drawText(cr, textLayout(*this, "1", 400), plot.left - 6, cy, 1, 0.5, slate);
   drawText(cr, textLayout(*this, "0", 400), plot.left - 6, plot.bottom(), 1, 0.5, slate);
   {
-    const auto title = textLayout(*this, "Side-effect risk alleles you carry (avg. copies) →", 600);
-    const auto [w, h] = sizeOf(title);
+    const auto title = axisTitleLayout(plot);
+    const auto box = boxOf(title);
+    const MapRect area = axisTitle().area;
     cr->save();
-    cr->translate(10, cy);
+    cr->translate(area.left + area.width / 2, area.top + area.height / 2);
     cr->rotate(-M_PI / 2);
     setColor(cr, slate);
-    cr->move_to(-w / 2, -h / 2);
+    cr->move_to(-box.get_width() / 2.0 - box.get_x(), -box.get_height() / 2.0 - box.get_y());
     title->show_in_cairo_context(cr);
     cr->restore();
   }

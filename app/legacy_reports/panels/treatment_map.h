@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtkmm/drawingarea.h>
+#include <pangomm/layout.h>
 
 #include <functional>
 #include <optional>
@@ -24,6 +25,12 @@ class TreatmentMap : public Gtk::DrawingArea {
   TreatmentMapLayout layout() const;
   // Taps the chart at a point of its own coordinates.
   void tapAt(MapPoint point);
+  // Where the vertical axis title is drawn (turned a quarter), and where the axis' numbers start.
+  struct AxisTitle {
+    MapRect area;
+    double numbersLeft = 0;
+  };
+  AxisTitle axisTitle();
 
  protected:
   Gtk::SizeRequestMode get_request_mode_vfunc() const override;
@@ -35,6 +42,9 @@ class TreatmentMap : public Gtk::DrawingArea {
   bool on_key_press_event(GdkEventKey* event) override;
 
  private:
+  // The title's layout, along the plot's height and on two lines where one is longer than that.
+  Glib::RefPtr<Pango::Layout> axisTitleLayout(const MapRect& plot);
+
   std::vector<MapItem> items_;
   std::optional<std::string> selected_;
   OnTap onTap_;

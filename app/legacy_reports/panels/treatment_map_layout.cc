@@ -14,7 +14,8 @@ TreatmentMapGeometry TreatmentMapGeometry::screen(double width) {
   TreatmentMapGeometry g;
   g.width = width;
   g.height = screenHeight(width);
-  g.plot = {46, 8, width - 12 - 46, g.height - 44 - 8};
+  const double left = width < kScreenWideMap ? 64 : 46;
+  g.plot = {left, 8, width - 12 - left, g.height - 44 - 8};
   g.minRadius = 6;
   g.radiusSpan = 8;
   g.minHitRadius = 18;

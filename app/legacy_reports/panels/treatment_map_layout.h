@@ -34,6 +34,8 @@ struct MapPoint {
   bool operator==(const MapPoint&) const = default;
 };
 
+inline constexpr double kScreenWideMap = 720;
+
 struct TreatmentMapGeometry {
   double width = 0;
   double height = 0;
@@ -50,7 +52,8 @@ struct TreatmentMapGeometry {
   // Rectangles no name may cover (the corner captions), in order.
   std::vector<MapRect> reserved;
 
-  // The screen's chart of width W: height 0.6 W held to 260..420.
+  // The screen's chart of width W: height 0.6 W held to 260..420. Narrower than
+  // kScreenWideMap, its vertical axis title takes two lines, and the plot starts further right.
   static TreatmentMapGeometry screen(double width);
   static double screenHeight(double width);
   // The PDF's chart box: W x 230 points, with its four caption rectangles reserved.

@@ -147,6 +147,7 @@ PdfPreviewPage::PdfPreviewPage(std::string title, std::string bytes,
       texts_(std::move(texts)),
       appBar_(std::move(title)),
       preview_(bytes_, [this] { scope_.spawn(save()); }) {
+  appBar_.useThemeColour();
   pack_start(appBar_, false, false);
   pack_start(preview_, true, true);
   show_all();

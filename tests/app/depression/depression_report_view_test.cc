@@ -186,6 +186,23 @@ TEST(DepressionReportViewTest, MedicationsMapDetailAndStudies) {
   EXPECT_EQ(f.ui_.findByName("drug-detail"), nullptr);
 }
 
+TEST(DepressionReportViewTest, TheMapsAxisTitleFitsBesideItsNumbersAtEveryWidth) {
+  for (const int width : {500, 700, 1100}) {
+    SCOPED_TRACE(width);
+    ViewFixture f(width, 900);
+    f.show(sample());
+    ASSERT_TRUE(f.chooseTab(width < 600 ? "By drug" : "By medication"));
+    auto* map = f.ui_.findFirst<TreatmentMap>();
+    ASSERT_NE(map, nullptr);
+    const auto title = map->axisTitle();
+    EXPECT_GE(title.area.left, 0);
+    EXPECT_GE(title.area.top, 0);
+    EXPECT_LE(title.area.bottom(), map->get_allocated_height());
+    EXPECT_LE(title.area.right(), title.numbersLeft) << "over the axis' numbers";
+    f.screenshot("depression_map_" + std::to_string(width) + ".png");
+  }
+}
+
 TEST(DepressionReportViewTest, KeyboardSelectsOnTheMapAndTheTreeNamesEverything) {
   ViewFixture f;
   f.show(sample());

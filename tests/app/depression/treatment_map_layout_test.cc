@@ -16,8 +16,9 @@ TEST(TreatmentMapLayout, ScreenHeightFollowsWidthWithinBounds) {
   for (const auto& [width, height] :
        std::vector<std::pair<double, double>>{{500, 300}, {300, 260}, {1000, 420}, {600, 360}})
     EXPECT_EQ(TreatmentMapGeometry::screenHeight(width), height) << width;
-  const auto g = TreatmentMapGeometry::screen(500);
-  EXPECT_EQ(g.plot, (MapRect{46, 8, 442, 248}));
+  // Narrow: room on the left for the axis title on two lines.
+  EXPECT_EQ(TreatmentMapGeometry::screen(500).plot, (MapRect{64, 8, 424, 248}));
+  EXPECT_EQ(TreatmentMapGeometry::screen(800).plot, (MapRect{46, 8, 742, 368}));
 }
 
 TEST(TreatmentMapLayout, RadiiAndPositions) {
@@ -27,7 +28,7 @@ TEST(TreatmentMapLayout, RadiiAndPositions) {
   EXPECT_EQ(screen.radius(screen.items()[0]), 14);
   EXPECT_EQ(screen.radius(screen.items()[1]), 8);
   EXPECT_EQ(screen.position(screen.items()[0]), (MapPoint{488, 256}));
-  EXPECT_EQ(screen.position(screen.items()[1]), (MapPoint{46, 8}));
+  EXPECT_EQ(screen.position(screen.items()[1]), (MapPoint{64, 8}));
 
   const TreatmentMapLayout pdf({{"a", 16, 1, 0}, {"c", 4, 0, 1}}, TreatmentMapGeometry::pdf(540));
   EXPECT_EQ(pdf.position(pdf.items()[0]), (MapPoint{532, 200}));
