@@ -37,6 +37,8 @@ PdfPreview::PdfPreview(std::string pdfBytes, std::function<void()> onSave)
   }
   scroller_.add(pages_);
   scroller_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  // It takes the focus, so the pages scroll by keyboard: a screen reader names it.
+  scroller_.get_accessible()->set_name("PDF pages");
   // Resized after the allocation pass: sizes requested while it runs would wait for another.
   scroller_.signal_size_allocate().connect([this](Gtk::Allocation&) {
     Glib::signal_idle().connect_once(sigc::track_obj([this] { resizePages(); }, *this));
