@@ -156,7 +156,11 @@ TEST(ProfileProgramE2eTest, TwoFactorFromTheProfileIsAskedForAtTheNextSignIn) {
   ASSERT_TRUE(program.waitFor(shows("Secret copied to clipboard"))) << describe(program.screen());
   const std::string secret = clipboardText();
   ASSERT_FALSE(secret.empty());
-  EXPECT_TRUE(program.screen().has(secret)) << "the secret on the screen " << secret;
+  // Shown in groups of four, which wrap in a narrow window.
+  std::string grouped;
+  for (std::size_t i = 0; i < secret.size(); i += 4)
+    grouped += (i == 0 ? "" : " ") + secret.substr(i, 4);
+  EXPECT_TRUE(program.screen().has(grouped)) << "the secret on the screen " << grouped;
   // The field lies below the fold: Tab brings it into view.
   ASSERT_TRUE(testing::tabTo(program, named("Verification code"))) << describe(program.screen());
   ASSERT_TRUE(AccessibleTree::typeText(testing::oathtoolTotp(secret)));
