@@ -3,6 +3,7 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -136,7 +137,7 @@ ReaderView PassingReaders::read(const Program& program, const std::string& step)
       std::string line;
       std::getline(lines, line);  // the number of nodes walked
       std::getline(lines, line);
-      std::istringstream(line) >> view.cached >> view.defunct;
+      std::istringstream(line) >> view.cached >> view.defunct >> view.defunctScrollBars;
       while (std::getline(lines, line)) {
         const auto tab = line.find('\t');
         const auto last = line.rfind('\t');
@@ -163,6 +164,7 @@ ReaderView PassingReaders::read(const Program& program, const std::string& step)
   EXPECT_EQ(view.defunct, 0) << "after " << step << " the program handed a new reader "
                              << view.defunct << " defunct accessibles of " << view.cached;
   defunct_ += view.defunct;
+  defunctScrollBars_ = std::max(defunctScrollBars_, view.defunctScrollBars);
   return view;
 }
 

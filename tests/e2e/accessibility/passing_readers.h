@@ -20,6 +20,9 @@ struct ReaderView {
   std::vector<Node> nodes;
   int cached = 0;
   int defunct = 0;
+  // Scroll bars of a scrolled window that went stay in the bridge's table defunct when the
+  // program is slow (they turn defunct unheard), but answer every question: counted apart.
+  int defunctScrollBars = 0;
 
   // The first node of the role (any when empty) whose name starts with the text.
   const Node* find(const std::string& role, const std::string& prefix) const;
@@ -50,6 +53,7 @@ class PassingReaders {
   int criticals() const { return criticals_; }
   // Defunct accessibles the readers were handed, summed over the reads.
   int defunct() const { return defunct_; }
+  int defunctScrollBars() const { return defunctScrollBars_; }
 
  private:
   std::vector<std::string> newCriticals();
@@ -60,6 +64,7 @@ class PassingReaders {
   int readers_ = 0;
   int criticals_ = 0;
   int defunct_ = 0;
+  int defunctScrollBars_ = 0;
 };
 
 // Readers connected to the accessibility bus now: the bus names with event listeners registered

@@ -154,8 +154,11 @@ TEST_F(PassingReadersE2eTest, ScreensFileChooserSignInAndOutReadByReadersThatCom
   ASSERT_NO_FATAL_FAILURE(signIn("demo@orvanta.test", "OrvantaDemo#2026"));
   ASSERT_NO_FATAL_FAILURE(signOut());
 
-  std::printf("%d steps read by %d readers: %d CRITICAL lines, %d defunct accessibles handed out\n",
-              readers_.steps(), readers_.readers(), readers_.criticals(), readers_.defunct());
+  std::printf(
+      "%d steps read by %d readers: %d CRITICAL lines, %d defunct accessibles handed out (and at "
+      "most %d defunct scroll bars)\n",
+      readers_.steps(), readers_.readers(), readers_.criticals(), readers_.defunct(),
+      readers_.defunctScrollBars());
   EXPECT_EQ(readers_.criticals(), 0);
   EXPECT_EQ(readers_.defunct(), 0);
   EXPECT_GT(program_.pid(), 0) << program_.howItEnded();

@@ -2,8 +2,9 @@
 // registers the listeners a reader registers, asks the program for its whole cache of accessibles
 // (as a reader that attaches does), walks its tree asking every node for its role, name and
 // states, and exits without saying goodbye. Usage: reader_process PID. It prints the number of
-// nodes it walked; then the number of accessibles in the cache and how many of them are defunct
-// (their widget is gone: the program must not hand them out); then each shown node as
+// nodes it walked; then the number of accessibles in the cache, how many of them are defunct
+// (their widget is gone: the program must not hand them out) and how many of those are scroll
+// bars; then each shown node as
 // "role<TAB>name<TAB>F" (F: focused, else "-").
 #include <atspi/atspi.h>
 #include <gio/gio.h>
@@ -54,6 +55,7 @@ int walk(AtspiAccessible* node, int depth, GString* shown) {
 struct Cache {
   gsize items = 0;
   gsize defunct = 0;
+  gsize defunctScrollBars = 0;
 };
 
 // The program's whole cache, read by its own bus name over a connection of this reader's.
@@ -86,8 +88,12 @@ Cache readCache(const char* busName) {
       gsize words = 0;
       const auto* bits =
           static_cast<const guint32*>(g_variant_get_fixed_array(states, &words, sizeof(guint32)));
-      if (words > 0 && (bits[0] & (1u << ATSPI_STATE_DEFUNCT)) != 0)
-        ++cache.defunct;
+      if (words > 0 && (bits[0] & (1u << ATSPI_STATE_DEFUNCT)) != 0) {
+        // The role comes third from the end: name, role, description, states.
+        guint32 role = 0;
+        g_variant_get_child(item, g_variant_n_children(item) - 3, "u", &role);
+        ++(role == ATSPI_ROLE_SCROLL_BAR ? cache.defunctScrollBars : cache.defunct);
+      }
       g_variant_unref(states);
       g_variant_unref(item);
     }
@@ -130,7 +136,8 @@ int main(int argc, char** argv) {
     g_object_unref(application);
   }
   g_object_unref(desktop);
-  std::printf("%d\n%zu %zu\n%s", nodes, cache.items, cache.defunct, shown->str);
+  std::printf("%d\n%zu %zu %zu\n%s", nodes, cache.items, cache.defunct, cache.defunctScrollBars,
+              shown->str);
   // Gone as a reader that is closed or crashes: no listener is taken back.
   std::fflush(stdout);
   _exit(0);
