@@ -167,6 +167,12 @@ void AccountsScreen::buildTexts(const AppLocalizations& texts) {
   filter_.set_placeholder_text(texts.acctsFilter());
   ui::setAccessibleName(filter_, texts.acctsFilter());
   addDna_.set_label("+ " + texts.acctsAddDna());
+  // A long label ("+ DNA-Daten hinzufügen") takes two lines beside the filter rather than
+  // keeping a 360 px window wider.
+  if (auto* label = dynamic_cast<Gtk::Label*>(addDna_.get_child())) {
+    label->set_line_wrap(true);
+    label->set_justify(Gtk::JUSTIFY_CENTER);
+  }
   addDna_.set_relief(Gtk::RELIEF_NONE);
   sortLabel_.set_text(texts.acctsSortBy() + " ");
   sortTitles_ = {texts.acctsColId(), texts.acctsColType(), texts.acctsColGender(),

@@ -345,10 +345,13 @@ TEST_F(AccountsScreenTest, AfterAFailedLoadTabMovesOverTheShownControlsOnly) {
   EXPECT_NE(std::find(visited.begin(), visited.end(), "Try again"), visited.end());
 }
 
-TEST_F(AccountsScreenTest, TheListLetsTheWindowNarrowTo360) {
+class NarrowListTest : public AccountsScreenTest,
+                       public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(NarrowListTest, TheListLetsTheWindowNarrowTo360) {
   test::UiHarness ui(1280, 800);
   Gtk::Box root;
-  LocalizationScope scope(root, {"en"});
+  LocalizationScope scope(root, {GetParam()});
   ui.show(root);
   auto* screen =
       Gtk::manage(new AccountsScreen(false, false, std::make_unique<ListBackend>(), clock_));
@@ -363,6 +366,8 @@ TEST_F(AccountsScreenTest, TheListLetsTheWindowNarrowTo360) {
   ASSERT_TRUE(ui.resize(360, 700));
   ASSERT_TRUE(ui.pumpUntil([&] { return ui.findFirst<ui::ExpanderList>() != nullptr; }));
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, NarrowListTest, ::testing::Values("en", "de"));
 
 TEST_F(AccountsScreenTest, LayoutOfTheGenomeList) {
   test::UiHarness ui(1280, 800);
