@@ -112,10 +112,9 @@ std::string shortened(const std::string& text) {
 // wrapped text has the most lines: GTK gives a window that minimum height at any width.
 int minimumOf(GtkWidget* widget, GtkOrientation axis) {
   int minimum = 0;
-  if (axis == GTK_ORIENTATION_HORIZONTAL)
-    gtk_widget_get_preferred_width(widget, &minimum, nullptr);
-  else
-    gtk_widget_get_preferred_height(widget, &minimum, nullptr);
+  gtk_widget_get_preferred_width(widget, &minimum, nullptr);
+  if (axis == GTK_ORIENTATION_VERTICAL)
+    gtk_widget_get_preferred_height_for_width(widget, minimum, &minimum, nullptr);
   return minimum;
 }
 
