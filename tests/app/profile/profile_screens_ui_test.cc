@@ -35,19 +35,6 @@ using test::Role;
 using testing::ProfileFakeBackend;
 using namespace std::chrono_literals;
 
-// What the layout audit finds about sizes and places, its contrast checks left out.
-std::vector<test::LayoutFinding> misplaced(Gtk::Window& window, int width) {
-  std::vector<test::LayoutFinding> found;
-  for (test::LayoutFinding& finding : test::auditLayout(window, width)) {
-    const bool contrast = finding.check == test::LayoutCheck::lowContrast ||
-                          finding.check == test::LayoutCheck::stateContrast ||
-                          finding.check == test::LayoutCheck::iconContrast;
-    if (!contrast)
-      found.push_back(std::move(finding));
-  }
-  return found;
-}
-
 class ProfileScreensTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ui::initToolkit(); }
@@ -300,7 +287,14 @@ TEST_F(ProfileScreensTest, InGermanTheProfileFitsA360PxWindow) {
     cards += dynamic_cast<ui::Card*>(widget) != nullptr;
   }
   EXPECT_GE(cards, 6);
-  const std::vector<test::LayoutFinding> broken = misplaced(ui_.window(), 360);
+  std::vector<test::LayoutFinding> broken;
+  for (const test::LayoutFinding& finding : test::auditLayout(ui_.window(), 360)) {
+    const bool contrast = finding.check == test::LayoutCheck::lowContrast ||
+                          finding.check == test::LayoutCheck::stateContrast ||
+                          finding.check == test::LayoutCheck::iconContrast;
+    if (!contrast)
+      broken.push_back(finding);
+  }
   EXPECT_TRUE(broken.empty()) << test::describe(broken);
   std::cout << "screenshot " << ui_.screenshot("profile_de_360.png") << "\n";
 }
@@ -326,7 +320,11 @@ TEST_F(ProfileScreensTest, TheTwoFactorSecretFitsA360PxWindow) {
   EXPECT_EQ(ui_.window().get_allocated_width(), 360);
   EXPECT_EQ(test::UiHarness::textOf(*ui_.findByName("profile-secret")),
             "4UYX TB4G RXJG 4KCY OR3N LUTN PGE2 HBAG");
-  const std::vector<test::LayoutFinding> broken = misplaced(ui_.window(), 360);
+  std::vector<test::LayoutFinding> broken;
+  for (const test::LayoutFinding& finding : test::auditLayout(ui_.window(), 360)) {
+    if (finding.check != test::LayoutCheck::lowContrast)
+      broken.push_back(finding);
+  }
   EXPECT_TRUE(broken.empty()) << test::describe(broken);
   std::cout << "screenshot " << ui_.screenshot("profile_two_factor_de_360.png") << "\n";
   // By keyboard: the focus brings the button into view.
