@@ -112,9 +112,10 @@ std::string shortened(const std::string& text) {
 // wrapped text has the most lines: GTK gives a window that minimum height at any width.
 int minimumOf(GtkWidget* widget, GtkOrientation axis) {
   int minimum = 0;
-  gtk_widget_get_preferred_width(widget, &minimum, nullptr);
-  if (axis == GTK_ORIENTATION_VERTICAL)
-    gtk_widget_get_preferred_height_for_width(widget, minimum, &minimum, nullptr);
+  if (axis == GTK_ORIENTATION_HORIZONTAL)
+    gtk_widget_get_preferred_width(widget, &minimum, nullptr);
+  else
+    gtk_widget_get_preferred_height(widget, &minimum, nullptr);
   return minimum;
 }
 

@@ -294,8 +294,8 @@ TEST(LayoutAuditDetails, AWordWiderThanTheWindowMayBreak) {
   label.set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
   label.set_max_width_chars(20);
   ui.show(box);
-  for (const LayoutFinding& finding : auditLayout(ui.window(), 360))
-    EXPECT_NE(finding.check, LayoutCheck::brokenWord) << finding.describe();
+  const auto found = auditLayout(ui.window(), 360);
+  EXPECT_TRUE(found.empty()) << describe(found);
 }
 
 TEST(LayoutAuditDetails, TheContentOfACollapsedExpanderIsNotAudited) {
