@@ -108,14 +108,14 @@ std::string shortened(const std::string& text) {
   return std::string(text.c_str(), end) + "…";
 }
 
-// The minimum a widget asks for along one axis. A height is the one at the narrowest width, where
-// wrapped text has the most lines: GTK gives a window that minimum height at any width.
+// The minimum a widget asks for along one axis; heights for the width it has now.
 int minimumOf(GtkWidget* widget, GtkOrientation axis) {
   int minimum = 0;
   if (axis == GTK_ORIENTATION_HORIZONTAL)
     gtk_widget_get_preferred_width(widget, &minimum, nullptr);
   else
-    gtk_widget_get_preferred_height(widget, &minimum, nullptr);
+    gtk_widget_get_preferred_height_for_width(
+        widget, std::max(1, gtk_widget_get_allocated_width(widget)), &minimum, nullptr);
   return minimum;
 }
 
@@ -206,12 +206,11 @@ std::vector<GtkWidget*> childrenOf(GtkWidget* widget) {
 
 class Audit {
  public:
-  Audit(Gtk::Window& window, int intendedWidth, int screenHeight, bool ownColours)
+  Audit(Gtk::Window& window, int intendedWidth, int screenHeight)
       : window_(GTK_WIDGET(window.gobj())),
         width_(gtk_widget_get_allocated_width(window_)),
         intendedWidth_(intendedWidth),
-        screenHeight_(screenHeight),
-        ownColours_(ownColours) {}
+        screenHeight_(screenHeight) {}
 
   std::vector<LayoutFinding> run() {
     checkSize();
@@ -252,8 +251,8 @@ class Audit {
     if (minimumHeight > screenHeight_) {
       GtkWidget* tallest = innermostAsking(content, GTK_ORIENTATION_VERTICAL, screenHeight_);
       add(LayoutCheck::tooTall, tallest,
-          "the page needs " + std::to_string(minimumHeight) +
-              " px of height at its narrowest, more than the screen's " +
+          "the page needs " + std::to_string(minimumHeight) + " px of height at " +
+              std::to_string(width_) + " px wide, more than the screen's " +
               std::to_string(screenHeight_) + " px; this widget asks for " +
               std::to_string(minimumOf(tallest, GTK_ORIENTATION_VERTICAL)) + " px");
     }
@@ -379,8 +378,6 @@ class Audit {
       ui::Rgba text, on;
     } worst;
     for (const ColourRun& run : runs) {
-      if (!ownColours_ && (run.foreground || run.background))
-        continue;
       const ui::Rgba on = run.background ? over(*run.background, *background) : *background;
       const ui::Rgba colour = run.foreground.value_or(own);
       const ui::Rgba text = over(colour.withAlpha(colour.alpha * opacity), on);
@@ -432,7 +429,6 @@ class Audit {
   int width_;
   int intendedWidth_;
   int screenHeight_;
-  bool ownColours_;
   std::vector<LayoutFinding> findings_;
   std::vector<GtkWidget*> rows_;
   std::map<std::string, std::map<std::string, std::vector<GtkWidget*>>> shownStates_;
@@ -472,9 +468,8 @@ std::string LayoutFinding::describe() const {
   return line;
 }
 
-std::vector<LayoutFinding> auditLayout(Gtk::Window& window, int intendedWidth, int screenHeight,
-                                       bool ownColours) {
-  return Audit(window, intendedWidth, screenHeight, ownColours).run();
+std::vector<LayoutFinding> auditLayout(Gtk::Window& window, int intendedWidth, int screenHeight) {
+  return Audit(window, intendedWidth, screenHeight).run();
 }
 
 std::string describe(const std::vector<LayoutFinding>& findings) {

@@ -36,11 +36,9 @@ struct LayoutFinding {
 };
 
 // Audits the window as it is drawn now, meant to be `intendedWidth` wide (a window whose content
-// cannot narrow to it is a finding too), on a screen `screenHeight` high. Without `ownColours` the
-// colours a screen wrote into spans and text tags are left out (a screen made in the other
-// theme keeps them).
+// cannot narrow to it is a finding too), on a screen `screenHeight` high.
 std::vector<LayoutFinding> auditLayout(Gtk::Window& window, int intendedWidth,
-                                       int screenHeight = kScreenHeight, bool ownColours = true);
+                                       int screenHeight = kScreenHeight);
 
 // One finding a line.
 std::string describe(const std::vector<LayoutFinding>& findings);

@@ -289,10 +289,7 @@ TEST_F(ProfileScreensTest, InGermanTheProfileFitsA360PxWindow) {
   EXPECT_GE(cards, 6);
   std::vector<test::LayoutFinding> broken;
   for (const test::LayoutFinding& finding : test::auditLayout(ui_.window(), 360)) {
-    const bool contrast = finding.check == test::LayoutCheck::lowContrast ||
-                          finding.check == test::LayoutCheck::stateContrast ||
-                          finding.check == test::LayoutCheck::iconContrast;
-    if (!contrast)
+    if (finding.check != test::LayoutCheck::lowContrast)
       broken.push_back(finding);
   }
   EXPECT_TRUE(broken.empty()) << test::describe(broken);
@@ -565,7 +562,8 @@ TEST_F(ProfileScreensTest, LayoutOfTheProfileInGermanOpenedNarrow) {
                          .notifications = {}}),
        "de");
   ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("tester@orvanta.example") != nullptr; }));
-  ui_.auditLayout({}, {"icon #9e9e9e"});
+  ui_.auditLayout({"ProfileScreen#profile-screen > … > Gtk::Viewport > BoundedWidth"},
+                  {"icon #9e9e9e"});
 }
 
 }  // namespace

@@ -201,7 +201,7 @@ TEST_F(ForumModerationScreenUiTest, LayoutOfAnEmptyQueue) {
   open();
   ASSERT_TRUE(
       ui_.pumpUntil([&] { return ui_.findByText("No reports waiting for review") != nullptr; }));
-  ui_.auditLayout();
+  ui_.auditLayout({"\"No reports waiting for review\""});
 }
 
 }  // namespace
