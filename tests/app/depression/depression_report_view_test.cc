@@ -261,7 +261,7 @@ TEST(DepressionReportViewTest, NothingOnTheMapShowsTheExplanation) {
 TEST(DepressionReportViewTest, LayoutOfTheSample) {
   ViewFixture f;
   f.show(sample());
-  f.ui_.auditLayout({}, {"icon #d9a21b"});
+  f.ui_.auditLayout();
 }
 
 }  // namespace

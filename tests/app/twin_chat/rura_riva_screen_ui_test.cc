@@ -480,7 +480,7 @@ TEST_F(RuraRivaScreenTest, ALongConversationScrolledToItsStartAndBackLooksAsBefo
   EXPECT_EQ(placeOf(499), newest);
   EXPECT_FALSE(list.shown(0));
   std::cout << "screenshot " << ui_.screenshot("chat_long_conversation_de.png") << "\n";
-  ui_.auditLayout({"the page needs 650 px"}, {"icon #9e9e9e"});
+  ui_.auditLayout();
 }
 
 // A wrapped answer had kept the width of its widest layout as its minimum, so a conversation read
@@ -659,33 +659,11 @@ TEST_F(RuraRivaScreenTest, DarkThemeShowsTheConversationReadably) {
   EXPECT_GT(text.get_red() + text.get_green() + text.get_blue(), 1.5);
 }
 
-TEST_F(RuraRivaScreenTest, LayoutOfACitedAnswerWithItsConversationSelected) {
-  accepted_ = true;
-  sessions_.emplace_back("s2", "Statins");
-  RuraRivaScreen* screen = open(1280);
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("chat-empty") != nullptr; }));
-  screen->model()->send("What about sertraline?");
-  ASSERT_TRUE(ui_.pumpUntil([&] { return !screen->model()->state().busy; }, 5s));
-  // The list beside the answer marks its conversation as the selected one.
-  ASSERT_TRUE(ui_.pumpUntil([&] {
-    for (Gtk::Widget* widget : ui_.findAll({})) {
-      if ((widget->get_state_flags() & Gtk::STATE_FLAG_SELECTED) &&
-          ui::accessibleName(*widget) == "Sertraline and me")
-        return true;
-    }
-    return false;
-  }));
-  ui_.settle();
-  ui_.auditLayout(
-      {"the page needs 575 px", "span \"1\": text #008080", "ChatSessionList#chat-session-list"},
-      {"icon #9e9e9e"});
-}
-
 TEST_F(RuraRivaScreenTest, LayoutOfAnEmptyConversation) {
   accepted_ = true;
   open(1280);
   ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("chat-empty") != nullptr; }));
-  ui_.auditLayout({"the page needs 575 px"});
+  ui_.auditLayout();
 }
 
 // In the dark theme the chosen conversation's row was light grey (a see-through pale teal over

@@ -239,7 +239,7 @@ TEST_F(CreatePostScreenUiTest, ALongUnbreakableTitleKeepsANarrowWindowNarrow) {
 TEST_F(CreatePostScreenUiTest, LayoutOfTheNewPostForm) {
   open();
   ASSERT_TRUE(ui_.findByText("New Post in Supplements"));
-  ui_.auditLayout({"AppBar#app-bar > … > Gtk::Box > Icon"});
+  ui_.auditLayout();
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ TEST_F(ForumProfileUiTest, NoProfileOffersTryAgain) {
 TEST_F(ForumProfileUiTest, LayoutOfTheForumProfile) {
   open(make());
   ASSERT_TRUE(waitForNamed("Magnesium and sleep, Supplements • 1y ago, score 4, 2 comments"));
-  ui_.auditLayout({"AppBar#app-bar > … > Gtk::Box > Icon"});
+  ui_.auditLayout();
 }
 
 }  // namespace
