@@ -6,7 +6,7 @@ const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const crypto = require('node:crypto');
 const { startCloud } = require('../test_support/cloud');
-const { clients } = require('../test_support/clients');
+const { clients, as, ok: dataOf } = require('../test_support/clients');
 const { subscribe } = require('../test_support/realtime');
 
 const DETOX_COMMUNITY = '691e3035-e32d-4964-aa77-822d6b80944a';
@@ -32,13 +32,8 @@ let tester;
 let demo;
 let riley;
 let admin;
-const as = (who) => ({ token: who.IdToken });
 const now = () => new Date().toISOString();
-async function ok(query, variables, who) {
-  const r = await c.graphql(query, variables, as(who));
-  assert.equal(r.body.errors, undefined, JSON.stringify(r.body.errors));
-  return r.body.data;
-}
+const ok = async (query, variables, who) => dataOf(await c.graphql(query, variables, as(who)));
 const errorOf = async (query, variables, who) => ((await c.graphql(query, variables, as(who))).body.errors || []).map((e) => e.message).join(', ');
 
 // A private group of the tester's, with demo as its second member, a message in it and both online.
@@ -55,12 +50,7 @@ async function privateGroup(code) {
 before(async () => {
   cloud = await startCloud();
   c = clients(cloud);
-  const login = (email) => {
-    const l = cloud.settings.logins.find((x) => x.email === email);
-    return c.signIn(l.email, l.password);
-  };
-  [tester, demo, riley, admin] = await Promise.all(
-    ['tester@orvanta.example', 'demo@orvanta.test', 'riley@orvanta.test', 'admin@orvanta.test'].map(login));
+  [tester, demo, riley, admin] = await c.signInSeeds(['tester@orvanta.example', 'demo@orvanta.test', 'riley@orvanta.test', 'admin@orvanta.test']);
 });
 after(async () => cloud && cloud.stop());
 

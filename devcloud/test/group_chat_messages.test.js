@@ -6,7 +6,7 @@ const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const WebSocket = require('ws');
 const { startCloud } = require('../test_support/cloud');
-const { clients, decode } = require('../test_support/clients');
+const { clients, decode, as, ok: dataOf } = require('../test_support/clients');
 
 const HEARTBEAT_MS = 300;
 const SEND = `mutation S($groupId: ID!, $content: String!, $createdAt: AWSDateTime!, $parentMessageId: ID, $depth: Int, $mentionedUserIds: [String]) {
@@ -24,13 +24,8 @@ let demo;
 let admin;
 let tester;
 let groupId;
-const as = (who) => ({ token: who.IdToken });
 
-async function ok(query, variables, who) {
-  const r = await c.graphql(query, variables, as(who));
-  assert.equal(r.body.errors, undefined, JSON.stringify(r.body.errors));
-  return r.body.data;
-}
+const ok = async (query, variables, who) => dataOf(await c.graphql(query, variables, as(who)));
 
 before(async () => {
   cloud = await startCloud({ ORVANTA_DEVCLOUD_HEARTBEAT_MS: String(HEARTBEAT_MS) });

@@ -7,7 +7,7 @@ const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const crypto = require('node:crypto');
 const { startCloud } = require('../test_support/cloud');
-const { clients } = require('../test_support/clients');
+const { clients, as, ok, errorOf } = require('../test_support/clients');
 
 const GROUP_FIELDS = 'id name type inviteCode createdBy encryptedDEK kmsKeyId memberCount encryptionEnabled';
 const CREATE_GROUP = `mutation C($input: CreateChatGroupInput!) { createChatGroup(input: $input) { ${GROUP_FIELDS} } }`;
@@ -38,22 +38,11 @@ let riley;
 before(async () => {
   cloud = await startCloud();
   c = clients(cloud);
-  const login = (email) => {
-    const l = cloud.settings.logins.find((x) => x.email === email);
-    return c.signIn(l.email, l.password);
-  };
-  [demo, admin, tester, riley] = await Promise.all(
-    ['demo@orvanta.test', 'admin@orvanta.test', 'tester@orvanta.example', 'riley@orvanta.test'].map(login));
+  [demo, admin, tester, riley] = await c.signInSeeds(['demo@orvanta.test', 'admin@orvanta.test', 'tester@orvanta.example', 'riley@orvanta.test']);
 });
 after(async () => cloud && cloud.stop());
 
-const as = (who) => ({ token: who.IdToken });
 const subOf = (email) => cloud.settings.logins.find((l) => l.email === email).sub;
-const ok = (r) => {
-  assert.equal(r.body.errors, undefined, JSON.stringify(r.body.errors));
-  return r.body.data;
-};
-const errorOf = (r) => (r.body.errors || []).map((e) => e.message).join(', ');
 
 function encrypt(keyBase64, text) {
   const iv = crypto.randomBytes(12);

@@ -5,7 +5,7 @@ const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const crypto = require('node:crypto');
 const { startCloud } = require('../test_support/cloud');
-const { clients } = require('../test_support/clients');
+const { clients, as, ok, errorOf } = require('../test_support/clients');
 
 const GROUP_FIELDS = 'id name type inviteCode createdBy';
 const CREATE_GROUP = `mutation C($input: CreateChatGroupInput!) { createChatGroup(input: $input) { ${GROUP_FIELDS} } }`;
@@ -22,20 +22,10 @@ let demo;
 before(async () => {
   cloud = await startCloud();
   c = clients(cloud);
-  const login = (email) => {
-    const l = cloud.settings.logins.find((x) => x.email === email);
-    return c.signIn(l.email, l.password);
-  };
-  [tester, riley, demo] = await Promise.all(['tester@orvanta.example', 'riley@orvanta.test', 'demo@orvanta.test'].map(login));
+  [tester, riley, demo] = await c.signInSeeds(['tester@orvanta.example', 'riley@orvanta.test', 'demo@orvanta.test']);
 });
 after(async () => cloud && cloud.stop());
 
-const as = (who) => ({ token: who.IdToken });
-const ok = (r) => {
-  assert.equal(r.body.errors, undefined, JSON.stringify(r.body.errors));
-  return r.body.data;
-};
-const errorOf = (r) => (r.body.errors || []).map((e) => e.message).join(', ');
 
 async function createPrivateGroup(who, inviteCode, extra = {}) {
   return ok(await c.graphql(CREATE_GROUP, {

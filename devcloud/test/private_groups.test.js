@@ -5,7 +5,7 @@ const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const crypto = require('node:crypto');
 const { startCloud } = require('../test_support/cloud');
-const { clients } = require('../test_support/clients');
+const { clients, as, ok: dataOf } = require('../test_support/clients');
 const { subscribe } = require('../test_support/realtime');
 
 const GENERAL = '38efb5f0-1dec-4308-b249-303efd70caba';
@@ -31,23 +31,14 @@ let tester;
 let demo;
 let riley;
 let groupId;
-const as = (who) => ({ token: who.IdToken });
-async function ok(query, variables, who) {
-  const r = await c.graphql(query, variables, as(who));
-  assert.equal(r.body.errors, undefined, JSON.stringify(r.body.errors));
-  return r.body.data;
-}
+const ok = async (query, variables, who) => dataOf(await c.graphql(query, variables, as(who)));
 const now = () => new Date().toISOString();
 const settle = () => new Promise((r) => setTimeout(r, 400));
 
 before(async () => {
   cloud = await startCloud();
   c = clients(cloud);
-  const login = (email) => {
-    const l = cloud.settings.logins.find((x) => x.email === email);
-    return c.signIn(l.email, l.password);
-  };
-  [tester, demo, riley] = await Promise.all(['tester@orvanta.example', 'demo@orvanta.test', 'riley@orvanta.test'].map(login));
+  [tester, demo, riley] = await c.signInSeeds(['tester@orvanta.example', 'demo@orvanta.test', 'riley@orvanta.test']);
   groupId = crypto.randomUUID();
   const wrapped = (await ok(WRAP, { plainDEK: crypto.randomBytes(32).toString('base64'), groupId }, tester)).wrapDek;
   await ok(CREATE_GROUP, { input: {

@@ -1,5 +1,6 @@
 'use strict';
 // Signs in seed or new logins and sends GraphQL requests the way the application does.
+const assert = require('node:assert/strict');
 const { CognitoIdentityProviderClient, InitiateAuthCommand, SignUpCommand, ConfirmSignUpCommand } = require('@aws-sdk/client-cognito-identity-provider');
 const { fakeCreds, startCloud } = require('./cloud');
 
@@ -24,8 +25,25 @@ function clients(cloud) {
     const r = await fetch(cloud.graphqlUrl, { method: 'POST', headers, body: JSON.stringify({ query, variables }) });
     return { status: r.status, body: await r.json() };
   }
-  return { idp, signIn, signUp, graphql };
+  // Seed logins by address, signed in at once, in the order given.
+  function signInSeeds(emails) {
+    return Promise.all(emails.map((email) => {
+      const login = cloud.settings.logins.find((l) => l.email === email);
+      return signIn(login.email, login.password);
+    }));
+  }
+  return { idp, signIn, signUp, signInSeeds, graphql };
 }
+
+// A signed-in login as the auth of a GraphQL request.
+const as = (who) => ({ token: who.IdToken });
+// A GraphQL answer's data, failing the test when it carries errors.
+const ok = (r) => {
+  assert.equal(r.body.errors, undefined, JSON.stringify(r.body.errors));
+  return r.body.data;
+};
+// A GraphQL answer's error messages in one line; empty when it has none.
+const errorOf = (r) => (r.body.errors || []).map((e) => e.message).join(', ');
 
 // A dev cloud of its own with the first seed login signed in: { cloud, c, demo }.
 async function startDemoCloud(extraEnv = {}) {
@@ -37,4 +55,4 @@ async function startDemoCloud(extraEnv = {}) {
 
 const decode = (jwt) => JSON.parse(Buffer.from(jwt.split('.')[1], 'base64url').toString());
 
-module.exports = { clients, startDemoCloud, decode };
+module.exports = { clients, startDemoCloud, decode, as, ok, errorOf };
