@@ -10,10 +10,20 @@ ReflowingTextView::~ReflowingTextView() {
   heightCheck_.disconnect();
 }
 
+void ReflowingTextView::setNaturalWidth(int width) {
+  if (width == naturalWidth_)
+    return;
+  naturalWidth_ = width;
+  queue_resize();
+}
+
 void ReflowingTextView::get_preferred_width_vfunc(int& minimum, int& natural) const {
   Gtk::TextView::get_preferred_width_vfunc(minimum, natural);
+  if (naturalWidth_ >= 0)
+    natural = naturalWidth_;
   if (get_wrap_mode() != Gtk::WRAP_NONE)
-    minimum = std::min(minimum, get_left_margin() + get_right_margin() + kNarrowest);
+    minimum = std::min({minimum, get_left_margin() + get_right_margin() + kNarrowest, natural});
+  natural = std::max(natural, minimum);
 }
 
 void ReflowingTextView::on_size_allocate(Gtk::Allocation& allocation) {

@@ -20,11 +20,17 @@ class ReflowingTextView : public Gtk::TextView {
   ReflowingTextView(const ReflowingTextView&) = delete;
   ReflowingTextView& operator=(const ReflowingTextView&) = delete;
 
+  // The width the view asks for when its window has room (-1: GTK's, the width of its last
+  // layout); it still narrows to its minimum. A size request would make that width the minimum
+  // too, holding the window wide.
+  void setNaturalWidth(int width);
+
  protected:
   void get_preferred_width_vfunc(int& minimum, int& natural) const override;
   void on_size_allocate(Gtk::Allocation& allocation) override;
 
  private:
+  int naturalWidth_ = -1;
   int laidOutWidth_ = -1;
   sigc::connection heightCheck_;
 };

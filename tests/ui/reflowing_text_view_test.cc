@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <gtkmm/box.h>
+#include <gtkmm/button.h>
+
+#include <algorithm>
 
 #include "tests/support/ui_harness.h"
 
@@ -42,6 +45,51 @@ TEST(ReflowingTextViewTest, AViewLaidOutWideNarrowsWithItsWindow) {
     view->get_preferred_height(minimum, natural);
     EXPECT_EQ(view->get_allocated_height(), minimum);
   }
+}
+
+// Given the width it would like (its text's), a view with widgets in its text and a long address
+// takes that width where there is room and still narrows with its window: it never asks for more
+// than that width, nor makes it its minimum.
+TEST(ReflowingTextViewTest, AViewGivenANaturalWidthTakesItWhereThereIsRoomAndNarrows) {
+  UiHarness ui(900, 600);
+  auto* view = Gtk::make_managed<ReflowingTextView>();
+  view->set_wrap_mode(Gtk::WRAP_WORD_CHAR);
+  view->set_left_margin(6);
+  view->set_right_margin(6);
+  auto buffer = view->get_buffer();
+  buffer->set_text("Read ");
+  auto* chip = Gtk::make_managed<Gtk::Button>("a chip");
+  view->add_child_at_anchor(*chip, buffer->create_child_anchor(buffer->end()));
+  buffer->insert(buffer->end(),
+                 " at https://example.com/a-very-long-unbroken-address-that-runs-on-and-on-and-on");
+  view->setNaturalWidth(500);
+  auto* column = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
+  view->set_halign(Gtk::ALIGN_START);
+  column->pack_start(*view, Gtk::PACK_SHRINK);
+  column->show_all();
+  ui.show(*column);
+  ui.settle();
+  EXPECT_EQ(view->get_allocated_width(), 500);
+
+  for (const int width : {360, 200, 900}) {
+    SCOPED_TRACE(width);
+    ASSERT_TRUE(ui.resize(width, 600));
+    EXPECT_EQ(view->get_allocated_width(), std::min(width, 500));
+    int minimum = 0;
+    int natural = 0;
+    view->get_preferred_width(minimum, natural);
+    EXPECT_LE(minimum, 6 + 6 + ReflowingTextView::kNarrowest);
+    EXPECT_EQ(natural, 500);
+    view->get_preferred_height(minimum, natural);
+    EXPECT_EQ(view->get_allocated_height(), minimum);
+  }
+
+  view->setNaturalWidth(40);
+  int minimum = 0;
+  int natural = 0;
+  view->get_preferred_width(minimum, natural);
+  EXPECT_EQ(natural, 40);
+  EXPECT_LE(minimum, 40);
 }
 
 TEST(ReflowingTextViewTest, AViewThatDoesNotWrapKeepsItsLineAsItsMinimum) {

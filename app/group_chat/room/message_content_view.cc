@@ -100,13 +100,13 @@ void MessageContentView::showPlain() {
 }
 
 void MessageContentView::fitWidth() {
-  // A wrapping text view asks for almost no width: give it the text's own
-  // width, up to a bubble's most.
+  // Where there is room the text keeps its own width (and its chips' padding), up to a bubble's
+  // most; narrower, it wraps.
   auto layout = rich_->create_pango_layout(text_);
   int width = 0;
   int height = 0;
   layout->get_pixel_size(width, height);
-  rich_->set_size_request(std::min(width + 48, kMaxWidth), -1);
+  rich_->setNaturalWidth(std::min(width + 48, kMaxWidth));
 }
 
 void MessageContentView::showHighlighted() {

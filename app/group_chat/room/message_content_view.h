@@ -14,6 +14,7 @@
 #include "app/group_chat/room/content_highlights.h"
 #include "platform/async/task.h"
 #include "platform/async/task_scope.h"
+#include "ui/reflowing_text_view.h"
 
 namespace ov {
 
@@ -63,7 +64,7 @@ class MessageContentView : public Gtk::Box {
   std::map<std::string, bool> validMentions_;
   std::vector<AlmanixReference> references_;
   Gtk::Label plain_;
-  Gtk::TextView* rich_ = nullptr;
+  ui::ReflowingTextView* rich_ = nullptr;
   async::TaskScope scope_{"MessageContent"};
 };
 

@@ -9,7 +9,10 @@
 #include <iostream>
 
 #include "app/group_chat/room/group_chat_screen.h"
+#include "app/l10n/localization_scope.h"
+#include "tests/app/almanix/almanix_ui_context.h"
 #include "tests/app/group_chat/room/room_fakes.h"
+#include "tests/app/group_chat/room/shown_content.h"
 #include "tests/app/profile/unnamed_controls.h"
 #include "tests/support/comma_decimal_locale.h"
 #include "tests/support/ui_harness.h"
@@ -33,15 +36,21 @@ class GroupChatScreenTest : public ::testing::Test {
       settings->property_gtk_application_prefer_dark_theme() = false;
   }
 
-  GroupChatScreen& open(std::string createdBy = "founder@example.com") {
-    cloud_.messages = {
-        messageJson("m1", "ann@example.com", "Zinc helps me sleep", "2026-12-15T09:00:00.000Z"),
-        messageJson("m2", "me@example.com", "Good to know", "2026-12-15T09:05:00.000Z"),
-        messageJson("m3", "ann@example.com", "Also zinc with food, @ann",
-                    "2026-12-15T09:06:00.000Z"),
-        messageJson("r1", "ann@example.com", "a reply", "2026-12-15T09:07:00.000Z", "m2", 1)};
+  static std::vector<Json> someMessages() {
+    return {messageJson("m1", "ann@example.com", "Zinc helps me sleep", "2026-12-15T09:00:00.000Z"),
+            messageJson("m2", "me@example.com", "Good to know", "2026-12-15T09:05:00.000Z"),
+            messageJson("m3", "ann@example.com", "Also zinc with food, @ann",
+                        "2026-12-15T09:06:00.000Z"),
+            messageJson("r1", "ann@example.com", "a reply", "2026-12-15T09:07:00.000Z", "m2", 1)};
+  }
+
+  GroupChatScreen& open(std::string createdBy = "founder@example.com",
+                        std::vector<Json> messages = someMessages(),
+                        const AlmanixContext* almanix = nullptr) {
+    cloud_.messages = std::move(messages);
     GroupChatScreen::Services services;
     services.room = cloud_.dependencies();
+    services.almanix = almanix;
     services.profileScreen = [this](const std::string& userId) -> Gtk::Widget* {
       opened_.push_back(userId);
       return nullptr;
@@ -198,6 +207,101 @@ TEST_F(GroupChatScreenTest, AMemberWhoDidNotCreateTheGroupMayLeaveIt) {
   ASSERT_NE(menu(), nullptr);
   EXPECT_EQ(menuLabels(), (std::vector<std::string>{"Mute Notifications", "Leave Group"}));
 }
+
+struct NarrowRoomCase {
+  std::string language;
+  std::vector<std::string> messages;  // oldest first, from ann and me by turns
+};
+
+class NarrowRoomTest : public GroupChatScreenTest,
+                       public ::testing::WithParamInterface<NarrowRoomCase> {};
+
+// Messages with mentions, supplement names, long addresses and long words, laid out at 1280 px,
+// let the window narrow to 360 px, where every word of each still shows inside the window.
+TEST_P(NarrowRoomTest, TheRoomLetsTheWindowNarrowTo360) {
+  LocalizationScope scope(ui_.window(), {GetParam().language});
+  testing::AlmanixUiContext almanix;
+  std::vector<Json> messages;
+  int minute = 10;
+  for (const std::string& text : GetParam().messages) {
+    const bool mine = messages.size() % 2 == 1;
+    messages.push_back(messageJson("m" + std::to_string(messages.size()),
+                                   mine ? "me@example.com" : "ann@example.com", text,
+                                   "2026-12-15T09:" + std::to_string(minute++) + ":00.000Z"));
+  }
+  open("founder@example.com", std::move(messages), &almanix.context());
+  const auto views = [&] {
+    std::vector<MessageContentView*> found;
+    for (Gtk::Widget* widget : ui_.findAll({})) {
+      if (auto* view = dynamic_cast<MessageContentView*>(widget))
+        found.push_back(view);
+    }
+    return found;
+  };
+  ASSERT_TRUE(ui_.pumpUntil([&] {
+    const auto shown = views();
+    return shown.size() == GetParam().messages.size() &&
+           std::all_of(shown.begin(), shown.end(), [](auto* v) { return v->settled(); });
+  }));
+  ui_.settle();
+  // Every message but the last names a supplement: it shows as a chip.
+  const std::vector<MessageContentView*> settled = views();
+  EXPECT_EQ(std::count_if(settled.begin(), settled.end(),
+                          [](MessageContentView* view) {
+                            return view->richText() != nullptr && view->richText()->get_visible();
+                          }),
+            static_cast<std::ptrdiff_t>(GetParam().messages.size() - 1));
+
+  int minimum = 0;
+  int natural = 0;
+  ui_.window().get_preferred_width(minimum, natural);
+  EXPECT_LE(minimum, 360);
+  ASSERT_TRUE(ui_.resize(360, 720));
+  ui_.settle();
+  EXPECT_EQ(ui_.window().get_allocated_width(), 360);
+  std::vector<std::string> shown;
+  for (MessageContentView* view : views()) {
+    SCOPED_TRACE(view->text());
+    shown.push_back(testing::shownText(*view));
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(view->translate_coordinates(ui_.window(), 0, 0, x, y));
+    EXPECT_GE(x, 0);
+    EXPECT_LE(x + view->get_allocated_width(), 360);
+    // Its wrapped lines are all inside it: it has the height its width needs.
+    if (Gtk::TextView* rich = view->richText(); rich != nullptr && rich->get_visible()) {
+      EXPECT_LE(rich->get_allocated_width(), view->get_allocated_width());
+      rich->get_preferred_height(minimum, natural);
+      EXPECT_EQ(rich->get_allocated_height(), minimum);
+    }
+  }
+  EXPECT_EQ(shown, GetParam().messages);
+  std::cout << "screenshot "
+            << ui_.screenshot("group_chat_room_360_" + GetParam().language + ".png") << "\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, NarrowRoomTest,
+    ::testing::Values(
+        NarrowRoomCase{"en",
+                       {"@ann I take zinc and magnesium daily",
+                        "Zinc and magnesium before bed, see "
+                        "https://example.com/research/supplements/"
+                        "absorption-in-older-adults-with-low-dietary-intake-2024.pdf?utm_source="
+                        "newsletter&utm_medium=email",
+                        "Selenium, copper and glycine: "
+                        "https://example.com/a-very-long-unbroken-address-that-runs-on-and-on",
+                        "Good to know"}},
+        NarrowRoomCase{"de",
+                       {"@ann Ich nehme abends Magnesium und morgens Vitamin D3, das hilft mir "
+                        "beim Einschlafen.",
+                        "Magnesium gegen "
+                        "Donaudampfschifffahrtsgesellschaftskapitänsmützenabzeichenverlust",
+                        "Zink? Lies https://beispiel.de/studien/"
+                        "nahrungsergaenzung-wirkung-und-nebenwirkungen-uebersicht-2024?quelle="
+                        "newsletter zu Selenium",
+                        "Gut zu wissen"}}),
+    [](const ::testing::TestParamInfo<NarrowRoomCase>& info) { return info.param.language; });
 
 }  // namespace
 }  // namespace ov

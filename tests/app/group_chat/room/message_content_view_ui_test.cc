@@ -14,12 +14,15 @@
 #include "app/group_chat/room/content_chip.h"
 #include "app/group_chat/room/message_content_view.h"
 #include "platform/text/utf16.h"
+#include "tests/app/group_chat/room/shown_content.h"
 #include "tests/support/ui_harness.h"
 #include "ui/accessible.h"
 #include "ui/toolkit.h"
 
 namespace ov {
 namespace {
+
+using testing::shownText;
 
 std::string lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
@@ -59,30 +62,6 @@ MessageContentView::Actions actions() {
   return actions;
 }
 
-// What the view shows: the visible label's text, or the text view's with each chip's label in
-// place of its anchor.
-std::string shownText(const MessageContentView& view) {
-  Gtk::TextView* rich = view.richText();
-  if (rich == nullptr || !rich->get_visible()) {
-    for (const Gtk::Widget* child : view.get_children()) {
-      if (const auto* label = dynamic_cast<const Gtk::Label*>(child); label && label->get_visible())
-        return label->get_text();
-    }
-    return "";
-  }
-  std::string shown;
-  auto buffer = rich->get_buffer();
-  for (auto it = buffer->begin(); it != buffer->end(); ++it) {
-    if (auto anchor = it.get_child_anchor()) {
-      for (Gtk::Widget* chip : anchor->get_widgets())
-        shown += test::UiHarness::textOf(*chip);
-      continue;
-    }
-    shown += Glib::ustring(1, it.get_char());
-  }
-  return shown;
-}
-
 // The accessible names of the chips shown, in text order.
 std::vector<std::string> chipsOf(const MessageContentView& view) {
   std::vector<std::string> chips;
@@ -120,6 +99,20 @@ const std::vector<Message>& messages() {
       {"write to me@example.com or @nobody <b>not markup</b> & zinc",
        {"Supplement zinc, open its card"}},
       {"nothing to highlight here, 1,5 mg & <tags>", {}},
+      {"@riley the zinc study: "
+       "https://example.com/research/supplements/absorption-in-older-adults-with-low-dietary-"
+       "intake-2024.pdf?utm_source=newsletter&utm_medium=email",
+       {"Mention @riley", "Supplement zinc, open its card"}},
+      {"@ann Ich nehme abends Magnesium und morgens Vitamin D, das hilft mir beim Einschlafen.",
+       {"Mention @ann", "Supplement Magnesium, open its card",
+        "Supplement Vitamin D, open its card"}},
+      {"Magnesium gegen Donaudampfschifffahrtsgesellschaftskapitänsmützenabzeichenverlust",
+       {"Supplement Magnesium, open its card"}},
+      {"Schreib mir an riley.mustermann@beispiel.de, nicht an @niemand: Zink und Magnesium",
+       {"Supplement Magnesium, open its card"}},
+      {"Ohne Namen: https://beispiel.de/studien/nahrungsergaenzung-wirkung-und-nebenwirkungen-"
+       "uebersicht-2024?quelle=newsletter",
+       {}},
   };
   return table;
 }
@@ -171,6 +164,29 @@ TEST_F(MessageContentViewTest, AKindOfChipThatFailsShowsAsTextAndLosesNothing) {
       std::copy_if(message.chips.begin(), message.chips.end(), std::back_inserter(kept),
                    [&](const std::string& chip) { return !chip.starts_with(lost); });
       EXPECT_EQ(chipsOf(view), kept);
+    }
+  }
+}
+
+// A message asks for its text's width when there is room but narrows to a narrow bubble: a
+// long word or address wraps by characters rather than widening its window.
+TEST_F(MessageContentViewTest, EveryMessageFitsANarrowBubble) {
+  constexpr int kNarrowBubble = 200;
+  constexpr int kRoomyBubble = 400;
+  for (const bool isMe : {false, true}) {
+    for (const Message& message : messages()) {
+      SCOPED_TRACE(message.text + (isMe ? " (own)" : " (other's)"));
+      MessageContentView& view = show(message.text, isMe);
+      int minimum = 0;
+      int natural = 0;
+      view.get_preferred_width(minimum, natural);
+      EXPECT_LE(minimum, kNarrowBubble);
+      // Where there is room, it is as wide as its text, up to a bubble's most.
+      int textWidth = 0;
+      int textHeight = 0;
+      view.create_pango_layout(message.text)->get_pixel_size(textWidth, textHeight);
+      EXPECT_GE(natural, std::min(textWidth, kRoomyBubble));
+      EXPECT_LE(natural, MessageContentView::kMaxWidth);
     }
   }
 }
