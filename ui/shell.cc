@@ -3,6 +3,8 @@
 #include <gtkmm/viewport.h>
 #include <gtkmm/window.h>
 
+#include <algorithm>
+
 #include "ui/back_key.h"
 #include "ui/discard_child.h"
 #include "ui/escape_claim.h"
@@ -27,6 +29,21 @@ Shell::Shell(Gtk::Widget& rootPage) : navigator_(rootPage) {
   add(pages_);
   add_overlay(snackbars_);
   set_overlay_pass_through(snackbars_, false);
+  // GTK sizes an overlay's child, and the window that takes its clicks, at the child's natural
+  // width, where the bar's text wraps onto more lines: the window stood taller than the bar drawn
+  // at the full width and took the clicks above it.
+  signal_get_child_position().connect(
+      [this](Gtk::Widget* child, Gdk::Rectangle& position) {
+        if (child != &snackbars_)
+          return false;
+        const int width = get_allocated_width();
+        int minimum = 0, natural = 0;
+        snackbars_.get_preferred_height_for_width(width, minimum, natural);
+        const int height = std::min(natural, get_allocated_height());
+        position = Gdk::Rectangle(0, get_allocated_height() - height, width, height);
+        return true;
+      },
+      false);
   registerShellParts(*this, &parts_);
 }
 

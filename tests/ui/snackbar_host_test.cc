@@ -103,5 +103,38 @@ TEST_F(SnackbarFixture, BarSpansTheBottomOfTheWindow) {
   EXPECT_EQ(SnackbarHost::of(*ui.findByText("Saved to /tmp/report.pdf")), &host);
 }
 
+// A press just above the bar reaches the page below it: the bar takes the pointer only where it
+// draws, also when its text would wrap at a narrower width.
+TEST(SnackbarInput, OnlyTheDrawnBarTakesThePointer) {
+  for (int width : {800, 360}) {
+    SCOPED_TRACE(width);
+    UiHarness ui{width, 600};
+    auto* page = Gtk::manage(new Gtk::Button("page"));
+    int pagePresses = 0;
+    page->signal_clicked().connect([&pagePresses] { ++pagePresses; });
+    Shell shell{*page};
+    ui.show(shell);
+    shell.snackbars().show(
+        "Saved to /home/someone/Downloads/Orvanta_Histamine_Gene_SNP_Tables (2).pdf");
+    ui.settle();
+    Gtk::Widget& bar = *shell.snackbars().get_child();
+    ASSERT_TRUE(bar.get_mapped());
+    int barTop = 0, x = 0;
+    bar.translate_coordinates(shell, 0, 0, x, barTop);
+    ASSERT_GT(barTop, 100);
+    for (int above : {1, 8, 30}) {
+      SCOPED_TRACE(above);
+      const int before = pagePresses;
+      int py = 0;
+      shell.translate_coordinates(*page, width / 2, barTop - above, x, py);
+      ASSERT_TRUE(ui.clickAt(*page, x, py));
+      EXPECT_EQ(pagePresses, before + 1);
+    }
+    const int before = pagePresses;
+    ASSERT_TRUE(ui.clickAt(bar, width / 2.0, bar.get_allocated_height() / 2.0));
+    EXPECT_EQ(pagePresses, before) << "a press on the bar went through to the page";
+  }
+}
+
 }  // namespace
 }  // namespace ov::ui
