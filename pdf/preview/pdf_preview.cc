@@ -25,7 +25,8 @@ PdfPreview::PdfPreview(std::string pdfBytes, std::function<void()> onSave)
                Gtk::PACK_SHRINK);
   }
   pages_.set_margin_top(kMargin);
-  pages_.set_margin_bottom(kMargin);
+  // The last page scrolls clear of the button floating over the pages.
+  pages_.set_margin_bottom(onSave_ ? ui::kFloatingButtonRoom : kMargin);
   pages_.set_margin_start(kMargin);
   pages_.set_margin_end(kMargin);
   for (int i = 0; i < pageCount(); ++i) {
@@ -43,14 +44,13 @@ PdfPreview::PdfPreview(std::string pdfBytes, std::function<void()> onSave)
   scroller_.signal_size_allocate().connect([this](Gtk::Allocation&) {
     Glib::signal_idle().connect_once(sigc::track_obj([this] { resizePages(); }, *this));
   });
-  pack_start(scroller_, Gtk::PACK_EXPAND_WIDGET);
-  // The button floats at the bottom right in a band of its own rather than over the pages: a
-  // scrolled view's window would take its clicks there.
+  overlay_.add(scroller_);
   if (onSave_) {
     save_.signal_clicked().connect([this] { onSave_(); });
-    save_.set_margin_top(8);
-    pack_start(save_, Gtk::PACK_SHRINK);
+    overlay_.add_overlay(save_);
+    overlay_.set_overlay_pass_through(save_, false);
   }
+  pack_start(overlay_, Gtk::PACK_EXPAND_WIDGET);
   show_all_children();
 }
 

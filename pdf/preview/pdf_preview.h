@@ -12,8 +12,8 @@
 namespace ov::pdf {
 
 // PDF bytes shown as pages, one under the other, in a scrolled view scaled to its width. The
-// toolkit's own print, share and page-format controls are not offered; a floating "Save PDF"
-// button at the bottom right is shown only when the owner gives a save action.
+// toolkit's own print, share and page-format controls are not offered; a "Save PDF" button floats
+// over the pages at the bottom right only when the owner gives a save action.
 // Without poppler's library the preview says so and shows no page; saving still works.
 class PdfPreview : public Gtk::Box {
  public:
@@ -23,6 +23,7 @@ class PdfPreview : public Gtk::Box {
 
   int pageCount() const;
   Gtk::Button* saveButton() { return onSave_ ? &save_ : nullptr; }
+  Gtk::ScrolledWindow& pagesView() { return scroller_; }
 
  private:
   bool drawPage(const Cairo::RefPtr<Cairo::Context>& cr, int index);
@@ -32,6 +33,7 @@ class PdfPreview : public Gtk::Box {
   std::function<void()> onSave_;
   std::unique_ptr<PdfPages> document_;  // null when poppler's library is missing
   ui::FloatingButton save_{"save", "Save PDF"};
+  Gtk::Overlay overlay_;
   Gtk::ScrolledWindow scroller_;
   Gtk::Box pages_{Gtk::ORIENTATION_VERTICAL, 12};
   std::vector<std::unique_ptr<Gtk::DrawingArea>> areas_;

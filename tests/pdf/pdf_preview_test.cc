@@ -9,6 +9,8 @@
 #include "pdf/text_block.h"
 #include "platform/assets/install_paths.h"
 #include "platform/lazy_library/lazy_library.h"
+#include "tests/support/ui_harness.h"
+#include "ui/shell.h"
 
 namespace ov::pdf {
 namespace {
@@ -50,6 +52,69 @@ TEST_F(PdfPreviewTest, ShowsEveryPageAndOffersSaveOnlyWhenAsked) {
   EXPECT_EQ(saves, 1);
 }
 
+// Where a widget lies in another's coordinates.
+Gdk::Rectangle boundsIn(Gtk::Widget& widget, Gtk::Widget& in) {
+  int x = 0, y = 0;
+  widget.translate_coordinates(in, 0, 0, x, y);
+  return {x, y, widget.get_allocated_width(), widget.get_allocated_height()};
+}
+
+// The button floats over the pages, not in a strip of its own: a pointer press the display
+// delivers at its centre reaches it, also while a snack bar shows at the window's foot, and so do
+// Tab and Return from the pages; the last page can be scrolled clear of it.
+TEST_F(PdfPreviewTest, SaveFloatsOverThePagesAndTakesPointerAndKeys) {
+  for (int width : {700, 1280}) {
+    SCOPED_TRACE(width);
+    test::UiHarness ui(width, 600);
+    int saves = 0;
+    auto* preview = Gtk::make_managed<PdfPreview>(threePagePdf(), [&saves] { ++saves; });
+    ui::Shell shell(*preview);
+    ui.show(shell);
+    Gtk::Button& save = *preview->saveButton();
+    Gtk::ScrolledWindow& pages = preview->pagesView();
+    const Gdk::Rectangle button = boundsIn(save, pages);
+    const Gdk::Rectangle view = boundsIn(pages, *preview);
+    // The pages fill the preview; the button lies inside them, at the bottom right.
+    EXPECT_EQ(view.get_y() + view.get_height(), preview->get_allocated_height());
+    EXPECT_EQ(view.get_width(), preview->get_allocated_width());
+    EXPECT_GE(button.get_y(), 0);
+    EXPECT_LE(button.get_y() + button.get_height(), pages.get_allocated_height());
+    EXPECT_GT(button.get_x(), pages.get_allocated_width() / 2);
+    EXPECT_LE(button.get_x() + button.get_width(), pages.get_allocated_width());
+
+    ASSERT_TRUE(ui.clickOnDisplay(save));
+    EXPECT_EQ(saves, 1) << "a press over the pages did not reach the button";
+    shell.snackbars().show(
+        "Saved to /home/someone/Downloads/Orvanta_Histamine_Gene_SNP_Tables.pdf");
+    ui.settle();
+    ASSERT_TRUE(shell.snackbars().get_mapped());
+    ASSERT_TRUE(ui.clickOnDisplay(save));
+    EXPECT_EQ(saves, 2) << "the snack bar took the press";
+    shell.snackbars().clear();
+
+    pages.grab_focus();
+    ui.pressKey(GDK_KEY_Tab);
+    EXPECT_TRUE(save.has_focus()) << "Tab from the pages does not reach the button";
+    ui.pressKey(GDK_KEY_Return);
+    EXPECT_EQ(saves, 3);
+    EXPECT_EQ(save.get_accessible()->get_name(), "Save PDF");
+
+    // Scrolled to the end, the last page ends above the button.
+    auto adjustment = pages.get_vadjustment();
+    ASSERT_TRUE(
+        ui.pumpUntil([&] { return adjustment->get_upper() > adjustment->get_page_size(); }));
+    adjustment->set_value(adjustment->get_upper() - adjustment->get_page_size());
+    ui.settle();
+    auto* viewport = dynamic_cast<Gtk::Viewport*>(pages.get_child());
+    ASSERT_NE(viewport, nullptr);
+    auto* column = dynamic_cast<Gtk::Box*>(viewport->get_child());
+    ASSERT_NE(column, nullptr);
+    Gtk::Widget* lastPage = column->get_children().back();
+    const Gdk::Rectangle last = boundsIn(*lastPage, pages);
+    EXPECT_LE(last.get_y() + last.get_height(), boundsIn(save, pages).get_y());
+  }
+}
+
 TEST_F(PdfPreviewTest, PagesAreDrawnInAWindow) {
   Gtk::Window window;
   window.set_default_size(400, 600);
@@ -58,9 +123,7 @@ TEST_F(PdfPreviewTest, PagesAreDrawnInAWindow) {
   window.show_all();
   for (int i = 0; i < 200 && g_main_context_pending(nullptr); ++i)
     g_main_context_iteration(nullptr, FALSE);
-  auto* scroller = dynamic_cast<Gtk::ScrolledWindow*>(preview.get_children().back());
-  ASSERT_NE(scroller, nullptr);
-  auto* viewport = dynamic_cast<Gtk::Viewport*>(scroller->get_child());
+  auto* viewport = dynamic_cast<Gtk::Viewport*>(preview.pagesView().get_child());
   ASSERT_NE(viewport, nullptr);
   auto* pages = dynamic_cast<Gtk::Box*>(viewport->get_child());
   ASSERT_NE(pages, nullptr);

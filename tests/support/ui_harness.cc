@@ -377,6 +377,27 @@ bool UiHarness::clickAt(Gtk::Widget& widget, double wx, double wy) {
   return true;
 }
 
+bool UiHarness::clickOnDisplay(Gtk::Widget& widget) {
+  // Sent by another client, the events reach GDK as core events, which its XInput 2 handling
+  // ignores.
+  if (g_strcmp0(g_getenv("GDK_CORE_DEVICE_EVENTS"), "1") != 0)
+    return false;
+  FreedWatch watch(widget);
+  settle();
+  if (watch.freed() || !widget.get_is_drawable())
+    return false;
+  int x = 0, y = 0;
+  if (!widget.translate_coordinates(*window_, widget.get_allocated_width() / 2,
+                                    widget.get_allocated_height() / 2, x, y))
+    return false;
+  GdkWindow* toplevel = window_->get_window()->gobj();
+  const bool sent =
+      gdk_test_simulate_button(toplevel, x, y, 1, GdkModifierType(0), GDK_BUTTON_PRESS) &&
+      gdk_test_simulate_button(toplevel, x, y, 1, GDK_BUTTON1_MASK, GDK_BUTTON_RELEASE);
+  settle();
+  return sent;
+}
+
 bool UiHarness::drag(Gtk::Widget& widget, double dx, double dy, int steps) {
   FreedWatch watch(widget);
   settle();

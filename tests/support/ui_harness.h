@@ -46,7 +46,7 @@ class UiHarness {
 
   // Runs the main loop until done() holds; false on time-out.
   bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 5s);
-  // Runs the main loop until no snack bar is shown (one takes the clicks at the window's foot).
+  // Runs the main loop until no snack bar is shown.
   bool waitUntilNoSnackbar(std::chrono::milliseconds timeout = 10s);
   // Runs the main loop for a while.
   void pump(std::chrono::milliseconds duration);
@@ -71,6 +71,10 @@ class UiHarness {
   bool click(Gtk::Widget& widget);
   // Press and release at (x, y) of the widget's own coordinates.
   bool clickAt(Gtk::Widget& widget, double x, double y);
+  // Press and release at the widget's centre sent through the display, so GDK itself finds the
+  // window under the pointer (as for a real click: stacking and input shapes count). GDK reads
+  // such events only with GDK_CORE_DEVICE_EVENTS=1 in the test's environment: false without.
+  bool clickOnDisplay(Gtk::Widget& widget);
   // Press at the widget's centre, move by (dx, dy) in steps, release.
   bool drag(Gtk::Widget& widget, double dx, double dy, int steps = 8);
   // Focuses the widget and types the text, one key press and release per character.

@@ -287,7 +287,6 @@ TEST_F(PinnacorViewsTest, PdfPromptCancelThenPreviewAndTwoSaves) {
   std::cout << "screenshot " << ui.screenshot("pinnacor_pdf_preview.png") << "\n";
 
   // Two saves, two files named by the time.
-  ASSERT_TRUE(ui.waitUntilNoSnackbar());
   ASSERT_TRUE(ui.click(*page->preview().saveButton()));
   ASSERT_TRUE(ui.pumpUntil([&] { return openedFiles_.size() == 1; }));
   ASSERT_TRUE(ui.pumpUntil([&] {

@@ -189,7 +189,6 @@ TEST_F(TraitViewsTest, PdfExportsPromptPreviewAndSaveNewFiles) {
   std::cout << "screenshot " << ui.screenshot("trait_snp_pdf_preview.png") << "\n";
 
   // Two saves give two files; neither replaces the other.
-  ASSERT_TRUE(ui.waitUntilNoSnackbar());
   ASSERT_TRUE(ui.click(*page->preview().saveButton()));
   ASSERT_TRUE(ui.pumpUntil([&] { return openedFiles_.size() == 1; }));
   page->preview().saveButton()->grab_focus();

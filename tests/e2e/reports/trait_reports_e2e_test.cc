@@ -276,7 +276,6 @@ TEST_F(TraitReportsE2eTest, PinnacorFromCreationToTableDetailsAndPdf) {
   ASSERT_NE(page, nullptr);
   ASSERT_TRUE(shows("Pinnacor PDF Preview"));
   shot("e2e_pinnacor_pdf_preview.png");
-  ASSERT_TRUE(ui.waitUntilNoSnackbar(std::chrono::seconds(30)));
   ASSERT_TRUE(ui.click(*page->preview().saveButton()));
   const std::filesystem::path saved = savedFile("PDF saved to: ", "Orvanta_Pinnacor_");
   ASSERT_FALSE(saved.empty());
@@ -328,7 +327,6 @@ TEST_F(TraitReportsE2eTest, HistaminePdfsPreviewAndSave) {
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(shows(e.preview));
     shot(e.shot);
-    ASSERT_TRUE(ui.waitUntilNoSnackbar());
     ASSERT_TRUE(ui.click(*page->preview().saveButton()));
     const std::filesystem::path saved = savedFile("Saved to ", e.file);
     ASSERT_FALSE(saved.empty());
