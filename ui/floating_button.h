@@ -9,8 +9,8 @@
 namespace ov::ui {
 
 // An extended floating action button: an icon and a bold label on a pill of the theme's colour,
-// for the bottom right corner of a page (in a band below the body, or in a Gtk::Overlay over a body
-// without a scrolled view, leaving room below its end). Named by its label for screen readers.
+// for the bottom right corner of a page, in a Gtk::Overlay over the page's body, which leaves
+// kFloatingButtonRoom below its end to scroll clear of it. Named by its label for screen readers.
 class FloatingButton : public Gtk::Button {
  public:
   FloatingButton(const std::string& icon, const std::string& label);
