@@ -193,7 +193,9 @@ void RuraRivaScreen::buildChatPage() {
   auto* disclaimer =
       Gtk::make_managed<ui::WrappedLabel>(texts_->chatDisclaimer(), Pango::WRAP_WORD);
   disclaimer->set_name("chat-disclaimer");
+  // The rule, as under the app bar, marks where the scrolled conversation goes under the strip.
   ui::setWidgetCss(*disclaimer, "background-color: " + kAmberPale.css() +
+                                    "; border-bottom: 1px solid " + kBorder.css() +
                                     "; padding: 6px 12px; font-size: 12px;");
   column_.pack_start(*disclaimer, Gtk::PACK_SHRINK);
 

@@ -659,6 +659,44 @@ TEST_F(RuraRivaScreenTest, DarkThemeShowsTheConversationReadably) {
   EXPECT_GT(text.get_red() + text.get_green() + text.get_blue(), 1.5);
 }
 
+// A conversation scrolled to the end of a long answer lies under the disclaimer strip. With the
+// strip's fill running down to the question bubble's last pixels (dark German at 700 px), the
+// strip seemed to cover the conversation, something teal behind its end: the strip ends in a rule.
+TEST_F(RuraRivaScreenTest, TheDisclaimerStripEndsInARuleAboveTheScrolledConversation) {
+  Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = true;
+  accepted_ = true;
+  RuraRivaScreen* screen = open(1280, "de");
+  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("chat-empty") != nullptr; }));
+  for (int i = 0; i < 5; ++i) {
+    screen->model()->send("What about sertraline?");
+    ASSERT_TRUE(ui_.pumpUntil([&] { return !screen->model()->state().busy; }, 5s));
+  }
+  const std::uint32_t rule = drawnRgb(ui::palette::kBorder, ui::ThemeVariant::dark);
+  for (const int width : {1280, 700, 360}) {
+    SCOPED_TRACE(width);
+    ASSERT_TRUE(ui_.resize(width, 800));
+    ui_.settle();
+    ui_.pump(300ms);
+    Gtk::Widget* strip = ui_.findByName("chat-disclaimer");
+    auto* list = ui_.findFirst<ChatMessageList>();
+    ASSERT_NE(strip, nullptr);
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->get_vadjustment()->get_value(), 0) << "the conversation is not scrolled";
+    int x = 0, top = 0, listX = 0, listTop = 0;
+    ASSERT_TRUE(strip->translate_coordinates(ui_.window(), 0, 0, x, top));
+    ASSERT_TRUE(list->translate_coordinates(ui_.window(), 0, 0, listX, listTop));
+    const int bottom = top + strip->get_allocated_height();
+    // The whole notice shows, and the conversation starts below it.
+    int minimum = 0, natural = 0;
+    strip->get_preferred_height_for_width(strip->get_allocated_width(), minimum, natural);
+    EXPECT_EQ(strip->get_allocated_height(), minimum);
+    EXPECT_GE(listTop, bottom);
+    EXPECT_EQ(ui_.coloursIn(x, bottom - 1, x + strip->get_allocated_width(), bottom),
+              std::set<std::uint32_t>{rule});
+  }
+  std::cout << "screenshot " << ui_.screenshot("chat_disclaimer_rule_dark_de_360.png") << "\n";
+}
+
 TEST_F(RuraRivaScreenTest, LayoutOfAnEmptyConversation) {
   accepted_ = true;
   open(1280);
