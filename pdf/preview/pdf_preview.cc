@@ -10,6 +10,32 @@ namespace {
 
 constexpr int kMargin = 16;
 
+// One page, as tall as its shape asks at the width it is given: a width requested from the last
+// allocation kept the view from narrowing with its window.
+class PageArea : public Gtk::DrawingArea {
+ public:
+  explicit PageArea(double heightPerWidth) : heightPerWidth_(heightPerWidth) {}
+
+ protected:
+  Gtk::SizeRequestMode get_request_mode_vfunc() const override {
+    return Gtk::SIZE_REQUEST_HEIGHT_FOR_WIDTH;
+  }
+  void get_preferred_width_vfunc(int& minimum, int& natural) const override {
+    minimum = kMinimumWidth;
+    natural = kMinimumWidth;
+  }
+  void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override {
+    minimum = natural = static_cast<int>(width * heightPerWidth_);
+  }
+  void get_preferred_height_vfunc(int& minimum, int& natural) const override {
+    get_preferred_height_for_width_vfunc(kMinimumWidth, minimum, natural);
+  }
+
+ private:
+  static constexpr int kMinimumWidth = 100;
+  double heightPerWidth_;
+};
+
 }  // namespace
 
 PdfPreview::PdfPreview(std::string pdfBytes, std::function<void()> onSave)
@@ -30,7 +56,9 @@ PdfPreview::PdfPreview(std::string pdfBytes, std::function<void()> onSave)
   pages_.set_margin_start(kMargin);
   pages_.set_margin_end(kMargin);
   for (int i = 0; i < pageCount(); ++i) {
-    auto area = std::make_unique<Gtk::DrawingArea>();
+    double w = 1, h = 1;
+    document_->pageSize(i, w, h);
+    auto area = std::make_unique<PageArea>(w > 0 ? h / w : 1);
     area->signal_draw().connect(
         [this, i](const Cairo::RefPtr<Cairo::Context>& cr) { return drawPage(cr, i); });
     pages_.pack_start(*area, Gtk::PACK_SHRINK);
@@ -40,10 +68,6 @@ PdfPreview::PdfPreview(std::string pdfBytes, std::function<void()> onSave)
   scroller_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   // It takes the focus, so the pages scroll by keyboard: a screen reader names it.
   scroller_.get_accessible()->set_name("PDF pages");
-  // Resized after the allocation pass: sizes requested while it runs would wait for another.
-  scroller_.signal_size_allocate().connect([this](Gtk::Allocation&) {
-    Glib::signal_idle().connect_once(sigc::track_obj([this] { resizePages(); }, *this));
-  });
   overlay_.add(scroller_);
   if (onSave_) {
     save_.signal_clicked().connect([this] { onSave_(); });
@@ -58,17 +82,6 @@ PdfPreview::~PdfPreview() = default;
 
 int PdfPreview::pageCount() const {
   return document_ ? document_->pageCount() : 0;
-}
-
-void PdfPreview::resizePages() {
-  const int width = std::max(100, scroller_.get_allocated_width() - 2 * kMargin);
-  for (int i = 0; i < pageCount(); ++i) {
-    double w = 1, h = 1;
-    document_->pageSize(i, w, h);
-    const int height = static_cast<int>(width * h / w);
-    if (areas_[i]->get_allocated_height() != height)
-      areas_[i]->set_size_request(width, height);
-  }
 }
 
 bool PdfPreview::drawPage(const Cairo::RefPtr<Cairo::Context>& cr, int index) {

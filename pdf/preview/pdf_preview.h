@@ -27,7 +27,6 @@ class PdfPreview : public Gtk::Box {
 
  private:
   bool drawPage(const Cairo::RefPtr<Cairo::Context>& cr, int index);
-  void resizePages();
 
   std::string bytes_;
   std::function<void()> onSave_;

@@ -115,6 +115,31 @@ TEST_F(PdfPreviewTest, SaveFloatsOverThePagesAndTakesPointerAndKeys) {
   }
 }
 
+// Pages are scaled to the width the window gives, also when it narrows: a page kept at the wider
+// width pushed the button and the pages' right side out of the window.
+TEST_F(PdfPreviewTest, PagesFollowTheWindowNarrowerAndWider) {
+  test::UiHarness ui(1280, 600);
+  auto* preview = Gtk::make_managed<PdfPreview>(threePagePdf(), [] {});
+  ui::Shell shell(*preview);
+  ui.show(shell);
+  for (int width : {700, 400, 1280}) {
+    SCOPED_TRACE(width);
+    ASSERT_TRUE(ui.resize(width, 600));
+    ui.settle();
+    EXPECT_EQ(preview->get_allocated_width(), width);
+    const Gdk::Rectangle button = boundsIn(*preview->saveButton(), shell);
+    EXPECT_LE(button.get_x() + button.get_width(), width);
+    auto* viewport = dynamic_cast<Gtk::Viewport*>(preview->pagesView().get_child());
+    ASSERT_NE(viewport, nullptr);
+    for (Gtk::Widget* page : dynamic_cast<Gtk::Box*>(viewport->get_child())->get_children()) {
+      EXPECT_LE(page->get_allocated_width(), width - 32);
+      EXPECT_GE(page->get_allocated_width(), width - 60);
+      EXPECT_NEAR(static_cast<double>(page->get_allocated_height()) / page->get_allocated_width(),
+                  841.89 / 595.28, 0.01);
+    }
+  }
+}
+
 TEST_F(PdfPreviewTest, PagesAreDrawnInAWindow) {
   Gtk::Window window;
   window.set_default_size(400, 600);
@@ -130,10 +155,9 @@ TEST_F(PdfPreviewTest, PagesAreDrawnInAWindow) {
   ASSERT_EQ(pages->get_children().size(), 3u);
   // Pages are scaled to the width: each as tall as an A4 page that wide.
   for (Gtk::Widget* page : pages->get_children()) {
-    int w = 0, h = 0;
-    page->get_size_request(w, h);
-    ASSERT_GT(w, 0);
-    EXPECT_NEAR(static_cast<double>(h) / w, 841.89 / 595.28, 0.01);
+    const int w = page->get_allocated_width();
+    ASSERT_GT(w, 300);
+    EXPECT_NEAR(static_cast<double>(page->get_allocated_height()) / w, 841.89 / 595.28, 0.01);
   }
   window.remove();
 }
