@@ -15,9 +15,11 @@ TreatmentMapGeometry TreatmentMapGeometry::screen(double width) {
   g.width = width;
   g.height = screenHeight(width);
   const double left = width < kScreenWideMap ? 64 : 46;
-  g.plot = {left, 8, width - 12 - left, g.height - 44 - 8};
   g.minRadius = 6;
   g.radiusSpan = 8;
+  // The biggest dot, with its outline, fits above and right of the plot's edge.
+  const double edge = g.minRadius + g.radiusSpan + 2;
+  g.plot = {left, edge, width - edge - left, g.height - 44 - edge};
   g.minHitRadius = 18;
   g.labelGap = 4;
   g.labelShrink = 1;

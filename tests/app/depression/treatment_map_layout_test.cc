@@ -17,8 +17,22 @@ TEST(TreatmentMapLayout, ScreenHeightFollowsWidthWithinBounds) {
        std::vector<std::pair<double, double>>{{500, 300}, {300, 260}, {1000, 420}, {600, 360}})
     EXPECT_EQ(TreatmentMapGeometry::screenHeight(width), height) << width;
   // Narrow: room on the left for the axis title on two lines.
-  EXPECT_EQ(TreatmentMapGeometry::screen(500).plot, (MapRect{64, 8, 424, 248}));
-  EXPECT_EQ(TreatmentMapGeometry::screen(800).plot, (MapRect{46, 8, 742, 368}));
+  EXPECT_EQ(TreatmentMapGeometry::screen(500).plot, (MapRect{64, 16, 420, 240}));
+  EXPECT_EQ(TreatmentMapGeometry::screen(800).plot, (MapRect{46, 16, 738, 360}));
+}
+
+// A dot in the upper right corner, the biggest there is, stays whole inside the chart with its
+// two-pixel outline: one on the plot's edge was cut at the chart's top and right.
+TEST(TreatmentMapLayout, TheBiggestDotInTheUpperRightCornerIsWhole) {
+  for (double width : {300.0, 500.0, 800.0, 1100.0}) {
+    SCOPED_TRACE(width);
+    const TreatmentMapGeometry geometry = TreatmentMapGeometry::screen(width);
+    const TreatmentMapLayout layout({{"a", 9, 1, 2}, {"b", 1, 0, 1}}, geometry);
+    const MapPoint centre = layout.position(layout.items()[0]);
+    const double reach = layout.radius(layout.items()[0]) + 1;
+    EXPECT_GE(centre.y - reach, 0);
+    EXPECT_LE(centre.x + reach, geometry.width);
+  }
 }
 
 TEST(TreatmentMapLayout, RadiiAndPositions) {
@@ -27,8 +41,8 @@ TEST(TreatmentMapLayout, RadiiAndPositions) {
   EXPECT_EQ(screen.maxStudies(), 16);
   EXPECT_EQ(screen.radius(screen.items()[0]), 14);
   EXPECT_EQ(screen.radius(screen.items()[1]), 8);
-  EXPECT_EQ(screen.position(screen.items()[0]), (MapPoint{488, 256}));
-  EXPECT_EQ(screen.position(screen.items()[1]), (MapPoint{64, 8}));
+  EXPECT_EQ(screen.position(screen.items()[0]), (MapPoint{484, 256}));
+  EXPECT_EQ(screen.position(screen.items()[1]), (MapPoint{64, 16}));
 
   const TreatmentMapLayout pdf({{"a", 16, 1, 0}, {"c", 4, 0, 1}}, TreatmentMapGeometry::pdf(540));
   EXPECT_EQ(pdf.position(pdf.items()[0]), (MapPoint{532, 200}));
