@@ -91,7 +91,8 @@ void TreatmentMap::tapAt(MapPoint point) {
 }
 
 Glib::RefPtr<Pango::Layout> TreatmentMap::axisTitleLayout(const MapRect& plot) {
-  const char* text = "Side-effect risk alleles you carry (avg. copies) →";
+  // No-break spaces keep "(avg. copies) →" whole: wrapped, the arrow stood alone on a line.
+  const char* text = "Side-effect risk alleles you carry (avg.\u00A0copies)\u00A0→";
   auto title = textLayout(*this, text, 600);
   if (sizeOf(title).first > plot.height)
     title = textLayout(*this, text, 600, plot.height, Pango::ALIGN_CENTER);
@@ -100,9 +101,17 @@ Glib::RefPtr<Pango::Layout> TreatmentMap::axisTitleLayout(const MapRect& plot) {
 
 TreatmentMap::AxisTitle TreatmentMap::axisTitle() {
   const MapRect plot = TreatmentMapGeometry::screen(get_allocated_width()).plot;
-  const auto [w, h] = sizeOf(axisTitleLayout(plot));
+  const auto title = axisTitleLayout(plot);
+  const auto [w, h] = sizeOf(title);
   const double numbers = sizeOf(textLayout(*this, "2", 400)).first;
-  return {{2, plot.top + plot.height / 2 - w / 2, h, w}, plot.left - 6 - numbers};
+  std::vector<std::string> lines;
+  const std::string text = title->get_text();
+  for (int i = 0; i < title->get_line_count(); ++i) {
+    const auto line = title->get_line(i);
+    lines.push_back(text.substr(static_cast<std::size_t>(line->get_start_index()),
+                                static_cast<std::size_t>(line->get_length())));
+  }
+  return {{2, plot.top + plot.height / 2 - w / 2, h, w}, plot.left - 6 - numbers, lines};
 }
 
 Gtk::SizeRequestMode TreatmentMap::get_request_mode_vfunc() const {

@@ -29,6 +29,7 @@ class TreatmentMap : public Gtk::DrawingArea {
   struct AxisTitle {
     MapRect area;
     double numbersLeft = 0;
+    std::vector<std::string> lines;  // as wrapped along the plot's height
   };
   AxisTitle axisTitle();
 

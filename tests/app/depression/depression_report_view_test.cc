@@ -7,6 +7,7 @@
 #include <gtkmm/togglebutton.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -201,6 +202,29 @@ TEST(DepressionReportViewTest, TheMapsAxisTitleFitsBesideItsNumbersAtEveryWidth)
     EXPECT_LE(title.area.right(), title.numbersLeft) << "over the axis' numbers";
     f.screenshot("depression_map_" + std::to_string(width) + ".png");
   }
+}
+
+// Wrapped at any width, each line of the vertical axis title has words on it: the arrow never
+// stands alone.
+TEST(DepressionReportViewTest, TheMapsAxisTitleWrapsBetweenWords) {
+  ViewFixture f(500, 900);
+  f.show(sample());
+  ASSERT_TRUE(f.chooseTab("By drug"));
+  bool wrapped = false;
+  for (int width = 480; width <= 720; width += 12) {
+    SCOPED_TRACE(width);
+    ASSERT_TRUE(f.ui_.resize(width, 900));
+    auto* map = f.ui_.findFirst<TreatmentMap>();
+    ASSERT_NE(map, nullptr);
+    const auto lines = map->axisTitle().lines;
+    ASSERT_FALSE(lines.empty());
+    wrapped = wrapped || lines.size() > 1;
+    for (const std::string& line : lines)
+      EXPECT_TRUE(std::any_of(line.begin(), line.end(),
+                              [](unsigned char c) { return std::isalpha(c) != 0; }))
+          << "\"" << line << "\"";
+  }
+  EXPECT_TRUE(wrapped);
 }
 
 TEST(DepressionReportViewTest, KeyboardSelectsOnTheMapAndTheTreeNamesEverything) {
