@@ -1,5 +1,11 @@
 #include "tests/e2e/gallery/screen_list.h"
 
+#include <chrono>
+
+#include "platform/async/run_until_complete.h"
+#include "platform/http/client.h"
+#include "tests/cloud/support/devcloud_session.h"
+
 namespace ov::gallery {
 
 namespace {
@@ -36,6 +42,42 @@ void addSignedIn(std::list<Screen>& screens, const std::string& login, const std
                            .login = login,
                            .steps = {signInAs(login)},
                            .shows = {text("Orvanta Dashboard"), button("Accounts")}});
+}
+
+// The dev cloud finishes a report the program asked for (as its job would, hours later).
+Step completeReport(std::string reportCustId) {
+  return [reportCustId](Walker&, std::string& why) {
+    http::Request request =
+        http::Request::post(testing::DevCloud::control("/report-requests/advance"));
+    request.setJson({{"report_custID", reportCustId}, {"status", "completed"}});
+    http::Client http;
+    try {
+      const http::Response response =
+          async::runUntilComplete(http.send(std::move(request)), std::chrono::seconds(20));
+      if (response.ok())
+        return true;
+      why = "the dev cloud did not complete " + reportCustId + ": " + response.body;
+    } catch (const std::exception& e) {
+      why = "the dev cloud did not complete " + reportCustId + ": " + e.what();
+    }
+    return false;
+  };
+}
+
+// Focuses a control as a screen reader can, which scrolls it into view.
+Step focusOn(Mark mark) {
+  return [mark](Walker& walker, std::string& why) {
+    if (!walker.waitFor(mark, std::chrono::seconds(30))) {
+      why = "no " + mark.role + " \"" + mark.name + "\" showed";
+      return false;
+    }
+    const AccessibleTree tree = walker.program().screen(AccessibleTree::Scrolled::included);
+    const AccessibleTree::Node* node = walker.find(tree, mark);
+    if (node != nullptr && AccessibleTree::focus(*node))
+      return true;
+    why = "could not focus \"" + mark.name + "\"";
+    return false;
+  };
 }
 
 }  // namespace
@@ -98,6 +140,27 @@ std::list<Screen> galleryScreens() {
                      .login = demo,
                      .steps = {typeInFirstField("War")},
                      .shows = {text("Warfarin")}});
+  s.push_back(Screen{.id = "treatment-map",
+                     .title = "Depression panel: by medication, the treatment map",
+                     .parent = "hub-chip",
+                     .login = demo,
+                     .steps = {press(button("Depression Panel")),
+                               press(Mark{"toggle button", "By medication", true}),
+                               focusOn(Mark{"chart", "Treatment map"})},
+                     .shows = {text("Treatment map")}});
+  // A report asked for and finished meanwhile, its PDF named and previewed.
+  s.push_back(Screen{
+      .id = "pdf-preview",
+      .title = "Pinnacor panel: PDF preview",
+      .parent = "hub-imputed",
+      .login = demo,
+      .steps = {press(button("Pinnacor Panel")), press(button("Create my Pinnacor Panel")),
+                waitUntilShown(text("Report Status: pending")),
+                completeReport(std::string("pinnacor_") + kImputedGenome),
+                press(button("Refresh Report")), press(button("Generate Pinnacor PDF Report")),
+                press(button("Generate PDF"))},
+      .shows = {text("Pinnacor PDF Preview"), button("Save PDF")},
+      .patience = std::chrono::seconds(60)});
   s.push_back(opened("profile", "Profile", "home", demo, "Profile",
                      {Mark{"label", "demo@orvanta.test", true}}));
   s.push_back(opened("two-factor", "Two-factor set-up", "profile", demo,
