@@ -145,6 +145,13 @@ Icon::Icon(std::string name, int size, Rgba color)
     : name_(std::move(name)), size_(size), color_(color) {
   render();
   property_scale_factor().signal_changed().connect(sigc::mem_fun(*this, &Icon::render));
+  // Drawn again when the theme turns to the other variant.
+  signal_style_updated().connect([this, shownIn = currentThemeVariant()]() mutable {
+    if (const ThemeVariant now = currentThemeVariant(); now != shownIn) {
+      shownIn = now;
+      render();
+    }
+  });
 }
 
 void Icon::setIcon(std::string name, int size, Rgba color) {

@@ -4,14 +4,13 @@
 #include <gtkmm/label.h>
 #include <gtkmm/scrolledwindow.h>
 
-#include <cmath>
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <typeinfo>
 
-#include "tests/support/ui_harness.h"
+#include "tests/support/audit_colours.h"
 #include "ui/exclusive_state.h"
 #include "ui/palette.h"
 
@@ -20,6 +19,8 @@ namespace ov::test {
 namespace {
 
 constexpr double kMinimumContrast = 4.5;
+// Icons and other graphics a person needs to see (WCAG's non-text contrast).
+constexpr double kIconContrast = 3.0;
 
 std::string typeName(GtkWidget* widget) {
   Gtk::Widget* wrapped = Glib::wrap(widget);
@@ -73,10 +74,18 @@ std::string widgetPath(GtkWidget* widget) {
   return path;
 }
 
+// The widget's own text, else the first text of what it holds.
 std::string firstText(GtkWidget* widget) {
+  const char* own = nullptr;
   if (GTK_IS_LABEL(widget))
-    return gtk_label_get_text(GTK_LABEL(widget));
-  std::string text = UiHarness::textOf(*Glib::wrap(widget));
+    own = gtk_label_get_text(GTK_LABEL(widget));
+  else if (GTK_IS_ENTRY(widget))
+    own = gtk_entry_get_text(GTK_ENTRY(widget));
+  else if (GTK_IS_EXPANDER(widget))
+    own = gtk_expander_get_label(GTK_EXPANDER(widget));
+  else if (GTK_IS_BUTTON(widget))
+    own = gtk_button_get_label(GTK_BUTTON(widget));
+  std::string text = own ? own : "";
   if (!text.empty() || !GTK_IS_CONTAINER(widget))
     return text;
   std::string found;
@@ -99,48 +108,115 @@ std::string shortened(const std::string& text) {
   return std::string(text.c_str(), end) + "…";
 }
 
-std::string colourText(const ui::Rgba& c) {
-  char buffer[8];
-  const auto channel = [](double v) { return static_cast<int>(std::lround(v * 255)); };
-  std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", channel(c.red), channel(c.green),
-                channel(c.blue));
-  return buffer;
+// The minimum a widget asks for along one axis. A height is the one at the narrowest width, where
+// wrapped text has the most lines: GTK gives a window that minimum height at any width.
+int minimumOf(GtkWidget* widget, GtkOrientation axis) {
+  int minimum = 0;
+  gtk_widget_get_preferred_width(widget, &minimum, nullptr);
+  if (axis == GTK_ORIENTATION_VERTICAL)
+    gtk_widget_get_preferred_height_for_width(widget, minimum, &minimum, nullptr);
+  return minimum;
 }
 
-std::string ratioText(double ratio) {
-  // Integer arithmetic: the figure must not follow LC_NUMERIC. Truncated, so 4.499 is no "4.50".
-  const int hundredths = static_cast<int>(ratio * 100);
-  const int fraction = hundredths % 100;
-  return std::to_string(hundredths / 100) + (fraction < 10 ? ".0" : ".") +
-         std::to_string(fraction) + ":1";
-}
-
-// Separators and other marks without a letter or digit are decoration, not text to read.
-bool hasWords(const char* text) {
-  for (const char* p = text; *p; p = g_utf8_next_char(p)) {
-    if (g_unichar_isalnum(g_utf8_get_char(p)))
-      return true;
+// From the widget down, the innermost shown child that asks for at least `limit` less a margin
+// along the axis: the one that keeps the page from being smaller.
+GtkWidget* innermostAsking(GtkWidget* widget, GtkOrientation axis, int limit) {
+  for (;;) {
+    if (!GTK_IS_CONTAINER(widget))
+      return widget;
+    struct Pick {
+      GtkOrientation axis;
+      GtkWidget* widget = nullptr;
+      int size = 0;
+    } pick{axis};
+    gtk_container_forall(
+        GTK_CONTAINER(widget),
+        [](GtkWidget* child, gpointer data) {
+          auto& p = *static_cast<Pick*>(data);
+          if (!gtk_widget_get_visible(child))
+            return;
+          if (const int minimum = minimumOf(child, p.axis); minimum > p.size) {
+            p.widget = child;
+            p.size = minimum;
+          }
+        },
+        &pick);
+    if (!pick.widget || pick.size + 48 < limit)
+      return widget;
+    widget = pick.widget;
   }
-  return false;
 }
 
-ui::Rgba over(const ui::Rgba& top, const ui::Rgba& below) {
-  const double a = top.alpha;
-  return {top.red * a + below.red * (1 - a), top.green * a + below.green * (1 - a),
-          top.blue * a + below.blue * (1 - a), 1};
+const char* stateName(GtkStateFlags state) {
+  switch (state) {
+    case GTK_STATE_FLAG_PRELIGHT:
+      return "hovered";
+    case GTK_STATE_FLAG_SELECTED:
+      return "selected";
+    case GTK_STATE_FLAG_CHECKED:
+      return "checked";
+    default:
+      return "";
+  }
+}
+
+// The states with colours of their own a person can put the widget in: any button or row can be
+// hovered, a toggle checked, a row of a list that selects selected.
+std::vector<GtkStateFlags> statesOf(GtkWidget* widget) {
+  if (!gtk_widget_is_sensitive(widget))
+    return {};
+  std::vector<GtkStateFlags> states;
+  const bool button = GTK_IS_BUTTON(widget);
+  const bool listRow = GTK_IS_LIST_BOX_ROW(widget);
+  const bool flowChild = GTK_IS_FLOW_BOX_CHILD(widget);
+  if (!button && !listRow && !flowChild)
+    return {};
+  states.push_back(GTK_STATE_FLAG_PRELIGHT);
+  if (GTK_IS_TOGGLE_BUTTON(widget))
+    states.push_back(GTK_STATE_FLAG_CHECKED);
+  GtkWidget* parent = gtk_widget_get_parent(widget);
+  const bool selects =
+      (listRow && GTK_IS_LIST_BOX(parent) &&
+       gtk_list_box_row_get_selectable(GTK_LIST_BOX_ROW(widget)) &&
+       gtk_list_box_get_selection_mode(GTK_LIST_BOX(parent)) != GTK_SELECTION_NONE) ||
+      (flowChild && GTK_IS_FLOW_BOX(parent) &&
+       gtk_flow_box_get_selection_mode(GTK_FLOW_BOX(parent)) != GTK_SELECTION_NONE);
+  if (selects)
+    states.push_back(GTK_STATE_FLAG_SELECTED);
+  std::erase_if(states, [&](GtkStateFlags s) { return (gtk_widget_get_state_flags(widget) & s); });
+  return states;
+}
+
+std::vector<GtkWidget*> childrenOf(GtkWidget* widget) {
+  std::vector<GtkWidget*> children;
+  if (!GTK_IS_CONTAINER(widget))
+    return children;
+  gtk_container_forall(
+      GTK_CONTAINER(widget),
+      [](GtkWidget* child, gpointer data) {
+        static_cast<std::vector<GtkWidget*>*>(data)->push_back(child);
+      },
+      &children);
+  // A collapsed expander keeps its content mapped, but neither allocates (1 px) nor draws it.
+  if (GTK_IS_EXPANDER(widget) && !gtk_expander_get_expanded(GTK_EXPANDER(widget)))
+    std::erase(children, gtk_bin_get_child(GTK_BIN(widget)));
+  return children;
 }
 
 class Audit {
  public:
-  Audit(Gtk::Window& window, int intendedWidth)
+  Audit(Gtk::Window& window, int intendedWidth, int screenHeight, bool ownColours)
       : window_(GTK_WIDGET(window.gobj())),
         width_(gtk_widget_get_allocated_width(window_)),
-        intendedWidth_(intendedWidth) {}
+        intendedWidth_(intendedWidth),
+        screenHeight_(screenHeight),
+        ownColours_(ownColours) {}
 
   std::vector<LayoutFinding> run() {
-    checkNarrowed();
+    checkSize();
     walk(window_, false, false);
     checkStates();
+    checkRowStates();
     return std::move(findings_);
   }
 
@@ -150,50 +226,36 @@ class Audit {
         {check, widgetPath(widget), shortened(firstText(widget)), std::move(problem), {}});
   }
 
-  // The window stays wider than asked when its content cannot narrow: name the innermost widget
-  // that asks for about that width.
-  void checkNarrowed() {
-    if (width_ <= intendedWidth_)
+  // A page narrows to 360 px and fits the screen's height; the window stays wider than asked
+  // when its content cannot narrow. Each names the innermost widget that asks for the size.
+  void checkSize() {
+    GtkWidget* content = gtk_bin_get_child(GTK_BIN(window_));
+    if (!content || !gtk_widget_get_visible(content))
       return;
-    GtkWidget* widest = window_;
-    int needed = 0;
-    if (GtkWidget* content = gtk_bin_get_child(GTK_BIN(window_)))
-      gtk_widget_get_preferred_width(content, &needed, nullptr);
-    for (;;) {
-      GtkWidget* next = nullptr;
-      int nextWidth = 0;
-      if (GTK_IS_CONTAINER(widest)) {
-        struct Pick {
-          GtkWidget* widget = nullptr;
-          int width = 0;
-        } pick;
-        gtk_container_forall(
-            GTK_CONTAINER(widest),
-            [](GtkWidget* child, gpointer data) {
-              auto& p = *static_cast<Pick*>(data);
-              if (!gtk_widget_get_visible(child))
-                return;
-              int minimum = 0;
-              gtk_widget_get_preferred_width(child, &minimum, nullptr);
-              if (minimum > p.width) {
-                p.widget = child;
-                p.width = minimum;
-              }
-            },
-            &pick);
-        next = pick.widget;
-        nextWidth = pick.width;
-      }
-      if (!next || nextWidth + 48 < intendedWidth_)
-        break;
-      widest = next;
+    const int minimumWidth = minimumOf(content, GTK_ORIENTATION_HORIZONTAL);
+    if (minimumWidth > kNarrowestWidth) {
+      GtkWidget* widest = innermostAsking(content, GTK_ORIENTATION_HORIZONTAL, kNarrowestWidth);
+      add(LayoutCheck::tooWide, widest,
+          "the page needs " + std::to_string(minimumWidth) + " px, more than " +
+              std::to_string(kNarrowestWidth) + " px; this widget asks for " +
+              std::to_string(minimumOf(widest, GTK_ORIENTATION_HORIZONTAL)) + " px");
+    } else if (width_ > intendedWidth_) {
+      GtkWidget* widest = innermostAsking(content, GTK_ORIENTATION_HORIZONTAL, intendedWidth_);
+      add(LayoutCheck::pastRightEdge, widest,
+          "the window cannot narrow to " + std::to_string(intendedWidth_) +
+              " px: its content needs " + std::to_string(minimumWidth) +
+              " px; this widget asks for " +
+              std::to_string(minimumOf(widest, GTK_ORIENTATION_HORIZONTAL)) + " px");
     }
-    int widestMinimum = 0;
-    gtk_widget_get_preferred_width(widest, &widestMinimum, nullptr);
-    add(LayoutCheck::pastRightEdge, widest,
-        "the window cannot narrow to " + std::to_string(intendedWidth_) +
-            " px: its content needs " + std::to_string(needed) + " px; this widget asks for " +
-            std::to_string(widestMinimum) + " px");
+    const int minimumHeight = minimumOf(content, GTK_ORIENTATION_VERTICAL);
+    if (minimumHeight > screenHeight_) {
+      GtkWidget* tallest = innermostAsking(content, GTK_ORIENTATION_VERTICAL, screenHeight_);
+      add(LayoutCheck::tooTall, tallest,
+          "the page needs " + std::to_string(minimumHeight) +
+              " px of height at its narrowest, more than the screen's " +
+              std::to_string(screenHeight_) + " px; this widget asks for " +
+              std::to_string(minimumOf(tallest, GTK_ORIENTATION_VERTICAL)) + " px");
+    }
   }
 
   static bool scrollsSideways(GtkWidget* widget) {
@@ -201,7 +263,8 @@ class Audit {
       return false;
     GtkPolicyType horizontal = GTK_POLICY_NEVER;
     gtk_scrolled_window_get_policy(GTK_SCROLLED_WINDOW(widget), &horizontal, nullptr);
-    return horizontal != GTK_POLICY_NEVER;
+    // An external policy shows no scroll bar: what runs past its edge is cut off.
+    return horizontal == GTK_POLICY_AUTOMATIC || horizontal == GTK_POLICY_ALWAYS;
   }
 
   void walk(GtkWidget* widget, bool insideScroller, bool ancestorPast) {
@@ -210,30 +273,17 @@ class Audit {
     if (widget != window_) {
       if (!insideScroller && !ancestorPast && checkRightEdge(widget))
         ancestorPast = true;
-      if (GTK_IS_LABEL(widget)) {
+      if (GTK_IS_LABEL(widget))
         checkBrokenWords(widget);
-        checkContrast(widget);
-      }
+      checkColours(widget, GtkStateFlags(0));
+      if (!statesOf(widget).empty())
+        rows_.push_back(widget);
     }
     if (auto mark = ui::exclusiveStateOf(*Glib::wrap(widget)))
       shownStates_[mark->group][mark->state].push_back(widget);
     insideScroller = insideScroller || scrollsSideways(widget);
-    if (!GTK_IS_CONTAINER(widget))
-      return;
-    std::vector<GtkWidget*> children;
-    gtk_container_forall(
-        GTK_CONTAINER(widget),
-        [](GtkWidget* child, gpointer data) {
-          static_cast<std::vector<GtkWidget*>*>(data)->push_back(child);
-        },
-        &children);
-    // A collapsed expander keeps its content mapped, but neither allocates (1 px) nor draws it.
-    GtkWidget* undrawn = GTK_IS_EXPANDER(widget) && !gtk_expander_get_expanded(GTK_EXPANDER(widget))
-                             ? gtk_bin_get_child(GTK_BIN(widget))
-                             : nullptr;
-    for (GtkWidget* child : children)
-      if (child != undrawn)
-        walk(child, insideScroller, ancestorPast);
+    for (GtkWidget* child : childrenOf(widget))
+      walk(child, insideScroller, ancestorPast);
   }
 
   bool checkRightEdge(GtkWidget* widget) {
@@ -293,59 +343,75 @@ class Audit {
     }
   }
 
-  // The colour the widget's background shows, from its own style and its ancestors' down to
-  // the first opaque one; nullopt when one of them draws an image (gradients, pictures).
-  std::optional<ui::Rgba> backgroundOf(GtkWidget* widget) {
-    std::vector<ui::Rgba> layers;
-    for (GtkWidget* w = widget; w; w = gtk_widget_get_parent(w)) {
-      GtkStyleContext* context = gtk_widget_get_style_context(w);
-      const GtkStateFlags state = gtk_style_context_get_state(context);
-      GdkRGBA* colour = nullptr;
-      cairo_pattern_t* image = nullptr;
-      gtk_style_context_get(context, state, "background-color", &colour, "background-image", &image,
-                            nullptr);
-      const bool drawsImage = image != nullptr;
-      if (image)
-        cairo_pattern_destroy(image);
-      ui::Rgba layer;
-      if (colour) {
-        layer = {colour->red, colour->green, colour->blue, colour->alpha};
-        gdk_rgba_free(colour);
-      }
-      if (drawsImage)
-        return std::nullopt;
-      if (layer.alpha <= 0)
-        continue;
-      if (layer.alpha >= 1) {
-        ui::Rgba result = layer;
-        for (auto it = layers.rbegin(); it != layers.rend(); ++it)
-          result = over(*it, result);
-        return result;
-      }
-      layers.push_back(layer);
-    }
-    return std::nullopt;
-  }
-
-  void checkContrast(GtkWidget* widget) {
-    if (!gtk_widget_is_sensitive(widget) || !hasWords(gtk_label_get_text(GTK_LABEL(widget))))
+  // Text (a label's or a text view's, with the colours of their spans and tags) at 4.5:1, an
+  // icon at 3:1 (graphics a person must see), in the state the widget is drawn in now or, with
+  // `state`, in the state its row was put in.
+  void checkColours(GtkWidget* widget, GtkStateFlags state) {
+    if (!gtk_widget_is_sensitive(widget))
+      return;
+    const bool label = GTK_IS_LABEL(widget);
+    if (!label && !GTK_IS_TEXT_VIEW(widget) && !GTK_IS_IMAGE(widget))
       return;
     const auto background = backgroundOf(widget);
     if (!background)
       return;
-    GtkStyleContext* context = gtk_widget_get_style_context(widget);
-    GdkRGBA colour;
-    gtk_style_context_get_color(context, gtk_style_context_get_state(context), &colour);
-    double alpha = colour.alpha;
-    for (GtkWidget* w = widget; w && w != window_; w = gtk_widget_get_parent(w))
-      alpha *= gtk_widget_get_opacity(w);
-    const ui::Rgba text = over({colour.red, colour.green, colour.blue, alpha}, *background);
-    const double ratio = ui::contrastRatio(text, *background);
-    if (ratio >= kMinimumContrast)
+    const double opacity = opacityOf(widget, window_);
+    const std::string when = state ? std::string("when ") + stateName(state) + ": " : "";
+    if (GTK_IS_IMAGE(widget)) {
+      const auto colour = iconColourOf(GTK_IMAGE(widget));
+      if (!colour)
+        return;
+      const ui::Rgba drawn = over(colour->withAlpha(colour->alpha * opacity), *background);
+      if (const double ratio = ui::contrastRatio(drawn, *background); ratio < kIconContrast) {
+        add(state ? LayoutCheck::stateContrast : LayoutCheck::iconContrast, widget,
+            when + "icon " + colourText(drawn) + " on " + colourText(*background) + " is " +
+                ratioText(ratio) + ", below " + ratioText(kIconContrast));
+      }
       return;
-    add(LayoutCheck::lowContrast, widget,
-        "text " + colourText(text) + " on " + colourText(*background) + " is " + ratioText(ratio) +
-            ", below " + ratioText(kMinimumContrast));
+    }
+    const std::vector<ColourRun> runs =
+        label ? spanRuns(gtk_label_get_layout(GTK_LABEL(widget))) : tagRuns(GTK_TEXT_VIEW(widget));
+    const ui::Rgba own = cssColourOf(widget);
+    struct Worst {
+      double ratio = kMinimumContrast;
+      const ColourRun* run = nullptr;
+      ui::Rgba text, on;
+    } worst;
+    for (const ColourRun& run : runs) {
+      if (!ownColours_ && (run.foreground || run.background))
+        continue;
+      const ui::Rgba on = run.background ? over(*run.background, *background) : *background;
+      const ui::Rgba colour = run.foreground.value_or(own);
+      const ui::Rgba text = over(colour.withAlpha(colour.alpha * opacity), on);
+      if (const double ratio = ui::contrastRatio(text, on); ratio < worst.ratio)
+        worst = {ratio, &run, text, on};
+    }
+    if (!worst.run)
+      return;
+    const bool ownColours = worst.run->foreground || worst.run->background;
+    add(state ? LayoutCheck::stateContrast : LayoutCheck::lowContrast, widget,
+        when + (ownColours ? "span \"" + shortened(worst.run->text) + "\": " : std::string()) +
+            "text " + colourText(worst.text) + " on " + colourText(worst.on) + " is " +
+            ratioText(worst.ratio) + ", below " + ratioText(kMinimumContrast));
+  }
+
+  // Each row in each state it can be put in, its text and icons measured as drawn then.
+  void checkRowStates() {
+    for (GtkWidget* row : rows_) {
+      for (const GtkStateFlags state : statesOf(row)) {
+        gtk_widget_set_state_flags(row, state, FALSE);
+        measureIn(row, state);
+        gtk_widget_unset_state_flags(row, state);
+      }
+    }
+  }
+
+  void measureIn(GtkWidget* widget, GtkStateFlags state) {
+    if (!gtk_widget_is_drawable(widget))
+      return;
+    checkColours(widget, state);
+    for (GtkWidget* child : childrenOf(widget))
+      measureIn(child, state);
   }
 
   void checkStates() {
@@ -364,7 +430,10 @@ class Audit {
   GtkWidget* window_;
   int width_;
   int intendedWidth_;
+  int screenHeight_;
+  bool ownColours_;
   std::vector<LayoutFinding> findings_;
+  std::vector<GtkWidget*> rows_;
   std::map<std::string, std::map<std::string, std::vector<GtkWidget*>>> shownStates_;
 };
 
@@ -378,6 +447,14 @@ const char* checkName(LayoutCheck check) {
       return "low contrast";
     case LayoutCheck::statesTogether:
       return "states together";
+    case LayoutCheck::stateContrast:
+      return "low contrast in a state";
+    case LayoutCheck::iconContrast:
+      return "icon contrast";
+    case LayoutCheck::tooWide:
+      return "too wide";
+    case LayoutCheck::tooTall:
+      return "too tall";
   }
   return "";
 }
@@ -394,8 +471,9 @@ std::string LayoutFinding::describe() const {
   return line;
 }
 
-std::vector<LayoutFinding> auditLayout(Gtk::Window& window, int intendedWidth) {
-  return Audit(window, intendedWidth).run();
+std::vector<LayoutFinding> auditLayout(Gtk::Window& window, int intendedWidth, int screenHeight,
+                                       bool ownColours) {
+  return Audit(window, intendedWidth, screenHeight, ownColours).run();
 }
 
 std::string describe(const std::vector<LayoutFinding>& findings) {

@@ -632,7 +632,9 @@ std::vector<LayoutFinding> UiHarness::auditLayout(const std::vector<std::string>
         std::filesystem::create_directories(folder);
         ui::writePngFile((std::filesystem::path(folder) / name).string(), capture());
       }
-      for (LayoutFinding& finding : ov::test::auditLayout(*window_, auditWidth)) {
+      // Colours written into spans and text tags are those of the theme the screen was made in.
+      for (LayoutFinding& finding :
+           ov::test::auditLayout(*window_, auditWidth, kScreenHeight, dark == wasDark)) {
         finding.seenAt = std::to_string(auditWidth) + " px " + (dark ? "dark" : "light");
         merge(findings, std::move(finding));
       }

@@ -1,7 +1,11 @@
 #include "ui/icon.h"
 
 #include <gtest/gtest.h>
+#include <gtkmm/settings.h>
 
+#include <cmath>
+
+#include "tests/support/audit_colours.h"
 #include "tests/support/ui_harness.h"
 
 namespace ov::ui {
@@ -46,6 +50,21 @@ TEST(Icons, PaintAGlyphNotLetters) {
   EXPECT_LT(science, coverage(iconSurface("science", 48, palette::kTeal)));
   // At a device scale of 2 the surface has twice the pixels each way.
   EXPECT_EQ(iconSurface("lock", 24, palette::kTeal, 2)->get_width(), 48);
+}
+
+TEST(Icons, TurnWithTheThemeVariant) {
+  test::UiHarness ui;
+  Icon icon("arrow_back", 24, palette::kTextDark);
+  ui.show(icon);
+  const auto settings = Gtk::Settings::get_default();
+  const auto drawn = [&] { return test::iconColourOf(icon.gobj()).value_or(Rgba{}); };
+  for (const ThemeVariant variant : {ThemeVariant::dark, ThemeVariant::light}) {
+    settings->property_gtk_application_prefer_dark_theme() = variant == ThemeVariant::dark;
+    ui.settle();
+    const Rgba expected = forVariant(palette::kTextDark, variant);
+    EXPECT_EQ(test::colourText(drawn()), test::colourText(expected))
+        << (variant == ThemeVariant::dark ? "dark" : "light");
+  }
 }
 
 }  // namespace

@@ -3,18 +3,24 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <gtkmm/box.h>
+#include <gtkmm/cssprovider.h>
 #include <gtkmm/drawingarea.h>
 #include <gtkmm/expander.h>
 #include <gtkmm/label.h>
 #include <gtkmm/layout.h>
+#include <gtkmm/listbox.h>
 #include <gtkmm/scrolledwindow.h>
+#include <gtkmm/textview.h>
+#include <gtkmm/togglebutton.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "tests/support/ui_harness.h"
 #include "ui/css.h"
 #include "ui/exclusive_state.h"
+#include "ui/icon.h"
 #include "ui/wrapped_label.h"
 
 namespace ov::test {
@@ -27,6 +33,7 @@ struct Fixture {
   std::function<void(Gtk::Box&)> fixed;
   LayoutCheck check;
   const char* problemPart;  // a part of the finding's line
+  friend void PrintTo(const Fixture& fixture, std::ostream* out) { *out << fixture.name; }
 };
 
 Gtk::Label& addLabel(Gtk::Box& box, const char* text) {
@@ -46,8 +53,9 @@ void wrappedLabel(Gtk::Box& box, int maxWidthChars) {
   box.pack_start(*row, Gtk::PACK_SHRINK);
 }
 
-// A fixed-size picture in a container that places children at their own size.
-void widePicture(Gtk::Box& box, bool scrolling) {
+// A fixed-size picture in a container that places children at their own size, in a scroller
+// with that horizontal policy.
+void widePicture(Gtk::Box& box, std::optional<Gtk::PolicyType> scrolling) {
   auto* layout = Gtk::make_managed<Gtk::Layout>();
   auto* picture = Gtk::make_managed<Gtk::DrawingArea>();
   picture->set_size_request(900, 40);
@@ -59,7 +67,7 @@ void widePicture(Gtk::Box& box, bool scrolling) {
     return;
   }
   auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
-  scroller->set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_NEVER);
+  scroller->set_policy(*scrolling, Gtk::POLICY_NEVER);
   scroller->add(*layout);
   box.pack_start(*scroller, Gtk::PACK_SHRINK);
 }
@@ -83,11 +91,95 @@ void uploadStates(Gtk::Box& box, bool bothShown) {
   empty.set_visible(bothShown);
 }
 
+// A label in a card whose markup gives part of it colours of its own.
+void markupLabel(Gtk::Box& box, const std::string& span) {
+  auto* card = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
+  card->get_style_context()->add_class("ov-card");
+  Gtk::Label& label = addLabel(*card, "");
+  label.set_markup("Estrogen clean-up: " + span);
+  box.pack_start(*card, Gtk::PACK_SHRINK);
+}
+
+void taggedText(Gtk::Box& box, const char* foreground, const char* background) {
+  auto* view = Gtk::make_managed<Gtk::TextView>();
+  auto buffer = view->get_buffer();
+  auto tag = buffer->create_tag("cite");
+  tag->property_foreground() = foreground;
+  if (background)
+    tag->property_background() = background;
+  buffer->set_text("Sertraline is broken down by CYP2C19 ");
+  buffer->insert_with_tag(buffer->end(), "[1]", tag);
+  box.pack_start(*view, Gtk::PACK_SHRINK);
+}
+
+// Rules for one widget only, as they are written (not turned over for the dark variant).
+void rules(Gtk::Widget& widget, const std::string& css) {
+  auto provider = Gtk::CssProvider::create();
+  provider->load_from_data(css);
+  widget.get_style_context()->add_provider(provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
+}
+
+// A row of each kind whose colours change in the state; `readable`: its text changes with them.
+void stateRow(Gtk::Box& box, GtkStateFlags state, bool readable) {
+  const std::string plain = "background-image: none; background-color: #ffffff; color: #263238;";
+  const std::string changed =
+      std::string("background-color: #546e7a;") + (readable ? " color: #ffffff;" : "");
+  auto* label = Gtk::make_managed<Gtk::Label>("Sertraline and your genes");
+  if (state == GTK_STATE_FLAG_SELECTED) {
+    auto* list = Gtk::make_managed<Gtk::ListBox>();
+    auto* row = Gtk::make_managed<Gtk::ListBoxRow>();
+    // GTK selects the row the window's focus lands on; this list starts with none selected.
+    list->signal_row_selected().connect([list](Gtk::ListBoxRow* selected) {
+      if (selected)
+        Glib::signal_idle().connect_once([list] { list->unselect_all(); });
+    });
+    row->add(*label);
+    list->append(*row);
+    rules(*row, "row {" + plain + "} row:selected {" + changed + "}");
+    box.pack_start(*list, Gtk::PACK_SHRINK);
+    return;
+  }
+  Gtk::Button* button = state == GTK_STATE_FLAG_CHECKED ? Gtk::make_managed<Gtk::ToggleButton>()
+                                                        : Gtk::make_managed<Gtk::Button>();
+  button->add(*label);
+  const char* pseudo = state == GTK_STATE_FLAG_CHECKED ? ":checked" : ":hover";
+  rules(*button, "button {" + plain + "} button" + pseudo + " {" + changed + "}");
+  box.pack_start(*button, Gtk::PACK_SHRINK);
+}
+
+void iconOn(Gtk::Box& box, ui::Rgba background) {
+  auto* bar = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL);
+  ui::setWidgetCss(*bar, "background-color: " + background.css() + ";");
+  bar->pack_start(*Gtk::make_managed<ui::Icon>("arrow_back", 24), Gtk::PACK_SHRINK);
+  box.pack_start(*bar, Gtk::PACK_SHRINK);
+}
+
+// A column of wrapped paragraphs that fits a wide window but asks for its height at its
+// narrowest, where each word takes a line.
+void paragraphs(Gtk::Box& box, int count) {
+  for (int i = 0; i < count; ++i) {
+    Gtk::Label& label =
+        addLabel(box, "Your report lists one copy of a variant that slows one enzyme.");
+    label.set_line_wrap(true);
+    label.set_xalign(0);
+  }
+}
+
+void sized(Gtk::Box& box, int width, int height) {
+  auto* picture = Gtk::make_managed<Gtk::DrawingArea>();
+  picture->set_size_request(width, height);
+  box.pack_start(*picture, Gtk::PACK_SHRINK);
+}
+
 const Fixture kFixtures[] = {
     {"LabelOfOneCharacterWidth", [](Gtk::Box& b) { wrappedLabel(b, 1); },
      [](Gtk::Box& b) { wrappedLabel(b, -1); }, LayoutCheck::brokenWord, "is broken across lines"},
-    {"WidePictureInNarrowWindow", [](Gtk::Box& b) { widePicture(b, false); },
-     [](Gtk::Box& b) { widePicture(b, true); }, LayoutCheck::pastRightEdge,
+    {"WidePictureInNarrowWindow", [](Gtk::Box& b) { widePicture(b, std::nullopt); },
+     [](Gtk::Box& b) { widePicture(b, Gtk::POLICY_AUTOMATIC); }, LayoutCheck::pastRightEdge,
+     "past the window's right edge"},
+    {"WidePictureCutByAScrollerWithoutBar",
+     [](Gtk::Box& b) { widePicture(b, Gtk::POLICY_EXTERNAL); },
+     [](Gtk::Box& b) { widePicture(b, Gtk::POLICY_ALWAYS); }, LayoutCheck::pastRightEdge,
      "past the window's right edge"},
     {"PaleText", [](Gtk::Box& b) { colouredLabel(b, "#b0bec5"); },
      [](Gtk::Box& b) { colouredLabel(b, "#263238"); }, LayoutCheck::lowContrast, "below 4.50:1"},
@@ -96,6 +188,42 @@ const Fixture kFixtures[] = {
     {"TwoUploadStates", [](Gtk::Box& b) { uploadStates(b, true); },
      [](Gtk::Box& b) { uploadStates(b, false); }, LayoutCheck::statesTogether,
      "states of \"upload\" shown together: empty, running"},
+    {"PaleSpan", [](Gtk::Box& b) { markupLabel(b, "<span foreground=\"#b0bec5\">typical</span>"); },
+     [](Gtk::Box& b) {
+       markupLabel(b, "<span foreground=\"#ffffff\" background=\"#00695c\">typical</span>");
+     },
+     LayoutCheck::lowContrast, "span \"typical\": text #b0bec5 on #ffffff is 1.90:1"},
+    {"DarkSpanBackground",
+     [](Gtk::Box& b) { markupLabel(b, "<span background=\"#37474f\">stands out</span>"); },
+     [](Gtk::Box& b) {
+       markupLabel(b, "<span foreground=\"#263238\" background=\"#fff8e1\">stands out</span>");
+     },
+     LayoutCheck::lowContrast, "span \"stands out\": text #263238 on #37474f"},
+    {"PaleTextTag", [](Gtk::Box& b) { taggedText(b, "#b0bec5", nullptr); },
+     [](Gtk::Box& b) { taggedText(b, "#ffffff", "#00695c"); }, LayoutCheck::lowContrast,
+     "span \"[1]\": text #b0bec5"},
+    {"HoveredButtonKeepsDarkText", [](Gtk::Box& b) { stateRow(b, GTK_STATE_FLAG_PRELIGHT, false); },
+     [](Gtk::Box& b) { stateRow(b, GTK_STATE_FLAG_PRELIGHT, true); }, LayoutCheck::stateContrast,
+     "when hovered: text #263238 on #546e7a"},
+    {"SelectedRowKeepsDarkText", [](Gtk::Box& b) { stateRow(b, GTK_STATE_FLAG_SELECTED, false); },
+     [](Gtk::Box& b) { stateRow(b, GTK_STATE_FLAG_SELECTED, true); }, LayoutCheck::stateContrast,
+     "when selected: text #263238 on #546e7a"},
+    {"CheckedToggleKeepsDarkText", [](Gtk::Box& b) { stateRow(b, GTK_STATE_FLAG_CHECKED, false); },
+     [](Gtk::Box& b) { stateRow(b, GTK_STATE_FLAG_CHECKED, true); }, LayoutCheck::stateContrast,
+     "when checked: text #263238 on #546e7a"},
+    {"DarkIconOnTeal", [](Gtk::Box& b) { iconOn(b, ui::palette::kTeal); },
+     [](Gtk::Box& b) { iconOn(b, ui::palette::kWhite); }, LayoutCheck::iconContrast,
+     "icon #263238 on #008080 is 2."},
+    {"PageWiderThanTheNarrowestWindow", [](Gtk::Box& b) { sized(b, 380, 20); },
+     [](Gtk::Box& b) { sized(b, 340, 20); }, LayoutCheck::tooWide,
+     "the page needs 380 px, more than 360 px"},
+    {"PageTallerThanTheScreen", [](Gtk::Box& b) { sized(b, 100, 900); },
+     [](Gtk::Box& b) { sized(b, 100, 700); }, LayoutCheck::tooTall,
+     "the page needs 900 px of height at its narrowest, more than the screen's 800 px; this "
+     "widget asks for 900 px"},
+    {"WrappedTextTallerThanTheScreenAtItsNarrowest", [](Gtk::Box& b) { paragraphs(b, 6); },
+     [](Gtk::Box& b) { paragraphs(b, 1); }, LayoutCheck::tooTall,
+     "px of height at its narrowest, more than the screen's 800 px"},
 };
 
 class LayoutAudit : public ::testing::TestWithParam<Fixture> {
@@ -166,8 +294,8 @@ TEST(LayoutAuditDetails, AWordWiderThanTheWindowMayBreak) {
   label.set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
   label.set_max_width_chars(20);
   ui.show(box);
-  const auto found = auditLayout(ui.window(), 360);
-  EXPECT_TRUE(found.empty()) << describe(found);
+  for (const LayoutFinding& finding : auditLayout(ui.window(), 360))
+    EXPECT_NE(finding.check, LayoutCheck::brokenWord) << finding.describe();
 }
 
 TEST(LayoutAuditDetails, TheContentOfACollapsedExpanderIsNotAudited) {
@@ -195,7 +323,10 @@ TEST(LayoutAuditDetails, ContentThatCannotNarrowIsNamed) {
   ui.show(box);
   const auto found = auditLayout(ui.window(), 360);
   ASSERT_EQ(found.size(), 1u) << describe(found);
-  EXPECT_NE(found[0].describe().find("cannot narrow to 360 px"), std::string::npos)
+  EXPECT_EQ(found[0].check, LayoutCheck::tooWide);
+  EXPECT_NE(found[0].describe().find("the page needs 500 px, more than 360 px; this widget asks "
+                                     "for 500 px"),
+            std::string::npos)
       << found[0].describe();
   EXPECT_NE(found[0].widget.find("Gtk::DrawingArea"), std::string::npos) << found[0].widget;
 }

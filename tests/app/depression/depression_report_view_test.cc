@@ -285,7 +285,7 @@ TEST(DepressionReportViewTest, NothingOnTheMapShowsTheExplanation) {
 TEST(DepressionReportViewTest, LayoutOfTheSample) {
   ViewFixture f;
   f.show(sample());
-  f.ui_.auditLayout();
+  f.ui_.auditLayout({}, {"icon #d9a21b"});
 }
 
 }  // namespace

@@ -242,7 +242,8 @@ TEST_F(HormoneViewsTest, GeneCardsAndSnpCardsKeepTheirWordsWholeInsideTheCard) {
       EXPECT_EQ(misfits(ui, *card), std::vector<std::string>{});
   }
   std::cout << "screenshot " << ui.screenshot("hormone_gene_cards_360.png") << "\n";
-  ui.auditLayout();
+  ui.auditLayout(
+      {}, {"HormoneDisclaimerBanner", "HormoneTrendBadge > Icon", "\"Read more\": when hovered"});
 
   const std::string key = test::hormoneFolder() + "hormone_x.json";
   auto* snpScreen = Gtk::make_managed<HormoneOriginalReportScreen>(key, backend_);
@@ -259,7 +260,7 @@ TEST_F(HormoneViewsTest, GeneCardsAndSnpCardsKeepTheirWordsWholeInsideTheCard) {
       EXPECT_EQ(misfits(ui, *card), std::vector<std::string>{});
   }
   std::cout << "screenshot " << ui.screenshot("hormone_snp_cards_360.png") << "\n";
-  ui.auditLayout();
+  ui.auditLayout({}, {"HormoneDisclaimerBanner", "span \"rs"});
 }
 
 TEST_F(HormoneViewsTest, WithoutAnEmailThePathwaysAreInBetaButTheWgsCardShows) {
@@ -476,6 +477,33 @@ TEST_F(HormoneViewsTest, TheGenotypeColumnLiesAtTheSnpCardsRightEdge) {
   std::cout << "screenshot " << ui.screenshot("hormone_snp_cards_open_360.png") << "\n";
 }
 
+// Made in each theme: the colours a screen writes into its spans are those of the theme it was
+// made in.
+TEST_F(HormoneViewsTest, LayoutOfTheSummaryAndThePathways) {
+  test::completedHormone(backend_);
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = dark;
+    open(std::string(kTester));
+    ASSERT_TRUE(ui.pumpUntil([&] { return !screen_->data().results().interactions.empty(); }));
+    for (const int tab : {0, 1}) {
+      SCOPED_TRACE(tab);
+      screen_->selectTab(tab);
+      ui.settle();
+      ASSERT_TRUE(shows(tab == 0 ? "YOUR HORMONE PATHWAYS AT A GLANCE" : "Pathway map"));
+      std::vector<std::string> open = {"HormoneDisclaimerBanner", "\"WGS only\"", "\"not read\"",
+                                       "ReportCard > … > Gtk::Box > Icon: icon #d9a21b"};
+      if (tab == 0)
+        open.insert(open.end(), {"GeneInteractionCard#gene-interaction-card",
+                                 "WrapBox > WrappedLabel", "\"See every branch\": when hovered"});
+      else
+        open.push_back("HormonePathwayDiagram#hormone-pathway-diagram");
+      ui.auditLayout({}, open);
+    }
+  }
+  Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = false;
+}
+
 TEST_F(HormoneViewsTest, LayoutOfTheGeneCards) {
   test::completedHormone(backend_);
   open(std::string(kTester));
@@ -483,7 +511,7 @@ TEST_F(HormoneViewsTest, LayoutOfTheGeneCards) {
   screen_->selectTab(2);
   ui.settle();
   ASSERT_TRUE(shows("All genes (4)"));
-  ui.auditLayout();
+  ui.auditLayout({}, {"HormoneDisclaimerBanner", "HormoneTrendBadge > Icon"});
 }
 
 }  // namespace

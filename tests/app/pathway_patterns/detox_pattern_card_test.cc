@@ -2,6 +2,7 @@
 
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
+#include <gtkmm/scrolledwindow.h>
 
 #include <algorithm>
 
@@ -45,6 +46,8 @@ bool hasTextEnding(UiHarness& ui, const std::string& end) {
 
 struct Shown {
   UiHarness ui{900, 1000};
+  // The report page the card lies on scrolls.
+  Gtk::ScrolledWindow page;
   DetoxPatternCard* card = nullptr;
   std::vector<std::string> taps;
 
@@ -53,7 +56,9 @@ struct Shown {
     card = Gtk::manage(new DetoxPatternCard(
         reference, std::make_shared<const PatternResult>(std::move(result)), std::move(variants),
         [this](const std::string& g) { taps.push_back(g); }));
-    ui.show(*card);
+    page.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+    page.add(*card);
+    ui.show(page);
     ui.settle();
   }
 };

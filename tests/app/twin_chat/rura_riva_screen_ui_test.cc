@@ -480,7 +480,7 @@ TEST_F(RuraRivaScreenTest, ALongConversationScrolledToItsStartAndBackLooksAsBefo
   EXPECT_EQ(placeOf(499), newest);
   EXPECT_FALSE(list.shown(0));
   std::cout << "screenshot " << ui_.screenshot("chat_long_conversation_de.png") << "\n";
-  ui_.auditLayout();
+  ui_.auditLayout({}, {"icon #9e9e9e"});
 }
 
 // A wrapped answer had kept the width of its widest layout as its minimum, so a conversation read
@@ -695,6 +695,27 @@ TEST_F(RuraRivaScreenTest, TheDisclaimerStripEndsInARuleAboveTheScrolledConversa
               std::set<std::uint32_t>{rule});
   }
   std::cout << "screenshot " << ui_.screenshot("chat_disclaimer_rule_dark_de_360.png") << "\n";
+}
+
+TEST_F(RuraRivaScreenTest, LayoutOfACitedAnswerWithItsConversationSelectedInTheDarkTheme) {
+  Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = true;
+  accepted_ = true;
+  sessions_.emplace_back("s2", "Statins");
+  RuraRivaScreen* screen = open(1280);
+  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("chat-empty") != nullptr; }));
+  screen->model()->send("What about sertraline?");
+  ASSERT_TRUE(ui_.pumpUntil([&] { return !screen->model()->state().busy; }, 5s));
+  // The list beside the answer marks its conversation as the selected one.
+  ASSERT_TRUE(ui_.pumpUntil([&] {
+    for (Gtk::Widget* widget : ui_.findAll({})) {
+      if ((widget->get_state_flags() & Gtk::STATE_FLAG_SELECTED) &&
+          ui::accessibleName(*widget) == "Sertraline and me")
+        return true;
+    }
+    return false;
+  }));
+  ui_.settle();
+  ui_.auditLayout({}, {"icon #9e9e9e"});
 }
 
 TEST_F(RuraRivaScreenTest, LayoutOfAnEmptyConversation) {

@@ -14,6 +14,7 @@ constexpr const char* kChipGenome = "3f2b8c1e-7a4d-4e6b-9c2a-1d5e8f7a6b01";
 constexpr const char* kImputedGenome = "8c7d6e5f-4a3b-4c2d-8e1f-0a9b8c7d6e02";
 constexpr const char* kWgsGenome = "b1a2c3d4-e5f6-4a7b-8c9d-0e1f2a3b4c03";
 constexpr const char* kTesterGenome = "5d6e7f80-9a1b-4c2d-8e3f-4a5b6c7d8e04";
+constexpr const char* kTesterWgsGenome = "7e8f9a0b-1c2d-4e3f-8a4b-5c6d7e8f9a05";
 
 Mark button(std::string name) {
   return Mark{"push button", std::move(name), false};
@@ -125,6 +126,15 @@ std::list<Screen> galleryScreens() {
                      .steps = {press(Mark{"check box", "I have read and accept these terms"}),
                                press(button("Agree and continue"))},
                      .shows = {text("Ask anything about your reports")}});
+  s.push_back(
+      Screen{.id = "report-chat-answer",
+             .title = "Report chat: a cited answer, its conversation selected",
+             .parent = "report-chat",
+             .login = demo,
+             .steps = {typeInto(Mark{"text", "Ask about your results…"}, "What about sertraline?"),
+                       press(button("Send"))},
+             .shows = {Mark{"", "Helpful"}},
+             .alsoAt = {360}});
   hub("hub-imputed", "Genome hub (imputed genome)", kImputedGenome, "Explore Your Genome");
   hub("hub-wgs", "Genome hub (whole genome)", kWgsGenome, "WGS True Detox & Dosevia (PGx) Panel");
   s.push_back(opened("pgx-wizard", "PGx wizard", "hub-wgs", demo,
@@ -163,6 +173,7 @@ std::list<Screen> galleryScreens() {
       .patience = std::chrono::seconds(60)});
   s.push_back(opened("profile", "Profile", "home", demo, "Profile",
                      {Mark{"label", "demo@orvanta.test", true}}));
+  s.back().alsoAt = {360};
   s.push_back(opened("two-factor", "Two-factor set-up", "profile", demo,
                      "Enable multi-factor authentication",
                      {Mark{"image", "Scan this QR code"}, button("Copy secret")}));
@@ -185,6 +196,10 @@ std::list<Screen> galleryScreens() {
                      {button("New Post")}));
   s.push_back(opened("forum-editor", "Forum post editor", "forum-category", demo, "New Post",
                      {button("Preview")}));
+  s.push_back(opened("forum-post", "Forum post", "forum-category", demo,
+                     "How do you read the MTHFR section", {}));
+  s.back().gone = {button("New Post")};
+  s.back().alsoAt = {360};
 
   // The tester login: group chat, its profile's chat cards, the watch link, the forum terms.
   const std::string tester = "tester";
@@ -228,6 +243,16 @@ std::list<Screen> galleryScreens() {
                      .steps = {activateCell(kTesterGenome)},
                      .shows = {button("Critical Genetics Basic v2")},
                      .tiles = true});
+  s.push_back(Screen{.id = "hub-tester-wgs",
+                     .title = "Genome hub (tester's whole genome)",
+                     .parent = "tester-genome-list",
+                     .login = tester,
+                     .steps = {activateCell(kTesterWgsGenome)},
+                     .shows = {button("Hormone Panel")}});
+  s.push_back(
+      opened("hormone", "Hormone panel: summary", "hub-tester-wgs", tester, "Hormone Panel", {}));
+  s.back().gone = {button("Copy Orvanta ID")};
+  s.back().alsoAt = {360};
 
   // The administrator: the moderation dashboard and its forum queue.
   const std::string admin = "admin";
@@ -247,7 +272,8 @@ std::list<Screen> galleryScreens() {
                      .parent = "moderation",
                      .login = admin,
                      .steps = {press(Mark{"push button", "Forum", true})},
-                     .gone = {text("Orvanta Dashboard")}});
+                     .gone = {text("Orvanta Dashboard")},
+                     .alsoAt = {360}});
   return s;
 }
 

@@ -98,6 +98,16 @@ int main(int argc, char** argv) {
   setenv("ORVANTA_CSS_FAILURES", options.cssFailures.c_str(), 1);
   options.knownTiles = {"Ask About Your Reports", "WGS True Detox & Dosevia (PGx) Panel"};
 
+  // The program loads the audit module, which audits each screen as it is pictured.
+  const std::filesystem::path module = std::filesystem::path(std::getenv("ORVANTA_BUILD_DIR")) /
+                                       "tests/lib/liborvanta_audit_module.so";
+  if (std::filesystem::exists(module)) {
+    options.auditFolder = options.folder / (".audit-" + options.theme + "-" + options.language);
+    std::filesystem::create_directories(options.auditFolder);
+    setenv("GTK_MODULES", module.c_str(), 1);
+    setenv("ORVANTA_AUDIT_FOLDER", options.auditFolder.c_str(), 1);
+  }
+
   const auto started = std::chrono::steady_clock::now();
   ov::testing::KeyringEnvironment keyring;
   ov::testing::SessionBusHold bus;
@@ -106,21 +116,26 @@ int main(int argc, char** argv) {
   bus.SetUp();
   accessibility.SetUp();
   int missing = 0;
+  int findings = 0;
   {
     Walker walker(options,
                   Wording(std::filesystem::path(source) / "app/l10n/catalogue", options.language),
                   seededLogins());
     std::list<Screen> screens = galleryScreens();
     missing = walk(walker, screens, only);
+    findings = walker.findings();
   }
+  if (!options.auditFolder.empty())
+    std::filesystem::remove_all(options.auditFolder);
   accessibility.TearDown();
   bus.TearDown();
   keyring.TearDown();
   writeIndex(options.folder);
   const auto seconds =
       std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
-  std::printf("%s %s: %lld s, %d not captured; %s\n", options.theme.c_str(),
-              options.language.c_str(), static_cast<long long>(seconds.count()), missing,
+  std::printf("%s %s: %lld s, %d not captured, %d layout audit findings; %s\n",
+              options.theme.c_str(), options.language.c_str(),
+              static_cast<long long>(seconds.count()), missing, findings,
               (options.folder / "index.html").c_str());
   return missing == 0 ? 0 : 1;
 }

@@ -1,6 +1,9 @@
 #include "tests/e2e/gallery/walker.h"
 
+#include <signal.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -188,16 +191,26 @@ std::vector<Screen> Walker::visit(const Screen& screen, const std::vector<const 
   }
   // A screen that keeps loading is taken as it is, and said so.
   const std::string note = settle() ? "" : "still loading or changing after 12 s";
-  for (int width : options_.widths) {
+  std::vector<int> widths = options_.widths;
+  widths.insert(widths.end(), screen.alsoAt.begin(), screen.alsoAt.end());
+  for (int width : widths) {
     if (program_->resizeWindow(width, options_.height))
       std::this_thread::sleep_for(800ms);
     const std::string file = screen.id + "-" + options_.theme + "-" + options_.language + "-" +
                              std::to_string(width) + ".png";
     std::string error;
-    if (testing::saveWindowPicture(*program_, options_.folder / file, error))
-      record(screen, width, file, note);
-    else
+    if (!testing::saveWindowPicture(*program_, options_.folder / file, error)) {
       record(screen, width, "", error);
+      continue;
+    }
+    std::string found;
+    for (const std::string& line : audit(width)) {
+      std::printf("%s %s %s %d: layout audit: %s\n", screen.id.c_str(), options_.theme.c_str(),
+                  options_.language.c_str(), width, line.c_str());
+      found += (found.empty() ? "Layout audit: " : " · ") + line;
+      ++findings_;
+    }
+    record(screen, width, file, note + (note.empty() || found.empty() ? "" : "; ") + found);
   }
   program_->resizeWindow(options_.widths.front(), options_.height);
   recordCssFailures(screen);
@@ -265,6 +278,26 @@ void Walker::recordCssFailures(const Screen& screen) {
   cssFailuresSeen_ = std::max(cssFailuresSeen_, number);
 }
 
+std::vector<std::string> Walker::audit(int width) {
+  if (options_.auditFolder.empty())
+    return {};
+  const std::filesystem::path findings = options_.auditFolder / "findings";
+  std::filesystem::remove(findings);
+  std::ofstream(options_.auditFolder / "width") << width;
+  if (program_->pid() < 0 || ::kill(program_->pid(), SIGUSR1) != 0)
+    return {"the program was not there to audit"};
+  const auto until = std::chrono::steady_clock::now() + 20s;
+  while (!std::filesystem::exists(findings) && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(100ms);
+  std::ifstream in(findings);
+  if (!in)
+    return {"the program wrote no audit within 20 s"};
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
+  return lines;
+}
+
 void Walker::writeTree(const Screen& screen) const {
   if (!program_ || program_->pid() < 0)
     return;
@@ -307,10 +340,13 @@ Step pressKey(unsigned keysym) {
 }
 
 Step typeInFirstField(std::string text) {
-  return [text](Walker& walker, std::string& why) {
-    const Mark field{"text", "", false};
+  return typeInto(Mark{"text", "", false}, std::move(text));
+}
+
+Step typeInto(Mark field, std::string text) {
+  return [field, text](Walker& walker, std::string& why) {
     if (!walker.waitFor(field, 30s)) {
-      why = "no text field showed";
+      why = "no text field \"" + field.name + "\" showed";
       return false;
     }
     const AccessibleTree tree = walker.program().screen(kScrolled);

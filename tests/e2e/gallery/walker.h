@@ -44,6 +44,8 @@ struct Screen {
   std::vector<Mark> gone;
   // Push buttons of this screen are opened as screens of their own (a hub's tiles).
   bool tiles = false;
+  // Widths this screen is pictured at besides the walk's own (a narrow window).
+  std::vector<int> alsoAt;
   // How long it may take to show.
   std::chrono::seconds patience{45};
 };
@@ -67,6 +69,9 @@ class Walker {
     // Where the program records each style that does not parse (ORVANTA_CSS_FAILURES); empty:
     // not looked at.
     std::filesystem::path cssFailures;
+    // Where the program's audit module (see audit_module.cc) takes its requests; empty: the
+    // screens are not audited.
+    std::filesystem::path auditFolder;
   };
   Walker(Options options, Wording wording, std::map<std::string, Login> logins);
   ~Walker();
@@ -78,6 +83,8 @@ class Walker {
   const Program& program() const { return *program_; }
   // Pictures or screens not captured so far.
   int missing() const { return missing_; }
+  // Layout audit findings so far, one a screen, width and look.
+  int findings() const { return findings_; }
   const Wording& wording() const { return wording_; }
   const Login* login(const std::string& name) const;
 
@@ -98,6 +105,9 @@ class Walker {
   void record(const Screen& screen, int width, const std::string& file, const std::string& why);
   // Styles that failed to parse on the way to the screen or on it count as screens not captured.
   void recordCssFailures(const Screen& screen);
+  // The layout audit of the program's windows as drawn now, the main one meant to be `width`
+  // wide: one finding a line.
+  std::vector<std::string> audit(int width);
   void writeTree(const Screen& screen) const;
 
   Options options_;
@@ -109,6 +119,7 @@ class Walker {
   std::vector<std::string> tileTitles_;
   int missing_ = 0;  // tiles already opened from another hub
   std::size_t cssFailuresSeen_ = 0;
+  int findings_ = 0;
 };
 
 // Steps.
@@ -116,6 +127,7 @@ Step press(Mark mark);
 Step activateCell(std::string name);
 Step pressKey(unsigned keysym);
 Step typeInFirstField(std::string text);
+Step typeInto(Mark field, std::string text);
 Step waitUntilShown(Mark mark);
 Step signInAs(std::string login);
 

@@ -196,5 +196,13 @@ TEST_F(ForumModerationScreenUiTest, LayoutOfTheReports) {
   ui_.auditLayout();
 }
 
+TEST_F(ForumModerationScreenUiTest, LayoutOfAnEmptyQueue) {
+  reports_.clear();
+  open();
+  ASSERT_TRUE(
+      ui_.pumpUntil([&] { return ui_.findByText("No reports waiting for review") != nullptr; }));
+  ui_.auditLayout();
+}
+
 }  // namespace
 }  // namespace ov
