@@ -84,7 +84,9 @@ std::string lightThemeCss() {
   css +=
       "button.ov-text-button { background: none; border: none; box-shadow: none; color: " + teal +
       "; font-weight: 600; padding: 6px 12px; border-radius: 8px; }\n";
-  css += "button.ov-text-button:hover { background-color: " + kTeal.withAlpha(0.08).css() + "; }\n";
+  // Darker under the pointer: teal on its pale hover fill reads at 4.29:1.
+  css += "button.ov-text-button:hover { background-color: " + kTeal.withAlpha(0.08).css() +
+         "; color: " + kTealDark.css() + "; }\n";
   css += "button.ov-text-button:disabled, button.ov-filled-button:disabled { opacity: 0.5; }\n";
   css += "button.ov-filled-button { background-image: none; background-color: " + teal +
          "; color: " + white +
