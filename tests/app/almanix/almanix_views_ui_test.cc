@@ -427,7 +427,7 @@ TEST_F(AlmanixViewsTest, LayoutOfTheIndexScreen) {
   auto* screen = Gtk::make_managed<AlmanixScreen>(almanix_.context());
   shell_->navigator().push(*screen);
   ASSERT_TRUE(ui_.pumpUntil([&] { return !screen->sections().empty(); }));
-  ui_.auditLayout({}, {"when hovered: text #008080 on #ebf5f5"});
+  ui_.auditLayout();
 }
 
 TEST_F(AlmanixViewsTest, LayoutOfTheSupplementCard) {
@@ -540,7 +540,7 @@ TEST_F(RawSupplementScreenTest, LayoutOfTheRawSupplementTable) {
   shell_->navigator().push(*screen);
   ASSERT_TRUE(ui_.pumpUntil([&] { return !screen->loading(); }, 10s));
   ASSERT_EQ(screen->rows().size(), 2u);
-  ui_.auditLayout({}, {"when hovered: text #008080 on #ebf5f5"});
+  ui_.auditLayout();
 }
 
 TEST(RawSupplementAddressTest, PlainHttpOnlyToALoopbackHost) {

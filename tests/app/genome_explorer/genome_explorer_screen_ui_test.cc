@@ -228,7 +228,7 @@ TEST_F(GenomeExplorerScreenTest, NothingLoadedShowsNoChips) {
 
 TEST_F(GenomeExplorerScreenTest, LayoutOfTheMap) {
   open();
-  ui.auditLayout({}, {"icon #d08a2e", "when hovered: text #008080 on #ebf5f5"});
+  ui.auditLayout({}, {"icon #d08a2e"});
 }
 
 TEST_F(GenomeExplorerScreenTest, LayoutOfAChromosome) {
