@@ -50,18 +50,49 @@ std::pair<double, double> sizeOf(const Glib::RefPtr<Pango::Layout>& layout) {
   return {static_cast<double>(box.get_width()), static_cast<double>(box.get_height())};
 }
 
-// Draws `layout` with its anchor at (x, y): horizontally 0 left, 0.5 centre, 1 right; vertically
-// 0 top, 0.5 centre, 1 bottom.
-MapRect drawText(const Cairo::RefPtr<Cairo::Context>& cr, const Glib::RefPtr<Pango::Layout>& layout,
-                 double x, double y, double ax, double ay, std::uint32_t color) {
+// Where `layout` goes with its anchor at (x, y): horizontally 0 left, 0.5 centre, 1 right;
+// vertically 0 top, 0.5 centre, 1 bottom.
+MapRect textRect(const Glib::RefPtr<Pango::Layout>& layout, double x, double y, double ax,
+                 double ay) {
+  const auto [w, h] = sizeOf(layout);
+  return {x - ax * w, y - ay * h, w, h};
+}
+
+void drawText(const Cairo::RefPtr<Cairo::Context>& cr, const Glib::RefPtr<Pango::Layout>& layout,
+              const MapRect& rect, std::uint32_t color) {
   const auto box = boxOf(layout);
-  const double w = box.get_width();
-  const double h = box.get_height();
-  const MapRect rect{x - ax * w, y - ay * h, w, h};
   setColor(cr, color);
   cr->move_to(rect.left - box.get_x(), rect.top - box.get_y());
   layout->show_in_cairo_context(cr);
+}
+
+MapRect drawText(const Cairo::RefPtr<Cairo::Context>& cr, const Glib::RefPtr<Pango::Layout>& layout,
+                 double x, double y, double ax, double ay, std::uint32_t color) {
+  const MapRect rect = textRect(layout, x, y, ax, ay);
+  drawText(cr, layout, rect, color);
   return rect;
+}
+
+struct Corner {
+  const char* text;
+  bool right;
+  bool bottom;
+  std::uint32_t color;
+};
+// Upper left, upper right, lower left, lower right.
+const Corner kCorners[] = {
+    {"Reduced response,\nmore risk alleles", false, false, report_colors::ink},
+    {"Better response,\nmore risk alleles", true, false, report_colors::slate},
+    {"Reduced response,\nfewer risk alleles", false, true, report_colors::slate},
+    {"Most favorable:\nbetter response, fewer risk alleles", true, true, report_colors::ink}};
+
+Glib::RefPtr<Pango::Layout> cornerLayout(Gtk::Widget& widget, const Corner& corner, double width) {
+  return textLayout(widget, corner.text, 600, TreatmentMapGeometry::screenCaptionWidth(width),
+                    corner.right ? Pango::ALIGN_RIGHT : Pango::ALIGN_LEFT);
+}
+
+Glib::RefPtr<Pango::Layout> responseTitleLayout(Gtk::Widget& widget) {
+  return textLayout(widget, "Predicted response from your genotypes →", 600);
 }
 
 }  // namespace
@@ -79,8 +110,35 @@ TreatmentMap::TreatmentMap(std::vector<MapItem> items, std::optional<std::string
   get_accessible()->set_role(Atk::ROLE_CHART);
 }
 
+TreatmentMapGeometry TreatmentMap::geometry(double width) const {
+  // Only measures text in the widget's fonts.
+  auto& widget = const_cast<TreatmentMap&>(*this);
+  double tallest = 0;
+  for (const Corner& corner : kCorners)
+    tallest = std::max(tallest, sizeOf(cornerLayout(widget, corner, width)).second);
+  return TreatmentMapGeometry::screen(width, tallest);
+}
+
 TreatmentMapLayout TreatmentMap::layout() const {
-  return TreatmentMapLayout(items_, TreatmentMapGeometry::screen(get_allocated_width()));
+  return TreatmentMapLayout(items_, geometry(get_allocated_width()));
+}
+
+TreatmentMap::Captions TreatmentMap::captions() {
+  const double width = get_allocated_width();
+  const MapRect plot = geometry(width).plot;
+  Captions placed;
+  for (const Corner& corner : kCorners) {
+    placed.corners.push_back(textRect(cornerLayout(*this, corner, width),
+                                      corner.right ? plot.right() - 8 : plot.left + 8,
+                                      corner.bottom ? plot.bottom() - 6 : plot.top + 6,
+                                      corner.right ? 1 : 0, corner.bottom ? 1 : 0));
+  }
+  // Under the plot's middle, moved in where it would reach past the chart's side.
+  const double titleWidth = sizeOf(responseTitleLayout(*this)).first;
+  const double x =
+      std::max(titleWidth / 2, std::min(plot.left + plot.width / 2, width - titleWidth / 2));
+  placed.responseTitle = textRect(responseTitleLayout(*this), x, plot.bottom() + 22, 0.5, 0);
+  return placed;
 }
 
 void TreatmentMap::tapAt(MapPoint point) {
@@ -100,7 +158,7 @@ Glib::RefPtr<Pango::Layout> TreatmentMap::axisTitleLayout(const MapRect& plot) {
 }
 
 TreatmentMap::AxisTitle TreatmentMap::axisTitle() {
-  const MapRect plot = TreatmentMapGeometry::screen(get_allocated_width()).plot;
+  const MapRect plot = geometry(get_allocated_width()).plot;
   const auto title = axisTitleLayout(plot);
   const auto [w, h] = sizeOf(title);
   const double numbers = sizeOf(textLayout(*this, "2", 400)).first;
@@ -125,17 +183,17 @@ void TreatmentMap::get_preferred_width_vfunc(int& minimum, int& natural) const {
 
 void TreatmentMap::get_preferred_height_for_width_vfunc(int width, int& minimum,
                                                         int& natural) const {
-  minimum = natural = static_cast<int>(TreatmentMapGeometry::screenHeight(width));
+  minimum = natural = static_cast<int>(geometry(width).height);
 }
 
 void TreatmentMap::get_preferred_height_vfunc(int& minimum, int& natural) const {
-  minimum = natural = static_cast<int>(TreatmentMapGeometry::screenHeight(500));
+  minimum = natural = static_cast<int>(geometry(500).height);
 }
 
 bool TreatmentMap::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   ui::paintInThemeVariant(cr);
   const double width = get_allocated_width();
-  const auto geometry = TreatmentMapGeometry::screen(width);
+  const auto geometry = this->geometry(width);
   const MapRect& plot = geometry.plot;
   const double cx = plot.left + plot.width / 2;
   const double cy = plot.top + plot.height / 2;
@@ -177,26 +235,12 @@ bool TreatmentMap::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   drawText(cr, textLayout(*this, "Reduced", 400), plot.left, plot.bottom() + 4, 0, 0, slate);
   drawText(cr, textLayout(*this, "No lean", 400), cx, plot.bottom() + 4, 0.5, 0, slate);
   drawText(cr, textLayout(*this, "Better", 400), plot.right(), plot.bottom() + 4, 1, 0, slate);
-  drawText(cr, textLayout(*this, "Predicted response from your genotypes →", 600), cx,
-           plot.bottom() + 22, 0.5, 0, slate);
-
-  const double captionWidth = plot.width / 2 - 16;
-  const auto caption = [&](const char* text, double x, double y, bool right, bool bottom,
-                           std::uint32_t color) {
-    const auto layout =
-        textLayout(*this, text, 600, captionWidth, right ? Pango::ALIGN_RIGHT : Pango::ALIGN_LEFT);
-    return drawText(cr, layout, x, y, right ? 1 : 0, bottom ? 1 : 0, color);
-  };
+  const Captions texts = captions();
+  drawText(cr, responseTitleLayout(*this), texts.responseTitle, slate);
   auto withCaptions = geometry;
-  withCaptions.reserved = {
-      caption("Reduced response,\nmore risk alleles", plot.left + 8, plot.top + 6, false, false,
-              report_colors::ink),
-      caption("Better response,\nmore risk alleles", plot.right() - 8, plot.top + 6, true, false,
-              slate),
-      caption("Reduced response,\nfewer risk alleles", plot.left + 8, plot.bottom() - 6, false,
-              true, slate),
-      caption("Most favorable:\nbetter response, fewer risk alleles", plot.right() - 8,
-              plot.bottom() - 6, true, true, report_colors::ink)};
+  for (std::size_t i = 0; i < std::size(kCorners); ++i)
+    drawText(cr, cornerLayout(*this, kCorners[i], width), texts.corners[i], kCorners[i].color);
+  withCaptions.reserved = texts.corners;
 
   const TreatmentMapLayout layout(items_, withCaptions);
   const auto placed =

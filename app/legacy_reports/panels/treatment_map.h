@@ -32,6 +32,13 @@ class TreatmentMap : public Gtk::DrawingArea {
     std::vector<std::string> lines;  // as wrapped along the plot's height
   };
   AxisTitle axisTitle();
+  // Where the corner captions (upper left, upper right, lower left, lower right) and the response
+  // axis' title are drawn.
+  struct Captions {
+    std::vector<MapRect> corners;
+    MapRect responseTitle;
+  };
+  Captions captions();
 
  protected:
   Gtk::SizeRequestMode get_request_mode_vfunc() const override;
@@ -43,6 +50,8 @@ class TreatmentMap : public Gtk::DrawingArea {
   bool on_key_press_event(GdkEventKey* event) override;
 
  private:
+  // The chart's geometry at a width, tall enough for its corner captions.
+  TreatmentMapGeometry geometry(double width) const;
   // The title's layout, along the plot's height and on two lines where one is longer than that.
   Glib::RefPtr<Pango::Layout> axisTitleLayout(const MapRect& plot);
 

@@ -10,16 +10,38 @@ double TreatmentMapGeometry::screenHeight(double width) {
   return std::clamp(0.6 * width, 260.0, 420.0);
 }
 
-TreatmentMapGeometry TreatmentMapGeometry::screen(double width) {
+namespace {
+
+constexpr double kScreenMinRadius = 6;
+constexpr double kScreenRadiusSpan = 8;
+// The biggest dot, with its outline, fits above and right of the plot's edge.
+constexpr double kScreenEdge = kScreenMinRadius + kScreenRadiusSpan + 2;
+// Below the plot: the response axis' numbers and title.
+constexpr double kScreenBelow = 44;
+// Between a corner caption and the plot's edge.
+constexpr double kCaptionInset = 6;
+
+double screenPlotLeft(double width) {
+  return width < kScreenWideMap ? 64 : 46;
+}
+
+}  // namespace
+
+double TreatmentMapGeometry::screenCaptionWidth(double width) {
+  return (width - kScreenEdge - screenPlotLeft(width)) / 2 - 16;
+}
+
+TreatmentMapGeometry TreatmentMapGeometry::screen(double width, double captionHeight) {
   TreatmentMapGeometry g;
   g.width = width;
-  g.height = screenHeight(width);
-  const double left = width < kScreenWideMap ? 64 : 46;
-  g.minRadius = 6;
-  g.radiusSpan = 8;
-  // The biggest dot, with its outline, fits above and right of the plot's edge.
-  const double edge = g.minRadius + g.radiusSpan + 2;
-  g.plot = {left, edge, width - edge - left, g.height - 44 - edge};
+  // Captions above and below the middle row, each inset, and the row's biggest dots between.
+  const double captionsNeed =
+      2 * (kCaptionInset + captionHeight + kScreenMinRadius + kScreenRadiusSpan + 2);
+  g.height = std::max(screenHeight(width), std::ceil(captionsNeed + kScreenEdge + kScreenBelow));
+  const double left = screenPlotLeft(width);
+  g.minRadius = kScreenMinRadius;
+  g.radiusSpan = kScreenRadiusSpan;
+  g.plot = {left, kScreenEdge, width - kScreenEdge - left, g.height - kScreenBelow - kScreenEdge};
   g.minHitRadius = 18;
   g.labelGap = 4;
   g.labelShrink = 1;

@@ -52,9 +52,13 @@ struct TreatmentMapGeometry {
   // Rectangles no name may cover (the corner captions), in order.
   std::vector<MapRect> reserved;
 
-  // The screen's chart of width W: height 0.6 W held to 260..420. Narrower than
-  // kScreenWideMap, its vertical axis title takes two lines, and the plot starts further right.
-  static TreatmentMapGeometry screen(double width);
+  // The screen's chart of width W: height 0.6 W held to 260..420, or taller where the corner
+  // captions, `captionHeight` tall, need it to stay clear of each other and of the middle row of
+  // dots. Narrower than kScreenWideMap, its vertical axis title takes two lines, and the plot
+  // starts further right.
+  static TreatmentMapGeometry screen(double width, double captionHeight = 0);
+  // The width each corner caption may take in the screen's chart of that width.
+  static double screenCaptionWidth(double width);
   static double screenHeight(double width);
   // The PDF's chart box: W x 230 points, with its four caption rectangles reserved.
   static TreatmentMapGeometry pdf(double width);

@@ -204,6 +204,35 @@ TEST(DepressionReportViewTest, TheMapsAxisTitleFitsBesideItsNumbersAtEveryWidth)
   }
 }
 
+// Narrow or wide, the corner captions overlap neither each other nor the middle row of dots, and
+// the response axis' title lies inside the chart.
+TEST(DepressionReportViewTest, TheMapsCaptionsStayApartAtEveryWidth) {
+  for (const int width : {360, 420, 500, 700, 1100}) {
+    SCOPED_TRACE(width);
+    ViewFixture f(width, 900);
+    f.show(sample());
+    ASSERT_TRUE(f.chooseTab(width < 600 ? "By drug" : "By medication"));
+    auto* map = f.ui_.findFirst<TreatmentMap>();
+    ASSERT_NE(map, nullptr);
+    const auto captions = map->captions();
+    ASSERT_EQ(captions.corners.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+      for (std::size_t j = i + 1; j < 4; ++j)
+        EXPECT_FALSE(captions.corners[i].overlaps(captions.corners[j])) << i << " and " << j;
+    }
+    const TreatmentMapGeometry geometry = map->layout().geometry();
+    const double middle = geometry.plot.top + geometry.plot.height / 2;
+    const double biggest = geometry.minRadius + geometry.radiusSpan;
+    EXPECT_LE(std::max(captions.corners[0].bottom(), captions.corners[1].bottom()),
+              middle - biggest);
+    EXPECT_GE(std::min(captions.corners[2].top, captions.corners[3].top), middle + biggest);
+    EXPECT_EQ(map->get_allocated_height(), static_cast<int>(geometry.height));
+    EXPECT_GE(captions.responseTitle.left, 0);
+    EXPECT_LE(captions.responseTitle.right(), map->get_allocated_width());
+    f.screenshot("depression_map_captions_" + std::to_string(width) + ".png");
+  }
+}
+
 // Wrapped at any width, each line of the vertical axis title has words on it: the arrow never
 // stands alone.
 TEST(DepressionReportViewTest, TheMapsAxisTitleWrapsBetweenWords) {

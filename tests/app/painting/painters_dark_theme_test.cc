@@ -177,8 +177,12 @@ TEST_F(PaintersDarkTheme, NoLightFillOfTheLightThemeStaysLightInTheDarkTheme) {
     // Each case paints a light fill in the light theme, so the check below has something to see.
     EXPECT_GT(lightPixels, 0);
     EXPECT_EQ(stillLight, 0) << "first at " << first;
-    if (widget)
+    if (widget) {
       ui_.window().remove();
+      // A widget taller than the picture grew the window; the next one starts at the picture's
+      // size.
+      ui_.resize(kWidth, kHeight);
+    }
   }
 }
 
