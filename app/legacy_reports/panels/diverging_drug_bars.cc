@@ -51,6 +51,22 @@ Gtk::Widget& legendHalf(const char* icon, std::uint32_t color, const char* word,
   return *box;
 }
 
+// The legend's room over the name column: as wide as the column where there is room, but asking
+// for none, so the page can narrow (the bars are then built again for the new width).
+class NameColumnGap : public Gtk::Box {
+ public:
+  explicit NameColumnGap(int width) : width_(width) {}
+
+ protected:
+  void get_preferred_width_vfunc(int& minimum, int& natural) const override {
+    minimum = 0;
+    natural = width_;
+  }
+
+ private:
+  int width_;
+};
+
 }  // namespace
 
 DivergingBar::DivergingBar(std::int64_t reduced, std::int64_t better, std::int64_t scale)
@@ -111,9 +127,7 @@ DivergingDrugBars::DivergingDrugBars(const std::vector<const DrugProfile*>& prof
 
   auto* legend = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 0));
   legend->set_margin_bottom(6);
-  auto* gap = Gtk::manage(new Gtk::Box());
-  gap->set_size_request(nameWidth, -1);
-  legend->pack_start(*gap, Gtk::PACK_SHRINK);
+  legend->pack_start(*Gtk::manage(new NameColumnGap(nameWidth)), Gtk::PACK_SHRINK);
   auto* halves = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
   halves->set_homogeneous(true);
   halves->pack_start(legendHalf("trending_down", report_colors::red, "Reduced", true));

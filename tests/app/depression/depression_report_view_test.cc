@@ -311,6 +311,15 @@ TEST(DepressionReportViewTest, NothingOnTheMapShowsTheExplanation) {
   EXPECT_EQ(pips->text(), "1 of 2 copies of the response allele");
 }
 
+// The medication tab, built at a wide width, narrows with its window: its bars' legend asked for
+// the name column the wide build gave it.
+TEST(DepressionReportViewTest, LayoutOfTheMedicationTab) {
+  ViewFixture f;
+  f.show(sample());
+  ASSERT_TRUE(f.chooseTab("By medication"));
+  f.ui_.auditLayout();
+}
+
 TEST(DepressionReportViewTest, LayoutOfTheSample) {
   ViewFixture f;
   f.show(sample());
