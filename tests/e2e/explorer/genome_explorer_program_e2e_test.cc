@@ -114,7 +114,8 @@ TEST(GenomeExplorerProgramE2eTest, FromTheHubThroughTheMapAChromosomeAFindingAnd
   EXPECT_TRUE(testing::screenshot(program, "genome_explorer_program_map.png"));
   ASSERT_TRUE(AccessibleTree::pressKey(kReturn));
   ASSERT_TRUE(program.waitFor(showsPart("push button", " at "))) << describe(program.screen());
-  EXPECT_TRUE(program.screen().find("push button", "Zoom in"));
+  // The bar's buttons reach the accessibility bus one by one, not with the track's.
+  EXPECT_TRUE(program.waitFor(showsPart("push button", "Zoom in"))) << describe(program.screen());
   EXPECT_TRUE(testing::screenshot(program, "genome_explorer_program_chromosome.png"));
   ASSERT_TRUE(pressWhenShown(program, "push button", " at "));
   ASSERT_TRUE(program.waitFor(shows("Found in your reports"))) << describe(program.screen());
@@ -226,7 +227,8 @@ TEST(GenomeExplorerProgramE2eTest, TheShareCardThroughTheFileChooserAndAReportsG
   ASSERT_TRUE(AccessibleTree::pressKey(kReturn));
   ASSERT_TRUE(program.waitFor(showsPart("push button", " at "), std::chrono::seconds(60)))
       << "the chromosome of the linked SNP" << describe(program.screen());
-  EXPECT_TRUE(program.screen().find("push button", "Zoom in"));
+  // The bar's buttons reach the accessibility bus one by one, not with the track's.
+  EXPECT_TRUE(program.waitFor(showsPart("push button", "Zoom in"))) << describe(program.screen());
 }
 
 }  // namespace
