@@ -157,7 +157,8 @@ std::list<Screen> galleryScreens() {
                      .steps = {press(button("Depression Panel")),
                                press(Mark{"toggle button", "By medication", true}),
                                focusOn(Mark{"chart", "Treatment map"})},
-                     .shows = {text("Treatment map")}});
+                     .shows = {text("Treatment map")},
+                     .alsoAt = {360}});
   // A report asked for and finished meanwhile, its PDF named and previewed.
   s.push_back(Screen{
       .id = "pdf-preview",
@@ -170,6 +171,7 @@ std::list<Screen> galleryScreens() {
                 press(button("Refresh Report")), press(button("Generate Pinnacor PDF Report")),
                 press(button("Generate PDF"))},
       .shows = {text("Pinnacor PDF Preview"), button("Save PDF")},
+      .alsoAt = {360},
       .patience = std::chrono::seconds(60)});
   s.push_back(opened("profile", "Profile", "home", demo, "Profile",
                      {Mark{"label", "demo@orvanta.test", true}}));
