@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/gallery/gallery_index.h"
+#include "tests/e2e/gallery/widths.h"
 #include "tests/e2e/support/program.h"
 #include "tests/support/temp_dir.h"
 
@@ -56,6 +59,58 @@ TEST(GalleryE2eTest, ThreeScreensAtBothWidthsDrawnAndListed) {
       EXPECT_NE(index.find(" · dark · de · " + std::to_string(width) + " px"), std::string::npos);
     }
   }
+}
+
+// A walk asked for other widths pictures each screen at those, and only at those.
+TEST(GalleryE2eTest, TheWidthsAskedFor) {
+  testing::TempDir folder;
+  const std::string walker =
+      std::string(std::getenv("ORVANTA_BUILD_DIR")) + "/tests/bin/orvanta_screens";
+  std::vector<const char*> argv = {walker.c_str(), "--out",   folder.path().c_str(),
+                                   "--only",       "sign-in", "--widths",
+                                   "360 1280",     nullptr};
+  gint status = 0;
+  GError* error = nullptr;
+  ASSERT_TRUE(g_spawn_sync(nullptr, const_cast<char**>(argv.data()), nullptr, G_SPAWN_DEFAULT,
+                           nullptr, nullptr, nullptr, nullptr, &status, &error))
+      << error->message;
+  EXPECT_TRUE(g_spawn_check_wait_status(status, nullptr))
+      << readAll(folder / "manifest-light-en.tsv");
+  for (const int width : {360, 1280}) {
+    const std::string file = "sign-in-light-en-" + std::to_string(width) + ".png";
+    GdkPixbuf* picture = gdk_pixbuf_new_from_file((folder / file).c_str(), nullptr);
+    ASSERT_NE(picture, nullptr) << file;
+    EXPECT_EQ(gdk_pixbuf_get_width(picture), width);
+    g_object_unref(picture);
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder / "sign-in-light-en-700.png"));
+}
+
+TEST(GalleryWidthsTest, ParsedFromTheOption) {
+  const struct {
+    const char* text;
+    std::optional<std::vector<int>> widths;
+  } cases[] = {
+      {"360 700 1280", std::vector{360, 700, 1280}},
+      {"1280,360", std::vector{1280, 360}},
+      {" 700 ,, 700 360 ", std::vector{700, 360}},
+      {"", std::nullopt},
+      {" , ", std::nullopt},
+      {"360px", std::nullopt},
+      {"-360", std::nullopt},
+      {"199", std::nullopt},
+      {"4001", std::nullopt},
+      {"360 wide", std::nullopt},
+      {"99999999999", std::nullopt},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(gallery::parseWidths(c.text), c.widths) << '"' << c.text << '"';
+}
+
+TEST(GalleryWidthsTest, AScreensOwnWidthsComeAfterTheWalksOnce) {
+  EXPECT_EQ(gallery::widthsFor({1280, 700}, {360}), (std::vector{1280, 700, 360}));
+  EXPECT_EQ(gallery::widthsFor({360, 700, 1280}, {360}), (std::vector{360, 700, 1280}));
+  EXPECT_EQ(gallery::widthsFor({700}, {}), std::vector{700});
 }
 
 // The walk records every style the program could not parse on the way: a chat message naming a

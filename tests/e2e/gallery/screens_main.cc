@@ -1,6 +1,7 @@
 // orvanta_screens: the real program walked screen by screen against a dev cloud, a PNG of each
 // screen at each width, in one theme and language, into a gallery folder with an index page.
 //   orvanta_screens --out DIR [--theme light|dark] [--language en|de] [--only ID,ID...]
+//                   [--widths "360 700 1280"]   (default: 1280 and 700; some screens add 360)
 //   orvanta_screens --index DIR    (the index page of the runs written into DIR)
 // Needs ORVANTA_BUILD_DIR, ORVANTA_SOURCE_DIR, ORVANTA_DEVCLOUD_ENDPOINTS and a display.
 #include <chrono>
@@ -17,6 +18,7 @@
 #include "tests/e2e/gallery/gallery_index.h"
 #include "tests/e2e/gallery/screen_list.h"
 #include "tests/e2e/gallery/walker.h"
+#include "tests/e2e/gallery/widths.h"
 #include "tests/e2e/support/program.h"
 #include "tests/support/keyring_session.h"
 
@@ -25,9 +27,10 @@ namespace {
 using namespace ov::gallery;
 
 int usage() {
-  std::fprintf(stderr,
-               "usage: orvanta_screens --out DIR [--theme light|dark] [--language en|de] "
-               "[--only ID,ID...]\n       orvanta_screens --index DIR\n");
+  std::fprintf(
+      stderr,
+      "usage: orvanta_screens --out DIR [--theme light|dark] [--language en|de] "
+      "[--only ID,ID...] [--widths \"360 700 1280\"]\n       orvanta_screens --index DIR\n");
   return 2;
 }
 
@@ -74,6 +77,14 @@ int main(int argc, char** argv) {
       std::istringstream ids(value);
       for (std::string id; std::getline(ids, id, ',');)
         only.insert(id);
+    } else if (flag == "--widths") {
+      const auto widths = parseWidths(value);
+      if (!widths) {
+        std::fprintf(stderr, "orvanta_screens: --widths \"%s\": window widths in px, 200 to 4000\n",
+                     value.c_str());
+        return 2;
+      }
+      options.widths = *widths;
     } else if (flag == "--index")
       index = value;
     else

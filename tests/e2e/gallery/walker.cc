@@ -10,6 +10,7 @@
 #include <thread>
 #include <utility>
 
+#include "tests/e2e/gallery/widths.h"
 #include "tests/e2e/support/keys.h"
 #include "tests/e2e/support/screen_steps.h"
 
@@ -114,6 +115,10 @@ bool Walker::settle() const {
   return unchanged >= 3;
 }
 
+int Walker::walkWidth() const {
+  return options_.widths.empty() ? 1280 : std::ranges::max(options_.widths);
+}
+
 void Walker::restart(const std::string& login) {
   program_.reset();
   stack_.clear();
@@ -129,7 +134,7 @@ void Walker::restart(const std::string& login) {
         return t.windowExtents(x, y, width, height);
       },
       30s);
-  program_->resizeWindow(options_.widths.front(), options_.height);
+  program_->resizeWindow(walkWidth(), options_.height);
 }
 
 bool Walker::back(const Screen& to) {
@@ -191,9 +196,7 @@ std::vector<Screen> Walker::visit(const Screen& screen, const std::vector<const 
   }
   // A screen that keeps loading is taken as it is, and said so.
   const std::string note = settle() ? "" : "still loading or changing after 12 s";
-  std::vector<int> widths = options_.widths;
-  widths.insert(widths.end(), screen.alsoAt.begin(), screen.alsoAt.end());
-  for (int width : widths) {
+  for (const int width : widthsFor(options_.widths, screen.alsoAt)) {
     if (program_->resizeWindow(width, options_.height))
       std::this_thread::sleep_for(800ms);
     const std::string file = screen.id + "-" + options_.theme + "-" + options_.language + "-" +
@@ -212,7 +215,7 @@ std::vector<Screen> Walker::visit(const Screen& screen, const std::vector<const 
     }
     record(screen, width, file, note + (note.empty() || found.empty() ? "" : "; ") + found);
   }
-  program_->resizeWindow(options_.widths.front(), options_.height);
+  program_->resizeWindow(walkWidth(), options_.height);
   recordCssFailures(screen);
   return screen.tiles ? tilesOf(screen) : std::vector<Screen>{};
 }

@@ -62,6 +62,7 @@ class Walker {
     std::filesystem::path folder;
     std::string theme = "light";
     std::string language = "en";
+    // Every screen is pictured at these, in this order; the walk goes at the widest.
     std::vector<int> widths = {1280, 700};
     int height = 800;
     // Buttons of a hub that other screens of the walk open already.
@@ -98,6 +99,7 @@ class Walker {
   bool settle() const;
 
  private:
+  int walkWidth() const;
   bool reach(const std::vector<const Screen*>& chain, std::string& why);
   bool back(const Screen& to);
   void restart(const std::string& login);
