@@ -170,10 +170,12 @@ void AppBar::on_size_allocate(Gtk::Allocation& allocation) {
     const int folded = minimum - labelsWidth();
     int labels = 0;
     for (const TextAction& action : textActions_) {
-      int labelMinimum = 0;
-      int labelNatural = 0;
-      action.label->get_preferred_width(labelMinimum, labelNatural);
-      labels += labelNatural + kIconToLabel;
+      // The text itself: a folded (hidden) label measures no width, which unfolded it again.
+      int textWidth = 0;
+      int textHeight = 0;
+      action.label->create_pango_layout(action.label->get_text())
+          ->get_pixel_size(textWidth, textHeight);
+      labels += textWidth + kIconToLabel;
     }
     int titleMinimum = 0;
     int titleNatural = 0;

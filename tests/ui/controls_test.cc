@@ -151,6 +151,31 @@ TEST(AppBar, TwoLineTitleAndActionsWithTooltips) {
   EXPECT_EQ(ui.find({{}, Role::button, {}, true}), nullptr);
 }
 
+// Folded where there is no room, the labels stay folded: measured while hidden they took no
+// width, so the bar unfolded them again on the next layout, and again, for as long as it showed.
+TEST(AppBar, LabelsFoldOnceWhereThereIsNoRoom) {
+  UiHarness ui(360, 80);
+  AppBar bar("Depression Panel");
+  bar.addTextAction("print", "Print / PDF", [] {});
+  bar.addTextAction("forum", "Fragen zu diesem Bericht", [] {});
+  int folds = 0;
+  ui.show(bar);
+  ASSERT_TRUE(ui.pumpUntil([&] { return bar.labelsFolded(); }));
+  bool was = true;
+  for (int i = 0; i < 20; ++i) {
+    ui.pump(std::chrono::milliseconds(10));
+    folds += bar.labelsFolded() != was ? 1 : 0;
+    was = bar.labelsFolded();
+  }
+  EXPECT_EQ(folds, 0) << "the labels came back and went again";
+  EXPECT_TRUE(bar.labelsFolded());
+  // Wide again, they come back and stay.
+  ASSERT_TRUE(ui.resize(900, 80));
+  ASSERT_TRUE(ui.pumpUntil([&] { return !bar.labelsFolded(); }));
+  ui.pump(std::chrono::milliseconds(200));
+  EXPECT_FALSE(bar.labelsFolded());
+}
+
 TEST(Chips, ChipAndBadgeTexts) {
   UiHarness ui(400, 100);
   Gtk::Box row(Gtk::ORIENTATION_HORIZONTAL, 8);
