@@ -17,6 +17,15 @@ void ReflowingTextView::setNaturalWidth(int width) {
   queue_resize();
 }
 
+Gtk::SizeRequestMode ReflowingTextView::get_request_mode_vfunc() const {
+  if (get_wrap_mode() == Gtk::WRAP_NONE)
+    return Gtk::TextView::get_request_mode_vfunc();
+  // GTK's own answer, a constant size, outvotes nothing: a box of text views and a box whose
+  // mode GTK read while its resize was pending (before its wrapping chips came) stays constant
+  // and asks those chips for their height at their narrowest.
+  return Gtk::SIZE_REQUEST_HEIGHT_FOR_WIDTH;
+}
+
 void ReflowingTextView::get_preferred_width_vfunc(int& minimum, int& natural) const {
   Gtk::TextView::get_preferred_width_vfunc(minimum, natural);
   if (naturalWidth_ >= 0)

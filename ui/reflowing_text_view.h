@@ -9,7 +9,7 @@ namespace ov::ui {
 // text view's last layout as its minimum width, so a view once laid out wide kept the window wide
 // (a conversation read at 1280 px ran sideways out of a window narrowed to 360 px); and it does
 // not ask for a new height when a new width wraps its text into more lines, so the last lines
-// were cut off.
+// were cut off. A wrapped view sizes height-for-width, so the boxes that hold it do so too.
 class ReflowingTextView : public Gtk::TextView {
  public:
   // The narrowest a wrapped view asks for, beside its margins.
@@ -26,6 +26,7 @@ class ReflowingTextView : public Gtk::TextView {
   void setNaturalWidth(int width);
 
  protected:
+  Gtk::SizeRequestMode get_request_mode_vfunc() const override;
   void get_preferred_width_vfunc(int& minimum, int& natural) const override;
   void on_size_allocate(Gtk::Allocation& allocation) override;
 

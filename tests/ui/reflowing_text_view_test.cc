@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
+#include <gtkmm/label.h>
 
 #include <algorithm>
 
 #include "tests/support/ui_harness.h"
+#include "ui/wrap_box.h"
 
 namespace ov::ui {
 namespace {
@@ -90,6 +92,55 @@ TEST(ReflowingTextViewTest, AViewGivenANaturalWidthTakesItWhereThereIsRoomAndNar
   view->get_preferred_width(minimum, natural);
   EXPECT_EQ(natural, 40);
   EXPECT_LE(minimum, 40);
+}
+
+// A chat answer's bubble: the text, and below it the parts built when the answer has come (chips
+// that wrap). GTK's text view sizes as if its height did not depend on its width, and a column
+// that holds only such views and a box asked how it sizes while its resize was pending (its chips
+// not yet added) kept that answer: it then asked its parts for their height at their narrowest,
+// where the chips wrap into a run each, and the bubble was three runs tall below its text.
+TEST(ReflowingTextViewTest, AColumnOfAWrappedViewAsksItsPartsForTheirHeightAtItsWidth) {
+  for (const int width : {1280, 700}) {
+    SCOPED_TRACE(width);
+    UiHarness ui(width, 800);
+    auto* view = Gtk::make_managed<ReflowingTextView>();
+    view->set_wrap_mode(Gtk::WRAP_WORD_CHAR);
+    view->get_buffer()->set_text("Your depression report lists two results that matter.");
+    auto* parts = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 8);
+    auto* status = Gtk::make_managed<Gtk::Label>("Reading your reports");
+    parts->pack_start(*status, Gtk::PACK_SHRINK);
+    auto* column = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 8);
+    column->set_valign(Gtk::ALIGN_START);
+    column->pack_start(*view, Gtk::PACK_SHRINK);
+    column->pack_end(*parts, Gtk::PACK_SHRINK);
+    column->show_all();
+    ui.show(*column);
+    ui.settle();
+
+    parts->remove(*status);
+    // Anything may ask how a widget sizes between a change and the next layout.
+    column->get_request_mode();
+    auto* chips = Gtk::make_managed<WrapBox>(6, 6);
+    for (const char* label : {"1 · Depression · HTR2A", "2 · Depression side effects · CYP2C19",
+                              "3 · Depression side effects · HTR2A"})
+      chips->add(*Gtk::make_managed<Gtk::Button>(label));
+    parts->pack_start(*chips, Gtk::PACK_SHRINK);
+    parts->show_all();
+    ui.settle();
+
+    const std::vector<Gtk::Widget*> shown = chips->get_children();
+    ASSERT_EQ(shown.size(), 3u);
+    // One run at either width: the chips are side by side.
+    EXPECT_EQ(shown.front()->get_allocation().get_y(), shown.back()->get_allocation().get_y());
+    int minimum = 0;
+    int natural = 0;
+    chips->get_preferred_height_for_width(chips->get_allocated_width(), minimum, natural);
+    EXPECT_EQ(chips->get_allocated_height(), minimum);
+    view->get_preferred_height(minimum, natural);
+    EXPECT_EQ(view->get_allocated_height(), minimum);
+    EXPECT_EQ(column->get_allocated_height(),
+              view->get_allocated_height() + 8 + chips->get_allocated_height());
+  }
 }
 
 TEST(ReflowingTextViewTest, AViewThatDoesNotWrapKeepsItsLineAsItsMinimum) {
