@@ -1,4 +1,4 @@
-// A GTK module the gallery loads into the program (GTK_MODULES): on SIGUSR1 it runs the layout
+// A GTK module the gallery loads into the program (GTK_MODULES): on SIGUSR2 it runs the layout
 // audit on the program's shown windows as they are drawn, and writes one finding a line to
 // $ORVANTA_AUDIT_FOLDER/findings; the width the main window is meant to have is read from
 // $ORVANTA_AUDIT_FOLDER/width.
@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/e2e/gallery/audit_signal.h"
 #include "tests/support/layout_audit.h"
 
 namespace {
@@ -52,5 +53,7 @@ extern "C" G_MODULE_EXPORT void gtk_module_init(gint*, gchar***) {
   if (path == nullptr || *path == '\0')
     return;
   folder() = path;
-  g_unix_signal_add(SIGUSR1, auditNow, nullptr);
+  // Not SIGUSR1: WebKit's JavaScript engine takes that one over for its garbage collector, and
+  // a page with a web view crashed when asked for its audit.
+  g_unix_signal_add(ov::gallery::kAuditSignal, auditNow, nullptr);
 }

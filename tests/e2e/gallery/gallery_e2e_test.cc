@@ -86,6 +86,31 @@ TEST(GalleryE2eTest, TheWidthsAskedFor) {
   EXPECT_FALSE(std::filesystem::exists(folder / "sign-in-light-en-700.png"));
 }
 
+// WebKit's JavaScript engine takes a signal over for its garbage collector: asking a page with a
+// web view for its audit must neither go unanswered nor end the program.
+TEST(GalleryE2eTest, APageWithAWebViewIsAuditedAtEachWidth) {
+  testing::TempDir folder;
+  const std::string walker =
+      std::string(std::getenv("ORVANTA_BUILD_DIR")) + "/tests/bin/orvanta_screens";
+  std::vector<const char*> argv = {walker.c_str(), "--out",         folder.path().c_str(),
+                                   "--only",       "almanix-entry", "--widths",
+                                   "360 700",      nullptr};
+  gint status = 0;
+  GError* error = nullptr;
+  ASSERT_TRUE(g_spawn_sync(nullptr, const_cast<char**>(argv.data()), nullptr, G_SPAWN_DEFAULT,
+                           nullptr, nullptr, nullptr, nullptr, &status, &error))
+      << error->message;
+  const std::string manifest = readAll(folder / "manifest-light-en.tsv");
+  EXPECT_TRUE(g_spawn_check_wait_status(status, nullptr)) << manifest;
+  for (const int width : {360, 700}) {
+    EXPECT_TRUE(std::filesystem::exists(
+        folder / ("almanix-entry-light-en-" + std::to_string(width) + ".png")))
+        << manifest;
+  }
+  EXPECT_EQ(manifest.find("wrote no audit"), std::string::npos) << manifest;
+  EXPECT_EQ(manifest.find("not there to audit"), std::string::npos) << manifest;
+}
+
 TEST(GalleryWidthsTest, ParsedFromTheOption) {
   const struct {
     const char* text;

@@ -10,6 +10,7 @@
 #include <thread>
 #include <utility>
 
+#include "tests/e2e/gallery/audit_signal.h"
 #include "tests/e2e/gallery/widths.h"
 #include "tests/e2e/support/keys.h"
 #include "tests/e2e/support/screen_steps.h"
@@ -287,7 +288,7 @@ std::vector<std::string> Walker::audit(int width) {
   const std::filesystem::path findings = options_.auditFolder / "findings";
   std::filesystem::remove(findings);
   std::ofstream(options_.auditFolder / "width") << width;
-  if (program_->pid() < 0 || ::kill(program_->pid(), SIGUSR1) != 0)
+  if (program_->pid() < 0 || ::kill(program_->pid(), kAuditSignal) != 0)
     return {"the program was not there to audit"};
   const auto until = std::chrono::steady_clock::now() + 20s;
   while (!std::filesystem::exists(findings) && std::chrono::steady_clock::now() < until)
