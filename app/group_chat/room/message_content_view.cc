@@ -1,7 +1,10 @@
 #include "app/group_chat/room/message_content_view.h"
 
+#include <glibmm/main.h>
+
 #include <algorithm>
 #include <exception>
+#include <string>
 
 #include "app/group_chat/room/content_chip.h"
 #include "app/group_chat/room/mentions.h"
@@ -36,7 +39,9 @@ MessageContentView::MessageContentView(std::string text, bool isMe, Actions acti
 }
 
 std::string MessageContentView::css() const {
-  return std::string("background-color: transparent; ") + (isMe_ ? kOwnText : kOtherText);
+  std::string css = "background-color: transparent; ";
+  css += isMe_ ? kOwnText : kOtherText;
+  return css;
 }
 
 void MessageContentView::setText(const std::string& text) {
@@ -137,6 +142,48 @@ std::unique_ptr<Gtk::Button> MessageContentView::chipFor(const Highlight& highli
   }
 }
 
+void MessageContentView::lowerOntoBaseline(Gtk::Button& chip,
+                                           const Glib::RefPtr<Gtk::TextChildAnchor>& anchor) {
+  // GTK stands a widget in a text on the baseline by its bottom edge; lowered by the depth below
+  // its name's baseline, the chip's name sits on the line of the text around it. The depth is
+  // known once the chip is laid out; a new depth lays the line out again, once.
+  chip.signal_size_allocate().connect([this, &chip, anchor](Gtk::Allocation& allocation) {
+    auto* name = dynamic_cast<Gtk::Label*>(chip.get_child());
+    if (name == nullptr)
+      return;
+    int x = 0;
+    int y = 0;
+    name->get_layout_offsets(x, y);
+    const int depth = allocation.get_y() + allocation.get_height() - y -
+                      name->get_layout()->get_baseline() / PANGO_SCALE;
+    // Not while the text is being laid out.
+    Glib::signal_idle().connect_once(
+        sigc::track_obj([this, anchor, depth] { setChipDepth(anchor, depth); }, *this));
+  });
+}
+
+void MessageContentView::setChipDepth(const Glib::RefPtr<Gtk::TextChildAnchor>& anchor, int depth) {
+  if (rich_ == nullptr || anchor->get_deleted())
+    return;
+  auto buffer = rich_->get_buffer();
+  Gtk::TextIter begin = buffer->get_iter_at_child_anchor(anchor);
+  Gtk::TextIter end = begin;
+  end.forward_char();
+  const std::string name = "chip-depth-" + std::to_string(depth);
+  Glib::RefPtr<Gtk::TextTag> tag = buffer->get_tag_table()->lookup(name);
+  if (tag && begin.has_tag(tag))
+    return;
+  for (const Glib::RefPtr<Gtk::TextTag>& old : begin.get_tags()) {
+    if (old->property_name().get_value().raw().starts_with("chip-depth-"))
+      buffer->remove_tag(old, begin, end);
+  }
+  if (!tag) {
+    tag = buffer->create_tag(name);
+    tag->property_rise() = -depth * PANGO_SCALE;
+  }
+  buffer->apply_tag(tag, begin, end);
+}
+
 void MessageContentView::drawHighlighted(const std::vector<Highlight>& highlights) {
   if (rich_ == nullptr) {
     auto* rich = Gtk::make_managed<ui::ReflowingTextView>();
@@ -171,8 +218,10 @@ void MessageContentView::drawHighlighted(const std::vector<Highlight>& highlight
           actions_.onSupplementTap(reference);
       });
     }
-    rich_->add_child_at_anchor(*Gtk::manage(button.release()),
-                               buffer->create_child_anchor(buffer->end()));
+    Gtk::Button& placed = *Gtk::manage(button.release());
+    auto anchor = buffer->create_child_anchor(buffer->end());
+    rich_->add_child_at_anchor(placed, anchor);
+    lowerOntoBaseline(placed, anchor);
   }
   fitWidth();
   plain_.hide();

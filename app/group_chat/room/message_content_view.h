@@ -50,6 +50,8 @@ class MessageContentView : public Gtk::Box {
   void showPlain();
   void showHighlighted();
   void drawHighlighted(const std::vector<Highlight>& highlights);
+  void lowerOntoBaseline(Gtk::Button& chip, const Glib::RefPtr<Gtk::TextChildAnchor>& anchor);
+  void setChipDepth(const Glib::RefPtr<Gtk::TextChildAnchor>& anchor, int depth);
   // The chip of a highlight, or none when it could not be drawn.
   std::unique_ptr<Gtk::Button> chipFor(const Highlight& highlight);
   void fitWidth();

@@ -191,6 +191,45 @@ TEST_F(MessageContentViewTest, EveryMessageFitsANarrowBubble) {
   }
 }
 
+// A chip's name sits on the line of the text around it. GTK puts a widget in a text on the
+// baseline by its bottom edge; a widget placed there without a lift shows where the baseline is.
+TEST_F(MessageContentViewTest, ChipsSitOnTheBaselineOfTheirText) {
+  for (const bool isMe : {false, true}) {
+    SCOPED_TRACE(isMe ? "own" : "other's");
+    MessageContentView& view = show("@riley I take zinc daily", isMe);
+    Gtk::TextView* rich = view.richText();
+    ASSERT_NE(rich, nullptr);
+    auto buffer = rich->get_buffer();
+    auto* probe = Gtk::make_managed<Gtk::Box>();
+    probe->set_size_request(1, 1);
+    probe->show();
+    rich->add_child_at_anchor(*probe, buffer->create_child_anchor(buffer->end()));
+    ui_.settle();
+    int x = 0;
+    int baseline = 0;
+    ASSERT_TRUE(probe->translate_coordinates(*rich, 0, probe->get_allocated_height(), x, baseline));
+    const std::vector<std::string> names = chipsOf(view);
+    ASSERT_EQ(names.size(), 3u);  // the two chips and the probe
+    for (Gtk::Widget* widget : ui_.findAll({})) {
+      auto* chip = dynamic_cast<Gtk::Button*>(widget);
+      auto* label = chip != nullptr ? dynamic_cast<Gtk::Label*>(chip->get_child()) : nullptr;
+      if (label == nullptr || label->get_text().empty())
+        continue;
+      SCOPED_TRACE(label->get_text());
+      int layoutX = 0;
+      int layoutY = 0;
+      label->get_layout_offsets(layoutX, layoutY);
+      int labelX = 0;
+      int labelY = 0;
+      // The layout offsets are in the label's window, its button's own.
+      ASSERT_TRUE(label->translate_coordinates(*rich, 0, 0, labelX, labelY));
+      const int labelBaseline = labelY + (layoutY - label->get_allocation().get_y()) +
+                                label->get_layout()->get_baseline() / PANGO_SCALE;
+      EXPECT_NEAR(labelBaseline, baseline, 1);
+    }
+  }
+}
+
 TEST_F(MessageContentViewTest, ChipsOpenTheMemberAndTheSupplement) {
   std::vector<std::string> opened;
   MessageContentView::Actions given = actions();
