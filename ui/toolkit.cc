@@ -5,6 +5,7 @@
 #include "platform/assets/asset_bundle.h"
 #include "ui/accessible_defaults.h"
 #include "ui/bridge_cache.h"
+#include "ui/key_listeners.h"
 #include "ui/scrolled_showing.h"
 #include "ui/theme.h"
 
@@ -21,6 +22,7 @@ void initToolkit() {
   installScrolledShowingState();
   installAccessibleDefaults();
   keepBridgeCacheCurrent();
+  deferKeyListenerRemoval();
   done = true;
 }
 
