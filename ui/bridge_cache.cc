@@ -35,13 +35,29 @@ bool widgetGone(GObject* accessible) {
          gtk_accessible_get_widget(GTK_ACCESSIBLE(accessible)) == nullptr;
 }
 
-// One that went in after its widget went (it was queued before) is taken out again.
-void onAdded(GObject*, GObject* accessible, gpointer) {
-  if (accessible != nullptr && widgetGone(accessible))
+void onWidgetChanged(GObject* accessible, GParamSpec*, gpointer) {
+  if (widgetGone(accessible))
     forget(accessible);
 }
 
-// The table is made when the first reader connects; it is watched from the first defunct state
+// One that went in after its widget went (it was queued before) is taken out again. One that
+// stays is forgotten when its widget goes, whether or not it says it turned defunct: a text
+// view's does not (GTK 3 leaves the state out when a text view lets go of its accessible).
+void onAdded(GObject*, GObject* accessible, gpointer) {
+  if (accessible == nullptr)
+    return;
+  if (widgetGone(accessible)) {
+    forget(accessible);
+    return;
+  }
+  static const GQuark watching = g_quark_from_static_string("ov-bridge-cache-watching");
+  if (GTK_IS_ACCESSIBLE(accessible) && g_object_get_qdata(accessible, watching) == nullptr) {
+    g_object_set_qdata(accessible, watching, accessible);
+    g_signal_connect(accessible, "notify::widget", G_CALLBACK(onWidgetChanged), nullptr);
+  }
+}
+
+// The table is made when the first reader connects; it is watched from the first change of state
 // after that, before anything that turned defunct can go into it.
 void watchTable() {
   static GObject* watched = nullptr;
@@ -54,11 +70,11 @@ void watchTable() {
 }
 
 gboolean onStateChange(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
+  watchTable();
   if (count < 3 || !G_VALUE_HOLDS_STRING(&values[1]) || !G_VALUE_HOLDS_BOOLEAN(&values[2]))
     return TRUE;
   if (g_strcmp0(g_value_get_string(&values[1]), "defunct") != 0 || !g_value_get_boolean(&values[2]))
     return TRUE;
-  watchTable();
   if (auto* accessible = static_cast<GObject*>(g_value_get_object(&values[0])))
     forget(accessible);
   return TRUE;
