@@ -38,6 +38,15 @@ std::string ReaderView::describe() const {
   return out;
 }
 
+Program::Environment passingReadersEnvironment(const std::filesystem::path& log) {
+  Program::Environment environment;
+  environment.errorLog = log;
+  environment.variables = {
+      {"G_SLICE", "always-malloc"},
+      {"GLIBC_TUNABLES", "glibc.malloc.tcache_count=0:glibc.malloc.perturb=165"}};
+  return environment;
+}
+
 int connectedReaders() {
   static GDBusConnection* bus = [] {
     const char* address = g_getenv("AT_SPI_BUS_ADDRESS");

@@ -67,6 +67,11 @@ class PassingReaders {
   int defunctScrollBars_ = 0;
 };
 
+// How the program runs for passing readers: its error output appended to `log` (what
+// PassingReaders reads), and freed memory overwritten at once (no slices, no malloc caches), so
+// an accessible touched after it was freed ends it or shows as a CRITICAL line there.
+Program::Environment passingReadersEnvironment(const std::filesystem::path& log);
+
 // Readers connected to the accessibility bus now: the bus names with event listeners registered
 // at its registry; -1 when the registry cannot be asked.
 int connectedReaders();

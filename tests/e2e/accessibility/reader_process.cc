@@ -93,6 +93,13 @@ Cache readCache(const char* busName) {
         guint32 role = 0;
         g_variant_get_child(item, g_variant_n_children(item) - 3, "u", &role);
         ++(role == ATSPI_ROLE_SCROLL_BAR ? cache.defunctScrollBars : cache.defunct);
+        if (role != ATSPI_ROLE_SCROLL_BAR) {
+          const gchar* name = nullptr;
+          g_variant_get_child(item, g_variant_n_children(item) - 4, "&s", &name);
+          gchar* roleName = atspi_role_get_name(static_cast<AtspiRole>(role));
+          std::fprintf(stderr, "reader: handed a defunct %s \"%s\"\n", roleName, name);
+          g_free(roleName);
+        }
       }
       g_variant_unref(states);
       g_variant_unref(item);

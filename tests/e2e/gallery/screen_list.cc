@@ -89,6 +89,10 @@ std::map<std::string, Login> seededLogins() {
           {"admin", {"admin@orvanta.test", "OrvantaAdmin#2026"}}};
 }
 
+std::vector<std::string> listedTiles() {
+  return {"Ask About Your Reports", "WGS True Detox & Dosevia (PGx) Panel"};
+}
+
 std::list<Screen> galleryScreens() {
   std::list<Screen> s;
   const std::string demo = "demo";

@@ -3,6 +3,7 @@
 #include <list>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/gallery/walker.h"
 
@@ -13,5 +14,7 @@ std::map<std::string, Login> seededLogins();
 // Every screen the walk opens by name, parents before their children; the hubs' tiles are found
 // on the way.
 std::list<Screen> galleryScreens();
+// Hub buttons that screens of the list open: not walked again as tiles.
+std::vector<std::string> listedTiles();
 
 }  // namespace ov::gallery

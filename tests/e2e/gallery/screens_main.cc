@@ -17,6 +17,7 @@
 #include "tests/cloud/support/devcloud_session.h"
 #include "tests/e2e/gallery/gallery_index.h"
 #include "tests/e2e/gallery/screen_list.h"
+#include "tests/e2e/gallery/walk.h"
 #include "tests/e2e/gallery/walker.h"
 #include "tests/e2e/gallery/widths.h"
 #include "tests/e2e/support/program.h"
@@ -32,30 +33,6 @@ int usage() {
       "usage: orvanta_screens --out DIR [--theme light|dark] [--language en|de] "
       "[--only ID,ID...] [--widths \"360 700 1280\"]\n       orvanta_screens --index DIR\n");
   return 2;
-}
-
-// Every screen of the list that is selected, with the way to it, walked in list order.
-int walk(Walker& walker, std::list<Screen>& screens, const std::set<std::string>& only) {
-  std::map<std::string, const Screen*> byId;
-  for (const Screen& screen : screens)
-    byId[screen.id] = &screen;
-  for (auto it = screens.begin(); it != screens.end(); ++it) {
-    if (!only.empty() && !only.contains(it->id))
-      continue;
-    std::vector<const Screen*> chain;
-    for (const Screen* step = &*it; step != nullptr;) {
-      chain.insert(chain.begin(), step);
-      const auto parent = byId.find(step->parent);
-      step = step->parent.empty() || parent == byId.end() ? nullptr : parent->second;
-    }
-    std::vector<Screen> found = walker.visit(*it, chain);
-    const auto next = std::next(it);
-    for (Screen& tile : found) {
-      const auto added = screens.insert(next, std::move(tile));
-      byId[added->id] = &*added;
-    }
-  }
-  return walker.missing();
 }
 
 }  // namespace
@@ -107,7 +84,7 @@ int main(int argc, char** argv) {
       options.folder / ("css-failures-" + options.theme + "-" + options.language + ".txt");
   std::filesystem::remove(options.cssFailures);
   setenv("ORVANTA_CSS_FAILURES", options.cssFailures.c_str(), 1);
-  options.knownTiles = {"Ask About Your Reports", "WGS True Detox & Dosevia (PGx) Panel"};
+  options.knownTiles = listedTiles();
 
   // The program loads the audit module, which audits each screen as it is pictured.
   const std::filesystem::path module = std::filesystem::path(std::getenv("ORVANTA_BUILD_DIR")) /
@@ -133,7 +110,7 @@ int main(int argc, char** argv) {
                   Wording(std::filesystem::path(source) / "app/l10n/catalogue", options.language),
                   seededLogins());
     std::list<Screen> screens = galleryScreens();
-    missing = walk(walker, screens, only);
+    missing = walkScreens(walker, screens, only);
     findings = walker.findings();
   }
   if (!options.auditFolder.empty())

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <thread>
 #include <utility>
 
@@ -20,6 +21,8 @@ namespace ov::gallery {
 using namespace std::chrono_literals;
 using Node = AccessibleTree::Node;
 constexpr auto kScrolled = AccessibleTree::Scrolled::included;
+// Between names handed back by a part: a character no name has.
+constexpr char kSeparator = '\x1f';
 
 namespace {
 
@@ -74,13 +77,31 @@ const Node* Walker::find(const AccessibleTree& tree, const Mark& mark) const {
   return nullptr;
 }
 
+bool Walker::part(const std::function<bool(std::string&)>& run, std::string& out) const {
+  return options_.runPart ? options_.runPart(run, out) : run(out);
+}
+
+bool Walker::waitUntil(const std::function<bool(const AccessibleTree&)>& done,
+                       std::chrono::seconds timeout, AccessibleTree::Scrolled scrolled) const {
+  if (!options_.runPart)
+    return program_->waitFor(done, timeout, scrolled);
+  // One look a part: between looks nothing of the walk reads the program.
+  const auto until = std::chrono::steady_clock::now() + timeout;
+  do {
+    std::string ignored;
+    if (part([&](std::string&) { return done(program_->screen(scrolled)); }, ignored))
+      return true;
+    std::this_thread::sleep_for(200ms);
+  } while (program_->pid() > 0 && std::chrono::steady_clock::now() < until);
+  return false;
+}
+
 bool Walker::waitFor(const Mark& mark, std::chrono::seconds timeout) const {
-  return program_->waitFor([&](const AccessibleTree& t) { return find(t, mark) != nullptr; },
-                           timeout, kScrolled);
+  return waitUntil([&](const AccessibleTree& t) { return find(t, mark) != nullptr; }, timeout);
 }
 
 bool Walker::showing(const Screen& screen, std::chrono::seconds timeout) const {
-  return program_->waitFor(
+  return waitUntil(
       [&](const AccessibleTree& t) {
         for (const Mark& mark : screen.shows) {
           if (find(t, mark) == nullptr)
@@ -92,7 +113,7 @@ bool Walker::showing(const Screen& screen, std::chrono::seconds timeout) const {
         }
         return true;
       },
-      timeout, kScrolled);
+      timeout);
 }
 
 bool Walker::settle() const {
@@ -101,15 +122,20 @@ bool Walker::settle() const {
   std::string last;
   int unchanged = 0;
   while (unchanged < 3 && std::chrono::steady_clock::now() < until) {
-    const AccessibleTree tree = program_->screen();
     std::string now;
-    bool busy = false;
-    for (const Node& node : tree.nodes()) {
-      now += node.role + ":" + node.name + "\n";
-      for (const std::string& name : loading)
-        busy = busy || node.name.starts_with(name);
-    }
-    unchanged = (now == last && !busy) ? unchanged + 1 : 0;
+    const bool quiet = part(
+        [&](std::string& seen) {
+          bool busy = false;
+          const AccessibleTree tree = program_->screen();
+          for (const Node& node : tree.nodes()) {
+            seen += node.role + ":" + node.name + "\n";
+            for (const std::string& name : loading)
+              busy = busy || node.name.starts_with(name);
+          }
+          return !busy;
+        },
+        now);
+    unchanged = (now == last && quiet) ? unchanged + 1 : 0;
     last = std::move(now);
     std::this_thread::sleep_for(300ms);
   }
@@ -123,32 +149,42 @@ int Walker::walkWidth() const {
 void Walker::restart(const std::string& login) {
   program_.reset();
   stack_.clear();
-  Program::Environment environment;
+  Program::Environment environment = options_.environment;
   environment.lang = options_.language == "de" ? "de_DE.UTF-8" : "en_US.UTF-8";
   if (options_.theme == "dark")
     environment.gtkTheme = "Adwaita:dark";
   program_ = std::make_unique<Program>(environment);
   programLogin_ = login;
-  program_->waitFor(
+  waitUntil(
       [](const AccessibleTree& t) {
         int x = 0, y = 0, width = 0, height = 0;
         return t.windowExtents(x, y, width, height);
       },
-      30s);
+      30s, AccessibleTree::Scrolled::leftOut);
   program_->resizeWindow(walkWidth(), options_.height);
 }
 
 bool Walker::back(const Screen& to) {
+  std::string ignored;
   for (int presses = 0; presses < 2; ++presses) {
-    testing::toFront(*program_);
-    AccessibleTree::pressKey(testing::keys::kEscape);
+    part(
+        [&](std::string&) {
+          testing::toFront(*program_);
+          return AccessibleTree::pressKey(testing::keys::kEscape);
+        },
+        ignored);
     if (showing(to, 4s))
       return true;
   }
   // A page that Escape does not close: its Back button.
-  const AccessibleTree tree = program_->screen();
-  const Node* button = find(tree, Mark{"push button", "Back", true});
-  return button != nullptr && AccessibleTree::press(*button) && showing(to, 5s);
+  return part(
+             [&](std::string&) {
+               const AccessibleTree tree = program_->screen();
+               const Node* button = find(tree, Mark{"push button", "Back", true});
+               return button != nullptr && AccessibleTree::press(*button);
+             },
+             ignored) &&
+         showing(to, 5s);
 }
 
 bool Walker::reach(const std::vector<const Screen*>& chain, std::string& why) {
@@ -168,7 +204,7 @@ bool Walker::reach(const std::vector<const Screen*>& chain, std::string& why) {
   for (std::size_t i = stack_.size(); i < chain.size(); ++i) {
     const Screen& next = *chain[i];
     for (const Step& step : next.steps) {
-      if (!step(*this, why)) {
+      if (!part([&](std::string& failed) { return step(*this, failed); }, why)) {
         why = "on the way to " + next.title + ": " + why;
         return false;
       }
@@ -197,13 +233,20 @@ std::vector<Screen> Walker::visit(const Screen& screen, const std::vector<const 
   }
   // A screen that keeps loading is taken as it is, and said so.
   const std::string note = settle() ? "" : "still loading or changing after 12 s";
-  for (const int width : widthsFor(options_.widths, screen.alsoAt)) {
+  std::vector<int> widths = widthsFor(options_.widths, screen.alsoAt);
+  if (!options_.pictures)
+    widths.clear();
+  for (const int width : widths) {
     if (program_->resizeWindow(width, options_.height))
       std::this_thread::sleep_for(800ms);
     const std::string file = screen.id + "-" + options_.theme + "-" + options_.language + "-" +
                              std::to_string(width) + ".png";
     std::string error;
-    if (!testing::saveWindowPicture(*program_, options_.folder / file, error)) {
+    if (!part(
+            [&](std::string& failed) {
+              return testing::saveWindowPicture(*program_, options_.folder / file, failed);
+            },
+            error)) {
       record(screen, width, "", error);
       continue;
     }
@@ -224,17 +267,28 @@ std::vector<Screen> Walker::visit(const Screen& screen, const std::vector<const 
 std::vector<Screen> Walker::tilesOf(const Screen& hub) {
   static const std::vector<std::string> kNotTiles = {"Back",    "Profile", "Close",
                                                      "Dismiss", "Menu",    "Copy Orvanta ID"};
-  const AccessibleTree tree = program_->screen(kScrolled);
+  // The names of the shown push buttons.
+  std::string buttons;
+  part(
+      [&](std::string& names) {
+        const AccessibleTree tree = program_->screen(kScrolled);
+        for (const Node& node : tree.nodes()) {
+          if (node.role == "push button" && !node.name.empty())
+            names += node.name + kSeparator;
+        }
+        return true;
+      },
+      buttons);
   std::vector<Screen> tiles;
   std::set<std::string> here;
   int position = 0;
-  for (const Node& node : tree.nodes()) {
-    if (node.role != "push button" || node.name.empty())
-      continue;
+  std::istringstream names(buttons);
+  for (std::string name; std::getline(names, name, kSeparator);) {
+    const Node node{"push button", name, nullptr};
     ++position;
     bool skipped = false;
-    for (const std::string& name : kNotTiles)
-      skipped = skipped || matches(node, Mark{"push button", name, true});
+    for (const std::string& other : kNotTiles)
+      skipped = skipped || matches(node, Mark{"push button", other, true});
     // Every locked tile asks for the same thing: one of them is enough.
     const bool locked = matches(node, Mark{"", "locked", false});
     const std::string title = locked ? "locked" : titleOf(node.name);
@@ -305,10 +359,16 @@ std::vector<std::string> Walker::audit(int width) {
 void Walker::writeTree(const Screen& screen) const {
   if (!program_ || program_->pid() < 0)
     return;
-  std::ofstream out(options_.folder /
-                    (screen.id + "-" + options_.theme + "-" + options_.language + ".txt"));
-  out << "What the screen showed when " << screen.title
-      << " was not reached:" << testing::describe(program_->screen(kScrolled)) << "\n";
+  std::string shown;
+  part(
+      [&](std::string& out) {
+        out = testing::describe(program_->screen(kScrolled));
+        return true;
+      },
+      shown);
+  std::ofstream(options_.folder /
+                (screen.id + "-" + options_.theme + "-" + options_.language + ".txt"))
+      << "What the screen showed when " << screen.title << " was not reached:" << shown << "\n";
 }
 
 Step press(Mark mark) {

@@ -73,6 +73,14 @@ class Walker {
     // Where the program's audit module (see audit_module.cc) takes its requests; empty: the
     // screens are not audited.
     std::filesystem::path auditFolder;
+    // The program's environment besides its language and theme.
+    Program::Environment environment;
+    // Off: the screens are walked, not pictured.
+    bool pictures = true;
+    // Runs each part of the walk that reads or drives the program over the accessibility bus (a
+    // look at the screen, a step, a key) and gives back whether it held, with its message;
+    // unset: in this process, which then stays connected to that bus for the whole walk.
+    std::function<bool(const std::function<bool(std::string&)>&, std::string&)> runPart;
   };
   Walker(Options options, Wording wording, std::map<std::string, Login> logins);
   ~Walker();
@@ -100,6 +108,10 @@ class Walker {
 
  private:
   int walkWidth() const;
+  bool part(const std::function<bool(std::string&)>& run, std::string& out) const;
+  bool waitUntil(const std::function<bool(const AccessibleTree&)>& done,
+                 std::chrono::seconds timeout,
+                 AccessibleTree::Scrolled scrolled = AccessibleTree::Scrolled::included) const;
   bool reach(const std::vector<const Screen*>& chain, std::string& why);
   bool back(const Screen& to);
   void restart(const std::string& login);
