@@ -202,6 +202,7 @@ endfunction()
 
 # ov_add_test(name SOURCES ... LIBS ... LABELS unit|ui|cloud|e2e|pdf [asan] [FIXTURES ...] [ENV ...]
 #             [OWN_UNITS ...])
+# FIXTURES devcloud: one of the shared dev clouds; devcloud_own: the cloud no other test changes.
 # One CTest test per executable. Tests labelled "asan" are also built and run by the sanitizer
 # build (target ov_asan_tests).
 if(NOT TARGET ov_asan_tests)
@@ -242,7 +243,10 @@ function(ov_add_test name)
   # per server, beside the unit and UI tests. They are dealt out in turn to ORVANTA_DEVCLOUDS
   # servers, whose chains run side by side.
   set(cloud_run ${ORVANTA_DEVCLOUD_RUN}_0)
-  if("devcloud" IN_LIST T_FIXTURES)
+  if("devcloud_own" IN_LIST T_FIXTURES)
+    set(cloud_run ${ORVANTA_DEVCLOUD_RUN}_own)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK devcloud_own)
+  elseif("devcloud" IN_LIST T_FIXTURES)
     get_property(dealt GLOBAL PROPERTY OV_DEVCLOUD_TESTS_DEALT)
     if(NOT dealt)
       set(dealt 0)

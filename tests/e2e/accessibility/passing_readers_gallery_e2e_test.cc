@@ -20,14 +20,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/cloud/support/devcloud_session.h"
 #include "tests/e2e/accessibility/part_in_child.h"
 #include "tests/e2e/accessibility/passing_readers.h"
 #include "tests/e2e/gallery/gallery_index.h"
 #include "tests/e2e/gallery/screen_list.h"
 #include "tests/e2e/gallery/walk.h"
 #include "tests/e2e/gallery/walker.h"
-#include "tests/e2e/support/devcloud_control.h"
 #include "tests/support/temp_dir.h"
 
 namespace ov {
@@ -41,10 +39,6 @@ using gallery::Walker;
 constexpr const char* kOpensNoScreen = "pressing it opened no screen of the program";
 
 TEST(PassingReadersGalleryE2eTest, EveryGalleryScreenReadByANewReaderWithTheWalkOffTheBus) {
-  // The report chat's terms show once more, whatever ran before.
-  http::Client http;
-  testing::devCloudControl(http, http::Method::Delete, "/report-chat");
-
   testing::TempDir folder;
   const std::filesystem::path log = folder / "program.log";
   Walker::Options options;
