@@ -104,6 +104,13 @@ TEST(PassingReadersGalleryE2eTest, EveryGalleryScreenReadByANewReaderWithTheWalk
     std::filesystem::create_directories(kept);
     std::filesystem::copy_file(log, kept / "passing_readers_gallery_program.log",
                                std::filesystem::copy_options::overwrite_existing);
+    // What the screen showed where the walk could not go on.
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+      if (entry.path().extension() == ".txt")
+        std::filesystem::copy_file(
+            entry.path(), kept / ("passing_readers_gallery_" + entry.path().filename().string()),
+            std::filesystem::copy_options::overwrite_existing);
+    }
   }
 }
 
