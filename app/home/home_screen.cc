@@ -12,7 +12,6 @@
 #include <memory>
 #include <stdexcept>
 
-#include "app/authenticator/form_width_box.h"
 #include "app/home/home_banner.h"
 #include "app/l10n/localization_scope.h"
 #include "app/upload/upload_launcher.h"
@@ -269,10 +268,7 @@ void HomeScreen::renderBanner(double width) {
                        openGenomeCard(opens == BannerOpens::pathway);
                    }));
   }
-  for (Gtk::Widget* banner : bannerSlot_.get_children()) {
-    banner->set_size_request(int(0.8 * width), -1);
-    banner->set_halign(Gtk::ALIGN_CENTER);
-  }
+  bannerSlot_.setWidth(int(HomeMenuGrid::forWindowWidth(width).width));
 }
 
 std::pair<HomeBannerCard::Texts, HomeScreen::BannerOpens> HomeScreen::bannerChoice() const {

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/authenticator/form_width_box.h"
 #include "app/home/home_layout.h"
 #include "app/home/home_view_model.h"
 #include "app/l10n/app_localizations.h"
@@ -32,7 +33,6 @@ class UploadLauncher;
 namespace ui {
 class WrapBox;
 }
-class FormWidthBox;
 
 // What the genome cards and the genomes tile open; until the genome list and the hub are
 // provided, those routes lead to the page that says the area is not available yet.
@@ -121,7 +121,8 @@ class HomeScreen : public Gtk::Box {
   StatusBanner statusBanner_;
   Gtk::Box dynamic_{Gtk::ORIENTATION_VERTICAL};
   Gtk::Box noticeSlot_{Gtk::ORIENTATION_VERTICAL};
-  Gtk::Box bannerSlot_{Gtk::ORIENTATION_VERTICAL};
+  // As wide as the tile grid: the banner's wrapped texts would otherwise widen it to the window.
+  FormWidthBox bannerSlot_;
   // What the shown notice and banner were made from: made again only when that changes.
   using NoticeInputs = std::tuple<std::optional<AccountSyncReason>,
                                   std::optional<std::pair<std::string, async::Clock::WallTime>>,

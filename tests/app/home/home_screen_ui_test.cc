@@ -5,12 +5,15 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/home/home_screen.h"
 #include "app/l10n/localization_scope.h"
 #include "app/upload/upload_launcher.h"
 #include "app/upload/wgs_upload_screen.h"
 #include "app/widgets/account_sync_notice.h"
+#include "app/widgets/home_banners.h"
 #include "app/widgets/not_available_page.h"
 #include "app/widgets/status_banner.h"
 #include "platform/assets/asset_bundle.h"
@@ -228,4 +231,47 @@ TEST_F(HomeScreenUiTest, ATileKeepsTheFocusWhileTheModelChanges) {
 }
 
 }  // namespace
+// The promotional banner keeps the tiles' side margins (a tenth of the window on each side) in
+// narrow and wide windows, in either language.
+TEST_F(HomeScreenUiTest, TheBannerKeepsTheTilesSideMargins) {
+  auto* home = Gtk::make_managed<HomeScreen>(deps(), HomeRoutes{});
+  auto* shell = Gtk::make_managed<ui::Shell>(*home);
+  LocalizationScope scope(*shell, {"en"});
+  ui.show(*shell);
+  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findFirst<HomeBannerCard>() != nullptr; }));
+  // The widget's left and right edge in window coordinates.
+  auto edges = [&](Gtk::Widget& widget) {
+    int x = 0, y = 0;
+    EXPECT_TRUE(widget.translate_coordinates(ui.window(), 0, 0, x, y));
+    return std::pair{x, x + widget.get_allocated_width()};
+  };
+  for (const char* language : {"en", "de"}) {
+    scope.choose(language);
+    for (int width : {360, 1280}) {
+      ASSERT_TRUE(ui.resize(width, 800));
+      ui.pump(200ms);
+      ui.settle();
+      const std::string where = std::string(language) + " at " + std::to_string(width) + " px";
+      const int margin = width / 10;
+      std::vector<std::pair<std::string, Gtk::Widget*>> shown;
+      auto* banner = ui.findFirst<HomeBannerCard>();
+      ASSERT_NE(banner, nullptr) << where;
+      shown.emplace_back("the banner", banner);
+      for (Gtk::Widget* w : ui.findAll({.role = test::Role::button})) {
+        if (w->get_name().rfind("home-tile-", 0) == 0 && w->get_mapped())
+          shown.emplace_back(w->get_name(), w);
+      }
+      ASSERT_GE(shown.size(), 4u) << where;
+      for (const auto& [name, widget] : shown) {
+        const auto [left, right] = edges(*widget);
+        EXPECT_GE(left, margin - 1) << name << ", " << where;
+        EXPECT_LE(right, width - margin + 1) << name << ", " << where;
+      }
+      const auto [bannerLeft, bannerRight] = edges(*banner);
+      EXPECT_GE(bannerRight - bannerLeft, width - 2 * margin - 2) << where;
+    }
+  }
+  scope.choose(std::nullopt);
+}
+
 }  // namespace ov
