@@ -16,6 +16,7 @@
 #include "ui/discard_child.h"
 #include "ui/icon.h"
 #include "ui/navigator.h"
+#include "ui/palette.h"
 #include "ui/snackbar_host.h"
 
 namespace ov {
@@ -30,6 +31,11 @@ Gtk::Box& labelled(const std::string& title, Gtk::Widget& field, Gtk::Widget* ro
   box->pack_start(label, Gtk::PACK_SHRINK);
   box->pack_start(row != nullptr ? *row : field, Gtk::PACK_SHRINK);
   return *box;
+}
+
+// Hints, counts and captions: the theme's secondary text, which reads at 4.5:1 in both themes.
+std::string secondaryText() {
+  return "color: " + ui::palette::kTextGrey.css() + "; font-size: 12px;";
 }
 
 std::string fileNameOf(const std::string& path) {
@@ -95,7 +101,7 @@ void EditProfileScreen::build() {
                      &avatarButton_);
   avatarButton_.signal_clicked().connect([this] { pickImage(); });
   column_.pack_start(avatarButton_, Gtk::PACK_SHRINK);
-  Gtk::Label& tap = styledLabel("Tap to change photo", "color: #9E9E9E; font-size: 12px;");
+  Gtk::Label& tap = styledLabel("Tap to change photo", secondaryText());
   tap.set_xalign(0.5);
   column_.pack_start(tap, Gtk::PACK_SHRINK);
 
@@ -123,7 +129,7 @@ void EditProfileScreen::build() {
   column_.pack_start(usernameHint_, Gtk::PACK_SHRINK);
   usernameRules_.set_text("3-20 characters, letters, numbers, and underscores only");
   usernameRules_.set_xalign(0);
-  ui::setWidgetCss(usernameRules_, "color: #9E9E9E; font-size: 12px;");
+  ui::setWidgetCss(usernameRules_, secondaryText());
   column_.pack_start(usernameRules_, Gtk::PACK_SHRINK);
 
   displayName_.set_name("edit-display-name");
@@ -169,7 +175,7 @@ void EditProfileScreen::build() {
                        std::to_string(EditProfileModel::kMaxBio));
   });
   bioCount_.set_xalign(1);
-  ui::setWidgetCss(bioCount_, "color: #9E9E9E; font-size: 12px;");
+  ui::setWidgetCss(bioCount_, secondaryText());
   bioCount_.set_text(std::to_string(text::utf16Length(state.bio)) + "/" +
                      std::to_string(EditProfileModel::kMaxBio));
   Gtk::Box& bioField = labelled("Bio (optional)", bio_);
@@ -236,7 +242,7 @@ void EditProfileScreen::render() {
     genderBox_.pack_start(*Gtk::make_managed<ui::Icon>(icon, 24, ui::palette::kTextGrey),
                           Gtk::PACK_SHRINK);
     auto* texts = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
-    texts->pack_start(styledLabel("Gender", "color: #9E9E9E; font-size: 12px;"), Gtk::PACK_SHRINK);
+    texts->pack_start(styledLabel("Gender", secondaryText()), Gtk::PACK_SHRINK);
     texts->pack_start(styledLabel(*state.gender), Gtk::PACK_SHRINK);
     genderBox_.pack_start(*texts, Gtk::PACK_EXPAND_WIDGET);
     auto* lock = Gtk::make_managed<ui::Icon>("lock", 20, ui::palette::kGrey);

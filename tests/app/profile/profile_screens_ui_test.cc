@@ -442,6 +442,8 @@ TEST_F(ProfileScreensTest, ChatProfileEditorLimitsAndViewOfTheOwnProfile) {
   EXPECT_TRUE(hasNode("text", "Display Name (optional)"));
   EXPECT_EQ(unnamedControls(), std::vector<std::string>{});
   std::cout << "screenshot " << ui_.screenshot("edit_chat_profile.png") << "\n";
+  // Its secondary texts read in both themes at every width.
+  ui_.auditLayout();
   ui_.click(*ui_.findByName("edit-save"));
   ASSERT_TRUE(ui_.pumpUntil([&] { return own.has_value(); }));
   EXPECT_EQ((*own)["username"], "ada_1");
