@@ -250,10 +250,7 @@ void HomeScreen::renderNotice(const HomeState& state, double width) {
                        *state.syncReason, state.pendingUpload, [this] { model_->recheckSync(); },
                        state.rechecking, state.email, *texts_));
   }
-  for (Gtk::Widget* notice : noticeSlot_.get_children()) {
-    notice->set_size_request(int(std::min(0.8 * width, 900.0)), -1);
-    notice->set_halign(Gtk::ALIGN_CENTER);
-  }
+  noticeSlot_.setWidth(int(std::min(0.8 * width, 900.0)));
 }
 
 void HomeScreen::renderBanner(double width) {

@@ -120,8 +120,9 @@ class HomeScreen : public Gtk::Box {
   Gtk::Box column_{Gtk::ORIENTATION_VERTICAL};
   StatusBanner statusBanner_;
   Gtk::Box dynamic_{Gtk::ORIENTATION_VERTICAL};
-  Gtk::Box noticeSlot_{Gtk::ORIENTATION_VERTICAL};
-  // As wide as the tile grid: the banner's wrapped texts would otherwise widen it to the window.
+  // Of set widths: their wrapped texts would otherwise widen the notice and the banner to the
+  // window.
+  FormWidthBox noticeSlot_;
   FormWidthBox bannerSlot_;
   // What the shown notice and banner were made from: made again only when that changes.
   using NoticeInputs = std::tuple<std::optional<AccountSyncReason>,

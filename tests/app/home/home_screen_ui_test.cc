@@ -231,9 +231,9 @@ TEST_F(HomeScreenUiTest, ATileKeepsTheFocusWhileTheModelChanges) {
 }
 
 }  // namespace
-// The promotional banner keeps the tiles' side margins (a tenth of the window on each side) in
-// narrow and wide windows, in either language.
-TEST_F(HomeScreenUiTest, TheBannerKeepsTheTilesSideMargins) {
+// The syncing notice and the promotional banner keep the tiles' side margins (a tenth of the window
+// on each side) in narrow and wide windows, in either language.
+TEST_F(HomeScreenUiTest, TheNoticeAndTheBannerKeepTheTilesSideMargins) {
   auto* home = Gtk::make_managed<HomeScreen>(deps(), HomeRoutes{});
   auto* shell = Gtk::make_managed<ui::Shell>(*home);
   LocalizationScope scope(*shell, {"en"});
@@ -257,6 +257,9 @@ TEST_F(HomeScreenUiTest, TheBannerKeepsTheTilesSideMargins) {
       auto* banner = ui.findFirst<HomeBannerCard>();
       ASSERT_NE(banner, nullptr) << where;
       shown.emplace_back("the banner", banner);
+      auto* notice = ui.findFirst<AccountSyncNotice>();
+      ASSERT_NE(notice, nullptr) << where;
+      shown.emplace_back("the syncing notice", notice);
       for (Gtk::Widget* w : ui.findAll({.role = test::Role::button})) {
         if (w->get_name().rfind("home-tile-", 0) == 0 && w->get_mapped())
           shown.emplace_back(w->get_name(), w);
