@@ -245,7 +245,7 @@ void EditProfileScreen::render() {
     texts->pack_start(styledLabel("Gender", secondaryText()), Gtk::PACK_SHRINK);
     texts->pack_start(styledLabel(*state.gender), Gtk::PACK_SHRINK);
     genderBox_.pack_start(*texts, Gtk::PACK_EXPAND_WIDGET);
-    auto* lock = Gtk::make_managed<ui::Icon>("lock", 20, ui::palette::kGrey);
+    auto* lock = Gtk::make_managed<ui::Icon>("lock", 20, ui::palette::kTextGrey);
     ui::nameIconControl(*lock, "Gender is pulled from your genetic profile");
     genderBox_.pack_start(*lock, Gtk::PACK_SHRINK);
     genderBox_.show_all();

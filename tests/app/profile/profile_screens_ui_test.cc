@@ -424,7 +424,12 @@ TEST_F(ProfileScreensTest, ChatProfileEditorLimitsAndViewOfTheOwnProfile) {
 
   // The editor, by keyboard: the user name field has the focus; a display name stops at 50.
   auto* editor = Gtk::make_managed<EditProfileScreen>(
-      EditProfileModel::Dependencies{.profiles = &profiles, .timers = &timers, .accountGender = {}},
+      EditProfileModel::Dependencies{
+          .profiles = &profiles,
+          .timers = &timers,
+          .accountGender = [](std::string) -> async::Task<std::optional<std::string>> {
+            co_return std::string("male");
+          }},
       http,
       [](Gtk::Widget&) -> async::Task<std::optional<std::string>> { co_return std::nullopt; });
   shell_->navigator().push(*editor);
@@ -442,7 +447,8 @@ TEST_F(ProfileScreensTest, ChatProfileEditorLimitsAndViewOfTheOwnProfile) {
   EXPECT_TRUE(hasNode("text", "Display Name (optional)"));
   EXPECT_EQ(unnamedControls(), std::vector<std::string>{});
   std::cout << "screenshot " << ui_.screenshot("edit_chat_profile.png") << "\n";
-  // Its secondary texts read in both themes at every width.
+  // Its secondary texts and the gender's lock read in both themes at every width.
+  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("male") != nullptr; }));
   ui_.auditLayout();
   ui_.click(*ui_.findByName("edit-save"));
   ASSERT_TRUE(ui_.pumpUntil([&] { return own.has_value(); }));
