@@ -88,6 +88,16 @@ void AppBar::setBackground(Rgba colour) {
   setWidgetCss(title_, "color: " + text.css() + ";");
   // The muted grey of the subtitle reads only on the light bars.
   setWidgetCss(subtitle_, text == palette::kTextDark ? "" : "color: " + text.css() + ";");
+  actionColour_ = text == palette::kTextDark ? palette::kTeal : text;
+  for (const TextAction& action : textActions_)
+    colourTextAction(action);
+}
+
+void AppBar::colourTextAction(const TextAction& action) {
+  action.icon->setColor(actionColour_);
+  // The text button's own teal is the theme's; another colour is the bar's.
+  setWidgetCss(*action.button,
+               actionColour_ == palette::kTeal ? "" : "color: " + actionColour_.css() + ";");
 }
 
 void AppBar::useThemeColour() {
@@ -114,7 +124,8 @@ Gtk::Button& AppBar::addTextAction(const std::string& icon, const std::string& l
                                    std::function<void()> onPressed) {
   auto* button = Gtk::manage(new Gtk::Button());
   auto* content = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, kIconToLabel));
-  content->pack_start(*Gtk::manage(new Icon(icon, 20, palette::kTeal)), Gtk::PACK_SHRINK);
+  auto* image = Gtk::manage(new Icon(icon, 20, actionColour_));
+  content->pack_start(*image, Gtk::PACK_SHRINK);
   auto* text = Gtk::manage(new Gtk::Label(label));
   // Shown or folded by the bar alone, whatever shows the page.
   text->set_no_show_all(true);
@@ -126,7 +137,8 @@ Gtk::Button& AppBar::addTextAction(const std::string& icon, const std::string& l
   button->signal_clicked().connect(std::move(onPressed));
   actions_.pack_start(*button, Gtk::PACK_SHRINK);
   button->show_all();
-  textActions_.push_back({button, text});
+  textActions_.push_back({button, image, text});
+  colourTextAction(textActions_.back());
   if (labelsFolded_)
     button->set_tooltip_text(label);
   return *button;

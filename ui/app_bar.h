@@ -25,8 +25,8 @@ class AppBar : public Gtk::Box {
   // A second line under the title, small, grey, one line cut with an ellipsis; empty removes it.
   void setSubtitle(const std::string& subtitle);
   void setCenteredTitle(bool centered);
-  // Paints the bar in the colour; the back arrow and the titles take the text colour that reads
-  // on it.
+  // Paints the bar in the colour; the back arrow, the titles and the text actions take the text
+  // colour that reads on it (text actions stay teal on a white bar).
   void setBackground(Rgba colour);
   // The theme's colour behind white title and back arrow (report and editor pages).
   void useThemeColour();
@@ -56,12 +56,14 @@ class AppBar : public Gtk::Box {
  private:
   struct TextAction {
     Gtk::Button* button;
+    Icon* icon;
     Gtk::Label* label;
   };
   void updateBack();
   // The width the shown labels of the text actions take, with the space before each.
   int labelsWidth() const;
   void foldLabels(bool folded);
+  void colourTextAction(const TextAction& action);
 
   Gtk::Button back_;
   Icon* backIcon_;
@@ -70,6 +72,7 @@ class AppBar : public Gtk::Box {
   Gtk::Label subtitle_;
   Gtk::Box actions_;
   std::vector<TextAction> textActions_;
+  Rgba actionColour_ = palette::kTeal;
   bool labelsFolded_ = false;
   bool wantFolded_ = false;
   sigc::connection refold_;

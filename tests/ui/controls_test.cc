@@ -176,6 +176,62 @@ TEST(AppBar, LabelsFoldOnceWhereThereIsNoRoom) {
   EXPECT_FALSE(bar.labelsFolded());
 }
 
+// The colour of an icon's most opaque pixel (its ink, not its anti-aliased edge).
+Rgba inkOf(Gtk::Image& image) {
+  cairo_surface_t* surface = nullptr;
+  g_object_get(image.gobj(), "surface", &surface, nullptr);
+  if (!surface)
+    return {0, 0, 0, 0};
+  cairo_surface_flush(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  std::uint32_t ink = 0;
+  for (int y = 0; y < cairo_image_surface_get_height(surface); ++y) {
+    for (int x = 0; x < cairo_image_surface_get_width(surface); ++x) {
+      const std::uint32_t pixel = reinterpret_cast<const std::uint32_t*>(data + y * stride)[x];
+      if ((pixel >> 24) > (ink >> 24))
+        ink = pixel;
+    }
+  }
+  cairo_surface_destroy(surface);
+  const double alpha = (ink >> 24) / 255.0;
+  if (alpha == 0)
+    return {0, 0, 0, 0};
+  const auto channel = [&](int shift) { return ((ink >> shift) & 0xFF) / 255.0 / alpha; };
+  return {channel(16), channel(8), channel(0), 1};
+}
+
+// The forum editor's Preview icon was the bar's teal on its teal bar (1.00:1).
+TEST(AppBar, TextActionsTakeTheColourThatReadsOnTheBar) {
+  const auto settings = Gtk::Settings::get_default();
+  for (const ThemeVariant variant : {ThemeVariant::light, ThemeVariant::dark}) {
+    settings->property_gtk_application_prefer_dark_theme() = variant == ThemeVariant::dark;
+    for (const Rgba colour : {palette::kWhite, palette::kTeal}) {
+      SCOPED_TRACE(colour.css() + (variant == ThemeVariant::dark ? " dark" : " light"));
+      UiHarness ui(600, 80);
+      AppBar bar("Editor");
+      Gtk::Button& before = bar.addTextAction("visibility", "Preview", [] {});
+      bar.setBackground(colour);
+      Gtk::Button& after = bar.addTextAction("print", "Print", [] {});
+      ui.show(bar);
+      const Rgba shown = forVariant(colour, variant);
+      for (Gtk::Button* button : {&before, &after}) {
+        auto* content = dynamic_cast<Gtk::Box*>(button->get_child());
+        ASSERT_NE(content, nullptr);
+        const std::vector<Gtk::Widget*> parts = content->get_children();
+        ASSERT_EQ(parts.size(), 2u);
+        auto* icon = dynamic_cast<Gtk::Image*>(parts[0]);
+        ASSERT_NE(icon, nullptr);
+        EXPECT_GE(contrastRatio(inkOf(*icon), shown), 3.0) << "icon " << inkOf(*icon).css();
+        const Gdk::RGBA text = parts[1]->get_style_context()->get_color(Gtk::STATE_FLAG_NORMAL);
+        EXPECT_GE(contrastRatio({text.get_red(), text.get_green(), text.get_blue()}, shown), 4.5)
+            << "label";
+      }
+    }
+  }
+  settings->property_gtk_application_prefer_dark_theme() = false;
+}
+
 TEST(Chips, ChipAndBadgeTexts) {
   UiHarness ui(400, 100);
   Gtk::Box row(Gtk::ORIENTATION_HORIZONTAL, 8);

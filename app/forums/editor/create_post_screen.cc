@@ -279,12 +279,8 @@ void CreatePostScreen::buildPreview() {
 void CreatePostScreen::renderActions() {
   appBar_.clearActions();
   const bool preview = model_->state().isPreview;
-  Gtk::Button& toggle =
-      appBar_.addTextAction(preview ? "edit" : "visibility", preview ? "Edit" : "Preview",
-                            [this] { model_->togglePreview(); });
-  ui::setWidgetCss(toggle, "color: white;");
-  if (auto* icon = dynamic_cast<ui::Icon*>(toggle.get_image()))
-    icon->setColor(ui::palette::kWhite);
+  appBar_.addTextAction(preview ? "edit" : "visibility", preview ? "Edit" : "Preview",
+                        [this] { model_->togglePreview(); });
 }
 
 void CreatePostScreen::renderPreview() {

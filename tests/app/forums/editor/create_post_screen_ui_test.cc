@@ -239,11 +239,7 @@ TEST_F(CreatePostScreenUiTest, ALongUnbreakableTitleKeepsANarrowWindowNarrow) {
 TEST_F(CreatePostScreenUiTest, LayoutOfTheNewPostForm) {
   open();
   ASSERT_TRUE(ui_.findByText("New Post in Supplements"));
-  // The Preview action's icon is the bar's teal on the teal bar (it is not the button's image,
-  // which the screen turns white).
-  ui_.auditLayout({},
-                  {"AppBar#app-bar > … > Gtk::Box > Icon: icon #008080 on #008080",
-                   "AppBar#app-bar > … > Gtk::Box > Icon: when hovered: icon #008080 on #008080"});
+  ui_.auditLayout();
 }
 
 }  // namespace
