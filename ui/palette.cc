@@ -52,7 +52,7 @@ namespace {
 
 // Chosen dark counterparts: surfaces go dark, text goes light, accents go lighter so that each
 // pair keeps its contrast.
-constexpr std::array<std::pair<std::uint32_t, std::uint32_t>, 24> kDarkCounterparts = {{
+constexpr std::array<std::pair<std::uint32_t, std::uint32_t>, 25> kDarkCounterparts = {{
     {0xFFFFFFFF, 0xFF1E2124},                            // white surfaces
     {0xFF000000, 0xFFFFFFFF}, {0xFF263238, 0xFFE3E8EB},  // text
     {0xFF546E7A, 0xFFA9BCC6},                            // muted text
@@ -65,6 +65,7 @@ constexpr std::array<std::pair<std::uint32_t, std::uint32_t>, 24> kDarkCounterpa
     {0xFFE1E5E8, 0xFF3A4145},                            // borders
     {0xFFCFD8DC, 0xFF546E7A}, {0xFFFFE58F, 0xFF6B5A17},  // search highlight
     {0xFFF5F5F5, 0xFF2A2D30}, {0xFF9E9E9E, 0xFF8A8A8A}, {0xFFBDBDBD, 0xFF5F6368},
+    {0xFF757575, 0xFF9A9A9A},  // muted icons, which must read on hovered greys too
     {0xFF323232, 0xFFE0E0E0},  // snack bar
 }};
 
@@ -273,6 +274,17 @@ std::span<const ColourPair> textColourPairs() {
       {"purple text", kDeepPurple, kWhite},
       {"search highlight", kTextDark, kHighlight},
       {"orange text", kOrangeDark, kWhite},
+  };
+  return pairs;
+}
+
+std::span<const ColourPair> iconColourPairs() {
+  using namespace palette;
+  static const ColourPair pairs[] = {
+      {"muted icon on a page or card", kGrey, kWhite},
+      {"muted icon on light grey", kGrey, kGreyLight},
+      // A flat button on light grey, hovered: its 6 % black tint.
+      {"muted icon on a hovered button on light grey", kGrey, Rgba::fromArgb(0xFFE6E6E6)},
   };
   return pairs;
 }

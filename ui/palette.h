@@ -49,7 +49,8 @@ inline constexpr Rgba kBorder = Rgba::fromArgb(0xFFE1E5E8);
 inline constexpr Rgba kPipOutline = Rgba::fromArgb(0xFFCFD8DC);
 inline constexpr Rgba kHighlight = Rgba::fromArgb(0xFFFFE58F);
 inline constexpr Rgba kGreyLight = Rgba::fromArgb(0xFFF5F5F5);
-inline constexpr Rgba kGrey = Rgba::fromArgb(0xFF9E9E9E);
+// Muted icons and marks; dark enough for an icon (3:1) on white and light grey.
+inline constexpr Rgba kGrey = Rgba::fromArgb(0xFF757575);
 inline constexpr Rgba kWhite = Rgba::fromArgb(0xFFFFFFFF);
 inline constexpr Rgba kBlack = Rgba::fromArgb(0xFF000000);
 inline constexpr Rgba kSnackbar = Rgba::fromArgb(0xFF323232);
@@ -81,5 +82,7 @@ struct ColourPair {
 };
 // Every text/background pair the style sheet and the shared elements draw.
 std::span<const ColourPair> textColourPairs();
+// Icon colours on the backgrounds they are drawn on (icons need 3:1, text 4.5:1).
+std::span<const ColourPair> iconColourPairs();
 
 }  // namespace ov::ui

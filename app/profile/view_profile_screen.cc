@@ -39,7 +39,7 @@ std::string lowerAscii(std::string value) {
 Gtk::Widget& infoRow(const std::string& icon, const std::string& label, const std::string& value) {
   auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 16);
   row->pack_start(*Gtk::make_managed<ui::Icon>(icon, 24, ui::palette::kTeal), Gtk::PACK_SHRINK);
-  Gtk::Label& title = styledLabel(label, "color: #9E9E9E; font-size: 12px;");
+  Gtk::Label& title = styledLabel(label, "color: #546E7A; font-size: 12px;");
   title.set_xalign(0);
   Gtk::Label& shown = styledLabel(value, "font-size: 16px;");
   shown.set_xalign(0);
@@ -131,7 +131,7 @@ Gtk::Widget& ViewProfileScreen::noProfile() {
   box->pack_start(centred(styledLabel(handle, "font-weight: bold; font-size: 20px;")),
                   Gtk::PACK_SHRINK);
   box->pack_start(
-      centred(styledLabel("This user hasn't set up their profile yet", "color: #9E9E9E;")),
+      centred(styledLabel("This user hasn't set up their profile yet", "color: #546E7A;")),
       Gtk::PACK_SHRINK);
   return *box;
 }
@@ -168,7 +168,7 @@ Gtk::Widget& ViewProfileScreen::content() {
     auto* head = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 6);
     head->pack_start(*Gtk::make_managed<ui::Icon>("info_outline", 18, ui::palette::kGrey),
                      Gtk::PACK_SHRINK);
-    head->pack_start(styledLabel("About", "color: #9E9E9E; font-size: 12px;"), Gtk::PACK_SHRINK);
+    head->pack_start(styledLabel("About", "color: #546E7A; font-size: 12px;"), Gtk::PACK_SHRINK);
     about->pack_start(*head, Gtk::PACK_SHRINK);
     Gtk::Label& bio = styledLabel(*profile.bio(), "font-size: 15px;");
     bio.set_xalign(0);

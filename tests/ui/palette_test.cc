@@ -39,6 +39,20 @@ TEST(Palette, EveryTextPairReadsInBothVariants) {
   }
 }
 
+// Grey icons (forum votes, hub tiles, profile arrows, chat ratings) were #9E9E9E: 2.68:1 on white,
+// 2.15:1 on a hovered light grey button.
+TEST(Palette, EveryIconPairReadsInBothVariants) {
+  for (ThemeVariant variant : {ThemeVariant::light, ThemeVariant::dark}) {
+    for (const ColourPair& pair : iconColourPairs()) {
+      const Rgba icon = forVariant(pair.text, variant);
+      const Rgba background = forVariant(pair.background, variant);
+      EXPECT_GE(contrastRatio(icon, background), 3.0)
+          << pair.use << (variant == ThemeVariant::dark ? " (dark)" : " (light)") << ": "
+          << icon.css() << " on " << background.css();
+    }
+  }
+}
+
 TEST(Palette, ContrastRatioFollowsTheWcagFormula) {
   EXPECT_NEAR(contrastRatio(palette::kBlack, palette::kWhite), 21.0, 1e-9);
   EXPECT_NEAR(contrastRatio(palette::kWhite, palette::kWhite), 1.0, 1e-9);

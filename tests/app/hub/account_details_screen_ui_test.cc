@@ -327,7 +327,7 @@ TEST_F(AccountDetailsScreenTest, LayoutOfTheHub) {
   open(HubArguments{"G1", "Microarray", "FEMALE", "Mar 5, 2024"});
   ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("Maintenance tonight") != nullptr; }));
   ASSERT_NE(card("Explore Your Genome"), nullptr);
-  ui_.auditLayout({}, {"icon #9e9e9e"});
+  ui_.auditLayout();
 }
 
 TEST_F(AccountDetailsScreenTest, WgsGenomeHasThreeChipsAndNoDataSection) {

@@ -270,7 +270,7 @@ TEST_F(ProfileScreensTest, EveryCardOfTheProfileHasOneWidthAndOneLeftEdge) {
   EXPECT_EQ(edges.size(), 1u) << "cards start at " << edges.begin()->first << " to "
                               << edges.rbegin()->first << ", widths " << edges.begin()->second
                               << " to " << edges.rbegin()->second;
-  ui_.auditLayout({}, {"icon #9e9e9e"});
+  ui_.auditLayout();
 }
 
 // In German at 360 px the profile ran 27 px past the window's right edge (the cards' borders, the
@@ -563,7 +563,7 @@ TEST_F(ProfileScreensTest, LayoutOfTheProfile) {
       profileDependencies(),
       ProfileRoutes{.chatProfile = []() -> Gtk::Widget* { return nullptr; }, .notifications = {}}));
   ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("tester@orvanta.example") != nullptr; }));
-  ui_.auditLayout({}, {"icon #9e9e9e"});
+  ui_.auditLayout();
 }
 
 // German has the longest words; the window is 360 px wide before the profile opens in it.
@@ -575,7 +575,7 @@ TEST_F(ProfileScreensTest, LayoutOfTheProfileInGermanOpenedNarrow) {
                          .notifications = {}}),
        "de");
   ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("tester@orvanta.example") != nullptr; }));
-  ui_.auditLayout({}, {"icon #9e9e9e"});
+  ui_.auditLayout();
 }
 
 }  // namespace

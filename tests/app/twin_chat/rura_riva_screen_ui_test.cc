@@ -480,7 +480,7 @@ TEST_F(RuraRivaScreenTest, ALongConversationScrolledToItsStartAndBackLooksAsBefo
   EXPECT_EQ(placeOf(499), newest);
   EXPECT_FALSE(list.shown(0));
   std::cout << "screenshot " << ui_.screenshot("chat_long_conversation_de.png") << "\n";
-  ui_.auditLayout({}, {"icon #9e9e9e"});
+  ui_.auditLayout();
 }
 
 // A wrapped answer had kept the width of its widest layout as its minimum, so a conversation read
@@ -715,7 +715,7 @@ TEST_F(RuraRivaScreenTest, LayoutOfACitedAnswerWithItsConversationSelectedInTheD
     return false;
   }));
   ui_.settle();
-  ui_.auditLayout({}, {"icon #9e9e9e"});
+  ui_.auditLayout();
 }
 
 TEST_F(RuraRivaScreenTest, LayoutOfAnEmptyConversation) {

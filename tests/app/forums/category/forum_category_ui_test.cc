@@ -121,7 +121,7 @@ TEST_F(ForumCategoryUiTest, TwelveTagsShowEightChipsAndAMoreChipWithTheWholeList
 TEST_F(ForumCategoryUiTest, LayoutOfTheCategory) {
   open(make());
   ASSERT_TRUE(waitForNamed(rowName(12)));
-  ui_.auditLayout({}, {"icon #9e9e9e"});
+  ui_.auditLayout();
 }
 
 }  // namespace

@@ -603,7 +603,7 @@ TEST_F(ForumPostUiTest, LayoutOfThePostWithItsComments) {
   open(make(thePost()));
   ASSERT_TRUE(waitForText("Comments (7)"));
   ASSERT_TRUE(waitForNamed("Forum profile of author-c6"));
-  ui_.auditLayout({}, {"icon #9e9e9e"});
+  ui_.auditLayout();
 }
 
 }  // namespace
