@@ -52,20 +52,34 @@ namespace {
 
 // Chosen dark counterparts: surfaces go dark, text goes light, accents go lighter so that each
 // pair keeps its contrast.
-constexpr std::array<std::pair<std::uint32_t, std::uint32_t>, 25> kDarkCounterparts = {{
-    {0xFFFFFFFF, 0xFF1E2124},                            // white surfaces
-    {0xFF000000, 0xFFFFFFFF}, {0xFF263238, 0xFFE3E8EB},  // text
-    {0xFF546E7A, 0xFFA9BCC6},                            // muted text
-    {0xFF607D8B, 0xFFA9BCC6}, {0xFF008080, 0xFF4DB6AC},  // teal
-    {0xFF00A5A5, 0xFF80CBC4}, {0xFF00695C, 0xFF80CBC4}, {0xFFE0F2F1, 0xFF1C3331},
+constexpr std::array<std::pair<std::uint32_t, std::uint32_t>, 27> kDarkCounterparts = {{
+    {0xFFFFFFFF, 0xFF1E2124},  // white surfaces
+    {0xFF000000, 0xFFFFFFFF},
+    {0xFF263238, 0xFFE3E8EB},  // text
+    {0xFF546E7A, 0xFFA9BCC6},  // muted text
+    {0xFF607D8B, 0xFFA9BCC6},
+    {0xFF008080, 0xFF4DB6AC},  // teal
+    {0xFF00A5A5, 0xFF80CBC4},
+    {0xFF00695C, 0xFF80CBC4},
+    {0xFFE0F2F1, 0xFF1C3331},
     {0xFF80CBC4, 0xFF00695C},  // the action on a snack bar, which turns light
     {0xFFFF9800, 0xFFFFB74D},  // orange
-    {0xFFBF360C, 0xFFFFAB6E}, {0xFFFFF3E0, 0xFF3A2C1A}, {0xFFFFF8E1, 0xFF37321C},
-    {0xFFF9A825, 0xFFFFD54F}, {0xFF673AB7, 0xFFB39DDB}, {0xFFD32F2F, 0xFFEF9A9A},
-    {0xFFE1E5E8, 0xFF3A4145},                            // borders
-    {0xFFCFD8DC, 0xFF546E7A}, {0xFFFFE58F, 0xFF6B5A17},  // search highlight
-    {0xFFF5F5F5, 0xFF2A2D30}, {0xFF9E9E9E, 0xFF8A8A8A}, {0xFFBDBDBD, 0xFF5F6368},
+    {0xFFBF360C, 0xFFFFAB6E},
+    {0xFFFFF3E0, 0xFF3A2C1A},
+    {0xFFFFF8E1, 0xFF37321C},
+    {0xFFF9A825, 0xFFFFD54F},
+    {0xFF673AB7, 0xFFB39DDB},
+    {0xFFD32F2F, 0xFFEF9A9A},
+    {0xFFE1E5E8, 0xFF3A4145},  // borders
+    {0xFFCFD8DC, 0xFF546E7A},
+    {0xFFFFE58F, 0xFF6B5A17},  // search highlight
+    {0xFFF5F5F5, 0xFF2A2D30},
+    {0xFF9E9E9E, 0xFF8A8A8A},
+    {0xFFBDBDBD, 0xFF5F6368},
     {0xFF757575, 0xFF9A9A9A},  // muted icons, which must read on hovered greys too
+    // Status red and blue: turned over, they would stay too dark for a dark surface.
+    {0xFFB9432F, 0xFFF28B76},
+    {0xFF2E6DB4, 0xFF8AB4F8},
     {0xFF323232, 0xFFE0E0E0},  // snack bar
 }};
 
@@ -274,6 +288,10 @@ std::span<const ColourPair> textColourPairs() {
       {"purple text", kDeepPurple, kWhite},
       {"search highlight", kTextDark, kHighlight},
       {"orange text", kOrangeDark, kWhite},
+      {"green status words", kStatusGreen, kWhite},
+      {"red status words", kStatusRed, kWhite},
+      {"blue status words", kStatusBlue, kWhite},
+      {"red status words on light grey", kStatusRed, kGreyLight},
   };
   return pairs;
 }
@@ -285,6 +303,11 @@ std::span<const ColourPair> iconColourPairs() {
       {"muted icon on light grey", kGrey, kGreyLight},
       // A flat button on light grey, hovered: its 6 % black tint.
       {"muted icon on a hovered button on light grey", kGrey, Rgba::fromArgb(0xFFE6E6E6)},
+      {"amber status icon on a page", kStatusAmber, kWhite},
+      {"amber status icon on a pale amber banner", kStatusAmber, kAmberPale},
+      {"green status icon on a page", kStatusGreen, kWhite},
+      {"red status icon on a page", kStatusRed, kWhite},
+      {"blue status icon on a page", kStatusBlue, kWhite},
   };
   return pairs;
 }

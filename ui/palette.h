@@ -23,6 +23,15 @@ struct Rgba {
   static Rgba fromHex(std::string_view hex);
 
   constexpr Rgba withAlpha(double a) const { return {red, green, blue, a}; }
+  // 0xRRGGBB, the alpha left out.
+  constexpr std::uint32_t rgb() const {
+    // Channels are never negative, and std::lround is not constexpr.
+    // NOLINTBEGIN(bugprone-incorrect-roundings)
+    return static_cast<std::uint32_t>(red * 255.0 + 0.5) << 16 |
+           static_cast<std::uint32_t>(green * 255.0 + 0.5) << 8 |
+           static_cast<std::uint32_t>(blue * 255.0 + 0.5);
+    // NOLINTEND(bugprone-incorrect-roundings)
+  }
   // CSS form: "#rrggbb" when opaque, else "rgba(r,g,b,a)".
   std::string css() const;
   bool operator==(const Rgba&) const = default;
@@ -51,6 +60,13 @@ inline constexpr Rgba kHighlight = Rgba::fromArgb(0xFFFFE58F);
 inline constexpr Rgba kGreyLight = Rgba::fromArgb(0xFFF5F5F5);
 // Muted icons and marks; dark enough for an icon (3:1) on white and light grey.
 inline constexpr Rgba kGrey = Rgba::fromArgb(0xFF757575);
+// Status colours (typical, mixed, lower, higher) of the reports and panels: their icons and marks
+// read at 3:1 on white and on their own pale tints, and words at 4.5:1 except in amber, whose
+// words take kOrangeDark.
+inline constexpr Rgba kStatusGreen = Rgba::fromArgb(0xFF187A62);
+inline constexpr Rgba kStatusAmber = Rgba::fromArgb(0xFFA87400);
+inline constexpr Rgba kStatusRed = Rgba::fromArgb(0xFFB9432F);
+inline constexpr Rgba kStatusBlue = Rgba::fromArgb(0xFF2E6DB4);
 inline constexpr Rgba kWhite = Rgba::fromArgb(0xFFFFFFFF);
 inline constexpr Rgba kBlack = Rgba::fromArgb(0xFF000000);
 inline constexpr Rgba kSnackbar = Rgba::fromArgb(0xFF323232);

@@ -53,6 +53,26 @@ TEST(Palette, EveryIconPairReadsInBothVariants) {
   }
 }
 
+// Report badges and banners lie on a tenth of their status colour: the amber icons read at
+// 2.0-2.3:1 there, the red ones at 2.8:1 in the dark theme.
+TEST(Palette, StatusIconsReadOnTheirOwnTintsInBothVariants) {
+  for (ThemeVariant variant : {ThemeVariant::light, ThemeVariant::dark}) {
+    const Rgba surface = forVariant(palette::kWhite, variant);
+    for (const Rgba status : {palette::kStatusGreen, palette::kStatusAmber, palette::kStatusRed,
+                              palette::kStatusBlue, palette::kGrey}) {
+      const Rgba icon = forVariant(status, variant);
+      for (const double share : {0.1, 0.12}) {
+        const auto mix = [&](double a, double b) { return a * share + b * (1 - share); };
+        const Rgba tint{mix(icon.red, surface.red), mix(icon.green, surface.green),
+                        mix(icon.blue, surface.blue), 1};
+        EXPECT_GE(contrastRatio(icon, tint), 3.0)
+            << status.css() << (variant == ThemeVariant::dark ? " (dark)" : " (light)") << " on "
+            << tint.css();
+      }
+    }
+  }
+}
+
 TEST(Palette, ContrastRatioFollowsTheWcagFormula) {
   EXPECT_NEAR(contrastRatio(palette::kBlack, palette::kWhite), 21.0, 1e-9);
   EXPECT_NEAR(contrastRatio(palette::kWhite, palette::kWhite), 1.0, 1e-9);

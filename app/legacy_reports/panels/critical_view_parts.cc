@@ -5,6 +5,7 @@
 #include "app/legacy_reports/widgets/allele_pips.h"
 #include "app/legacy_reports/widgets/highlighted_text.h"
 #include "app/legacy_reports/widgets/report_card.h"
+#include "app/legacy_reports/widgets/report_palette.h"
 #include "app/legacy_reports/widgets/report_view_parts.h"
 #include "app/legacy_reports/widgets/segmented_bar.h"
 #include "app/legacy_reports/widgets/status_legend.h"
@@ -74,7 +75,7 @@ Gtk::Widget& variantLine(const LegacyFinding& row, const ReportQuery& query,
 Gtk::Widget& conditionLine(const std::string& icon, std::uint32_t color, const std::string& name,
                            const std::string& line, const ReportQuery& query, Gtk::Widget* below) {
   auto* row = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10));
-  auto* picture = Gtk::manage(new ui::Icon(icon, 20, ui::Rgba::fromArgb(color)));
+  auto* picture = Gtk::manage(new ui::Icon(icon, 20, statusInk(color)));
   picture->set_valign(Gtk::ALIGN_START);
   row->pack_start(*picture, Gtk::PACK_SHRINK);
   auto* texts = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));

@@ -5,6 +5,7 @@
 
 #include "app/legacy_reports/widgets/highlighted_text.h"
 #include "app/legacy_reports/widgets/report_card.h"
+#include "app/legacy_reports/widgets/report_palette.h"
 #include "app/legacy_reports/widgets/report_view_parts.h"
 #include "app/legacy_reports/widgets/segmented_bar.h"
 #include "app/legacy_reports/widgets/status_badge.h"
@@ -19,7 +20,7 @@ Gtk::Widget& glanceCaption() {
 
 Gtk::Widget& statusLine(const StatusSpec& spec, const std::string& text) {
   auto* line = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
-  auto* icon = Gtk::manage(new ui::Icon(spec.icon, 18, ui::Rgba::fromArgb(spec.color)));
+  auto* icon = Gtk::manage(new ui::Icon(spec.icon, 18, statusInk(spec.color)));
   icon->set_valign(Gtk::ALIGN_START);
   line->pack_start(*icon, Gtk::PACK_SHRINK);
   line->pack_start(reportLabel(text, {.size = 14}), Gtk::PACK_EXPAND_WIDGET);

@@ -42,7 +42,7 @@ void halfRounded(const Cairo::RefPtr<Cairo::Context>& cr, double x, double y, do
 Gtk::Widget& legendHalf(const char* icon, std::uint32_t color, const char* word, bool left) {
   auto* box = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4));
   box->set_halign(left ? Gtk::ALIGN_END : Gtk::ALIGN_START);
-  auto* image = Gtk::manage(new ui::Icon(icon, 16, ui::Rgba::fromArgb(color)));
+  auto* image = Gtk::manage(new ui::Icon(icon, 16, statusInk(color)));
   auto& label = reportLabel(word, {.size = 12, .color = report_colors::slate});
   label.set_line_wrap(false);
   // Icon then word in both halves; only the side of the axis they hug differs.

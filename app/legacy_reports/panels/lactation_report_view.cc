@@ -8,6 +8,7 @@
 #include "app/legacy_reports/widgets/finding_row.h"
 #include "app/legacy_reports/widgets/highlighted_text.h"
 #include "app/legacy_reports/widgets/report_card.h"
+#include "app/legacy_reports/widgets/report_palette.h"
 #include "app/legacy_reports/widgets/report_section_title.h"
 #include "app/legacy_reports/widgets/report_view_parts.h"
 #include "app/legacy_reports/widgets/segmented_bar.h"
@@ -39,7 +40,7 @@ constexpr int kHighlightGap = 12;
 Gtk::Widget& iconLine(const std::string& icon, std::uint32_t color, Gtk::Widget& content,
                       int size = 20) {
   auto* line = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
-  auto* image = Gtk::manage(new ui::Icon(icon, size, ui::Rgba::fromArgb(color)));
+  auto* image = Gtk::manage(new ui::Icon(icon, size, statusInk(color)));
   image->set_valign(Gtk::ALIGN_START);
   line->pack_start(*image, Gtk::PACK_SHRINK);
   line->pack_start(content, Gtk::PACK_EXPAND_WIDGET);

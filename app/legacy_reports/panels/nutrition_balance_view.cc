@@ -14,6 +14,8 @@
 #include "platform/text/number_format.h"
 #include "ui/css.h"
 #include "ui/icon.h"
+#include "ui/palette.h"
+#include "ui/theme.h"
 #include "ui/width_builder.h"
 #include "ui/wrap_box.h"
 
@@ -149,10 +151,12 @@ Gtk::Widget* NutritionBalanceView::build(bool wide) {
     std::string upper = tierLabel(tier);
     for (char& c : upper)
       c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    heading->set_markup("<span weight=\"bold\" letter_spacing=\"614\" foreground=\"#263238\">" +
-                        Glib::Markup::escape_text(upper) +
-                        "  </span><span foreground=\"#607D8B\">" + std::to_string(inTier.size()) +
-                        " · " + Glib::Markup::escape_text(tierDescription(tier)) + "</span>");
+    heading->set_markup("<span weight=\"bold\" letter_spacing=\"614\" foreground=\"" +
+                        ui::shownColour(ui::palette::kTextDark).css() + "\">" +
+                        Glib::Markup::escape_text(upper) + "  </span><span foreground=\"" +
+                        ui::shownColour(ui::palette::kTextGrey).css() + "\">" +
+                        std::to_string(inTier.size()) + " · " +
+                        Glib::Markup::escape_text(tierDescription(tier)) + "</span>");
     ui::setWidgetCss(*heading, "font-size: 12px;");
     column->pack_start(*heading, Gtk::PACK_SHRINK);
     for (std::size_t i = 0; i < visibility.shown; ++i)

@@ -6,6 +6,7 @@
 #include "app/legacy_reports/panels/nutrition_view_status.h"
 #include "app/legacy_reports/widgets/allele_pips.h"
 #include "app/legacy_reports/widgets/highlighted_text.h"
+#include "app/legacy_reports/widgets/report_palette.h"
 #include "app/legacy_reports/widgets/report_view_parts.h"
 #include "app/legacy_reports/widgets/status_badge.h"
 #include "ui/css.h"
@@ -70,7 +71,8 @@ NutritionVariantElement::NutritionVariantElement(const NutriVariant& variant,
     ui::setWidgetCss(*box,
                      "background-color: #FFF8E1; border: 1px solid #FFE082; border-radius: 8px; "
                      "padding: 8px 10px;");
-    auto* icon = Gtk::manage(new ui::Icon("info_outline", 18, ui::Rgba::fromArgb(0xFFD9A21B)));
+    auto* icon =
+        Gtk::manage(new ui::Icon("info_outline", 18, ui::Rgba::fromArgb(report_colors::amber)));
     icon->set_valign(Gtk::ALIGN_START);
     box->pack_start(*icon, Gtk::PACK_SHRINK);
     box->pack_start(

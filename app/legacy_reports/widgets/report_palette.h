@@ -19,12 +19,11 @@ constexpr std::uint32_t argbOf(ui::Rgba colour) {
 }
 static_assert(argbOf(ui::Rgba::fromArgb(0x8A10E5FF)) == 0x8A10E5FF);
 
-// Colours of the visual reports and their PDFs, as 0xAARRGGBB: the status colours of their own, the
-// rest from the program's palette.
+// Colours of the visual reports and their PDFs, as 0xAARRGGBB, from the program's palette.
 namespace report_colors {
-inline constexpr std::uint32_t green = 0xFF1F8A70;
-inline constexpr std::uint32_t amber = 0xFFD9A21B;
-inline constexpr std::uint32_t red = 0xFFD2553F;
+inline constexpr std::uint32_t green = argbOf(ui::palette::kStatusGreen);
+inline constexpr std::uint32_t amber = argbOf(ui::palette::kStatusAmber);
+inline constexpr std::uint32_t red = argbOf(ui::palette::kStatusRed);
 inline constexpr std::uint32_t tint = 0xFFF7FAFA;
 inline constexpr std::uint32_t grey = argbOf(ui::palette::kPipOutline);
 inline constexpr std::uint32_t teal = argbOf(ui::palette::kTeal);
@@ -33,6 +32,12 @@ inline constexpr std::uint32_t slate = argbOf(ui::palette::kTextGrey);
 inline constexpr std::uint32_t border = argbOf(ui::palette::kBorder);
 inline constexpr std::uint32_t highlight = argbOf(ui::palette::kHighlight);
 }  // namespace report_colors
+
+// The colour a status's icon is drawn in: its own, but the light grey of "not in your data", which
+// reads only as a fill or an outline, in slate.
+constexpr ui::Rgba statusInk(std::uint32_t color) {
+  return ui::Rgba::fromArgb(color == report_colors::grey ? report_colors::slate : color);
+}
 
 // How one status looks: label, colour and a Material icon name.
 struct StatusSpec {

@@ -1,5 +1,6 @@
 #include "app/legacy_reports/widgets/status_badge.h"
 
+#include "app/legacy_reports/widgets/report_palette.h"
 #include "app/legacy_reports/widgets/report_text_style.h"
 #include "ui/css.h"
 
@@ -12,7 +13,7 @@ StatusBadge::StatusBadge(const StatusSpec& spec, const std::optional<std::string
                              .paddingY = 4,
                              .radius = 20,
                              .spacing = 6}),
-      icon_(spec.icon, 16, ui::Rgba::fromArgb(spec.color)),
+      icon_(spec.icon, 16, statusInk(spec.color)),
       text_(label.value_or(spec.label)) {
   set_halign(Gtk::ALIGN_START);
   text_.set_xalign(0);

@@ -3,6 +3,7 @@
 #include <gtkmm/box.h>
 #include <gtkmm/label.h>
 
+#include "app/legacy_reports/widgets/report_palette.h"
 #include "app/legacy_reports/widgets/report_text_style.h"
 #include "ui/css.h"
 #include "ui/icon.h"
@@ -22,7 +23,7 @@ StatusLegend::StatusLegend(const std::vector<BarSegment>& segments, LegendDensit
     }
     auto* entry = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4));
     entry->pack_start(*Gtk::manage(new ui::Icon(segment.spec.icon, compact ? 14 : 16,
-                                                ui::Rgba::fromArgb(segment.spec.color))),
+                                                statusInk(segment.spec.color))),
                       Gtk::PACK_SHRINK);
     auto* text = Gtk::manage(new Gtk::Label(legendEntryText(segment)));
     ui::setWidgetCss(*text, ReportTextStyle{.size = compact ? 12.0 : 13.0}.css());

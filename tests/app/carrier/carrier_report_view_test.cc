@@ -209,7 +209,7 @@ TEST(CarrierReportViewTest, PgxPanelActionAndKeyboardAndTree) {
 TEST(CarrierReportViewTest, LayoutOfTheSample) {
   ViewFixture f;
   f.show(sample());
-  f.ui_.auditLayout({}, {"icon #d9a21b"});
+  f.ui_.auditLayout();
 }
 
 }  // namespace

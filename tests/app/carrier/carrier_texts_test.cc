@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/legacy_reports/widgets/report_palette.h"
+
 namespace ov {
 namespace {
 
@@ -64,7 +66,7 @@ TEST(CarrierTexts, RowsGenesAndChances) {
   EXPECT_EQ(chancePercent(0.005), "1%");
   EXPECT_EQ(chancePercent(1), "100%");
   EXPECT_EQ(carrierStatusSpec(CarrierStatus::carrier).label, "Carrier variant detected");
-  EXPECT_EQ(carrierStatusSpec(CarrierStatus::carrier).color, 0xFFD9A21Bu);
+  EXPECT_EQ(carrierStatusSpec(CarrierStatus::carrier).color, report_colors::amber);
   EXPECT_EQ(drugStatusSpec(DrugStatus::typical).label, "Typical response expected");
 }
 

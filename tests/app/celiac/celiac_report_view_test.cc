@@ -140,7 +140,7 @@ TEST(CeliacReportViewTest, NarrowingAnOpenReportReflowsItToTheNarrowLayout) {
   EXPECT_FALSE(f.ui_.findAll({.name = "celiac-bar-above"}).empty());
   EXPECT_EQ(test::pastRightEdge(f.ui_), std::vector<std::string>{});
   f.screenshot("celiac_view_narrowed.png");
-  f.ui_.auditLayout({}, {"icon #d9a21b"});
+  f.ui_.auditLayout();
 }
 
 TEST(CeliacReportViewTest, ZeroFiguresKeepTwoWideOrLeaveEveryTrackEmpty) {
@@ -258,7 +258,7 @@ TEST(CeliacReportViewTest, CardsOpenByKeyboardAndTheTreeNamesThem) {
 TEST(CeliacReportViewTest, LayoutOfTheSample) {
   ViewFixture f;
   f.show(sample());
-  f.ui_.auditLayout({}, {"icon #d9a21b"});
+  f.ui_.auditLayout();
 }
 
 }  // namespace

@@ -189,7 +189,7 @@ TEST(CriticalV2ViewTest, TheTestDocument) {
 TEST(CriticalV2ViewTest, LayoutOfTheSample) {
   V2Fixture f;
   f.show(fixture());
-  f.ui_.auditLayout({}, {"icon #d9a21b"});
+  f.ui_.auditLayout();
 }
 
 }  // namespace

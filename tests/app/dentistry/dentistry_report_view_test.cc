@@ -135,7 +135,7 @@ TEST(DentistryReportViewTest, HemizygousImputedSnpAndSearchInTheFilter) {
 TEST(DentistryReportViewTest, LayoutOfTheSample) {
   ViewFixture f;
   f.show(sample());
-  f.ui_.auditLayout({}, {"icon #d9a21b"});
+  f.ui_.auditLayout();
 }
 
 }  // namespace

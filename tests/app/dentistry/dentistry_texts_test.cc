@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/legacy_reports/widgets/report_palette.h"
+
 namespace ov {
 namespace {
 
@@ -81,7 +83,7 @@ TEST(DentistryTexts, SnpLabelsSegmentsAndGenotype) {
                   Json{{"rsid", "rs5*"}, {"genotype", "A"}}})}}})}});
   const auto snps = snpsOf(report);
   EXPECT_EQ(cariesSnpLabel(snps[0]), "One risk copy (smaller effect)");
-  EXPECT_EQ(cariesEffectSpec(snps[0].effect()).color, 0xFFD2553Fu);
+  EXPECT_EQ(cariesEffectSpec(snps[0].effect()).color, report_colors::red);
   EXPECT_EQ(cariesSnpLabel(snps[1]), "Risk and protective");
   EXPECT_EQ(cariesSnpLabel(snps[2]), "Protective");
   EXPECT_EQ(cariesGenotypeLine(snps[3]), "Your genotype: not in your data");

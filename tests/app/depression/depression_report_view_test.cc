@@ -323,7 +323,7 @@ TEST(DepressionReportViewTest, LayoutOfTheMedicationTab) {
 TEST(DepressionReportViewTest, LayoutOfTheSample) {
   ViewFixture f;
   f.show(sample());
-  f.ui_.auditLayout({}, {"icon #d9a21b"});
+  f.ui_.auditLayout();
 }
 
 }  // namespace

@@ -288,7 +288,7 @@ TEST(FitnessReportViewTest, RowPipsSharesAndImputedMark) {
 TEST(FitnessReportViewTest, LayoutOfTheSample) {
   ViewFixture f;
   f.show(sample());
-  f.ui_.auditLayout({}, {"icon #d9a21b"});
+  f.ui_.auditLayout();
 }
 
 }  // namespace

@@ -328,7 +328,7 @@ TEST(LactationReportViewTest, DarkThemeKeepsTheMaleNoteAndCardsReadable) {
 TEST(LactationReportViewTest, LayoutOfTheSample) {
   ViewFixture f;
   f.show(sample());
-  f.ui_.auditLayout({}, {"icon #d9a21b", "icon #cfd8dc"});
+  f.ui_.auditLayout();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/legacy_reports/panels/milk_group_grid_layout.h"
+#include "app/legacy_reports/widgets/report_palette.h"
 
 namespace ov::lactation {
 namespace {
@@ -40,7 +41,7 @@ TEST(LactationTexts, CopySegmentsCountEveryStatusInOrder) {
             "Zinc in milk: Expected 0, One variant copy 2, Two variant copies 0, Not in your "
             "data 1, Couldn't be matched 1");
   EXPECT_EQ(segments[4].spec.color, 0xFFCFD8DCu);
-  EXPECT_EQ(segments[2].spec.color, 0xFFD2553Fu);
+  EXPECT_EQ(segments[2].spec.color, report_colors::red);
 }
 
 TEST(LactationTexts, DhaHighlight) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/legacy_reports/pdf/critical_report_pdf.h"
+#include "app/legacy_reports/widgets/report_palette.h"
 #include "pdf/recording_canvas.h"
 #include "platform/async/run_until_complete.h"
 #include "tests/app/legacy_pdf/panel_pdf_test.h"
@@ -174,7 +175,7 @@ TEST_F(CriticalPdf, BasicStatusesCalloutsAndSources) {
   document->render(canvas);
   const pdf::Color light = pdf::Color::hex(0xCFD8DC);
   const pdf::Color dark = pdf::Color::hex(0x607D8B);
-  const pdf::Color amber = pdf::Color::hex(0xD9A21B);
+  const pdf::Color amber = pdf::Color::hex(report_colors::amber);
   const pdf::Color amberShade = amber.overWhite(0.1);
   bool tagDark = false, tagLight = false, rule = false, amberBox = false;
   int squares = 0;

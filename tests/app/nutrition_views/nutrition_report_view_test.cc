@@ -476,7 +476,7 @@ TEST(NutritionReportViewTest, SampleViewsWideAndNarrow) {
 TEST(NutritionReportViewTest, LayoutOfTheSample) {
   ViewFixture f;
   f.show(sample("nutrition_sample.json"), "", false);
-  f.ui_.auditLayout({}, {"icon #d9a21b"});
+  f.ui_.auditLayout();
 }
 
 }  // namespace
