@@ -292,6 +292,8 @@ std::span<const ColourPair> textColourPairs() {
       {"red status words", kStatusRed, kWhite},
       {"blue status words", kStatusBlue, kWhite},
       {"red status words on light grey", kStatusRed, kGreyLight},
+      // Its 8 % teal over white.
+      {"text button under the pointer", kTealDark, Rgba::fromArgb(0xFFEBF5F5)},
   };
   return pairs;
 }

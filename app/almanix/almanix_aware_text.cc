@@ -7,6 +7,8 @@
 #include "platform/async/rethrow_if_cancelled.h"
 #include "platform/text/utf16.h"
 #include "ui/css.h"
+#include "ui/palette.h"
+#include "ui/theme.h"
 
 namespace ov {
 
@@ -22,9 +24,9 @@ std::string almanixMentionMarkup(const std::string& text,
     if (cursor < start)
       markup += Glib::Markup::escape_text(text.substr(cursor, start - cursor));
     markup += "<a href=\"almanix:" + std::to_string(i) + "\" title=\"" +
-              Glib::Markup::escape_text(refs[i].name) +
-              "\"><span foreground=\"#008080\" background=\"#0080801A\" weight=\"600\" "
-              "underline=\"single\">" +
+              Glib::Markup::escape_text(refs[i].name) + "\"><span foreground=\"" +
+              ui::shownColour(ui::palette::kTealDark).css() +
+              "\" background=\"#0080801A\" weight=\"600\" underline=\"single\">" +
               Glib::Markup::escape_text(text.substr(start, end - start)) + "</span></a>";
     cursor = end;
   }

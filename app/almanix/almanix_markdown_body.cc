@@ -139,7 +139,9 @@ void AlmanixMarkdownBody::buildDetectedChips() {
   header->pack_start(*Gtk::make_managed<ui::Icon>("local_pharmacy", 16, ui::palette::kTeal),
                      Gtk::PACK_SHRINK);
   auto* title = Gtk::make_managed<Gtk::Label>("Mentioned Supplements");
-  ui::setWidgetCss(*title, "color: #008080; font-size: 12px; font-weight: 600;");
+  // Dark teal: on the box's teal tint the lighter teal read at 4.46:1.
+  ui::setWidgetCss(
+      *title, "color: " + ui::palette::kTealDark.css() + "; font-size: 12px; font-weight: 600;");
   header->pack_start(*title, Gtk::PACK_SHRINK);
   chips_->pack_start(*header, Gtk::PACK_SHRINK);
   auto* wrap = Gtk::make_managed<ui::WrapBox>();

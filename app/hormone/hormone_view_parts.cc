@@ -29,7 +29,8 @@ Gtk::Button& iconTextButton(const std::string& icon, const std::string& label,
   auto* content = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 6);
   content->pack_start(*Gtk::make_managed<ui::Icon>(icon, 18, ui::palette::kTeal), false, false);
   auto* words = Gtk::make_managed<Gtk::Label>(label);
-  ui::setWidgetCss(*words, "color: #008080; font-weight: 600;");
+  // The button's colour, which darkens under the pointer.
+  ui::setWidgetCss(*words, "font-weight: 600;");
   content->pack_start(*words, false, false);
   button->add(*content);
   ui::addClasses(*button, {"ov-text-button"});
