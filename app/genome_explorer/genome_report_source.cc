@@ -33,7 +33,7 @@ std::vector<GenomeReportSource> makeSources() {
   std::vector<GenomeReportSource> sources;
   sources.push_back(
       requestSource("hormone", "Hormone", 0xFFB5577A, &AccountDetails::has_hormone_access, false));
-  sources.push_back(requestSource("histamineV2", "Histamine", 0xFFD08A2E,
+  sources.push_back(requestSource("histamineV2", "Histamine", 0xFFB0701E,
                                   &AccountDetails::has_histamine_access, true));
   sources.push_back(requestSource("skincareV2", "Skincare", 0xFF6A7FD0,
                                   &AccountDetails::has_skincare_access, true));

@@ -228,7 +228,7 @@ TEST_F(GenomeExplorerScreenTest, NothingLoadedShowsNoChips) {
 
 TEST_F(GenomeExplorerScreenTest, LayoutOfTheMap) {
   open();
-  ui.auditLayout({}, {"icon #d08a2e"});
+  ui.auditLayout();
 }
 
 TEST_F(GenomeExplorerScreenTest, LayoutOfAChromosome) {
