@@ -32,7 +32,9 @@ std::string severityIcon(InteractionSeverity severity) {
 Gtk::Widget& geneChip(const std::string& gene) {
   Gtk::Label& label = text(gene, "");
   label.set_hexpand(false);
-  ui::setWidgetCss(label, "color: #008080; font-size: 11px; font-weight: 600; background: " +
+  // Dark teal: the chip lies on the severity's tint, where the lighter teal read at 3.8:1.
+  ui::setWidgetCss(label, "color: " + ui::palette::kTealDark.css() +
+                              "; font-size: 11px; font-weight: 600; background: " +
                               ui::palette::kTeal.withAlpha(0.1).css() + "; border: 1px solid " +
                               ui::palette::kTeal.withAlpha(0.3).css() +
                               "; border-radius: 8px; padding: 2px 8px;");

@@ -15,7 +15,7 @@
 namespace ov {
 namespace {
 
-constexpr ui::Rgba kAmber = ui::Rgba::fromArgb(0xFFD9A21B);
+constexpr ui::Rgba kAmber = ui::palette::kStatusAmber;
 
 Gtk::Label* markupLabel(const std::string& markup) {
   auto* label = Gtk::make_managed<ui::WrappedLabel>(Glib::ustring(), Pango::WRAP_WORD);

@@ -2,6 +2,7 @@
 
 #include "platform/text/lower_case_map.h"
 #include "platform/text/trim.h"
+#include "ui/palette.h"
 
 namespace ov {
 namespace {
@@ -37,19 +38,19 @@ std::string geneTrendName(GeneTrend trend) {
 HormoneTrendLook hormoneTrendLook(GeneTrend trend) {
   switch (trend) {
     case GeneTrend::up:
-      return {"Higher activity", 0x2E6DB4, "arrow_upward"};
+      return {"Higher activity", ui::palette::kStatusBlue.rgb(), "arrow_upward"};
     case GeneTrend::down:
-      return {"Lower activity", 0xD2553F, "arrow_downward"};
+      return {"Lower activity", ui::palette::kStatusRed.rgb(), "arrow_downward"};
     case GeneTrend::changed:
-      return {"Changed", 0xD9A21B, "swap_vert"};
+      return {"Changed", ui::palette::kStatusAmber.rgb(), "swap_vert"};
     case GeneTrend::typical:
-      return {"Typical", 0x1F8A70, "check"};
+      return {"Typical", ui::palette::kStatusGreen.rgb(), "check"};
     case GeneTrend::unmeasured:
-      return {"No measured effect", 0x607D8B, "remove"};
+      return {"No measured effect", ui::palette::kTextGrey.rgb(), "remove"};
     case GeneTrend::unknown:
-      return {"Not assessed", 0x607D8B, "remove"};
+      return {"Not assessed", ui::palette::kTextGrey.rgb(), "remove"};
   }
-  return {"Not assessed", 0x607D8B, "remove"};
+  return {"Not assessed", ui::palette::kTextGrey.rgb(), "remove"};
 }
 
 std::string HormoneGene::get(std::initializer_list<std::string_view> keys) const {

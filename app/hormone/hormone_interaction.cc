@@ -64,16 +64,18 @@ std::string severityLabel(InteractionSeverity severity) {
   return "Unknown";
 }
 
+// White reads on each (4.5:1), and each reads as an icon on its pale tint; turned over for the dark
+// theme, the surface's dark colour reads on them.
 std::uint32_t severityColor(InteractionSeverity severity) {
   switch (severity) {
     case InteractionSeverity::critical:
       return 0xD32F2F;
     case InteractionSeverity::high:
-      return 0xF57C00;
+      return 0xBF360C;
     case InteractionSeverity::moderate:
-      return 0xFBC02D;
+      return 0x8D6708;
     case InteractionSeverity::low:
-      return 0x388E3C;
+      return 0x2E7D32;
     case InteractionSeverity::unknown:
       return 0x757575;
   }

@@ -11,6 +11,7 @@
 #include "app/hormone/hormone_view_parts.h"
 #include "app/legacy_reports/widgets/allele_pips.h"
 #include "app/legacy_reports/widgets/report_card.h"
+#include "app/legacy_reports/widgets/report_palette.h"
 #include "app/legacy_reports/widgets/report_section_title.h"
 #include "ui/accessible.h"
 #include "ui/card.h"
@@ -24,8 +25,8 @@ namespace {
 
 using hormone_views::text;
 
-constexpr std::uint32_t kAmber = 0xFFD9A21B;
-constexpr std::uint32_t kGreen = 0xFF1F8A70;
+constexpr std::uint32_t kAmber = report_colors::amber;
+constexpr std::uint32_t kGreen = report_colors::green;
 constexpr const char* kPipsNote =
     "Each dot is one of your two copies of the gene. A filled dot is a copy carrying the variant "
     "the research is about. Most variants have a small effect on their own.";

@@ -24,12 +24,13 @@ namespace {
 using hormone_flow::listAt;
 using hormone_flow::strAt;
 
-constexpr std::uint32_t kAmber = 0xD9A21B;
-constexpr std::uint32_t kGreen = 0x1F8A70;
-constexpr std::uint32_t kRed = 0xD2553F;
-constexpr std::uint32_t kBlue = 0x2E6DB4;
-constexpr std::uint32_t kGrey = 0x607D8B;
-constexpr std::uint32_t kTeal = 0x008080;
+constexpr std::uint32_t kAmber = ui::palette::kStatusAmber.rgb();
+constexpr std::uint32_t kGreen = ui::palette::kStatusGreen.rgb();
+constexpr std::uint32_t kRed = ui::palette::kStatusRed.rgb();
+constexpr std::uint32_t kBlue = ui::palette::kStatusBlue.rgb();
+constexpr std::uint32_t kGrey = ui::palette::kTextGrey.rgb();
+// Badges carry words on a tint of their colour: the darker teal reads there.
+constexpr std::uint32_t kTeal = ui::palette::kTealDark.rgb();
 
 constexpr const char* kIntroduction =
     "Steroid hormones are made from cholesterol in a chain of enzyme steps that branches. At each "
@@ -238,7 +239,8 @@ HormoneTakeawayCard::HormoneTakeawayCard(const json::Json& analysis,
     content->pack_start(*Gtk::make_managed<ui::Icon>("account_tree", 18, ui::palette::kTeal), false,
                         false);
     auto* words = Gtk::make_managed<Gtk::Label>("See every branch");
-    ui::setWidgetCss(*words, "color: #008080; font-weight: 600;");
+    // The button's colour, which darkens under the pointer.
+    ui::setWidgetCss(*words, "font-weight: 600;");
     content->pack_start(*words, false, false);
     button->add(*content);
     button->set_name("hormone-see-branches");
@@ -293,12 +295,12 @@ HormoneWgsCard::HormoneWgsCard(const json::Json& block) : Gtk::Box(Gtk::ORIENTAT
                                : strAt(gene, "kind") == "not_assessed" ? "remove_circle_outline"
                                                                        : "help_outline";
       auto* lines = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
-      lines->pack_start(
-          flowText("<b>" + escape(strAt(gene, "gene")) +
-                   "</b>  <span weight=\"600\" "
-                   "foreground=\"" +
-                   rgba(colour).css() + "\">" + escape(strAt(gene, "headline")) + "</span>"),
-          false, false);
+      lines->pack_start(flowText("<b>" + escape(strAt(gene, "gene")) +
+                                 "</b>  <span weight=\"600\" "
+                                 "foreground=\"" +
+                                 ui::shownColour(rgba(colour)).css() + "\">" +
+                                 escape(strAt(gene, "headline")) + "</span>"),
+                        false, false);
       if (const std::string text = strAt(gene, "text"); !text.empty())
         lines->pack_start(flowText(escape(text)), false, false);
       column->pack_start(iconLine(icon, colour, *lines), false, false);
@@ -324,8 +326,8 @@ HormoneWgsCard::HormoneWgsCard(const json::Json& block) : Gtk::Box(Gtk::ORIENTAT
       if (const std::string label = hormoneRepeatCategoryLabel(category); !label.empty()) {
         const std::uint32_t colour = category == "typical"                           ? kGreen
                                      : category == "shorter" || category == "longer" ? kTeal
-                                     : category == "outside_usual"                   ? 0x9A6B00
-                                                                                     : kGrey;
+                                     : category == "outside_usual" ? ui::palette::kOrangeDark.rgb()
+                                                                   : kGrey;
         facts->add(hormoneBadge(label, colour));
       }
       if (strAt(repeat, "confidence") == "lower")

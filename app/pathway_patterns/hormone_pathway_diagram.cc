@@ -10,17 +10,12 @@
 #include "ui/discard_child.h"
 #include "ui/paint_colour.h"
 #include "ui/palette.h"
+#include "ui/theme.h"
 #include "ui/wrap_box.h"
 #include "ui/wrapped_label.h"
 
 namespace ov {
 namespace {
-
-std::string hex(std::uint32_t rgb) {
-  char text[8];
-  std::snprintf(text, sizeof text, "#%06X", rgb & 0xFFFFFF);
-  return text;
-}
 
 Gtk::Label& label(const std::string& markup, const std::string& css) {
   auto* l = Gtk::make_managed<ui::WrappedLabel>(Glib::ustring(), Pango::WRAP_WORD);
@@ -106,7 +101,7 @@ HormonePathwayDiagram::HormonePathwayDiagram(std::vector<HormoneStep> steps)
     auto* content = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 6);
     if (hormoneAreaStandsOut(steps_, area)) {
       auto* dot = Gtk::make_managed<Gtk::Label>("●");
-      ui::setWidgetCss(*dot, "color: #D9A21B; font-size: 10px;");
+      ui::setWidgetCss(*dot, "color: " + ui::palette::kStatusAmber.css() + "; font-size: 10px;");
       content->pack_start(*dot, false, false);
     }
     content->pack_start(*Gtk::make_managed<Gtk::Label>(std::string(area)), false, false);
@@ -170,12 +165,15 @@ void HormonePathwayDiagram::render() {
                          false, false);
     for (const HormoneStep* step : changed) {
       const double L = step->logActivity();
-      std::string markup = Glib::Markup::escape_text(hormoneNodeLabel(step->from) + " → " +
-                                                     hormoneNodeLabel(step->to) + ": ") +
-                           "<span weight=\"600\" foreground=\"" + hex(L > 0 ? 0x2E6DB4 : 0xD2553F) +
-                           "\">" + Glib::Markup::escape_text(hormoneSpeedWords(L)) + "</span>";
+      std::string markup =
+          Glib::Markup::escape_text(hormoneNodeLabel(step->from) + " → " +
+                                    hormoneNodeLabel(step->to) + ": ") +
+          "<span weight=\"600\" foreground=\"" +
+          ui::shownColour(L > 0 ? ui::palette::kStatusBlue : ui::palette::kStatusRed).css() +
+          "\">" + Glib::Markup::escape_text(hormoneSpeedWords(L)) + "</span>";
       if (!step->drivers.empty())
-        markup += "<span foreground=\"#607D8B\" size=\"9pt\">" +
+        markup += "<span foreground=\"" + ui::shownColour(ui::palette::kTextGrey).css() +
+                  "\" size=\"9pt\">" +
                   Glib::Markup::escape_text("  (" + hormoneDriversText(step->drivers) + ")") +
                   "</span>";
       stepList_.pack_start(label(markup, "font-size: 13px;"), false, false);

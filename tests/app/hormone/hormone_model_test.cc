@@ -254,11 +254,11 @@ TEST(HormoneInteractionTest, SeverityLevels) {
       {"", "Unknown"},       {"critical", "Critical Risk"}, {"Low", "Low Risk"}};
   for (const auto& [severity, label] : cases)
     EXPECT_EQ(severityLabel(severityOf(severity)), label) << severity;
-  EXPECT_EQ(severityColor(severityOf("HIGH")), 0xF57C00u);
+  EXPECT_EQ(severityColor(severityOf("HIGH")), severityColor(InteractionSeverity::high));
   const GeneInteraction bare = GeneInteraction::fromJson(Json::object());
   EXPECT_EQ(bare.name, "Unknown Interaction");
   EXPECT_EQ(severityLabel(severityOf(bare.severity)), "Moderate Risk");
-  EXPECT_EQ(severityColor(severityOf(bare.severity)), 0xFBC02Du);
+  EXPECT_EQ(severityColor(severityOf(bare.severity)), severityColor(InteractionSeverity::moderate));
 }
 
 TEST(HormoneParsingTest, GeneRowsKeys) {

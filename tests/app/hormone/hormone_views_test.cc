@@ -6,7 +6,9 @@
 #include <gtkmm.h>
 
 #include "app/hormone/gene_interaction_card.h"
+#include "app/hormone/hormone_gene.h"
 #include "app/hormone/hormone_gene_cards_view.h"
+#include "app/hormone/hormone_interaction.h"
 #include "app/hormone/hormone_report_screen.h"
 #include "app/hormone/hormone_snp_report_screen.h"
 #include "app/hormone/hormone_snp_views.h"
@@ -242,8 +244,7 @@ TEST_F(HormoneViewsTest, GeneCardsAndSnpCardsKeepTheirWordsWholeInsideTheCard) {
       EXPECT_EQ(misfits(ui, *card), std::vector<std::string>{});
   }
   std::cout << "screenshot " << ui.screenshot("hormone_gene_cards_360.png") << "\n";
-  ui.auditLayout(
-      {}, {"HormoneDisclaimerBanner", "HormoneTrendBadge > Icon", "\"Read more\": when hovered"});
+  ui.auditLayout();
 
   const std::string key = test::hormoneFolder() + "hormone_x.json";
   auto* snpScreen = Gtk::make_managed<HormoneOriginalReportScreen>(key, backend_);
@@ -260,7 +261,7 @@ TEST_F(HormoneViewsTest, GeneCardsAndSnpCardsKeepTheirWordsWholeInsideTheCard) {
       EXPECT_EQ(misfits(ui, *card), std::vector<std::string>{});
   }
   std::cout << "screenshot " << ui.screenshot("hormone_snp_cards_360.png") << "\n";
-  ui.auditLayout({}, {"HormoneDisclaimerBanner", "span \"rs"});
+  ui.auditLayout();
 }
 
 TEST_F(HormoneViewsTest, WithoutAnEmailThePathwaysAreInBetaButTheWgsCardShows) {
@@ -491,14 +492,7 @@ TEST_F(HormoneViewsTest, LayoutOfTheSummaryAndThePathways) {
       screen_->selectTab(tab);
       ui.settle();
       ASSERT_TRUE(shows(tab == 0 ? "YOUR HORMONE PATHWAYS AT A GLANCE" : "Pathway map"));
-      std::vector<std::string> open = {"HormoneDisclaimerBanner", "\"WGS only\"", "\"not read\"",
-                                       "ReportCard > … > Gtk::Box > Icon: icon #d9a21b"};
-      if (tab == 0)
-        open.insert(open.end(), {"GeneInteractionCard#gene-interaction-card",
-                                 "WrapBox > WrappedLabel", "\"See every branch\": when hovered"});
-      else
-        open.push_back("HormonePathwayDiagram#hormone-pathway-diagram");
-      ui.auditLayout({}, open);
+      ui.auditLayout();
     }
   }
   Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = false;
@@ -511,7 +505,40 @@ TEST_F(HormoneViewsTest, LayoutOfTheGeneCards) {
   screen_->selectTab(2);
   ui.settle();
   ASSERT_TRUE(shows("All genes (4)"));
-  ui.auditLayout({}, {"HormoneDisclaimerBanner", "HormoneTrendBadge > Icon"});
+  ui.auditLayout();
+}
+
+// Made in either theme, the severity pills carry white words (High Risk read at 2.70:1, Moderate
+// Risk at 1.65:1) and the severity and trend icons lie on their colour's tint (Typical read at
+// 2.93:1, High Risk's icon at 2.45:1).
+TEST(HormoneColoursTest, SeverityAndTrendColoursReadInBothThemes) {
+  const auto tint = [](ui::Rgba colour, double share, ui::Rgba below) {
+    const auto mix = [&](double a, double b) { return a * share + b * (1 - share); };
+    return ui::Rgba{mix(colour.red, below.red), mix(colour.green, below.green),
+                    mix(colour.blue, below.blue), 1};
+  };
+  for (const ui::ThemeVariant variant : {ui::ThemeVariant::light, ui::ThemeVariant::dark}) {
+    SCOPED_TRACE(variant == ui::ThemeVariant::dark ? "dark" : "light");
+    const ui::Rgba surface = ui::forVariant(ui::palette::kWhite, variant);
+    const auto shown = [&](std::uint32_t rgb) {
+      return ui::forVariant(ui::Rgba::fromArgb(0xFF000000u | rgb), variant);
+    };
+    for (const InteractionSeverity severity :
+         {InteractionSeverity::critical, InteractionSeverity::high, InteractionSeverity::moderate,
+          InteractionSeverity::low, InteractionSeverity::unknown}) {
+      const ui::Rgba colour = shown(severityColor(severity));
+      EXPECT_GE(ui::contrastRatio(ui::forVariant(ui::palette::kWhite, variant), colour), 4.5)
+          << severityLabel(severity);
+      EXPECT_GE(ui::contrastRatio(colour, tint(colour, 0.1, surface)), 3.0)
+          << severityLabel(severity);
+    }
+    for (const GeneTrend trend : {GeneTrend::up, GeneTrend::down, GeneTrend::changed,
+                                  GeneTrend::typical, GeneTrend::unmeasured, GeneTrend::unknown}) {
+      const HormoneTrendLook look = hormoneTrendLook(trend);
+      const ui::Rgba colour = shown(look.color);
+      EXPECT_GE(ui::contrastRatio(colour, tint(colour, 0.1, surface)), 3.0) << look.label;
+    }
+  }
 }
 
 }  // namespace
