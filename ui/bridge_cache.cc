@@ -69,6 +69,26 @@ void watchTable() {
   watched = table;
 }
 
+// GTK 3 takes a notebook's page out before it tells the page's accessible, which then says its
+// parent changed; the bridge asks it its name and it looks up the tab of a page that is no longer
+// there (a CRITICAL, fatal under G_DEBUG). A notebook being destroyed hides its tabs first, so the
+// accessible does not look for them.
+void hideTabsOnDestroy(GtkWidget* notebook, gpointer) {
+  gtk_notebook_set_show_tabs(GTK_NOTEBOOK(notebook), FALSE);
+}
+
+gboolean onPageAdded(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
+  static const GQuark hooked = g_quark_from_static_string("ov-tabs-hidden-on-destroy");
+  if (count < 1 || !G_VALUE_HOLDS(&values[0], GTK_TYPE_NOTEBOOK))
+    return TRUE;
+  auto* const notebook = static_cast<GObject*>(g_value_get_object(&values[0]));
+  if (g_object_get_qdata(notebook, hooked) == nullptr) {
+    g_object_set_qdata(notebook, hooked, notebook);
+    g_signal_connect(notebook, "destroy", G_CALLBACK(hideTabsOnDestroy), nullptr);
+  }
+  return TRUE;
+}
+
 gboolean onStateChange(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
   watchTable();
   if (count < 3 || !G_VALUE_HOLDS_STRING(&values[1]) || !G_VALUE_HOLDS_BOOLEAN(&values[2]))
@@ -84,7 +104,9 @@ gboolean onStateChange(GSignalInvocationHint*, guint count, const GValue* values
 
 void keepBridgeCacheCurrent() {
   static const bool installed =
-      atk_add_global_event_listener(onStateChange, "Gtk:AtkObject:state-change") != 0;
+      atk_add_global_event_listener(onStateChange, "Gtk:AtkObject:state-change") != 0 &&
+      g_signal_add_emission_hook(g_signal_lookup("page-added", GTK_TYPE_NOTEBOOK), 0, onPageAdded,
+                                 nullptr, nullptr) != 0;
   (void)installed;
 }
 

@@ -266,9 +266,7 @@ TEST_F(PassingReadersE2eTest, ReportOverwriteQuestionAndPdfsReadByReadersThatCom
   printFigures();
 }
 
-// Disabled: closing the heatmaps now and then ends the program on a CRITICAL from a notebook tab's
-// accessible, asked for its tab label after its page went (gtk_notebook_get_tab_label).
-TEST_F(PassingReadersE2eTest, DISABLED_HeatmapsReadByReadersThatComeAndGo) {
+TEST_F(PassingReadersE2eTest, HeatmapsReadByReadersThatComeAndGo) {
   ASSERT_NO_FATAL_FAILURE(seeNode("start", "push button", "Sign In"));
   ASSERT_TRUE(program_.resizeWindow(1280, 800));
   ASSERT_NO_FATAL_FAILURE(signIn(kDemo, kDemoPassword));
@@ -287,9 +285,7 @@ TEST_F(PassingReadersE2eTest, DISABLED_HeatmapsReadByReadersThatComeAndGo) {
   printFigures();
 }
 
-// Disabled: once the editor has closed, its bio field is handed to later readers defunct in about
-// one run of three (its accessible is never heard turning defunct).
-TEST_F(PassingReadersE2eTest, DISABLED_ProfilePhotoFileChooserReadByReadersThatComeAndGo) {
+TEST_F(PassingReadersE2eTest, ProfilePhotoFileChooserReadByReadersThatComeAndGo) {
   ASSERT_NO_FATAL_FAILURE(seeNode("start", "push button", "Sign In"));
   ASSERT_TRUE(program_.resizeWindow(1280, 800));
   ASSERT_NO_FATAL_FAILURE(signIn(kDemo, kDemoPassword));
