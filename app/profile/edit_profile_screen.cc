@@ -18,6 +18,7 @@
 #include "ui/navigator.h"
 #include "ui/palette.h"
 #include "ui/snackbar_host.h"
+#include "ui/text_area.h"
 
 namespace ov {
 
@@ -140,7 +141,7 @@ void EditProfileScreen::build() {
   column_.pack_start(labelled("Display Name (optional)", displayName_), Gtk::PACK_SHRINK);
 
   bio_.set_name("edit-bio");
-  bio_.set_wrap_mode(Gtk::WRAP_WORD_CHAR);
+  ui::makeTextArea(bio_);
   bio_.set_size_request(-1, 96);
   bio_.get_buffer()->set_text(state.bio);
   ui::setWidgetCss(bio_, "border: 1px solid #E1E5E8; padding: 6px;");

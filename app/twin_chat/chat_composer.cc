@@ -7,6 +7,7 @@
 #include "ui/css.h"
 #include "ui/icon.h"
 #include "ui/palette.h"
+#include "ui/text_area.h"
 
 namespace ov {
 
@@ -38,8 +39,7 @@ ChatComposer::ChatComposer(const AppLocalizations& texts, Actions actions)
   pack_start(deepRow_, Gtk::PACK_SHRINK);
 
   input_.set_name("chat-input");
-  input_.set_wrap_mode(Gtk::WRAP_WORD_CHAR);
-  input_.set_accepts_tab(false);
+  ui::makeTextArea(input_);
   input_.set_left_margin(10);
   input_.set_right_margin(10);
   input_.set_top_margin(8);

@@ -13,6 +13,7 @@
 #include "ui/accessible.h"
 #include "ui/css.h"
 #include "ui/dialog.h"
+#include "ui/text_area.h"
 
 namespace ov {
 
@@ -96,8 +97,7 @@ async::Task<std::optional<std::string>> askAnswerFeedback(Gtk::Widget& anchor,
   scroller->set_size_request(420, 4 * 22 + 16);
   auto* field = Gtk::make_managed<Gtk::TextView>();
   field->set_name("chat-feedback-field");
-  field->set_wrap_mode(Gtk::WRAP_WORD_CHAR);
-  field->set_accepts_tab(false);
+  ui::makeTextArea(*field);
   ui::setAccessibleName(*field, texts.chatFeedbackHint());
   field->set_tooltip_text(texts.chatFeedbackHint());
   scroller->add(*field);

@@ -275,6 +275,8 @@ class Audit {
         ancestorPast = true;
       if (GTK_IS_LABEL(widget))
         checkBrokenWords(widget);
+      if (GTK_IS_TEXT_VIEW(widget))
+        checkTakesTab(widget);
       checkColours(widget, GtkStateFlags(0));
       if (!statesOf(widget).empty())
         rows_.push_back(widget);
@@ -284,6 +286,14 @@ class Audit {
     insideScroller = insideScroller || scrollsSideways(widget);
     for (GtkWidget* child : childrenOf(widget))
       walk(child, insideScroller, ancestorPast);
+  }
+
+  // GTK's text view types Tab into an editable text unless told not to.
+  void checkTakesTab(GtkWidget* widget) {
+    GtkTextView* view = GTK_TEXT_VIEW(widget);
+    if (gtk_widget_get_can_focus(widget) && gtk_text_view_get_editable(view) &&
+        gtk_text_view_get_accepts_tab(view))
+      add(LayoutCheck::takesTab, widget, "Tab types a tab character instead of moving the focus");
   }
 
   bool checkRightEdge(GtkWidget* widget) {
@@ -455,6 +465,8 @@ const char* checkName(LayoutCheck check) {
       return "too wide";
     case LayoutCheck::tooTall:
       return "too tall";
+    case LayoutCheck::takesTab:
+      return "takes Tab";
   }
   return "";
 }

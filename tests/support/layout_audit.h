@@ -17,6 +17,7 @@ enum class LayoutCheck {
   iconContrast,    // an icon below 3:1 on the background its ancestors draw
   tooWide,         // a page that cannot narrow to 360 px
   tooTall,         // a page that needs more height than the screen has
+  takesTab,        // a text field that types Tab as a character: the keyboard cannot leave it
 };
 
 // The narrowest window every page fits, and the height of the smallest screen it must fit on.

@@ -165,6 +165,14 @@ void paragraphs(Gtk::Box& box, int count) {
   }
 }
 
+void textField(Gtk::Box& box, bool acceptsTab, bool editable) {
+  auto* view = Gtk::make_managed<Gtk::TextView>();
+  view->set_accepts_tab(acceptsTab);
+  view->set_editable(editable);
+  view->set_size_request(-1, 60);
+  box.pack_start(*view, Gtk::PACK_SHRINK);
+}
+
 void sized(Gtk::Box& box, int width, int height) {
   auto* picture = Gtk::make_managed<Gtk::DrawingArea>();
   picture->set_size_request(width, height);
@@ -224,6 +232,12 @@ const Fixture kFixtures[] = {
     {"WrappedTextTallerThanTheScreenAtItsNarrowest", [](Gtk::Box& b) { paragraphs(b, 6); },
      [](Gtk::Box& b) { paragraphs(b, 1); }, LayoutCheck::tooTall,
      "px of height at its narrowest, more than the screen's 800 px"},
+    {"TextFieldTakingTab", [](Gtk::Box& b) { textField(b, true, true); },
+     [](Gtk::Box& b) { textField(b, false, true); }, LayoutCheck::takesTab,
+     "Gtk::TextView.view: Tab types a tab character instead of moving the focus"},
+    {"ReadOnlyTextMayTakeTab", [](Gtk::Box& b) { textField(b, true, true); },
+     [](Gtk::Box& b) { textField(b, true, false); }, LayoutCheck::takesTab,
+     "Tab types a tab character"},
 };
 
 class LayoutAudit : public ::testing::TestWithParam<Fixture> {

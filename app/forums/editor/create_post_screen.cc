@@ -20,6 +20,7 @@
 #include "ui/pill.h"
 #include "ui/snackbar_host.h"
 #include "ui/tab_order.h"
+#include "ui/text_area.h"
 
 namespace ov {
 
@@ -121,7 +122,7 @@ void CreatePostScreen::buildEditor() {
   Gtk::Widget& toolbar = buildToolbar();
 
   content_.set_name("post-content");
-  content_.set_wrap_mode(Gtk::WRAP_WORD_CHAR);
+  ui::makeTextArea(content_);
   content_.set_left_margin(10);
   content_.set_right_margin(10);
   content_.set_top_margin(10);
@@ -154,7 +155,6 @@ void CreatePostScreen::buildEditor() {
   editor_.pack_start(contentFrame_, Gtk::PACK_SHRINK);
   // Tab leaves the content for the toolbar: a person who tabs on from the title types into the
   // content, not onto the formatting buttons.
-  content_.set_accepts_tab(false);
   ui::tabAfter(editor_, toolbar, contentFrame_);
   contentError_.set_xalign(0);
   contentError_.set_name("post-content-error");

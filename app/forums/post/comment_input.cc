@@ -3,6 +3,7 @@
 #include "app/forums/post/content_actions.h"
 #include "ui/accessible.h"
 #include "ui/css.h"
+#include "ui/text_area.h"
 
 namespace ov {
 
@@ -30,8 +31,7 @@ CommentInput::CommentInput(Actions actions)
   supplement_.signal_clicked().connect([this] { actions_.insertSupplement(); });
   row_.pack_start(supplement_, Gtk::PACK_SHRINK);
 
-  field_.set_wrap_mode(Gtk::WRAP_WORD_CHAR);
-  field_.set_accepts_tab(false);
+  ui::makeTextArea(field_);
   ui::setWidgetCss(field_, "padding: 8px; border-radius: 8px;");
   field_.signal_key_press_event().connect(sigc::mem_fun(*this, &CommentInput::onKey), false);
   field_.signal_focus_in_event().connect([this](GdkEventFocus*) {

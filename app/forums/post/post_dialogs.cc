@@ -19,6 +19,7 @@
 #include "ui/dialog.h"
 #include "ui/modal_layer.h"
 #include "ui/palette.h"
+#include "ui/text_area.h"
 
 namespace ov {
 
@@ -45,7 +46,7 @@ struct LimitedText {
 
 LimitedText limitedText(int limit, int minLines, const std::string& text) {
   auto* view = Gtk::make_managed<Gtk::TextView>();
-  view->set_wrap_mode(Gtk::WRAP_WORD_CHAR);
+  ui::makeTextArea(*view);
   view->set_size_request(-1, minLines * kLineHeight);
   ui::setWidgetCss(*view, "padding: 6px;");
   auto buffer = view->get_buffer();

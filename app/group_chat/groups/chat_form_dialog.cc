@@ -13,6 +13,7 @@
 #include "ui/accessible.h"
 #include "ui/css.h"
 #include "ui/dialog.h"
+#include "ui/text_area.h"
 #include "ui/wrapped_label.h"
 
 namespace ov {
@@ -99,9 +100,8 @@ void showFormDialog(Gtk::Widget& anchor, FormDialogSpec spec,
     content->pack_start(label, Gtk::PACK_SHRINK);
     if (field.lines > 1) {
       auto* area = Gtk::make_managed<Gtk::TextView>();
-      area->set_wrap_mode(Gtk::WRAP_WORD_CHAR);
+      ui::makeTextArea(*area);
       area->set_size_request(-1, 22 * field.lines);
-      area->set_accepts_tab(false);
       auto* frame = Gtk::make_managed<Gtk::Frame>();
       frame->add(*area);
       if (!field.hint.empty())

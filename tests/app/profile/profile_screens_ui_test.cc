@@ -472,6 +472,43 @@ TEST_F(ProfileScreensTest, ChatProfileEditorLimitsAndViewOfTheOwnProfile) {
   EXPECT_EQ(unnamedControls(), std::vector<std::string>{});
 }
 
+// Tab and Shift+Tab leave the bio for the controls around it: no tab character goes into it.
+TEST_F(ProfileScreensTest, TabAndShiftTabLeaveTheChatProfileBio) {
+  ProfileFakeBackend backend;
+  backend.answer = [](const cloud::GraphQLRequest& request) {
+    if (request.document.find("getChatUserProfile(") != std::string::npos)
+      return ProfileFakeBackend::data({{"getChatUserProfile", nullptr}});
+    return ProfileFakeBackend::data({{"getPublicProfiles", {{"profiles", "[]"}}}});
+  };
+  ChatUserProfileService profiles(backend.dependencies());
+  async::FakeTimers timers;
+  http::Client http;
+  auto* editor = Gtk::make_managed<EditProfileScreen>(
+      EditProfileModel::Dependencies{.profiles = &profiles, .timers = &timers, .accountGender = {}},
+      http,
+      [](Gtk::Widget&) -> async::Task<std::optional<std::string>> { co_return std::nullopt; });
+  open(*editor);
+  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("edit-bio") != nullptr; }));
+  auto* bio = dynamic_cast<Gtk::TextView*>(ui_.findByName("edit-bio"));
+  Gtk::Widget* display = ui_.findByName("edit-display-name");
+  ASSERT_NE(bio, nullptr);
+  ASSERT_NE(display, nullptr);
+
+  bio->grab_focus();
+  ui_.pressKey(GDK_KEY_Tab);
+  Gtk::Widget* next = ui_.window().get_focus();
+  ASSERT_NE(next, nullptr);
+  EXPECT_NE(next, bio);
+  ui_.pressKey(GDK_KEY_ISO_Left_Tab, GDK_SHIFT_MASK);
+  EXPECT_EQ(ui_.window().get_focus(), bio);
+  ui_.pressKey(GDK_KEY_ISO_Left_Tab, GDK_SHIFT_MASK);
+  EXPECT_EQ(ui_.window().get_focus(), display);
+  EXPECT_EQ(bio->get_buffer()->get_text(), "");
+  EXPECT_NE(ui_.findByText("0/500"), nullptr);
+  for (const test::LayoutFinding& finding : test::auditLayout(ui_.window(), 1280))
+    EXPECT_NE(finding.check, test::LayoutCheck::takesTab) << finding.describe();
+}
+
 TEST_F(ProfileScreensTest, AnotherUsersProfileShowsTheirPhotoOrTheirInitials) {
   // The avatar bucket: the PNG of one key, nothing for another.
   const std::string png = [] {
