@@ -102,6 +102,7 @@ void markupLabel(Gtk::Box& box, const std::string& span) {
 
 void taggedText(Gtk::Box& box, const char* foreground, const char* background) {
   auto* view = Gtk::make_managed<Gtk::TextView>();
+  view->set_editable(false);
   auto buffer = view->get_buffer();
   auto tag = buffer->create_tag("cite");
   tag->property_foreground() = foreground;
