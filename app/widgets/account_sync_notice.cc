@@ -30,7 +30,7 @@ AccountSyncNotice::AccountSyncNotice(AccountSyncReason reason,
   body_.set_max_width_chars(100);
   ui::setWidgetCss(body_, "font-size: 14px;");
   buttonLabel_.set_text(texts.syncCheckAgain());
-  ui::setWidgetCss(buttonLabel_, "color: " + ui::palette::kTeal.css() + ";");
+  ui::setWidgetCss(buttonLabel_, "color: " + ui::palette::kTealDark.css() + ";");
   if (checking) {
     spinner_.set_size_request(16, 16);
     spinner_.start();

@@ -246,6 +246,11 @@ TEST_F(AccountsScreenTest, UnlinkedAccountShowsTheNoticeAndCheckAgainLoadsOnceMo
   ASSERT_NE(notice, nullptr);
   EXPECT_NE(notice->body().find("ann@example.com"), std::string::npos) << notice->body();
   EXPECT_EQ(ui.findByText(AppLocalizations::of(root).acctsNone()), nullptr);
+  // "Check again" is teal words on the notice's pale teal, in both themes.
+  ui.auditLayout();
+  // The audit's resizes rebuild the content.
+  notice = ui.findFirst<AccountSyncNotice>();
+  ASSERT_NE(notice, nullptr);
 
   fake.linked = true;
   ASSERT_TRUE(ui.click(notice->checkAgain()));
