@@ -193,8 +193,9 @@ Gtk::Widget* MessageRow::bubble(const Message& message, bool own) {
   footer->pack_start(
       *smallLabel(
           formatMessageTime(message.createdAt().instant(), hooks_.room.now(), hooks_.room.zoneId()),
-          "font-size: 11px; " +
-              std::string(own && !highlighted ? "color: #E0F2F1;" : "color: #546E7A;")),
+          // As in the replies: muted grey and pale teal read below 4.5:1 on the bubbles.
+          "font-size: 11px; color: " +
+              (own && !highlighted ? ui::palette::kWhite : ui::palette::kTextDark).css() + ";"),
       Gtk::PACK_SHRINK);
   if (own) {
     const bool read = room.wasMessageReadByOthers(message);

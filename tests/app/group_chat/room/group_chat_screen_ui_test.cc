@@ -143,6 +143,13 @@ TEST_F(GroupChatScreenTest, TheDarkThemeDrawsTheRoomInItsVariant) {
   std::cout << "screenshot " << ui_.screenshot("group_chat_room_dark.png") << "\n";
 }
 
+// Message times are small words on the bubbles: they read at 4.5:1 on both bubbles in both themes.
+TEST_F(GroupChatScreenTest, LayoutOfTheRoom) {
+  open();
+  ASSERT_TRUE(ui_.pumpUntil([&] { return named("Mention @ann") != nullptr; }));
+  ui_.auditLayout();
+}
+
 // The thread's rule is a translucent colour in CSS: under German number formatting (GTK sets
 // LC_NUMERIC from the environment) it must still parse, or the replies never open.
 TEST_F(GroupChatScreenTest, RepliesOpenUnderCommaDecimalLocale) {
