@@ -57,12 +57,12 @@ TraitReportScreen::TraitReportScreen(TraitKind kind, std::string custID, std::st
 
   auto* promo = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 8);
   auto* heading = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
+  heading->pack_start(*Gtk::make_managed<ui::Icon>("auto_awesome", 24, ui::palette::kTealDark),
+                      false, false);
   heading->pack_start(
-      *Gtk::make_managed<ui::Icon>("auto_awesome", 24, ui::Rgba::fromArgb(0xFF0EAD9E)), false,
-      false);
-  heading->pack_start(*label(word() + " Panel V2 Now Available!",
-                             "font-size: 18px; font-weight: bold; color: #0EAD9E;"),
-                      true, true);
+      *label(word() + " Panel V2 Now Available!",
+             "font-size: 18px; font-weight: bold; color: " + ui::palette::kTealDark.css() + ";"),
+      true, true);
   promo->pack_start(*heading, false, false);
   promo->pack_start(*label("Enhanced features now available:",
                            "font-size: 14px; font-weight: 600; color: #000000;"),

@@ -459,5 +459,16 @@ TEST_F(TraitViewsTest, LayoutOfACompletedReport) {
   ui.auditLayout();
 }
 
+// An earlier generation's report brings the card that offers the new one, teal on pale teal.
+TEST_F(TraitViewsTest, LayoutOfTheNewGenerationPromotion) {
+  backend_.requests[std::string("histamine_") + kGenome] = {{"status", "completed"}};
+  open("Microarray");
+  ASSERT_TRUE(ui.pumpUntil([&] {
+    Gtk::Widget* promotion = ui.findByName("v2-promotion");
+    return promotion != nullptr && promotion->is_visible();
+  }));
+  ui.auditLayout();
+}
+
 }  // namespace
 }  // namespace ov
