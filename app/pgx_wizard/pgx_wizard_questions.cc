@@ -64,7 +64,7 @@ Gtk::Widget* PgxWizardScreen::buildTopLevelQuestion() {
       [this] { model_->navigateToPath(PgxExplorationPath::enzymes); }, std::nullopt);
   card(
       "warning", "Alerts", "Check for adverse reactions and HLA warnings",
-      [this] { model_->navigateToPath(PgxExplorationPath::alerts); }, ui::palette::kOrange);
+      [this] { model_->navigateToPath(PgxExplorationPath::alerts); }, ui::palette::kStatusAmber);
   page.column->pack_start(*Gtk::make_managed<Gtk::Separator>(), Gtk::PACK_SHRINK);
   page.column->pack_start(*centredGrey("View Legacy Reports", 600), Gtk::PACK_SHRINK);
   page.column->pack_start(*buildLegacyLinks(), Gtk::PACK_SHRINK);
@@ -126,11 +126,12 @@ Gtk::Widget* PgxWizardScreen::buildAlertQuestion() {
   card(
       pgx::iconOr("medication_liquid", "local_pharmacy"), "Check a Specific Drug",
       "Look up ADR/HLA warnings for a drug",
-      [this] { model_->selectAlertPath(PgxAlertPath::alertByDrug); }, ui::palette::kOrange);
+      [this] { model_->selectAlertPath(PgxAlertPath::alertByDrug); }, ui::palette::kStatusAmber);
   card(
       pgx::iconOr("medical_services", "local_hospital"), "Check a Condition",
       "See drug alerts for a specific illness",
-      [this] { model_->selectAlertPath(PgxAlertPath::alertByCondition); }, ui::palette::kOrange);
+      [this] { model_->selectAlertPath(PgxAlertPath::alertByCondition); },
+      ui::palette::kStatusAmber);
   card(
       pgx::iconOr("health_and_safety", "security"), "HLA Allergy Associations",
       "View disease susceptibility and protection based on HLA",

@@ -491,5 +491,15 @@ TEST_F(PgxWizardUiTest, LayoutOfTheDrugSearchWithItsSuggestions) {
   ui.auditLayout();
 }
 
+// The question cards draw their icon on a tint of its own colour: orange read there at 1.96:1.
+TEST_F(PgxWizardUiTest, LayoutOfTheQuestionCards) {
+  auto* screen = open();
+  ASSERT_TRUE(ui.pumpUntil([&] { return shown("Alerts"); }));
+  ui.auditLayout();
+  screen->model().navigateToPath(PgxExplorationPath::alerts);
+  ASSERT_TRUE(ui.pumpUntil([&] { return shown("Check a Condition"); }));
+  ui.auditLayout();
+}
+
 }  // namespace
 }  // namespace ov
