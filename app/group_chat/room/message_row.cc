@@ -228,7 +228,7 @@ Gtk::Widget* MessageRow::senderLine(const Message& message) {
                   Gtk::PACK_SHRINK);
   const bool founder = role && *role && (*role)->role() == GroupMemberRole::founder;
   if (founder)
-    row->pack_start(*Gtk::make_managed<ui::Icon>("star", 14, ui::palette::kAmber),
+    row->pack_start(*Gtk::make_managed<ui::Icon>("star", 14, ui::palette::kStatusAmber),
                     Gtk::PACK_SHRINK);
   button->add(*row);
   ui::setAccessibleName(*button, name + (founder ? ", founder" : "") + ", open profile");

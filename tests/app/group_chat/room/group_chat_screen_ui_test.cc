@@ -143,8 +143,11 @@ TEST_F(GroupChatScreenTest, TheDarkThemeDrawsTheRoomInItsVariant) {
   std::cout << "screenshot " << ui_.screenshot("group_chat_room_dark.png") << "\n";
 }
 
-// Message times are small words on the bubbles: they read at 4.5:1 on both bubbles in both themes.
+// Message times are small words on the bubbles: they read at 4.5:1 on both bubbles in both themes;
+// the founder's star at 3:1 on the page.
 TEST_F(GroupChatScreenTest, LayoutOfTheRoom) {
+  // A founder's name carries a star.
+  cloud_.members[1]["role"] = "founder";
   open();
   ASSERT_TRUE(ui_.pumpUntil([&] { return named("Mention @ann") != nullptr; }));
   ui_.auditLayout();
