@@ -32,10 +32,10 @@ GenomeReportSource legacySource(std::string id, std::string label, std::uint32_t
 std::vector<GenomeReportSource> makeSources() {
   std::vector<GenomeReportSource> sources;
   sources.push_back(
-      requestSource("hormone", "Hormone", 0xFFB5577A, &AccountDetails::has_hormone_access, false));
+      requestSource("hormone", "Hormone", 0xFFAF4D72, &AccountDetails::has_hormone_access, false));
   sources.push_back(requestSource("histamineV2", "Histamine", 0xFFB0701E,
                                   &AccountDetails::has_histamine_access, true));
-  sources.push_back(requestSource("skincareV2", "Skincare", 0xFF6A7FD0,
+  sources.push_back(requestSource("skincareV2", "Skincare", 0xFF364FAD,
                                   &AccountDetails::has_skincare_access, true));
   sources.push_back(requestSource("pinnacor", "Pinnacor", 0xFF2E9E8A,
                                   &AccountDetails::has_pinnacor_access, true));
@@ -47,20 +47,20 @@ std::vector<GenomeReportSource> makeSources() {
     return details.has_nutrition_access() == false;
   };
   sources.push_back(std::move(detox));
-  GenomeReportSource carrier = legacySource("carrier", "Carrier", 0xFF8E6BBF,
+  GenomeReportSource carrier = legacySource("carrier", "Carrier", 0xFF6B45A1,
                                             &AccountDetails::has_carrier_access, {"carrier"});
   carrier.variants = [](const AccountDetails&) { return std::vector<std::string>{"microarray"}; };
   sources.push_back(std::move(carrier));
   sources.push_back(
-      legacySource("celiac", "Celiac", 0xFFC2A23A, &AccountDetails::has_celiac_access, {"celiac"}));
-  sources.push_back(legacySource("depression", "Depression", 0xFF5C6BC0,
+      legacySource("celiac", "Celiac", 0xFFA68B32, &AccountDetails::has_celiac_access, {"celiac"}));
+  sources.push_back(legacySource("depression", "Depression", 0xFF3F4FA4,
                                  &AccountDetails::has_depression_access,
                                  {"depression", "depression_side_effects"}));
   sources.push_back(legacySource("fitness", "Fitness", 0xFFE0703A,
                                  &AccountDetails::has_fitness_access, {"fitness"}));
-  sources.push_back(legacySource("dentistry", "Dentistry", 0xFF4DB6AC,
+  sources.push_back(legacySource("dentistry", "Dentistry", 0xFF409B92,
                                  &AccountDetails::has_dentistry_access, {"dentistry"}));
-  sources.push_back(legacySource("lactation", "Lactation", 0xFFD9779B,
+  sources.push_back(legacySource("lactation", "Lactation", 0xFFC5376B,
                                  &AccountDetails::has_lactation_access, {"lactation"}));
   GenomeReportSource critical =
       legacySource("critical_basic", "Critical", 0xFFB0524A,

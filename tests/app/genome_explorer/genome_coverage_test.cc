@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/genome_explorer/genome_report_source.h"
 #include "app/genome_explorer/genome_style.h"
+#include "ui/palette.h"
 
 namespace ov {
 namespace {
@@ -62,6 +64,20 @@ TEST(GenomeCoverageTest, CountsWordsAndBars) {
   EXPECT_FALSE(mixed[1].capStart);
   EXPECT_FALSE(mixed[1].capEnd);
   EXPECT_TRUE(mixed[2].capEnd);
+}
+
+// A report's colour marks its icons, dots and bars on cards in both themes. Mid-light colours
+// turned over for the dark theme went dark on the dark card: #6A7FD0 read there at 1.83:1.
+TEST(GenomeReportSourceTest, EveryColourReadsAsAnIconOnACardInBothThemes) {
+  for (const ui::ThemeVariant variant : {ui::ThemeVariant::light, ui::ThemeVariant::dark}) {
+    const ui::Rgba card = ui::forVariant(ui::palette::kWhite, variant);
+    for (const GenomeReportSource& source : kGenomeReportSources) {
+      const ui::Rgba shown = ui::forVariant(ui::Rgba::fromArgb(source.color), variant);
+      EXPECT_GE(ui::contrastRatio(shown, card), 3.0)
+          << source.id << (variant == ui::ThemeVariant::dark ? " (dark): " : " (light): ")
+          << shown.css() << " on " << card.css();
+    }
+  }
 }
 
 }  // namespace
