@@ -10,6 +10,7 @@
 #include "platform/async/rethrow_if_cancelled.h"
 #include "platform/log/log.h"
 #include "platform/text/ascii_case.h"
+#include "ui/palette.h"
 
 namespace ov {
 
@@ -274,7 +275,8 @@ std::vector<ExplorerStatusCard> GenomeExplorerModel::statusCards() const {
       total += count;
       parts += (parts.empty() ? "" : ", ") + source->label + " " + std::to_string(count);
     }
-    cards.push_back({GenomeStyle::gold,
+    // The marks' gold reads at 2.2:1 as an icon on the card; the status amber is its darker kin.
+    cards.push_back({0xFF000000 | ui::palette::kStatusAmber.rgb(),
                      "add_box",
                      "More panels for your map: " + snps(total),
                      "Gold marks beside the chromosomes show where they sit: " + parts +

@@ -8,6 +8,7 @@
 #include "platform/async/fake_clock.h"
 #include "platform/async/run_until_complete.h"
 #include "tests/app/genome_explorer/reference_fixture.h"
+#include "ui/palette.h"
 
 namespace ov {
 namespace {
@@ -276,6 +277,15 @@ TEST_F(GenomeExplorerModelTest, StatusCardsFollowEachSourcesState) {
   EXPECT_EQ(cards[3].body, "Its map data could not be loaded. Try again later.");
   EXPECT_TRUE(cards[3].actionLabel.empty()) << "nutrition is only found in the hub's map";
   EXPECT_EQ(cards[4].actionLabel, "Refresh");
+  // Each card's icon reads on the card in both themes.
+  for (const ui::ThemeVariant variant : {ui::ThemeVariant::light, ui::ThemeVariant::dark}) {
+    for (const ExplorerStatusCard& card : cards) {
+      EXPECT_GE(ui::contrastRatio(ui::forVariant(ui::Rgba::fromArgb(card.color), variant),
+                                  ui::forVariant(ui::palette::kWhite, variant)),
+                3.0)
+          << card.title;
+    }
+  }
 
   model->setShowGhosts(false);
   EXPECT_EQ(model->statusCards().size(), 4u);
