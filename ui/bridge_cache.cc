@@ -8,9 +8,12 @@ namespace ov::ui {
 namespace {
 
 // A global of the bridge's, null without the bridge or with a bridge that has no such global.
-GObject* bridgeGlobal(const char* name) {
-  auto* const slot = reinterpret_cast<GObject**>(dlsym(RTLD_DEFAULT, name));
+GObject* bridgeGlobal(GObject* const* slot) {
   return slot != nullptr && *slot != nullptr && G_IS_OBJECT(*slot) ? *slot : nullptr;
+}
+
+GObject* const* bridgeSlot(const char* name) {
+  return reinterpret_cast<GObject* const*>(dlsym(RTLD_DEFAULT, name));
 }
 
 // The bridge's register of the accessibles it has handed out: its table of known accessibles
@@ -18,7 +21,7 @@ GObject* bridgeGlobal(const char* name) {
 // queue of those about to go in, one entry at a time), which is how the bridge's own defunct
 // handling takes one out. Said once more than needed, it finds nothing.
 void forget(GObject* accessible) {
-  static GObject* const registry = bridgeGlobal("spi_global_register");
+  static GObject* const registry = bridgeGlobal(bridgeSlot("spi_global_register"));
   if (registry == nullptr || g_signal_lookup("object-deregistered", G_OBJECT_TYPE(registry)) == 0)
     return;
   // Each queued entry holds a reference: go on while one is dropped.
@@ -61,7 +64,9 @@ void onAdded(GObject*, GObject* accessible, gpointer) {
 // after that, before anything that turned defunct can go into it.
 void watchTable() {
   static GObject* watched = nullptr;
-  GObject* table = bridgeGlobal("spi_global_cache");
+  // Asked at every change of state: the slot is looked up once.
+  static GObject* const* const slot = bridgeSlot("spi_global_cache");
+  GObject* table = bridgeGlobal(slot);
   if (table == nullptr || table == watched ||
       g_signal_lookup("object-added", G_OBJECT_TYPE(table)) == 0)
     return;
