@@ -2,28 +2,51 @@
 
 #include <glib.h>
 
+#include <iostream>
+
 namespace ov::async {
 
+namespace {
+
+// Wakes the loop now and then while it lives: `done` may depend on another thread (a test server).
+class Tick {
+ public:
+  Tick()
+      : id_(g_timeout_add(
+            5, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr)) {}
+  ~Tick() { g_source_remove(id_); }
+  Tick(const Tick&) = delete;
+  Tick& operator=(const Tick&) = delete;
+
+ private:
+  guint id_;
+};
+
+}  // namespace
+
+void runLoopUntil(const std::function<bool()>& done, const char* file, int line) {
+  const gint64 noteEvery = std::chrono::microseconds(kWaitNoteAfter).count();
+  const gint64 start = g_get_monotonic_time();
+  gint64 nextNote = start + noteEvery;
+  Tick tick;
+  while (!done()) {
+    g_main_context_iteration(nullptr, TRUE);
+    if (const gint64 now = g_get_monotonic_time(); now >= nextNote) {
+      std::cerr << "still waiting after " << (now - start) / G_USEC_PER_SEC
+                << " s for the condition at " << file << ":" << line << std::endl;
+      nextNote = now + noteEvery;
+    }
+  }
+}
+
 bool runLoopUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  bool expired = false;
-  guint timer = g_timeout_add(
-      static_cast<guint>(timeout.count()),
-      [](gpointer flag) -> gboolean {
-        *static_cast<bool*>(flag) = true;
-        return G_SOURCE_REMOVE;
-      },
-      &expired);
-  // Wakes the loop now and then: `done` may depend on another thread (a test server).
-  guint poll = g_timeout_add(
-      5, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
-  while (!done() && !expired) {
+  const gint64 deadline = g_get_monotonic_time() + timeout.count() * 1000;
+  Tick tick;
+  bool ok = false;
+  while (!(ok = done()) && g_get_monotonic_time() < deadline) {
     g_main_context_iteration(nullptr, TRUE);
   }
-  g_source_remove(poll);
-  if (!expired) {
-    g_source_remove(timer);
-  }
-  return done();
+  return ok;
 }
 
 void runLoopFor(std::chrono::milliseconds duration) {

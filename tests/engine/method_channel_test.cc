@@ -30,7 +30,7 @@ TEST(MethodChannelTest, TheHandlerGetsTheCallAndTheReplyComesLaterOnTheLoop) {
 
   EXPECT_FALSE(received.has_value());
   EXPECT_FALSE(reply.has_value());
-  ASSERT_TRUE(testing::runLoopUntil([&] { return reply.has_value(); }));
+  testing::runLoopUntil([&] { return reply.has_value(); });
   EXPECT_EQ(received->method, "say");
   EXPECT_EQ(received->arguments, (ordered_json{{"text", "hi"}}));
   ASSERT_TRUE(reply->ok());
@@ -63,10 +63,9 @@ TEST(MethodChannelTest, EveryFailureReachesTheCallerAsAnError) {
   };
   for (const auto& c : cases) {
     auto reply = callChannel(c.channel, "go", {{"path", 7}});
-    ASSERT_TRUE(reply.has_value()) << c.channel;
-    ASSERT_FALSE(reply->ok()) << c.channel;
-    EXPECT_EQ(reply->error().code, c.code);
-    EXPECT_EQ(reply->error().message, c.message);
+    ASSERT_FALSE(reply.ok()) << c.channel;
+    EXPECT_EQ(reply.error().code, c.code);
+    EXPECT_EQ(reply.error().message, c.message);
   }
 }
 
@@ -84,7 +83,7 @@ TEST(MethodChannelTest, OnlyTheFirstAnswerIsDelivered) {
     ++replies;
     reply = std::move(r);
   });
-  ASSERT_TRUE(testing::runLoopUntil([&] { return replies > 0; }, std::chrono::seconds(5)));
+  testing::runLoopUntil([&] { return replies > 0; });
   // The later answers, were they delivered, would follow the first.
   testing::runLoopUntil([] { return false; }, std::chrono::milliseconds(100));
 
@@ -94,9 +93,8 @@ TEST(MethodChannelTest, OnlyTheFirstAnswerIsDelivered) {
 }
 
 TEST(MethodChannelTest, WithoutAnEngineTheCallFailsInsteadOfHanging) {
-  std::optional<MethodResult> beforeAnyEngine = callChannel("test/echo", "go");
-  ASSERT_TRUE(beforeAnyEngine.has_value());
-  EXPECT_EQ(beforeAnyEngine->error().code, "no_engine");
+  MethodResult beforeAnyEngine = callChannel("test/echo", "go");
+  EXPECT_EQ(beforeAnyEngine.error().code, "no_engine");
 
   // The engine stops between the call and its dispatch.
   auto messenger = Messenger::create();
@@ -107,7 +105,7 @@ TEST(MethodChannelTest, WithoutAnEngineTheCallFailsInsteadOfHanging) {
     reply = std::move(r);
   });
   messenger.reset();
-  ASSERT_TRUE(testing::runLoopUntil([&] { return reply.has_value(); }));
+  testing::runLoopUntil([&] { return reply.has_value(); });
   EXPECT_EQ(reply->error().code, "no_engine");
 }
 

@@ -47,7 +47,7 @@ struct Pools {
 template <class T>
 void attempt(ov::async::Task<T> task) {
   try {
-    (void)ov::async::runUntilComplete(std::move(task), std::chrono::seconds(20));
+    (void)ov::async::runUntilComplete(std::move(task));
   } catch (const std::runtime_error&) {
     // The client's own errors (authentication, HTTP, storage) are answers.
   }

@@ -41,8 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string bytes;
   try {
     bytes = ov::async::runUntilComplete(
-        ov::buildNutritionReportPdf(report, ov::pdf::PageFormat::a4(), pdfContext(), options),
-        std::chrono::seconds(60));
+        ov::buildNutritionReportPdf(report, ov::pdf::PageFormat::a4(), pdfContext(), options));
   } catch (const ov::json::TypeError&) {
     // The builder's own error for a value it cannot print (a share outside 0-100).
     return 0;

@@ -101,8 +101,7 @@ TEST(RegisterPluginsTest, RegistersTheSixPlugInsInTheirOrderAndEachAnswersOnItsC
        {"orvanta/local_database", "orvanta/window_control", "orvanta/file_chooser",
         "orvanta/printing", "orvanta/sqlite", "orvanta/url_launcher"}) {
     auto reply = ov::testing::callChannel(channel, "noSuchMethod");
-    ASSERT_TRUE(reply.has_value()) << channel;
-    EXPECT_EQ(reply->error().code, "not_implemented") << channel;
+    EXPECT_EQ(reply.error().code, "not_implemented") << channel;
   }
 }
 

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <fstream>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -146,19 +147,30 @@ void KeyringSession::startKeyring() {
       static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                         G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
       nullptr, nullptr, nullptr);
+  // Waited for as long as the daemon lives: a busy machine can take long to start it.
   bool ready = false;
-  for (int i = 0; probe != nullptr && i < 200 && !ready; ++i) {
+  int status = 0;
+  bool ended = false;
+  while (probe != nullptr && !ready && !ended) {
     ready = hasOwner(probe, "org.freedesktop.secrets");
     if (!ready) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      ended = ::waitpid(keyringPid_, &status, WNOHANG) == keyringPid_;
     }
   }
   if (probe != nullptr) {
     g_dbus_connection_close_sync(probe, nullptr, nullptr);
     g_object_unref(probe);
   }
+  if (ended) {
+    keyringPid_ = -1;
+    throw std::runtime_error(
+        "gnome-keyring-daemon ended before it appeared on the private bus (" +
+        std::string(WIFEXITED(status) ? "exit status " : "signal ") +
+        std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status)) + ")");
+  }
   if (!ready) {
-    throw std::runtime_error("gnome-keyring-daemon did not appear on the private bus");
+    throw std::runtime_error("the private bus could not be reached");
   }
 }
 

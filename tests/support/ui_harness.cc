@@ -16,6 +16,7 @@
 #include <stdexcept>
 
 #include "platform/assets/asset_bundle.h"
+#include "platform/async/run_until_complete.h"
 #include "tests/support/control_names.h"
 #include "tests/support/test_paths.h"
 #include "ui/css.h"
@@ -177,35 +178,12 @@ bool UiHarness::resize(int width, int height) {
   return window_->get_allocated_width() == width && window_->get_allocated_height() == height;
 }
 
-bool UiHarness::pumpUntil(const std::function<bool()>& done, const char* file, int line) {
-  const gint64 noteEvery = std::chrono::microseconds(kWaitNoteAfter).count();
-  const gint64 start = g_get_monotonic_time();
-  gint64 nextNote = start + noteEvery;
-  const guint tick = g_timeout_add(
-      5, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
-  while (!done()) {
-    g_main_context_iteration(nullptr, TRUE);
-    if (const gint64 now = g_get_monotonic_time(); now >= nextNote) {
-      std::cerr << "still waiting after " << (now - start) / 1'000'000 << " s for the condition at "
-                << file << ":" << line << std::endl;
-      nextNote = now + noteEvery;
-    }
-  }
-  g_source_remove(tick);
-  return true;
+void UiHarness::pumpUntil(const std::function<bool()>& done, const char* file, int line) {
+  async::runLoopUntil(done, file, line);
 }
 
 bool UiHarness::pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  const gint64 deadline = g_get_monotonic_time() + timeout.count() * 1000;
-  // A short tick so the condition is looked at even when nothing else happens.
-  const guint tick = g_timeout_add(
-      5, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
-  bool ok = false;
-  while (!(ok = done()) && g_get_monotonic_time() < deadline) {
-    g_main_context_iteration(nullptr, TRUE);
-  }
-  g_source_remove(tick);
-  return ok;
+  return async::runLoopUntil(done, timeout);
 }
 
 void UiHarness::pump(std::chrono::milliseconds duration) {

@@ -45,15 +45,12 @@ class UiHarness {
   // that is more (then false). A window not shown yet takes the size when shown.
   bool resize(int width, int height);
 
-  // Runs the main loop until done() holds, however long a busy machine takes: what surely comes is
-  // waited for, and the test's time limit ends a wait for what never does. A wait that goes on
-  // names its line on stderr every kWaitNoteAfter, so a test stopped at its limit says where.
-  // (The call's file and line as builtins: clang 14 has no std::source_location.)
-  bool pumpUntil(const std::function<bool()>& done, const char* file = __builtin_FILE(),
+  // Runs the main loop until done() holds, however long a busy machine takes, naming the caller's
+  // line on stderr now and then (async::runLoopUntil).
+  void pumpUntil(const std::function<bool()>& done, const char* file = __builtin_FILE(),
                  int line = __builtin_LINE());
   // As above, but false once `timeout` has passed first: for a test of what does not happen.
   bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
-  static constexpr std::chrono::seconds kWaitNoteAfter{10};
   // Runs the main loop for a while.
   void pump(std::chrono::milliseconds duration);
   // Lets pending events go through, then frames until one passes with nothing to lay out (two at

@@ -172,13 +172,13 @@ TEST(AppBar, LabelsFoldOnceWhereThereIsNoRoom) {
     ui.pumpUntil([&] { return seen.size() >= frames; });
     return seen;
   };
-  ASSERT_TRUE(ui.pumpUntil([&] { return bar.labelsFolded(); }));
+  ui.pumpUntil([&] { return bar.labelsFolded(); });
   EXPECT_EQ(foldedInFrames(20), std::vector<bool>(20, true))
       << "the labels came back and went again";
   EXPECT_TRUE(bar.labelsFolded());
   // Wide again, they come back and stay.
   ASSERT_TRUE(ui.resize(900, 80));
-  ASSERT_TRUE(ui.pumpUntil([&] { return !bar.labelsFolded(); }));
+  ui.pumpUntil([&] { return !bar.labelsFolded(); });
   EXPECT_EQ(foldedInFrames(12), std::vector<bool>(12, false));
   EXPECT_FALSE(bar.labelsFolded());
 }

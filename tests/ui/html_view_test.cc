@@ -83,8 +83,8 @@ class HtmlViewPageTest : public ::testing::Test {
     view->setNavigateHandler([this](const std::string& uri) { handedOff.push_back(uri); });
     ui.show(*view);
   }
-  bool loaded(std::size_t count) {
-    return ui.pumpUntil([&] { return loads.size() >= count; });
+  void loaded(std::size_t count, const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+    ui.pumpUntil([&] { return loads.size() >= count; }, file, line);
   }
   bool centreShows(std::uint32_t colour) {
     int x = 0, y = 0;
@@ -108,10 +108,10 @@ TEST_F(HtmlViewPageTest, ShowsAWebAddressWithScriptsOff) {
   server.start();
   EXPECT_FALSE(view->javascriptEnabled());
   view->loadUri(server.url("/page"));
-  ASSERT_TRUE(loaded(1));
+  loaded(1);
   EXPECT_TRUE(loads[0]);
   // A script would have renamed the page by the time it finished loading.
-  ASSERT_TRUE(ui.pumpUntil([&] { return !view->title().empty(); }));
+  ui.pumpUntil([&] { return !view->title().empty(); });
   EXPECT_EQ(view->title(), "Older report");
   EXPECT_EQ(view->uri(), server.url("/page"));
   EXPECT_EQ(server.requestCount("/page"), 1);
@@ -125,11 +125,11 @@ TEST_F(HtmlViewPageTest, LinksGoToTheBrowserAndThePageStays) {
   serve(server, "/next", "<html><head><title>Next</title></head></html>");
   server.start();
   view->loadUri(server.url("/page"));
-  ASSERT_TRUE(loaded(1));
+  loaded(1);
   // The click goes where the link is drawn.
-  ASSERT_TRUE(ui.pumpUntil([&] { return centreShows(kLinkColour); }));
+  ui.pumpUntil([&] { return centreShows(kLinkColour); });
   ASSERT_TRUE(ui.click(*view));
-  ASSERT_TRUE(ui.pumpUntil([&] { return !handedOff.empty(); }));
+  ui.pumpUntil([&] { return !handedOff.empty(); });
   EXPECT_EQ(handedOff, std::vector<std::string>{server.url("/next")});
   ui.pump(std::chrono::milliseconds(200));
   EXPECT_EQ(view->uri(), server.url("/page"));
@@ -143,19 +143,19 @@ TEST_F(HtmlViewPageTest, KeyboardFollowsALinkThroughTheHandlerAndTheTitleNamesTh
             "</head><body><a href='/next'>next</a></body></html>");
   server.start();
   view->loadUri(server.url("/page"));
-  ASSERT_TRUE(loaded(1));
-  ASSERT_TRUE(ui.pumpUntil([&] {
+  loaded(1);
+  ui.pumpUntil([&] {
     const auto nodes = ui.accessibleNodes();
     return std::any_of(nodes.begin(), nodes.end(),
                        [](const auto& node) { return node.name == "Older report"; });
-  }));
+  });
   // Each key goes once the page shows what the one before it did: drawn, then the link focused.
-  ASSERT_TRUE(ui.pumpUntil([&] { return centreShows(kLinkColour); }));
+  ui.pumpUntil([&] { return centreShows(kLinkColour); });
   view->get_child()->grab_focus();
   ui.pressKey(GDK_KEY_Tab);
-  ASSERT_TRUE(ui.pumpUntil([&] { return centreShows(kFocusedLinkColour); }));
+  ui.pumpUntil([&] { return centreShows(kFocusedLinkColour); });
   ui.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(ui.pumpUntil([&] { return !handedOff.empty(); }));
+  ui.pumpUntil([&] { return !handedOff.empty(); });
   EXPECT_EQ(handedOff, std::vector<std::string>{server.url("/next")});
 }
 
@@ -203,14 +203,14 @@ TEST_F(HtmlViewPageTest, RedirectsAndMetaRefreshesLeaveTheOriginOnlyThroughTheHa
     const std::size_t before = loads.size();
     view->loadUri(server.url(c.path));
     if (c.handedOff.empty()) {
-      ASSERT_TRUE(ui.pumpUntil([&] {
+      ui.pumpUntil([&] {
         return server.requestCount("/landing") > landed && view->uri() == server.url(c.shownPath) &&
                view->title() == "Landing";
-      }));
+      });
     } else {
       // Handed off, and the view's load ended (a redirect's after the hand-off, a refresh's
       // before it): there is nothing more for the view to follow.
-      ASSERT_TRUE(ui.pumpUntil([&] { return !handedOff.empty() && loads.size() > before; }));
+      ui.pumpUntil([&] { return !handedOff.empty() && loads.size() > before; });
       EXPECT_EQ(handedOff, std::vector<std::string>{c.handedOff});
       EXPECT_EQ(server.requestCount("/landing"), landed) << "followed in the view";
     }
@@ -234,15 +234,15 @@ TEST_F(HtmlViewPageTest, UnreachableAddressReportsAFailedLoad) {
     address = closed.url("/gone");
   }
   view->loadUri(address);
-  ASSERT_TRUE(loaded(1));
+  loaded(1);
   EXPECT_FALSE(loads[0]);
 }
 
 TEST_F(HtmlViewPageTest, ShowsHtmlText) {
   view->loadHtml("<html><head><title>Inline</title></head><body>x</body></html>");
-  ASSERT_TRUE(loaded(1));
+  loaded(1);
   EXPECT_TRUE(loads[0]);
-  EXPECT_TRUE(ui.pumpUntil([&] { return view->title() == "Inline"; })) << view->title();
+  ui.pumpUntil([&] { return view->title() == "Inline"; });
 }
 
 bool mapped(const std::string& library) {
@@ -282,7 +282,7 @@ TEST_P(HtmlViewWithoutLibraryTest, SaysSoAndEveryLoadFails) {
   view->loadUri("https://reports.example/a.html");
   EXPECT_THROW(view->loadUri("file:///etc/passwd"), std::invalid_argument);
   view->loadHtml("<title>x</title>");
-  ASSERT_TRUE(ui.pumpUntil([&] { return loads.size() >= 2; }));
+  ui.pumpUntil([&] { return loads.size() >= 2; });
   EXPECT_EQ(loads, (std::vector<bool>{false, false}));
   EXPECT_EQ(view->title(), "");
   EXPECT_EQ(view->uri(), "");

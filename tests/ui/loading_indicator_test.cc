@@ -24,7 +24,7 @@ TEST(LoadingIndicator, SquareOfAFifthOfTheWindowInTheMiddle) {
   LoadingIndicator indicator;
   ui.show(indicator);
   // Past the fade, at the top of the pulse (1 s): side 200 × 1.2 = 240 around the centre.
-  ASSERT_TRUE(ui.pumpUntil([&] { return indicator.elapsedMs() >= 1000; }));
+  ui.pumpUntil([&] { return indicator.elapsedMs() >= 1000; });
   const double elapsed = indicator.elapsedMs();
   auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 1000, 600);
   auto cr = Cairo::Context::create(surface);

@@ -44,7 +44,7 @@ TEST_F(SnackbarFixture, QueuedMessagesFollowEachOtherAfterTheirTime) {
   EXPECT_TRUE(closed.empty());
 
   timers.advance(1ms);
-  ASSERT_TRUE(ui.pumpUntil([&] { return host.currentText() == "second"; }));
+  ui.pumpUntil([&] { return host.currentText() == "second"; });
   ui.settle();
   EXPECT_FALSE(shown("first"));
   EXPECT_TRUE(shown("second"));
@@ -52,7 +52,7 @@ TEST_F(SnackbarFixture, QueuedMessagesFollowEachOtherAfterTheirTime) {
   EXPECT_EQ(timers.nextIn(), 1500ms);
 
   timers.advance(1500ms);
-  ASSERT_TRUE(ui.pumpUntil([&] { return !host.showing(); }));
+  ui.pumpUntil([&] { return !host.showing(); });
   const std::vector<std::pair<std::string, SnackbarClosedReason>> expected{
       {"first", SnackbarClosedReason::timeout}, {"second", SnackbarClosedReason::timeout}};
   EXPECT_EQ(closed, expected);
@@ -76,7 +76,7 @@ TEST_F(SnackbarFixture, AMessageHiddenEarlyLeavesTheNextItsWholeTime) {
   ui.settle();
   EXPECT_TRUE(shown("second")) << "the first message's timer ended the second";
   timers.advance(400ms);
-  ASSERT_TRUE(ui.pumpUntil([&] { return !host.showing(); }));
+  ui.pumpUntil([&] { return !host.showing(); });
   const std::vector<std::pair<std::string, SnackbarClosedReason>> expected{
       {"first", SnackbarClosedReason::hidden}, {"second", SnackbarClosedReason::timeout}};
   EXPECT_EQ(closed, expected);

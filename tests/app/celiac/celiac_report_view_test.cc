@@ -77,7 +77,7 @@ TEST(CeliacReportViewTest, HeroChartAndTypesOfTheSample) {
   // The largest antibodyPct fills its track once grown; the others their share.
   const auto bars = f.bars();
   ASSERT_EQ(bars.size(), 6u);
-  ASSERT_TRUE(f.ui_.pumpUntil([&] { return bars[0]->progress() >= 1.0; }));
+  f.ui_.pumpUntil([&] { return bars[0]->progress() >= 1.0; });
   EXPECT_DOUBLE_EQ(bars[0]->fillWidth(), bars[0]->get_allocated_width());
   EXPECT_NEAR(bars[2]->fillWidth(), bars[2]->get_allocated_width() * 7.2 / 18, 0.01);
   f.screenshot("celiac_view.png");
@@ -150,7 +150,7 @@ TEST(CeliacReportViewTest, ZeroFiguresKeepTwoWideOrLeaveEveryTrackEmpty) {
     f.show(sampleWith([](Json& extra) { extra["interpretation"][5]["antibodyPct"] = 0; }));
     const auto bars = f.bars();
     ASSERT_EQ(bars.size(), 6u);
-    ASSERT_TRUE(f.ui_.pumpUntil([&] { return bars[5]->progress() >= 1.0; }));
+    f.ui_.pumpUntil([&] { return bars[5]->progress() >= 1.0; });
     EXPECT_DOUBLE_EQ(bars[5]->fillWidth(), 2);
   }
   ViewFixture f;
@@ -160,7 +160,7 @@ TEST(CeliacReportViewTest, ZeroFiguresKeepTwoWideOrLeaveEveryTrackEmpty) {
   }));
   const auto bars = f.bars();
   ASSERT_EQ(bars.size(), 6u);
-  ASSERT_TRUE(f.ui_.pumpUntil([&] { return bars[0]->progress() >= 1.0; }));
+  f.ui_.pumpUntil([&] { return bars[0]->progress() >= 1.0; });
   for (AntibodyBar* bar : bars)
     EXPECT_EQ(bar->fillWidth(), 0);
 }

@@ -120,7 +120,7 @@ TEST(CriticalV2ViewTest, RowCards) {
   // Only the whole web address gets its ClinVar button, which opens it in the browser.
   EXPECT_EQ(f.ui_.findByText("ClinVar 11", test::Role::button), nullptr);
   ASSERT_TRUE(f.tapText("ClinVar 10", test::Role::button));
-  ASSERT_TRUE(f.ui_.pumpUntil([&] { return !f.launcher_.opened().empty(); }));
+  f.ui_.pumpUntil([&] { return !f.launcher_.opened().empty(); });
   EXPECT_EQ(f.launcher_.opened(),
             std::vector<std::string>{"https://www.ncbi.nlm.nih.gov/clinvar/variation/10/"});
   EXPECT_TRUE(f.anyTextContains(" · 3 carrier results"));

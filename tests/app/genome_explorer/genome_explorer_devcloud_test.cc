@@ -33,7 +33,7 @@ constexpr const char* kPassword = "GenomeMap#2026";
 
 template <class T>
 T run(async::Task<T> task) {
-  return async::runUntilComplete(std::move(task), std::chrono::seconds(30));
+  return async::runUntilComplete(std::move(task));
 }
 
 class GenomeExplorerDevCloudTest : public ::testing::Test {

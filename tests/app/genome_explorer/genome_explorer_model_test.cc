@@ -87,8 +87,9 @@ class GenomeExplorerModelTest : public ::testing::Test {
     return model;
   }
 
-  static bool settle(const GenomeExplorerModel& model) {
-    return async::runLoopUntil([&] { return model.state().result || model.state().error; }, 5s);
+  static void settle(const GenomeExplorerModel& model, const char* file = __builtin_FILE(),
+                     int line = __builtin_LINE()) {
+    async::runLoopUntil([&] { return model.state().result || model.state().error; }, file, line);
   }
 
   async::FakeClock clock_;
@@ -106,7 +107,7 @@ TEST_F(GenomeExplorerModelTest, NothingLoadedWaitsForTheFirstReport) {
   result_.findings.clear();
   result_.states = {state("nutrition", ReportAvailability::notGenerated)};
   auto model = open();
-  ASSERT_TRUE(settle(*model));
+  settle(*model);
   EXPECT_EQ(model->headline(), "Your genome map is waiting for its first report");
   EXPECT_EQ(model->subline(),
             "Generate one of the reports below and its SNPs will appear on your chromosomes.");
@@ -116,31 +117,31 @@ TEST_F(GenomeExplorerModelTest, NothingLoadedWaitsForTheFirstReport) {
 
 TEST_F(GenomeExplorerModelTest, ReopeningWithinTenMinutesReadsNoSourceButRefreshDoes) {
   auto first = open();
-  ASSERT_TRUE(settle(*first));
+  settle(*first);
   EXPECT_EQ(loads_, 1);
   first.reset();
 
   clock_.advance(9min + 59s);
   auto second = open();
-  ASSERT_TRUE(settle(*second));
+  settle(*second);
   EXPECT_EQ(loads_, 1) << "the stored result is used";
   EXPECT_EQ(second->state().result->findings.size(), 5u);
 
   second->reload();
-  ASSERT_TRUE(settle(*second));
+  settle(*second);
   EXPECT_EQ(loads_, 2) << "Refresh reads every source";
   second.reset();
 
   // Each use renewed the entry; ten whole minutes after the last one it is too old.
   clock_.advance(10min);
   auto third = open();
-  ASSERT_TRUE(settle(*third));
+  settle(*third);
   EXPECT_EQ(loads_, 3);
 
   cache_.clear();  // what the signed-out event does
   third.reset();
   auto fourth = open();
-  ASSERT_TRUE(settle(*fourth));
+  settle(*fourth);
   EXPECT_EQ(loads_, 4);
 }
 
@@ -148,14 +149,14 @@ TEST_F(GenomeExplorerModelTest, TheSearchIndexIsMadeOncePerLoad) {
   const GenomeExplorerModel idle(explorerArguments(), backend());
   EXPECT_EQ(idle.searchIndex(), nullptr) << "nothing loaded";
   auto model = open();
-  ASSERT_TRUE(settle(*model));
+  settle(*model);
   const auto first = model->searchIndex();
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(&first->findings(), &model->state().result->findings);
   EXPECT_EQ(model->searchIndex(), first) << "every query of this load shares it";
 
   model->reload();
-  ASSERT_TRUE(settle(*model));
+  settle(*model);
   const auto second = model->searchIndex();
   ASSERT_NE(second, nullptr);
   EXPECT_NE(second, first) << "a new load is indexed again";
@@ -168,14 +169,14 @@ TEST_F(GenomeExplorerModelTest, AnOlderSlowLoadFinishingLastChangesNothing) {
   async::Completer<GenomeFindingsResult> older = pending_[0];
   async::Completer<GenomeFindingsResult> newer = pending_[1];
   auto model = open();
-  ASSERT_TRUE(async::runLoopUntil([&] { return loads_ == 1; }, 5s));
+  async::runLoopUntil([&] { return loads_ == 1; });
   model->reload();
-  ASSERT_TRUE(async::runLoopUntil([&] { return loads_ == 2; }, 5s));
+  async::runLoopUntil([&] { return loads_ == 2; });
 
   GenomeFindingsResult newest = sampleResult();
   newest.findings.resize(1);
   newer.complete(newest);
-  ASSERT_TRUE(settle(*model));
+  settle(*model);
   older.complete(sampleResult());
   async::runLoopFor(50ms);
   EXPECT_EQ(model->state().result->findings.size(), 1u);
@@ -185,7 +186,7 @@ TEST_F(GenomeExplorerModelTest, AnOlderSlowLoadFinishingLastChangesNothing) {
 TEST_F(GenomeExplorerModelTest, AFailedReferenceShowsTheRetryText) {
   referenceFails_ = true;
   auto model = open();
-  ASSERT_TRUE(settle(*model));
+  settle(*model);
   EXPECT_EQ(model->state().error, "Could not load your genome map. Please try again.");
   EXPECT_EQ(loads_, 0);
 }
@@ -205,7 +206,7 @@ TEST_F(GenomeExplorerModelTest, TheFocusOfALinkOpensItsChromosomeItsGeneOrSaysWh
   for (const Case& c : cases) {
     focus_ = std::monostate{};
     auto model = open(explorerArguments(c.rsid, c.gene));
-    ASSERT_TRUE(settle(*model));
+    settle(*model);
     async::runLoopFor(10ms);
     std::string got = "nothing";
     if (auto* chromosome = std::get_if<GenomeExplorerModel::OpenChromosome>(&focus_))
@@ -220,7 +221,7 @@ TEST_F(GenomeExplorerModelTest, TheFocusOfALinkOpensItsChromosomeItsGeneOrSaysWh
 
 TEST_F(GenomeExplorerModelTest, FiltersKeepAFindingWhileOneOfItsPanelsIsShown) {
   auto model = open();
-  ASSERT_TRUE(settle(*model));
+  settle(*model);
   // "All" shows the genotyped findings; the no-call is counted only by the coverage view.
   EXPECT_EQ(model->visible().size(), 4u);
   EXPECT_EQ(model->headline(), "4 of your report SNPs on 1 chromosomes");
@@ -262,7 +263,7 @@ TEST_F(GenomeExplorerModelTest, StatusCardsFollowEachSourcesState) {
   };
   auto model = withScreens(true);
   model->start();
-  ASSERT_TRUE(settle(*model));
+  settle(*model);
   const auto cards = model->statusCards();
   ASSERT_EQ(cards.size(), 5u);
   // Locked carrier (3 bands: 3 + 1 + 4 on 1, 2 on 22) and celiac (2) give 12 SNPs.

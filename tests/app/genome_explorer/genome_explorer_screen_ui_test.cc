@@ -102,15 +102,16 @@ class GenomeExplorerScreenTest : public ::testing::Test {
     shell_ = Gtk::make_managed<ui::Shell>(*screen_);
     shell_->snackbars().useTimers(snackbarTimers_);
     ui.show(*shell_);
-    EXPECT_TRUE(ui.pumpUntil([&] { return ui.findByName("explorer-headline") != nullptr; }));
+    ui.pumpUntil([&] { return ui.findByName("explorer-headline") != nullptr; });
     ui.settle();
     return *screen_;
   }
 
   std::string headline() { return test::UiHarness::textOf(*ui.findByName("explorer-headline")); }
 
-  bool showsText(const std::string& text) {
-    return ui.pumpUntil([&] { return ui.findByText(text) != nullptr; });
+  void showsText(const std::string& text, const char* file = __builtin_FILE(),
+                 int line = __builtin_LINE()) {
+    ui.pumpUntil([&] { return ui.findByText(text) != nullptr; }, file, line);
   }
 
   Gtk::Widget* accessibleButton(const std::string& prefix) {
@@ -165,8 +166,7 @@ TEST_F(GenomeExplorerScreenTest, MapWithChipsTheKaryogramsChromosomesAndKeyboard
   ASSERT_NE(chip, nullptr);
   chip->grab_focus();
   ui.pressKey(GDK_KEY_space);
-  ASSERT_TRUE(ui.pumpUntil([&] { return headline() == "2 of your report SNPs on 2 chromosomes"; }))
-      << headline();
+  ui.pumpUntil([&] { return headline() == "2 of your report SNPs on 2 chromosomes"; });
   EXPECT_EQ(ui.window().get_focus(), ui.findByName("source-chip-nutrition"))
       << "focus stays on the chip";
   EXPECT_TRUE(screen_->model().state().hidden.contains("nutrition"));
@@ -182,16 +182,16 @@ TEST_F(GenomeExplorerScreenTest, MapWithChipsTheKaryogramsChromosomesAndKeyboard
   ASSERT_NE(chromosome, nullptr);
   chromosome->grab_focus();
   ui.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(ui.pumpUntil([&] { return navigator->depth() == 2; }));
+  ui.pumpUntil([&] { return navigator->depth() == 2; });
 }
 
 TEST_F(GenomeExplorerScreenTest, CoverageViewAndAReportThatReloadsOnReturn) {
   open();
   EXPECT_EQ(loads_, 1);
   ASSERT_TRUE(ui.click(*ui.findByText("Coverage", Role::toggle)));
-  ASSERT_TRUE(ui.pumpUntil([&] {
+  ui.pumpUntil([&] {
     return ui.findByText("4 of 4 report spots on your map have a reading in your data.") != nullptr;
-  }));
+  });
   const auto nodes = ui.accessibleNodes();
   EXPECT_TRUE(test::UiHarness::hasAccessible(
       nodes, "push button", "Chromosome 1: 3 read, 0 no-call, 0 not added yet, 0 not unlocked"));
@@ -202,19 +202,17 @@ TEST_F(GenomeExplorerScreenTest, CoverageViewAndAReportThatReloadsOnReturn) {
   ASSERT_NE(openReport, nullptr);
   openReport->grab_focus();
   ui.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(ui.pumpUntil([&] { return navigator->depth() == 2; }));
+  ui.pumpUntil([&] { return navigator->depth() == 2; });
   navigator->pop();
-  ASSERT_TRUE(ui.pumpUntil([&] { return loads_ == 2; })) << "back from a report reads again";
-  EXPECT_TRUE(ui.pumpUntil([&] { return ui.findByName("coverage-view") != nullptr; }))
-      << "the chosen view stays";
+  ui.pumpUntil([&] { return loads_ == 2; });
+  ui.pumpUntil([&] { return ui.findByName("coverage-view") != nullptr; });
 }
 
 TEST_F(GenomeExplorerScreenTest, AFocusThatIsNotOnTheMapSaysSo) {
   open("rs123");
   auto* host = ui::SnackbarHost::of(*screen_);
   ASSERT_NE(host, nullptr);
-  EXPECT_TRUE(
-      ui.pumpUntil([&] { return host->currentText() == "rs123 is not placed on your map yet."; }));
+  ui.pumpUntil([&] { return host->currentText() == "rs123 is not placed on your map yet."; });
 }
 
 TEST_F(GenomeExplorerScreenTest, NothingLoadedShowsNoChips) {
@@ -239,8 +237,8 @@ TEST_F(GenomeExplorerScreenTest, LayoutOfAChromosome) {
   open();
   screen_->openChromosome("1");
   auto* navigator = ui::Navigator::of(*screen_);
-  ASSERT_TRUE(ui.pumpUntil([&] { return dynamic_cast<ChromosomeScreen*>(navigator->top()); }));
-  ASSERT_TRUE(ui.pumpUntil([&] { return accessibleButton("MTHFR") != nullptr; }));
+  ui.pumpUntil([&] { return dynamic_cast<ChromosomeScreen*>(navigator->top()); });
+  ui.pumpUntil([&] { return accessibleButton("MTHFR") != nullptr; });
   ui.auditLayout();
 }
 
@@ -248,27 +246,26 @@ TEST_F(GenomeExplorerScreenTest, ChromosomePinStackByKeyboardFindingSheetAndGene
   open();
   screen_->openChromosome("1");
   auto* navigator = ui::Navigator::of(*screen_);
-  ASSERT_TRUE(ui.pumpUntil([&] { return dynamic_cast<ChromosomeScreen*>(navigator->top()); }));
+  ui.pumpUntil([&] { return dynamic_cast<ChromosomeScreen*>(navigator->top()); });
   ui.settle();
   EXPECT_NE(ui.findByText("3 of your SNPs here"), nullptr);
   const auto nodes = ui.accessibleNodes();
   EXPECT_TRUE(test::UiHarness::hasAccessible(nodes, "push button", "Zoom in"));
   Gtk::Widget* stack = nullptr;
-  ASSERT_TRUE(ui.pumpUntil([&] { return (stack = accessibleButton("MTHFR")) != nullptr; }))
-      << "the pin stack of MTHFR is a named button";
+  ui.pumpUntil([&] { return (stack = accessibleButton("MTHFR")) != nullptr; });
   EXPECT_EQ(stack->get_accessible()->get_name(), "MTHFR: 2 SNPs at 11,796,321");
   ui.screenshot("genome_explorer_chromosome.png");
 
   stack->grab_focus();
   ui.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("finding-sheet") != nullptr; }));
-  EXPECT_TRUE(showsText("rs1801133  \u00b7  chromosome 1 (1p36.22)  \u00b7  11,796,321"));
+  ui.pumpUntil([&] { return ui.findByName("finding-sheet") != nullptr; });
+  showsText("rs1801133  \u00b7  chromosome 1 (1p36.22)  \u00b7  11,796,321");
   ui.screenshot("genome_explorer_finding_sheet.png");
   Gtk::Widget* all = ui.findByText("All 2 of your SNPs in MTHFR", Role::button);
   ASSERT_NE(all, nullptr);
   all->grab_focus();
   ui.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("gene-summary") != nullptr; }));
+  ui.pumpUntil([&] { return ui.findByName("gene-summary") != nullptr; });
   EXPECT_EQ(test::UiHarness::textOf(*ui.findByName("gene-summary")),
             "Your Nutrition and Carrier panels read 2 SNPs in MTHFR; you carry a variant at 2 of "
             "them.");
@@ -277,7 +274,7 @@ TEST_F(GenomeExplorerScreenTest, ChromosomePinStackByKeyboardFindingSheetAndGene
 TEST_F(GenomeExplorerScreenTest, AStrandAmbiguousFindingsSheet) {
   open();
   screen_->openFinding(result_.findings.back());
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("finding-sheet") != nullptr; }));
+  ui.pumpUntil([&] { return ui.findByName("finding-sheet") != nullptr; });
   EXPECT_NE(ui.findByText("Strand-ambiguous SNP", Role::any), nullptr);
   EXPECT_TRUE(test::UiHarness::textOf(*ui.findByName("genotype-note"))
                   .starts_with("Your letters can't be matched to a single DNA strand"));
@@ -291,15 +288,14 @@ TEST_F(GenomeExplorerScreenTest, SearchByKeyboardOpensTheGene) {
   lookAlike->grab_focus();
   ui.pressKey(GDK_KEY_Return);
   GenomeSearchPage* page = nullptr;
-  ASSERT_TRUE(
-      ui.pumpUntil([&] { return (page = dynamic_cast<GenomeSearchPage*>(navigator->top())); }));
+  ui.pumpUntil([&] { return (page = dynamic_cast<GenomeSearchPage*>(navigator->top())); });
   ui.settle();
-  EXPECT_TRUE(ui.pumpUntil([&] { return ui.window().get_focus() == &page->field(); }));
+  ui.pumpUntil([&] { return ui.window().get_focus() == &page->field(); });
   ui.type(page->field(), "MTHFR");
-  ASSERT_TRUE(ui.pumpUntil([&] { return !page->hits().empty(); }));
+  ui.pumpUntil([&] { return !page->hits().empty(); });
   EXPECT_TRUE(std::holds_alternative<GeneHit>(page->hits().front().hit));
   ui.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("gene-view") != nullptr; }));
+  ui.pumpUntil([&] { return ui.findByName("gene-view") != nullptr; });
   EXPECT_EQ(navigator->depth(), 1u);
 }
 
@@ -311,19 +307,18 @@ TEST_F(GenomeExplorerScreenTest, TourWithoutSexChromosomesShowsX) {
   ASSERT_TRUE(tour->get_sensitive());
   tour->grab_focus();
   ui.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("genome-tour") != nullptr; }));
+  ui.pumpUntil([&] { return ui.findByName("genome-tour") != nullptr; });
   // Next has the focus on every stop: Enter walks the tour by keyboard.
   while (test::UiHarness::textOf(*ui.findByName("tour-title")) != "X and Y") {
     const std::string at = test::UiHarness::textOf(*ui.findByName("tour-position"));
     ui.pressKey(GDK_KEY_Return);
-    ASSERT_TRUE(ui.pumpUntil(
-        [&] { return test::UiHarness::textOf(*ui.findByName("tour-position")) != at; }));
+    ui.pumpUntil([&] { return test::UiHarness::textOf(*ui.findByName("tour-position")) != at; });
   }
   ASSERT_TRUE(ui.click(*ui.findByName("tour-show")));
-  ASSERT_TRUE(ui.pumpUntil([&] {
+  ui.pumpUntil([&] {
     auto* chromosome = dynamic_cast<ChromosomeScreen*>(navigator->top());
     return chromosome != nullptr && chromosome->model().arguments().chrom == "X";
-  }));
+  });
 }
 
 TEST_F(GenomeExplorerScreenTest, ShareCardSavesATwiceAsWidePngOrSaysItCouldNot) {
@@ -331,18 +326,18 @@ TEST_F(GenomeExplorerScreenTest, ShareCardSavesATwiceAsWidePngOrSaysItCouldNot) 
   testing::TempDir folder;
   savePath_ = (folder.path() / "missing" / "card.png").string();
   screen_->share();
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("share-save") != nullptr; }));
+  ui.pumpUntil([&] { return ui.findByName("share-save") != nullptr; });
   ui.screenshot("genome_explorer_share.png");
   auto* host = ui::SnackbarHost::of(*screen_);
   ASSERT_TRUE(ui.click(*ui.findByName("share-save")));
-  EXPECT_TRUE(ui.pumpUntil([&] { return host->currentText() == "Could not save the image."; }));
+  ui.pumpUntil([&] { return host->currentText() == "Could not save the image."; });
   EXPECT_EQ(suggested_, "my-genome-map.png");
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("share-save")->get_sensitive(); }));
+  ui.pumpUntil([&] { return ui.findByName("share-save")->get_sensitive(); });
 
   host->clear();
   savePath_ = (folder.path() / "card.png").string();
   ASSERT_TRUE(ui.click(*ui.findByName("share-save")));
-  ASSERT_TRUE(ui.pumpUntil([&] { return host->currentText() == "Saved to " + *savePath_; }));
+  ui.pumpUntil([&] { return host->currentText() == "Saved to " + *savePath_; });
   std::ifstream png(*savePath_, std::ios::binary);
   std::vector<unsigned char> head(24);
   png.read(reinterpret_cast<char*>(head.data()), 24);
@@ -356,10 +351,10 @@ TEST_F(GenomeExplorerScreenTest, SupplementsInWhatTendsToHelpOpenTheirCardsByKey
       {"Non-Pharmaceutical Actions", "Zinc with meals; cholecalciferol <b>in</b> winter."}};
   open();
   screen_->openFinding(helped);
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("finding-helps") != nullptr; }));
+  ui.pumpUntil([&] { return ui.findByName("finding-helps") != nullptr; });
   auto* helps = dynamic_cast<AlmanixAwareText*>(ui.findByName("finding-helps"));
   ASSERT_NE(helps, nullptr);
-  ASSERT_TRUE(ui.pumpUntil([&] { return !helps->detecting(); }));
+  ui.pumpUntil([&] { return !helps->detecting(); });
   ASSERT_EQ(helps->references()->size(), 2u);
   EXPECT_EQ((*helps->references())[1].name, "Vitamin D3");
   EXPECT_EQ(std::string(helps->get_text()), "Zinc with meals; cholecalciferol <b>in</b> winter.")
@@ -369,8 +364,7 @@ TEST_F(GenomeExplorerScreenTest, SupplementsInWhatTendsToHelpOpenTheirCardsByKey
 
   helps->grab_focus();
   ui.pressKey(GDK_KEY_Return);
-  EXPECT_TRUE(ui.pumpUntil([&] { return ui.findFirst<AlmanixCardSheet>() != nullptr; }))
-      << "Enter on the first mention opens its card";
+  ui.pumpUntil([&] { return ui.findFirst<AlmanixCardSheet>() != nullptr; });
 }
 
 // ATK's "showing", which screen readers and the accessibility bus go by.
@@ -418,8 +412,7 @@ TEST_F(GenomeExplorerScreenTest, ChromosomeButtonsStayReachableAfterAChipRebuild
   ASSERT_GT(scroller->get_vadjustment()->get_value(), 60) << "the page scrolls";
   ui.findByName("source-chip-carrier")->grab_focus();
   ui.pressKey(GDK_KEY_space);
-  ASSERT_TRUE(ui.pumpUntil([&] { return headline() == "3 of your report SNPs on 1 chromosomes"; }))
-      << headline();
+  ui.pumpUntil([&] { return headline() == "3 of your report SNPs on 1 chromosomes"; });
   ASSERT_GT(scroller->get_vadjustment()->get_value(), 60) << "the rebuild keeps the place";
   ui.settle();
 

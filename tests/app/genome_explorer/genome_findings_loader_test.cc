@@ -97,8 +97,7 @@ class GenomeFindingsLoaderTest : public ::testing::Test {
   }
 
   GenomeFindingsResult load(const AccountDetails& details, std::optional<bool> oneX = false) {
-    return async::runUntilComplete(loader_.load("G1", details, oneX, reference_),
-                                   std::chrono::seconds(20));
+    return async::runUntilComplete(loader_.load("G1", details, oneX, reference_));
   }
 
   static const ReportLoadState* stateOf(const GenomeFindingsResult& result, const std::string& id) {

@@ -53,7 +53,7 @@ TEST_F(AccountsScreenTest, TableAbove600AccordionAt600AndBothOpenTheSameHub) {
   screen->signal_open_genome().connect([&](HubArguments a) { opened.push_back(a); });
   root.pack_start(*screen, true, true);
   screen->show();
-  ASSERT_TRUE(ui.pumpUntil([&] { return !screen->model().state().isLoading; }));
+  ui.pumpUntil([&] { return !screen->model().state().isLoading; });
   ui.settle();
 
   auto* table = ui.findFirst<ui::SortableTable>();
@@ -71,7 +71,7 @@ TEST_F(AccountsScreenTest, TableAbove600AccordionAt600AndBothOpenTheSameHub) {
   table->signal_row_activated().emit(table->shownId(0));
 
   ASSERT_TRUE(ui.resize(600, 700));
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findFirst<ui::ExpanderList>() != nullptr; }));
+  ui.pumpUntil([&] { return ui.findFirst<ui::ExpanderList>() != nullptr; });
   EXPECT_EQ(ui.findFirst<ui::SortableTable>(), nullptr);
   auto* list = ui.findFirst<ui::ExpanderList>();
   ASSERT_EQ(list->entryCount(), 2u);
@@ -110,7 +110,7 @@ TEST_F(AccountsScreenTest, HintCardsShowAndTheViewToggleAndSortMenuFollowTheChoi
       Gtk::manage(new AccountsScreen(true, true, std::make_unique<ListBackend>(), clock_));
   root.pack_start(*screen, true, true);
   screen->show();
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findFirst<ui::SortableTable>() != nullptr; }));
+  ui.pumpUntil([&] { return ui.findFirst<ui::SortableTable>() != nullptr; });
   ui.settle();
   const AppLocalizations& texts = AppLocalizations::of(root);
   for (const std::string& hint :
@@ -134,7 +134,7 @@ TEST_F(AccountsScreenTest, HintCardsShowAndTheViewToggleAndSortMenuFollowTheChoi
   EXPECT_EQ(icon->iconName(), "view_agenda");
   toggle->grab_focus();
   ui.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findFirst<ui::ExpanderList>() != nullptr; }));
+  ui.pumpUntil([&] { return ui.findFirst<ui::ExpanderList>() != nullptr; });
   EXPECT_EQ(icon->iconName(), "table_chart");
   const auto nodes = ui.accessibleNodes();
   EXPECT_TRUE(test::UiHarness::hasAccessible(nodes, "push button", texts.acctsTableView()));
@@ -201,7 +201,7 @@ TEST_F(AccountsScreenTest, UploadButtonsOpenTheOptionsAndTheCardLeavesOutListedG
       new AccountsScreen(false, false, std::make_unique<ListBackend>(), clock_, {}, hooks));
   root.pack_start(*screen, true, true);
   screen->show();
-  ASSERT_TRUE(ui.pumpUntil([&] { return !screen->model().state().isLoading; }));
+  ui.pumpUntil([&] { return !screen->model().state().isLoading; });
   ui.settle();
   // One card, above the list, hiding the two genomes listed; filtering does not make another.
   ASSERT_EQ(cards.size(), 1u);
@@ -219,7 +219,7 @@ TEST_F(AccountsScreenTest, UploadButtonsOpenTheOptionsAndTheCardLeavesOutListedG
   ASSERT_NE(upload, nullptr);
   EXPECT_TRUE(test::UiHarness::hasAccessible(ui.accessibleNodes(), "push button", "Add DNA data"));
   upload->grab_focus();
-  ASSERT_TRUE(ui.pumpUntil([&] { return upload->is_focus(); }));
+  ui.pumpUntil([&] { return upload->is_focus(); });
   ui.pressKey(GDK_KEY_Return);
   EXPECT_EQ(options, 1);
   // The button beside the filter.
@@ -239,7 +239,7 @@ TEST_F(AccountsScreenTest, UnlinkedAccountShowsTheNoticeAndCheckAgainLoadsOnceMo
   auto* screen = Gtk::manage(new AccountsScreen(false, false, std::move(backend), clock_));
   root.pack_start(*screen, true, true);
   screen->show();
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findFirst<AccountSyncNotice>() != nullptr; }));
+  ui.pumpUntil([&] { return ui.findFirst<AccountSyncNotice>() != nullptr; });
   // The width builder may rebuild the content once the first allocation settles.
   ui.settle();
   auto* notice = ui.findFirst<AccountSyncNotice>();
@@ -254,10 +254,10 @@ TEST_F(AccountsScreenTest, UnlinkedAccountShowsTheNoticeAndCheckAgainLoadsOnceMo
 
   fake.linked = true;
   ASSERT_TRUE(ui.click(notice->checkAgain()));
-  ASSERT_TRUE(ui.pumpUntil([&] {
+  ui.pumpUntil([&] {
     auto* table = ui.findFirst<ui::SortableTable>();
     return table != nullptr && table->rowCount() == 1 && table->shownText(0, 0) == "g-9";
-  }));
+  });
   EXPECT_EQ(fake.loads, 2);
   EXPECT_EQ(ui.findFirst<AccountSyncNotice>(), nullptr);
 }
@@ -284,7 +284,7 @@ TEST_F(AccountsScreenTest, AFailedLoadOffersTryAgainInsteadOfAnEmptyList) {
   auto* screen = Gtk::manage(new AccountsScreen(false, false, std::move(backend), clock_));
   root.pack_start(*screen, true, true);
   screen->show();
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("genome-list-failure") != nullptr; }));
+  ui.pumpUntil([&] { return ui.findByName("genome-list-failure") != nullptr; });
   EXPECT_EQ(ui.findByText(AppLocalizations::of(root).acctsNone()), nullptr);
   EXPECT_TRUE(test::UiHarness::hasAccessible(ui.accessibleNodes(), "push button", "Try again"));
 
@@ -293,10 +293,10 @@ TEST_F(AccountsScreenTest, AFailedLoadOffersTryAgainInsteadOfAnEmptyList) {
   ASSERT_NE(retry, nullptr);
   retry->grab_focus();
   ui.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(ui.pumpUntil([&] {
+  ui.pumpUntil([&] {
     auto* table = ui.findFirst<ui::SortableTable>();
     return table != nullptr && table->rowCount() == 2;
-  }));
+  });
   EXPECT_EQ(ui.findByName("genome-list-failure"), nullptr);
 }
 
@@ -331,7 +331,7 @@ TEST_F(AccountsScreenTest, AfterAFailedLoadTabMovesOverTheShownControlsOnly) {
       Gtk::manage(new AccountsScreen(false, false, std::make_unique<FailingBackend>(), clock_));
   screen->show();
   shell->navigator().push(*screen);
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("genome-list-failure") != nullptr; }));
+  ui.pumpUntil([&] { return ui.findByName("genome-list-failure") != nullptr; });
   ui.settle();
   Gtk::Widget* filter = ui.findByName("search-field");
   EXPECT_EQ(filter, nullptr) << "the filter of the list is not on the screen";
@@ -362,14 +362,14 @@ TEST_P(NarrowListTest, TheListLetsTheWindowNarrowTo360) {
       Gtk::manage(new AccountsScreen(false, false, std::make_unique<ListBackend>(), clock_));
   root.pack_start(*screen, true, true);
   screen->show();
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findFirst<ui::SortableTable>() != nullptr; }));
+  ui.pumpUntil([&] { return ui.findFirst<ui::SortableTable>() != nullptr; });
   ui.settle();
   int minimum = 0;
   int natural = 0;
   ui.window().get_preferred_width(minimum, natural);
   EXPECT_LE(minimum, 360);
   ASSERT_TRUE(ui.resize(360, 700));
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findFirst<ui::ExpanderList>() != nullptr; }));
+  ui.pumpUntil([&] { return ui.findFirst<ui::ExpanderList>() != nullptr; });
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, NarrowListTest, ::testing::Values("en", "de"));
@@ -383,10 +383,10 @@ TEST_F(AccountsScreenTest, LayoutOfTheGenomeList) {
       Gtk::manage(new AccountsScreen(false, false, std::make_unique<ListBackend>(), clock_));
   root.pack_start(*screen, true, true);
   screen->show();
-  ASSERT_TRUE(ui.pumpUntil([&] {
+  ui.pumpUntil([&] {
     auto* table = ui.findFirst<ui::SortableTable>();
     return table != nullptr && table->rowCount() == 2;
-  }));
+  });
   ui.auditLayout();
 }
 

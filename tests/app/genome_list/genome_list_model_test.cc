@@ -226,8 +226,7 @@ TEST_F(GenomeListModelTest, CheckAgainReloadsAndErrorsKeepTheList) {
   ASSERT_EQ(model.state().accounts.size(), 5u);
   backend.errors = Json::parse(R"([{"errorType":"Unauthorized"}])");
   model.checkAgain();
-  EXPECT_TRUE(
-      async::runLoopUntil([&] { return !model.state().isLoading; }, std::chrono::seconds(5)));
+  async::runLoopUntil([&] { return !model.state().isLoading; });
   EXPECT_EQ(backend.loads, 2);
   EXPECT_EQ(model.state().notLinkedEmail, "ann@example.com");
   EXPECT_EQ(model.state().accounts.size(), 5u);

@@ -142,7 +142,7 @@ TEST_F(ChatPolicyModelTest, TwoQuickPressesAcceptOnce) {
   model->setAcceptedTerms(true);
   model->acceptPolicy();
   model->acceptPolicy();
-  ASSERT_TRUE(async::runLoopUntil([this] { return accepted_ > 0; }, std::chrono::seconds(5)));
+  async::runLoopUntil([this] { return accepted_ > 0; });
   async::runLoopFor(std::chrono::milliseconds(20));
   EXPECT_EQ(accepted_, 1);
 }

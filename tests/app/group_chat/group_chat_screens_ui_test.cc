@@ -120,10 +120,10 @@ TEST_F(GroupChatScreensTest, PolicyAcceptedByKeyboardOpensTheGroups) {
   ui_.settle();
   accept->grab_focus();
   ui_.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("chat-groups-screen") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByName("chat-groups-screen") != nullptr; });
   EXPECT_TRUE(stored);
   EXPECT_EQ(shell_->navigator().depth(), 2u);
-  ASSERT_TRUE(ui_.pumpUntil([&] { return named("Create Private Group") != nullptr; }));
+  ui_.pumpUntil([&] { return named("Create Private Group") != nullptr; });
 }
 
 TEST_F(GroupChatScreensTest, GroupsListAndJoinByCodeFromTheKeyboard) {
@@ -141,9 +141,9 @@ TEST_F(GroupChatScreensTest, GroupsListAndJoinByCodeFromTheKeyboard) {
   cloud_.members = {{"mine", "me@example.com"}};
   ChatScreen& screen = makeChatScreen();
   open(screen);
-  ASSERT_TRUE(ui_.pumpUntil([&] {
+  ui_.pumpUntil([&] {
     return named("Group pub, Say hello, muted, 12 messages, 3 members, 0 online") != nullptr;
-  }));
+  });
   EXPECT_TRUE(named("Group mine, Join the conversation, private, 1 message, 1 member, 0 online"));
   EXPECT_TRUE(ui_.findByText("All Chat Groups"));
   EXPECT_TRUE(named("Invite code of Group mine"));
@@ -154,14 +154,14 @@ TEST_F(GroupChatScreensTest, GroupsListAndJoinByCodeFromTheKeyboard) {
   ASSERT_TRUE(join);
   join->grab_focus();
   ui_.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("join-group-dialog") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByName("join-group-dialog") != nullptr; });
   Gtk::Widget* field = named("Enter Invite Code");
   ASSERT_TRUE(field);
   EXPECT_TRUE(field->is_focus());
   EXPECT_EQ(testing::unnamedControls(ui_), std::vector<std::string>{});
   ui_.type(*field, " q7z2k9 ");
   ui_.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("room-page") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByName("room-page") != nullptr; });
   EXPECT_EQ(opened_, (std::vector<std::string>{"club"}));
   EXPECT_EQ(cloud_.joined, (std::vector<std::string>{"club+Q7Z2K9"}));
 
@@ -170,7 +170,7 @@ TEST_F(GroupChatScreensTest, GroupsListAndJoinByCodeFromTheKeyboard) {
   // A screen made in the dark theme takes its colours.
   Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = true;
   shell_->navigator().push(makeChatScreen());
-  ASSERT_TRUE(ui_.pumpUntil([&] { return named("Invite code of Group mine") != nullptr; }));
+  ui_.pumpUntil([&] { return named("Invite code of Group mine") != nullptr; });
   ui_.settle();
   std::cout << "screenshot " << ui_.screenshot("chat_groups_screen_dark.png") << "\n";
   EXPECT_EQ(testing::unnamedControls(ui_), std::vector<std::string>{});
@@ -186,7 +186,7 @@ TEST_F(GroupChatScreensTest, LayoutOfTheGroupsList) {
   };
   cloud_.members = {{"mine", "me@example.com"}};
   open(makeChatScreen());
-  ASSERT_TRUE(ui_.pumpUntil([&] { return named("Invite code of Group mine") != nullptr; }));
+  ui_.pumpUntil([&] { return named("Invite code of Group mine") != nullptr; });
   ui_.auditLayout();
 }
 

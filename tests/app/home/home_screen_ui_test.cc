@@ -89,13 +89,13 @@ TEST_F(HomeScreenUiTest, StatusBannerLinkingNoticeTitleAndTiles) {
   auto* shell = Gtk::make_managed<ui::Shell>(*home);
   LocalizationScope scope(*shell, {"en"});
   ui.show(*shell);
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByText("Maintenance tonight") != nullptr; }));
-  ASSERT_TRUE(ui.pumpUntil([&] {
+  ui.pumpUntil([&] { return ui.findByText("Maintenance tonight") != nullptr; });
+  ui.pumpUntil([&] {
     return ui.findByText("We found your DNA data: connecting it to your login") != nullptr;
-  }));
+  });
   EXPECT_NE(ui.findByText("260+ supplements & nutrients"), nullptr);
   ui.screenshot("home_screen_linking.png");
-  EXPECT_TRUE(ui.pumpUntil([&] { return ui.findByText("Orvanta Dashboard") != nullptr; }));
+  ui.pumpUntil([&] { return ui.findByText("Orvanta Dashboard") != nullptr; });
   EXPECT_EQ(ui.findByText("Chat"), nullptr);
   EXPECT_EQ(ui.findByText("Forums"), nullptr);
 
@@ -109,10 +109,10 @@ TEST_F(HomeScreenUiTest, StatusBannerLinkingNoticeTitleAndTiles) {
   }
   ASSERT_NE(dismiss, nullptr);
   ASSERT_TRUE(ui.click(*dismiss));
-  EXPECT_TRUE(ui.pumpUntil([&] { return ui.findByText("Maintenance tonight") == nullptr; }));
+  ui.pumpUntil([&] { return ui.findByText("Maintenance tonight") == nullptr; });
 
   ASSERT_TRUE(ui.resize(599, 700));
-  EXPECT_TRUE(ui.pumpUntil([&] { return ui.findByText("Orvanta") != nullptr; }));
+  ui.pumpUntil([&] { return ui.findByText("Orvanta") != nullptr; });
 
   // The linked account turns the notice into the genome list's tiles and the genome card.
   account = AccountRead{};
@@ -121,13 +121,13 @@ TEST_F(HomeScreenUiTest, StatusBannerLinkingNoticeTitleAndTiles) {
   auto* notice = ui.findFirst<AccountSyncNotice>();
   ASSERT_NE(notice, nullptr);
   ASSERT_TRUE(ui.click(notice->checkAgain()));
-  EXPECT_TRUE(ui.pumpUntil([&] { return ui.findFirst<AccountSyncNotice>() == nullptr; }));
+  ui.pumpUntil([&] { return ui.findFirst<AccountSyncNotice>() == nullptr; });
   EXPECT_NE(ui.findByText("See my pathway pattern"), nullptr);
 
   Gtk::Widget* accounts = ui.findByText("Accounts");
   ASSERT_NE(accounts, nullptr);
   ASSERT_TRUE(ui.click(*accounts));
-  EXPECT_TRUE(ui.pumpUntil([&] { return shell->navigator().depth() == 2; }));
+  ui.pumpUntil([&] { return shell->navigator().depth() == 2; });
   EXPECT_NE(dynamic_cast<NotAvailablePage*>(shell->navigator().top()), nullptr);
 }
 
@@ -153,50 +153,49 @@ TEST_F(HomeScreenUiTest, AKeptUploadIsOfferedForResumingAndTheTileFollowsTheServ
   shell->snackbars().useTimers(snackbarTimers);
   LocalizationScope scope(*shell, {"en"});
   ui.show(*shell);
-  ASSERT_TRUE(ui.pumpUntil([&] { return !home->model().state().loading; }));
+  ui.pumpUntil([&] { return !home->model().state().loading; });
   ui::SnackbarHost* snackbar = ui::SnackbarHost::of(*home);
   ASSERT_NE(snackbar, nullptr);
-  ASSERT_TRUE(ui.pumpUntil([&] { return snackbar->showing(); }));
+  ui.pumpUntil([&] { return snackbar->showing(); });
   EXPECT_EQ(snackbar->currentText(), "Resume upload of gone.bam (25%)?");
   // The upload tile shows the share sent.
-  EXPECT_TRUE(ui.pumpUntil([&] { return ui.findByText("25%") != nullptr; }));
+  ui.pumpUntil([&] { return ui.findByText("25%") != nullptr; });
   ui.screenshot("home_resume_upload.png");
 
   // The offer's action resumes (the file is gone: the screen says so) and opens the screen.
   Gtk::Widget* resume = ui.findByText("Resume", test::Role::button);
   ASSERT_NE(resume, nullptr);
   ASSERT_TRUE(ui.click(*resume));
-  ASSERT_TRUE(ui.pumpUntil([&] { return shell->navigator().depth() == 2; }));
+  ui.pumpUntil([&] { return shell->navigator().depth() == 2; });
   EXPECT_NE(dynamic_cast<upload::WgsUploadScreen*>(shell->navigator().top()), nullptr);
-  EXPECT_TRUE(
-      ui.pumpUntil([&] { return uploads.phase() == upload::WgsUploadPhase::fileMismatch; }));
+  ui.pumpUntil([&] { return uploads.phase() == upload::WgsUploadPhase::fileMismatch; });
   EXPECT_FALSE(snackbar->showing());
 
   // While the job is held the tile opens the screen again.
   ASSERT_TRUE(shell->navigator().pop());
-  ASSERT_TRUE(ui.pumpUntil([&] { return shell->navigator().depth() == 1; }));
+  ui.pumpUntil([&] { return shell->navigator().depth() == 1; });
   Gtk::Widget* label = ui.findByText("Upload DNA Data");
   ASSERT_NE(label, nullptr);
   auto* tile = dynamic_cast<Gtk::Button*>(label->get_ancestor(GTK_TYPE_BUTTON));
   ASSERT_NE(tile, nullptr);
   ASSERT_TRUE(ui.click(*tile));
-  ASSERT_TRUE(ui.pumpUntil([&] { return shell->navigator().depth() == 2; }));
+  ui.pumpUntil([&] { return shell->navigator().depth() == 2; });
   EXPECT_NE(dynamic_cast<upload::WgsUploadScreen*>(shell->navigator().top()), nullptr);
   ASSERT_TRUE(shell->navigator().pop());
-  ASSERT_TRUE(ui.pumpUntil([&] { return shell->navigator().depth() == 1; }));
+  ui.pumpUntil([&] { return shell->navigator().depth() == 1; });
 
   // Without a job the share goes and the tile, pressed by keyboard, offers the options.
   uploads.dismiss();
   ASSERT_EQ(uploads.job(), nullptr);
-  EXPECT_TRUE(ui.pumpUntil([&] { return ui.findByText("25%") == nullptr; }));
+  ui.pumpUntil([&] { return ui.findByText("25%") == nullptr; });
   label = ui.findByText("Upload DNA Data");
   ASSERT_NE(label, nullptr);
   tile = dynamic_cast<Gtk::Button*>(label->get_ancestor(GTK_TYPE_BUTTON));
   ASSERT_NE(tile, nullptr);
   tile->grab_focus();
-  ASSERT_TRUE(ui.pumpUntil([&] { return tile->is_focus(); }));
+  ui.pumpUntil([&] { return tile->is_focus(); });
   ui.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findFirst<ui::DialogLayer>() != nullptr; }));
+  ui.pumpUntil([&] { return ui.findFirst<ui::DialogLayer>() != nullptr; });
   EXPECT_TRUE(test::UiHarness::hasAccessible(ui.accessibleNodes(), "push button",
                                              "Upload a WGS file from this computer"));
   EXPECT_EQ(shell->navigator().depth(), 1u);
@@ -209,7 +208,7 @@ TEST_F(HomeScreenUiTest, ATileKeepsTheFocusWhileTheModelChanges) {
   auto* shell = Gtk::make_managed<ui::Shell>(*home);
   LocalizationScope scope(*shell, {"en"});
   ui.show(*shell);
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByText("Almanix", test::Role::label) != nullptr; }));
+  ui.pumpUntil([&] { return ui.findByText("Almanix", test::Role::label) != nullptr; });
   ui.settle();
   Gtk::Widget* tile = ui.findByText("Almanix", test::Role::label)->get_ancestor(GTK_TYPE_BUTTON);
   ASSERT_NE(tile, nullptr);
@@ -241,7 +240,7 @@ TEST_F(HomeScreenUiTest, TheNoticeAndTheBannerKeepTheTilesSideMargins) {
   auto* shell = Gtk::make_managed<ui::Shell>(*home);
   LocalizationScope scope(*shell, {"en"});
   ui.show(*shell);
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findFirst<HomeBannerCard>() != nullptr; }));
+  ui.pumpUntil([&] { return ui.findFirst<HomeBannerCard>() != nullptr; });
   // The widget's left and right edge in window coordinates.
   auto edges = [&](Gtk::Widget& widget) {
     int x = 0, y = 0;

@@ -164,7 +164,7 @@ TEST_F(ForumAccessTest, CachesFiveMinutesAndSharesOneRead) {
   int opened = 0;
   for (int i = 0; i < 2; ++i)
     scope.spawn(loadInto(access, finished, opened));
-  ASSERT_TRUE(async::runLoopUntil([&] { return finished == 2; }, 5s));
+  async::runLoopUntil([&] { return finished == 2; });
   EXPECT_EQ(opened, 0);
   EXPECT_EQ(reads, 3);
 }
@@ -233,7 +233,7 @@ class ActivityTrackerTest : public ::testing::Test {
   }
   // Every send started has finished (however slow the machine), and what follows has run.
   void settle() {
-    ASSERT_TRUE(async::runLoopUntil([this] { return finished == sends; }, 5s));
+    async::runLoopUntil([this] { return finished == sends; });
     async::runLoopFor(30ms);
   }
 };

@@ -69,8 +69,8 @@ class HomeViewModelTest : public ::testing::Test {
   }
 
   static void waitLoaded(HomeViewModel& model) {
-    ASSERT_TRUE(async::runLoopUntil([&] { return !model.state().loading; }, 5s));
-    ASSERT_TRUE(async::runLoopUntil([&] { return !model.state().rechecking; }, 5s));
+    async::runLoopUntil([&] { return !model.state().loading; });
+    async::runLoopUntil([&] { return !model.state().rechecking; });
   }
 
   static AccountRead rows(const std::string& accountData) {

@@ -19,8 +19,7 @@ class HormonePdfTest : public pdf_tools::PanelPdfTest {
  protected:
   std::filesystem::path build(const HormonePdfData& data, const std::string& name) {
     return save(async::runUntilComplete(
-                    buildHormoneReportPdf(data, pdf::PageFormat::letter(), pdfContext_, printed_),
-                    std::chrono::seconds(60)),
+                    buildHormoneReportPdf(data, pdf::PageFormat::letter(), pdfContext_, printed_)),
                 name);
   }
   // The text with its line breaks as blanks, so phrases that wrap still read whole.

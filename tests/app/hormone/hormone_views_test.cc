@@ -90,7 +90,7 @@ class HormoneViewsTest : public ::testing::Test {
     screen_ = Gtk::make_managed<HormoneReportScreen>(test::kHormoneGenome, accountType,
                                                      std::move(email), std::move(context));
     ui.show(*Gtk::make_managed<ui::Shell>(*screen_));
-    EXPECT_TRUE(ui.pumpUntil([&] { return !screen_->controller().state().openingFetch; }));
+    ui.pumpUntil([&] { return !screen_->controller().state().openingFetch; });
     ui.settle();
     return screen_;
   }
@@ -137,7 +137,7 @@ TEST_F(HormoneViewsTest, NewReportIsCreatedByKeyboard) {
   EXPECT_EQ(ui.findByName("report-status"), nullptr);
   create->grab_focus();
   ui.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(ui.pumpUntil([&] { return screen_->controller().inProgressHere(); }));
+  ui.pumpUntil([&] { return screen_->controller().inProgressHere(); });
   ui.settle();
   EXPECT_TRUE(shows("Report Status: pending"));
   EXPECT_EQ(ui.findByText("Create my Hormone Panel", Role::button), nullptr);
@@ -152,7 +152,7 @@ TEST_F(HormoneViewsTest, CompletedReportTabsCardsTableAndDetailsForATester) {
   entry();
   test::completedHormone(backend_);
   open(std::string(kTester));
-  ASSERT_TRUE(ui.pumpUntil([&] { return !screen_->data().results().interactions.empty(); }));
+  ui.pumpUntil([&] { return !screen_->data().results().interactions.empty(); });
   ui.settle();
   // Summary: takeaway with the therapy note, whole-genome card, combinations, summary sections.
   EXPECT_TRUE(shows("YOUR HORMONE PATHWAYS AT A GLANCE"));
@@ -211,7 +211,7 @@ TEST_F(HormoneViewsTest, CompletedReportTabsCardsTableAndDetailsForATester) {
   EXPECT_TRUE(shows("Ask about inhibitors"));
   EXPECT_TRUE(UiHarness::hasAccessible(ui.accessibleNodes(), "push button", "Card view"));
   screen_->openGeneDetails(screen_->data().results().geneRows.front());
-  ASSERT_TRUE(ui.pumpUntil([&] { return shows("Details for CYP19A1"); }));
+  ui.pumpUntil([&] { return shows("Details for CYP19A1"); });
   EXPECT_TRUE(shows("Things to Avoid"));
   EXPECT_TRUE(shows("Makes estrogen from testosterone."));
   EXPECT_TRUE(shows("estrogen_synthesis"));
@@ -223,7 +223,7 @@ TEST_F(HormoneViewsTest, CompletedReportTabsCardsTableAndDetailsForATester) {
 TEST_F(HormoneViewsTest, GeneCardsAndSnpCardsKeepTheirWordsWholeInsideTheCard) {
   test::completedHormone(backend_);
   open(std::string(kTester));
-  ASSERT_TRUE(ui.pumpUntil([&] { return !screen_->data().results().interactions.empty(); }));
+  ui.pumpUntil([&] { return !screen_->data().results().interactions.empty(); });
   screen_->selectTab(2);
   ui.settle();
   const auto cardsNamed = [&](const std::string& name) {
@@ -249,7 +249,7 @@ TEST_F(HormoneViewsTest, GeneCardsAndSnpCardsKeepTheirWordsWholeInsideTheCard) {
   const std::string key = test::hormoneFolder() + "hormone_x.json";
   auto* snpScreen = Gtk::make_managed<HormoneOriginalReportScreen>(key, backend_);
   ui::Navigator::of(*screen_)->push(*snpScreen);
-  ASSERT_TRUE(ui.pumpUntil([&] { return !snpScreen->loading() && !snpScreen->error(); }));
+  ui.pumpUntil([&] { return !snpScreen->loading() && !snpScreen->error(); });
   ui.findFirst<HormoneSnpList>()->setCarriedOnly(false);
   for (const int width : {1000, 360}) {
     SCOPED_TRACE(width);
@@ -267,7 +267,7 @@ TEST_F(HormoneViewsTest, GeneCardsAndSnpCardsKeepTheirWordsWholeInsideTheCard) {
 TEST_F(HormoneViewsTest, WithoutAnEmailThePathwaysAreInBetaButTheWgsCardShows) {
   test::completedHormone(backend_);
   open(std::nullopt);
-  ASSERT_TRUE(ui.pumpUntil([&] { return screen_->data().results().pathwayAnalysis.has_value(); }));
+  ui.pumpUntil([&] { return screen_->data().results().pathwayAnalysis.has_value(); });
   ui.settle();
   EXPECT_FALSE(shows("YOUR HORMONE PATHWAYS AT A GLANCE"));
   EXPECT_TRUE(shows("Whole-genome findings"));
@@ -296,7 +296,7 @@ TEST_F(HormoneViewsTest, NoAnalysisNoBaseTableAndOneSaveAtATime) {
   screen_->downloadPdf();
   EXPECT_TRUE(screen_->generatingPdf());
   screen_->downloadPdf();  // ignored while the first builds
-  ASSERT_TRUE(ui.pumpUntil([&] { return !screen_->generatingPdf(); }));
+  ui.pumpUntil([&] { return !screen_->generatingPdf(); });
   ASSERT_EQ(opened_.size(), 1u);
   EXPECT_EQ(opened_[0].filename(), "Orvanta_hormone_panel.pdf");
   // Set in the fonts the screen was handed, with its installation's site in the footers.
@@ -312,7 +312,7 @@ TEST_F(HormoneViewsTest, SnpReportFiltersSearchesSortsAndRetries) {
   backend_.statuses[key] = 500;
   auto* snpScreen = Gtk::make_managed<HormoneOriginalReportScreen>(key, backend_);
   ui.show(*Gtk::make_managed<ui::Shell>(*snpScreen));
-  ASSERT_TRUE(ui.pumpUntil([&] { return !snpScreen->loading(); }));
+  ui.pumpUntil([&] { return !snpScreen->loading(); });
   ui.settle();
   EXPECT_TRUE(shows("Could not load the SNP report (HTTP 500)."));
   backend_.statuses.clear();
@@ -320,7 +320,7 @@ TEST_F(HormoneViewsTest, SnpReportFiltersSearchesSortsAndRetries) {
   ASSERT_NE(again, nullptr);
   again->grab_focus();
   ui.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(ui.pumpUntil([&] { return !snpScreen->loading() && !snpScreen->error(); }));
+  ui.pumpUntil([&] { return !snpScreen->loading() && !snpScreen->error(); });
   ui.settle();
   EXPECT_TRUE(shows("You carry 3 of the 4 variants in this panel."));
   EXPECT_TRUE(shows("Variants with no established effect"));
@@ -359,7 +359,7 @@ TEST_F(HormoneViewsTest, DarkThemeKeepsTheSummaryReadable) {
   settings->property_gtk_application_prefer_dark_theme() = true;
   test::completedHormone(backend_);
   open(std::string(kTester));
-  ASSERT_TRUE(ui.pumpUntil([&] { return !screen_->data().results().interactions.empty(); }));
+  ui.pumpUntil([&] { return !screen_->data().results().interactions.empty(); });
   ui.settle();
   EXPECT_EQ(ui::currentThemeVariant(), ui::ThemeVariant::dark);
   auto* heading = ui.findByText("Gene Combinations That Stand Out");
@@ -380,7 +380,7 @@ TEST_F(HormoneViewsTest, TheSummarysStatusWordsReadInBothThemes) {
     SCOPED_TRACE(dark ? "dark" : "light");
     Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = dark;
     open(std::string(kTester));
-    ASSERT_TRUE(ui.pumpUntil([&] { return !screen_->data().results().interactions.empty(); }));
+    ui.pumpUntil([&] { return !screen_->data().results().interactions.empty(); });
     ui.settle();
     const ui::Rgba card = ui::forVariant(ui::palette::kWhite,
                                          dark ? ui::ThemeVariant::dark : ui::ThemeVariant::light);
@@ -417,7 +417,7 @@ TEST_F(HormoneViewsTest, TheSummarysStatusWordsReadInBothThemes) {
 TEST_F(HormoneViewsTest, AClosedCombinationCardIsOnlyItsHeader) {
   test::completedHormone(backend_);
   open(std::string(kTester));
-  ASSERT_TRUE(ui.pumpUntil([&] { return !screen_->data().results().interactions.empty(); }));
+  ui.pumpUntil([&] { return !screen_->data().results().interactions.empty(); });
   ui.settle();
   auto* card = ui.findFirst<GeneInteractionCard>();
   ASSERT_NE(card, nullptr);
@@ -443,7 +443,7 @@ TEST_F(HormoneViewsTest, TheGenotypeColumnLiesAtTheSnpCardsRightEdge) {
   const std::string key = test::hormoneFolder() + "hormone_x.json";
   auto* snpScreen = Gtk::make_managed<HormoneOriginalReportScreen>(key, backend_);
   ui::Navigator::of(*screen_)->push(*snpScreen);
-  ASSERT_TRUE(ui.pumpUntil([&] { return !snpScreen->loading() && !snpScreen->error(); }));
+  ui.pumpUntil([&] { return !snpScreen->loading() && !snpScreen->error(); });
   ui.findFirst<HormoneSnpList>()->setCarriedOnly(false);
   for (const int width : {1000, 360}) {
     SCOPED_TRACE(width);
@@ -486,7 +486,7 @@ TEST_F(HormoneViewsTest, LayoutOfTheSummaryAndThePathways) {
     SCOPED_TRACE(dark ? "dark" : "light");
     Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = dark;
     open(std::string(kTester));
-    ASSERT_TRUE(ui.pumpUntil([&] { return !screen_->data().results().interactions.empty(); }));
+    ui.pumpUntil([&] { return !screen_->data().results().interactions.empty(); });
     for (const int tab : {0, 1}) {
       SCOPED_TRACE(tab);
       screen_->selectTab(tab);
@@ -501,7 +501,7 @@ TEST_F(HormoneViewsTest, LayoutOfTheSummaryAndThePathways) {
 TEST_F(HormoneViewsTest, LayoutOfTheGeneCards) {
   test::completedHormone(backend_);
   open(std::string(kTester));
-  ASSERT_TRUE(ui.pumpUntil([&] { return !screen_->data().results().interactions.empty(); }));
+  ui.pumpUntil([&] { return !screen_->data().results().interactions.empty(); });
   screen_->selectTab(2);
   ui.settle();
   ASSERT_TRUE(shows("All genes (4)"));

@@ -145,12 +145,9 @@ class AccountDetailsScreenModelTest : public ::testing::Test {
     settle();
   }
   void settle() {
-    ASSERT_TRUE(async::runLoopUntil(
-        [&] {
-          return std::find(script_.calls.begin(), script_.calls.end(), "totp") !=
-                 script_.calls.end();
-        },
-        5s));
+    async::runLoopUntil([&] {
+      return std::find(script_.calls.begin(), script_.calls.end(), "totp") != script_.calls.end();
+    });
   }
   // Forgets what was recorded so far.
   void clearRecords() {
@@ -249,7 +246,7 @@ TEST_F(AccountDetailsScreenModelTest, EachEndOfTheRecordReadHasItsMessageAndPage
     script_.details = c.outcome;
     script_.record = Json{{"account_type", "Microarray"}, {"imputed", true}};
     reloaded->returnedFrom(HubTarget::OnReturn::reloadDetails);
-    ASSERT_TRUE(async::runLoopUntil([&] { return !reloaded->state().isLoading; }, 5s));
+    async::runLoopUntil([&] { return !reloaded->state().isLoading; });
     EXPECT_EQ(script_.calls, std::vector<std::string>{"details G1"});
     ASSERT_GE(bodies_.size(), 2u);
     EXPECT_EQ(bodies_.front(), Body::loading);
@@ -330,7 +327,7 @@ TEST_F(AccountDetailsScreenModelTest, EmailDecidesTesterTilesAndStartsTheChatSta
     const std::size_t changes = bodies_.size();
     const std::size_t rebuilt = changes + static_cast<std::size_t>(c.chatStatusLoads);
     chatStatus_.complete(true);
-    EXPECT_TRUE(async::runLoopUntil([&] { return bodies_.size() >= rebuilt; }, 5s));
+    async::runLoopUntil([&] { return bodies_.size() >= rebuilt; });
     async::runLoopFor(20ms);
     EXPECT_EQ(bodies_.size(), rebuilt);
   }
@@ -496,7 +493,7 @@ TEST_F(AccountDetailsScreenModelTest, BannerJumpsAreAskedOnceOnTheFirstPage) {
     // A reload of the record does not jump again.
     clearRecords();
     model->returnedFrom(HubTarget::OnReturn::reloadDetails);
-    ASSERT_TRUE(async::runLoopUntil([&] { return !script_.calls.empty(); }, 5s));
+    async::runLoopUntil([&] { return !script_.calls.empty(); });
     async::runLoopFor(20ms);
     EXPECT_EQ(model->state().body(), Body::page);
     EXPECT_TRUE(jumps_.empty());
@@ -520,7 +517,7 @@ TEST_F(AccountDetailsScreenModelTest, ClosedHubAppliesAndTellsNothingMore) {
   script_.detailsGate = async::Completer<bool>();
   auto model = make();
   model->start();
-  ASSERT_TRUE(async::runLoopUntil([&] { return script_.calls.size() == 2; }, 5s));
+  async::runLoopUntil([&] { return script_.calls.size() == 2; });
   EXPECT_EQ(model->state().body(), Body::loading);
 
   model->stop();

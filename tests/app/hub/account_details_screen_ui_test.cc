@@ -117,7 +117,7 @@ class AccountDetailsScreenTest : public ::testing::Test {
       shell_->navigator().push(*hub_);
     }
     AccountDetailsScreen* hub = hub_;
-    EXPECT_TRUE(ui_.pumpUntil([&] { return !hub->isLoading() && calls_.totpLoads > 0; }));
+    ui_.pumpUntil([&] { return !hub->isLoading() && calls_.totpLoads > 0; });
     ui_.settle();
     return *hub_;
   }
@@ -221,7 +221,7 @@ TEST_F(AccountDetailsScreenTest, ContentIsAtMost1000WideCentredTheBannerAtMost90
   calls_.record = kChipNotImputed;
   open(HubArguments{"G1", "Microarray", "FEMALE", "Mar 5, 2024"});
   ASSERT_TRUE(ui_.resize(1400, 900));
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("Maintenance tonight") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByText("Maintenance tonight") != nullptr; });
   ui_.settle();
 
   auto* bounded = ui_.findFirst<ui::BoundedWidth>();
@@ -308,19 +308,19 @@ TEST_F(AccountDetailsScreenTest, SevenTilesInThreeColumnsLeaveTheLastAsWideAsThe
 
   // At 700 the section is narrower than 900: two columns.
   ASSERT_TRUE(ui_.resize(700, 900));
-  ASSERT_TRUE(ui_.pumpUntil([&] {
+  ui_.pumpUntil([&] {
     HubTileCard* first = card("Omnivex Nutrition Report");
     HubTileCard* third = card("Celiac Panel");
     return first && third && third->get_allocation().get_x() == first->get_allocation().get_x();
-  }));
+  });
   ui_.screenshot("hub_two_columns.png");
   // Below 600 one column.
   ASSERT_TRUE(ui_.resize(560, 900));
-  ASSERT_TRUE(ui_.pumpUntil([&] {
+  ui_.pumpUntil([&] {
     HubTileCard* first = card("Omnivex Nutrition Report");
     HubTileCard* second = card("Carrier Status Panel");
     return first && second && second->get_allocation().get_x() == first->get_allocation().get_x();
-  }));
+  });
   ui_.screenshot("hub_one_column.png");
 }
 
@@ -329,7 +329,7 @@ TEST_F(AccountDetailsScreenTest, LayoutOfTheHub) {
       json::Json{{"getAppConfig", {{"id", "status_banner"}, {"message", "Maintenance tonight"}}}};
   calls_.record = kChipNotImputed;
   open(HubArguments{"G1", "Microarray", "FEMALE", "Mar 5, 2024"});
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("Maintenance tonight") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByText("Maintenance tonight") != nullptr; });
   ASSERT_NE(card("Explore Your Genome"), nullptr);
   ui_.auditLayout();
 }
@@ -377,7 +377,7 @@ TEST_F(AccountDetailsScreenTest, TilesOpenTheirScreensAndReturnsReloadWhatTheyCh
   ASSERT_NE(imputation, nullptr);
   EXPECT_EQ(imputation->model().custID(), "G1");
   navigator().pop();
-  ASSERT_TRUE(ui_.pumpUntil([&] { return calls_.detailsLoads == 2 && !hub_->isLoading(); }));
+  ui_.pumpUntil([&] { return calls_.detailsLoads == 2 && !hub_->isLoading(); });
   ui_.settle();
   ASSERT_NE(card("Histamine Panel"), nullptr);
   EXPECT_EQ(card("Histamine Panel")->trailingIcon(), "chevron_right");
@@ -388,7 +388,7 @@ TEST_F(AccountDetailsScreenTest, TilesOpenTheirScreensAndReturnsReloadWhatTheyCh
   ASSERT_TRUE(ui_.click(*card("Raw Data Downloads")));
   ui_.settle();
   navigator().pop();
-  ASSERT_TRUE(ui_.pumpUntil([&] { return card("Get My Raw Imputed Data") != nullptr; }));
+  ui_.pumpUntil([&] { return card("Get My Raw Imputed Data") != nullptr; });
   EXPECT_EQ(calls_.totpLoads, 2);
   EXPECT_EQ(calls_.detailsLoads, 2);
   EXPECT_EQ(card("Raw Data Downloads"), nullptr);
@@ -440,13 +440,13 @@ TEST_F(AccountDetailsScreenTest, GenomeLinkTargetFollowsTheHubsOnTheStack) {
     return nullptr;
   });
   navigator().pop();
-  ASSERT_TRUE(ui_.pumpUntil([&] { return navigator().depth() == 1 && freed; }));
+  ui_.pumpUntil([&] { return navigator().depth() == 1 && freed; });
   ASSERT_TRUE(links().target());
   EXPECT_EQ(links().target()->custID, "C");
 
   open(HubArguments{"B", "Microarray", "male", ""});
   navigator().pop();
-  ASSERT_TRUE(ui_.pumpUntil([&] { return !links().target(); })) << links().target()->custID;
+  ui_.pumpUntil([&] { return !links().target(); });
 }
 
 TEST_F(AccountDetailsScreenTest, PathwayJumpOpensTheReportOnceAndChatJumpFollowsIt) {
@@ -468,7 +468,7 @@ TEST_F(AccountDetailsScreenTest, PathwayJumpOpensTheReportOnceAndChatJumpFollows
   arguments.openPathway = true;
   arguments.openChat = true;
   open(arguments);
-  ASSERT_TRUE(ui_.pumpUntil([&] { return navigator().depth() == 3; }));
+  ui_.pumpUntil([&] { return navigator().depth() == 3; });
   EXPECT_EQ(chats, 1);
   EXPECT_EQ(chatPanels.at(0), std::nullopt);
   EXPECT_EQ(chatMapSizes.at(0), 1u);  // detox
@@ -484,7 +484,7 @@ TEST_F(AccountDetailsScreenTest, PathwayJumpOpensTheReportOnceAndChatJumpFollows
   ASSERT_TRUE(ui_.click(*card("Request Imputation of Your Genome")));
   ui_.settle();
   navigator().pop();
-  ASSERT_TRUE(ui_.pumpUntil([&] { return calls_.detailsLoads == 2 && !hub_->isLoading(); }));
+  ui_.pumpUntil([&] { return calls_.detailsLoads == 2 && !hub_->isLoading(); });
   ui_.settle();
   EXPECT_EQ(navigator().depth(), 1u);
   EXPECT_EQ(chats, 1);
@@ -538,7 +538,7 @@ TEST_F(AccountDetailsScreenTest, StoreBannerAndPartnerTileOpenTheirPagesOrSayThe
   const std::string store =
       "https://shop.example/redirect_orvanta_store.php?custID=G-1&src=app_account_store_banner"
       "&platform=linux";
-  ASSERT_TRUE(ui_.pumpUntil([&] { return launcher.calls.size() == 2; }));
+  ui_.pumpUntil([&] { return launcher.calls.size() == 2; });
   EXPECT_EQ(launcher.calls[0], "canLaunch " + store);
   EXPECT_EQ(launcher.calls[1], "launch " + store);
 
@@ -546,8 +546,7 @@ TEST_F(AccountDetailsScreenTest, StoreBannerAndPartnerTileOpenTheirPagesOrSayThe
   launcher.calls.clear();
   ASSERT_TRUE(ui_.click(*card("Get Your VitaminLab Formula")));
   const std::string partner = "https://formula.example/custom/G-1";
-  EXPECT_TRUE(ui_.pumpUntil(
-      [&] { return shell_->snackbars().currentText() == "Couldn't open " + partner; }));
+  ui_.pumpUntil([&] { return shell_->snackbars().currentText() == "Couldn't open " + partner; });
   EXPECT_EQ(launcher.calls, std::vector<std::string>{"canLaunch " + partner});
 
   // A page the browser refuses opens inside the application, without a message.
@@ -555,8 +554,7 @@ TEST_F(AccountDetailsScreenTest, StoreBannerAndPartnerTileOpenTheirPagesOrSayThe
   launcher.launches = false;
   shell_->snackbars().clear();
   ASSERT_TRUE(ui_.click(*banner));
-  ASSERT_TRUE(
-      ui_.pumpUntil([&] { return dynamic_cast<InAppWebPage*>(navigator().top()) != nullptr; }));
+  ui_.pumpUntil([&] { return dynamic_cast<InAppWebPage*>(navigator().top()) != nullptr; });
   EXPECT_EQ(shell_->snackbars().currentText(), "");
 }
 

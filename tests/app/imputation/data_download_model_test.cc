@@ -67,7 +67,7 @@ class DataDownloadModelTest : public ::testing::Test {
   void open(DataDownloadArguments arguments) {
     make(std::move(arguments));
     model_->open();
-    ASSERT_TRUE(async::runLoopUntil([&] { return !model_->state().loading; }, 5s));
+    async::runLoopUntil([&] { return !model_->state().loading; });
   }
   static DataDownloadArguments uploaded() {
     return DataDownloadArguments::uploadedData(kGenome, "help@orvanta.test");

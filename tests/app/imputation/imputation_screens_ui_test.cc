@@ -72,7 +72,7 @@ class ImputationScreensTest : public ::testing::Test {
     shell_ = Gtk::make_managed<ui::Shell>(*screen);
     shell_->snackbars().useTimers(snackbarTimers_);
     ui.show(*shell_);
-    EXPECT_TRUE(ui.pumpUntil([&] { return !screen->model().state().loading; }));
+    ui.pumpUntil([&] { return !screen->model().state().loading; });
     ui.settle();
     return screen;
   }
@@ -156,8 +156,8 @@ TEST_F(ImputationScreensTest, ImputationIsRequestedByKeyboard) {
   std::cout << "screenshot " << ui.screenshot("imputation_idle.png") << "\n";
 
   ui.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(ui.pumpUntil([&] { return api_.creations() == 1; }));
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByText("Imputation Requested") != nullptr; }));
+  ui.pumpUntil([&] { return api_.creations() == 1; });
+  ui.pumpUntil([&] { return ui.findByText("Imputation Requested") != nullptr; });
   EXPECT_EQ(ui.findByText("Request Imputation", Role::button), nullptr);
   EXPECT_EQ(snackbar(), "Imputation requested. This usually takes about an hour.");
   // The still loading picture in the card: a fifth of the window wide and tall.
@@ -171,7 +171,7 @@ TEST_F(ImputationScreensTest, ImputationIsRequestedByKeyboard) {
   api_.requests.back()["status"] = "failed";
   api_.requests.back()["last_error"] = "Call rate below 97%";
   timers_.advance(std::chrono::seconds(5));
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByText("Try Again", Role::button) != nullptr; }));
+  ui.pumpUntil([&] { return ui.findByText("Try Again", Role::button) != nullptr; });
   EXPECT_NE(ui.findByText("Reason: Call rate below 97%"), nullptr);
   expectReadable({"Imputation Request Failed", "Reason: Call rate below 97%", "Try Again"});
   EXPECT_EQ(screen->model().status(), "failed");
@@ -199,7 +199,7 @@ TEST_F(ImputationScreensTest, ReadyDownloadOpensByKeyboard) {
   std::cout << "screenshot " << ui.screenshot("download_ready.png") << "\n";
   button->grab_focus();
   ui.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(ui.pumpUntil([&] { return !browser_.opened().empty(); }));
+  ui.pumpUntil([&] { return !browser_.opened().empty(); });
   EXPECT_EQ(browser_.calls,
             (std::vector<std::string>{"canLaunch https://bucket.example/d.tsv.gz?sig=1",
                                       "launch https://bucket.example/d.tsv.gz?sig=1"}));
@@ -217,7 +217,7 @@ TEST_F(ImputationScreensTest, CompletedWithoutALinkAsksBeforeANewDownload) {
   ASSERT_NE(initiate, nullptr);
   initiate->grab_focus();
   ui.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("overwrite-download-dialog") != nullptr; }));
+  ui.pumpUntil([&] { return ui.findByName("overwrite-download-dialog") != nullptr; });
   ui.settle();
   EXPECT_NE(ui.findByText("Overwrite Existing Download Request?"), nullptr);
   EXPECT_NE(ui.findByText("A completed uploaded data download request exists. Do you want to "
@@ -227,8 +227,8 @@ TEST_F(ImputationScreensTest, CompletedWithoutALinkAsksBeforeANewDownload) {
   std::cout << "screenshot " << ui.screenshot("download_overwrite_question.png") << "\n";
   // The focus is on Cancel: Return keeps the request.
   ui.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("overwrite-download-dialog") == nullptr; }));
-  ASSERT_TRUE(ui.pumpUntil([&] { return !screen->model().state().inProgress; }));
+  ui.pumpUntil([&] { return ui.findByName("overwrite-download-dialog") == nullptr; });
+  ui.pumpUntil([&] { return !screen->model().state().inProgress; });
   EXPECT_EQ(api_.creations(), 0);
   EXPECT_NE(ui.findByText("Initiate Download", Role::button), nullptr);
 }

@@ -51,17 +51,14 @@ class CarrierCeliacPdf : public pdf_tools::PanelPdfTest {
   fs::path carrier(const Json& doc, const std::string& name) {
     return save(async::runUntilComplete(
                     buildCarrierReportPdf(LegacyReport::fromJson(doc), pdf::PageFormat::letter(),
-                                          pdfContext_, {.printedAt = printed_}),
-                    std::chrono::seconds(60)),
+                                          pdfContext_, {.printedAt = printed_})),
                 name);
   }
   fs::path celiac(const Json& doc, const std::string& name) {
-    return save(
-        async::runUntilComplete(
-            buildCeliacReportPdf(LegacyReport::fromJson(doc), pdf::PageFormat::letter(),
-                                 pdfContext_, {.citations = kCitations, .printedAt = printed_}),
-            std::chrono::seconds(60)),
-        name);
+    return save(async::runUntilComplete(buildCeliacReportPdf(
+                    LegacyReport::fromJson(doc), pdf::PageFormat::letter(), pdfContext_,
+                    {.citations = kCitations, .printedAt = printed_})),
+                name);
   }
   std::string info(const fs::path& file) { return run("pdfinfo '" + file.string() + "'"); }
   // Each page's lines, blank ones dropped.

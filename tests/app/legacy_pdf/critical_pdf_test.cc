@@ -63,17 +63,13 @@ class CriticalPdf : public pdf_tools::PanelPdfTest {
             .printedAt = printed_};
   }
   fs::path wgs(const Json& d, const std::string& name) {
-    return save(async::runUntilComplete(
-                    buildCriticalWgsReportPdf(LegacyReport::fromJson(d), pdf::PageFormat::letter(),
-                                              pdfContext_, options()),
-                    std::chrono::seconds(60)),
+    return save(async::runUntilComplete(buildCriticalWgsReportPdf(
+                    LegacyReport::fromJson(d), pdf::PageFormat::letter(), pdfContext_, options())),
                 name);
   }
   fs::path basic(const Json& d, const std::string& name) {
-    return save(async::runUntilComplete(
-                    buildCriticalBasicReportPdf(LegacyReport::fromJson(d),
-                                                pdf::PageFormat::letter(), pdfContext_, options()),
-                    std::chrono::seconds(60)),
+    return save(async::runUntilComplete(buildCriticalBasicReportPdf(
+                    LegacyReport::fromJson(d), pdf::PageFormat::letter(), pdfContext_, options())),
                 name);
   }
   std::string info(const fs::path& file) { return run("pdfinfo '" + file.string() + "'"); }
@@ -165,12 +161,10 @@ TEST_F(CriticalPdf, BasicStatusesCalloutsAndSources) {
 
   // Colours: an amber callout for the HFE reading, not-tested and not-read tags in the darker grey
   // while the summary square and the condition's left rule stay light grey.
-  auto document = async::runUntilComplete(
-      composePanelPdf(
-          criticalBasicReportPanel(
-              LegacyReport::fromJson(doc("critical_basic", rows, {}, "microarray")), options()),
-          pdf::PageFormat::letter(), pdfContext_),
-      std::chrono::seconds(60));
+  auto document = async::runUntilComplete(composePanelPdf(
+      criticalBasicReportPanel(
+          LegacyReport::fromJson(doc("critical_basic", rows, {}, "microarray")), options()),
+      pdf::PageFormat::letter(), pdfContext_));
   pdf::RecordingCanvas canvas;
   document->render(canvas);
   const pdf::Color light = pdf::Color::hex(0xCFD8DC);

@@ -31,10 +31,8 @@ Json dentistryDoc(const Json& rows) {
 class DentistryPdf : public pdf_tools::PanelPdfTest {
  protected:
   fs::path dentistry(const Json& doc, const std::string& name) {
-    return save(async::runUntilComplete(
-                    buildDentistryReportPdf(LegacyReport::fromJson(doc), pdf::PageFormat::letter(),
-                                            pdfContext_, printed_),
-                    std::chrono::seconds(60)),
+    return save(async::runUntilComplete(buildDentistryReportPdf(
+                    LegacyReport::fromJson(doc), pdf::PageFormat::letter(), pdfContext_, printed_)),
                 name);
   }
   std::string info(const fs::path& file) { return run("pdfinfo '" + file.string() + "'"); }

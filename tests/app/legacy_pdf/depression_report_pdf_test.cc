@@ -37,11 +37,9 @@ class DepressionPdf : public pdf_tools::PanelPdfTest {
   // `check`: qpdf --check must pass. Cairo 1.16 writes a broken cross-reference entry into any
   // PDF with a link annotation, which qpdf reports (and repairs); those files skip the check.
   fs::path build(const LegacyReport& report, const std::string& name, bool check = true) {
-    return save(
-        async::runUntilComplete(buildDepressionReportPdf(report, pdf::PageFormat::letter(),
-                                                         pdfContext_, {.printedAt = printed_}),
-                                std::chrono::seconds(60)),
-        name, check);
+    return save(async::runUntilComplete(buildDepressionReportPdf(
+                    report, pdf::PageFormat::letter(), pdfContext_, {.printedAt = printed_})),
+                name, check);
   }
 };
 

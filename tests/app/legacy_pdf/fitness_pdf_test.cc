@@ -68,10 +68,8 @@ struct Word {
 class FitnessPdf : public pdf_tools::PanelPdfTest {
  protected:
   fs::path fitness(const Json& doc, const std::string& name) {
-    return save(async::runUntilComplete(
-                    buildFitnessReportPdf(LegacyReport::fromJson(doc), pdf::PageFormat::letter(),
-                                          pdfContext_, printed_),
-                    std::chrono::seconds(60)),
+    return save(async::runUntilComplete(buildFitnessReportPdf(
+                    LegacyReport::fromJson(doc), pdf::PageFormat::letter(), pdfContext_, printed_)),
                 name);
   }
   std::string info(const fs::path& file) { return run("pdfinfo '" + file.string() + "'"); }

@@ -48,8 +48,7 @@ class LactationPdf : public pdf_tools::PanelPdfTest {
   fs::path lactation(const Json& doc, const std::string& name) {
     return save(async::runUntilComplete(
                     buildLactationReportPdf(LegacyReport::fromJson(doc), pdf::PageFormat::letter(),
-                                            pdfContext_, studyAddress, printed_),
-                    std::chrono::seconds(60)),
+                                            pdfContext_, studyAddress, printed_)),
                 name);
   }
   std::string info(const fs::path& file) { return run("pdfinfo '" + file.string() + "'"); }
@@ -59,8 +58,7 @@ class LactationPdf : public pdf_tools::PanelPdfTest {
   std::vector<pdf::RecordingCanvas::Op> drawn(const Json& doc) {
     auto document = async::runUntilComplete(
         composePanelPdf(lactationReportPanel(LegacyReport::fromJson(doc), studyAddress, printed_),
-                        pdf::PageFormat::letter(), pdfContext_),
-        std::chrono::seconds(60));
+                        pdf::PageFormat::letter(), pdfContext_));
     pdf::RecordingCanvas canvas;
     document->render(canvas);
     return canvas.ops();

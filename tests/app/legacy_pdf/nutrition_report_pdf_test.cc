@@ -33,10 +33,8 @@ class NutritionPdf : public pdf_tools::PanelPdfTest {
     NutritionPdfOptions options;
     options.detox = detox;
     options.printedAt = printed_;
-    return save(async::runUntilComplete(
-                    buildNutritionReportPdf(LegacyReport::fromJson(doc), pdf::PageFormat::letter(),
-                                            pdfContext_, options),
-                    std::chrono::seconds(60)),
+    return save(async::runUntilComplete(buildNutritionReportPdf(
+                    LegacyReport::fromJson(doc), pdf::PageFormat::letter(), pdfContext_, options)),
                 name);
   }
 };
@@ -100,8 +98,7 @@ TEST_F(NutritionPdf, SavingThroughTheBuilderWritesTheDatedFileIntoDownloads) {
               [&opened](const fs::path& file) -> async::Task<void> {
                 opened.push_back(file);
                 co_return;
-              }),
-          std::chrono::seconds(60))
+              }))
           .path;
   EXPECT_EQ(path, (*folders.downloads / name).string());
   EXPECT_EQ(name,

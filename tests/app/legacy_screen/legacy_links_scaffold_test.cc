@@ -28,8 +28,9 @@ class LegacyLinksScaffoldTest : public ::testing::Test {
     Gtk::Widget* widget = ui.findByText(label);
     return widget != nullptr && ui.click(*widget);
   }
-  bool messageIs(const std::string& text) {
-    return ui.pumpUntil([&] { return shell->snackbars().currentText() == text; });
+  void messageIs(const std::string& text, const char* file = __builtin_FILE(),
+                 int line = __builtin_LINE()) {
+    ui.pumpUntil([&] { return shell->snackbars().currentText() == text; }, file, line);
   }
 
   test::ScriptedLauncher launcher;
@@ -55,11 +56,11 @@ TEST_F(LegacyLinksScaffoldTest, LinkOpensInTheBrowserAndActionRunsInside) {
   EXPECT_NE(ui.findByName("link-external"), nullptr);
   EXPECT_NE(ui.findByName("link-internal"), nullptr);
   ASSERT_TRUE(tap("Celiac Report"));
-  ASSERT_TRUE(ui.pumpUntil([&] { return launcher.calls.size() == 2; }));
+  ui.pumpUntil([&] { return launcher.calls.size() == 2; });
   EXPECT_EQ(launcher.calls, (std::vector<std::string>{"canLaunch https://store.example/r.pdf",
                                                       "launch https://store.example/r.pdf"}));
   ASSERT_TRUE(tap("Inside"));
-  EXPECT_TRUE(ui.pumpUntil([&] { return actions == 1; }));
+  ui.pumpUntil([&] { return actions == 1; });
   EXPECT_FALSE(shell->snackbars().showing());
 }
 
@@ -74,14 +75,14 @@ TEST_F(LegacyLinksScaffoldTest, FallsBackToTheInAppBrowserThenTellsTheUser) {
     co_return true;
   });
   ASSERT_TRUE(tap("Page"));
-  ASSERT_TRUE(ui.pumpUntil([&] { return inApp.size() == 1; }));
+  ui.pumpUntil([&] { return inApp.size() == 1; });
   ui.settle();
   EXPECT_FALSE(shell->snackbars().showing());
 
   // Without an in-app browser the user is told.
   open(page);
   ASSERT_TRUE(tap("Page"));
-  EXPECT_TRUE(messageIs("Unable to open the URL: " + url));
+  messageIs("Unable to open the URL: " + url);
 }
 
 TEST_F(LegacyLinksScaffoldTest, AddressesThePlatformCannotHandleAreNotOpened) {
@@ -90,12 +91,12 @@ TEST_F(LegacyLinksScaffoldTest, AddressesThePlatformCannotHandleAreNotOpened) {
         {LegacyLinkSection::upload({{"Web", LegacyLinkKind::pdf, "https://x.example/a", {}},
                                     {"File", LegacyLinkKind::pdf, "file:///etc/passwd", {}}})}});
   ASSERT_TRUE(tap("Web"));
-  EXPECT_TRUE(messageIs("Cannot handle the URL: https://x.example/a"));
+  messageIs("Cannot handle the URL: https://x.example/a");
   shell->snackbars().clear();
   launcher.calls.clear();
   launcher.canLaunch = true;
   ASSERT_TRUE(tap("File"));
-  EXPECT_TRUE(messageIs("Cannot handle the URL: file:///etc/passwd"));
+  messageIs("Cannot handle the URL: file:///etc/passwd");
   EXPECT_TRUE(launcher.calls.empty()) << "never handed to the desktop";
 }
 

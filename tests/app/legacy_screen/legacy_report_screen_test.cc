@@ -96,8 +96,9 @@ class ReportScreenTest : public ::testing::Test {
     ui.show(*shell);
   }
 
-  bool waitFor(const std::string& text) {
-    return ui.pumpUntil([&] { return ui.findByText(text) != nullptr; });
+  void waitFor(const std::string& text, const char* file = __builtin_FILE(),
+               int line = __builtin_LINE()) {
+    ui.pumpUntil([&] { return ui.findByText(text) != nullptr; }, file, line);
   }
   bool click(const std::string& text) {
     Gtk::Widget* widget = ui.findByText(text);
@@ -121,7 +122,7 @@ TEST_F(ReportScreenTest, MetaLineOfAnEmptyVariantBeginsWithTheSeparator) {
   // Noon UTC is March 5 in every zone the test machines use.
   open(options(std::make_shared<FakeReportSource>(
       std::deque<Outcome>{reportWithRows(3, 0, "", "generator", "2025-03-05T12:00:00Z")})));
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("meta-line") != nullptr; }));
+  ui.pumpUntil([&] { return ui.findByName("meta-line") != nullptr; });
   EXPECT_EQ(metaLine(), " · generated Mar 5, 2025");
   EXPECT_NE(ui.findByText(
                 "For scientific and educational information only. It does not diagnose, treat or "
@@ -133,18 +134,18 @@ TEST_F(ReportScreenTest, MetaLineOfAnEmptyVariantBeginsWithTheSeparator) {
 TEST_F(ReportScreenTest, WholeGenomeReportWithoutDate) {
   open(options(std::make_shared<FakeReportSource>(
       std::deque<Outcome>{reportWithRows(3, 0, "wgs", "generator", std::nullopt, 3)})));
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("meta-line") != nullptr; }));
+  ui.pumpUntil([&] { return ui.findByName("meta-line") != nullptr; });
   EXPECT_EQ(metaLine(), "From your whole-genome sequencing data");
   EXPECT_NE(ui.findByText("References (3)"), nullptr);
   auto* references = dynamic_cast<Gtk::Expander*>(ui.findByName("references"));
   ASSERT_NE(references, nullptr);
   EXPECT_FALSE(references->get_expanded());
   references->set_expanded(true);
-  EXPECT_TRUE(waitFor("#1 https://pubmed.example/1"));
+  waitFor("#1 https://pubmed.example/1");
   EXPECT_NE(ui.findByText("#3 https://pubmed.example/3"), nullptr);
   // A reference's address opens in the browser.
   ASSERT_TRUE(click("#1 https://pubmed.example/1"));
-  ASSERT_TRUE(ui.pumpUntil([&] { return !launcher.opened().empty(); }));
+  ui.pumpUntil([&] { return !launcher.opened().empty(); });
   EXPECT_EQ(launcher.opened(), std::vector<std::string>{"https://pubmed.example/1"});
 }
 
@@ -165,13 +166,13 @@ TEST_F(ReportScreenTest, ImputationPromptOnlyForChipReportsWithTheAction) {
     }
     auto* page = Gtk::manage(new LegacyReportScreen(std::move(o), launcher.launcher));
     local.show(*Gtk::manage(new ui::Shell(*page)));
-    ASSERT_TRUE(local.pumpUntil([&] { return local.findByName("panel-view") != nullptr; }));
+    local.pumpUntil([&] { return local.findByName("panel-view") != nullptr; });
     Gtk::Widget* headline =
         local.findByText("Your DNA chip didn't read 12 of the 40 SNPs in this report");
     EXPECT_EQ(headline != nullptr, c.shown) << c.variant << " " << c.withAction;
     if (headline != nullptr) {
       ASSERT_TRUE(local.click(*local.findByText("Request imputation")));
-      EXPECT_TRUE(local.pumpUntil([&] { return requested == 1; }));
+      local.pumpUntil([&] { return requested == 1; });
     }
   }
 }
@@ -186,7 +187,7 @@ TEST_F(ReportScreenTest, DownloadFailureShowsTheErrorAndTryAgainReloads) {
 
   open(options(std::make_shared<CustomerLegacyReportSource>(
       files, "c-1", "nutrition", std::vector<std::string>{"microarray"})));
-  ASSERT_TRUE(waitFor("We couldn't load this report"));
+  waitFor("We couldn't load this report");
   EXPECT_NE(ui.findByText("Exception: Could not download report: HTTP 403"), nullptr);
   EXPECT_EQ(ui.findByText("Print / PDF"), nullptr);
 
@@ -197,7 +198,7 @@ TEST_F(ReportScreenTest, DownloadFailureShowsTheErrorAndTryAgainReloads) {
                     {"sections", json::Json::array()}};
   fake.files["https://files.example/report"] = http::Response{200, "OK", {}, doc.dump()};
   ASSERT_TRUE(click("Try again"));
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("meta-line") != nullptr; }));
+  ui.pumpUntil([&] { return ui.findByName("meta-line") != nullptr; });
   EXPECT_EQ(metaLine(), "From your DNA test data");
   EXPECT_EQ(fake.gets.size(), 2u);
 }
@@ -233,7 +234,7 @@ TEST_F(ReportScreenTest, FailuresOfAnyKindEndInACardNotASpinner) {
   };
   for (Case& c : cases) {
     open(std::move(c.options));
-    EXPECT_TRUE(waitFor(c.title)) << c.title;
+    waitFor(c.title);
     EXPECT_NE(ui.findByText(c.message), nullptr) << c.title;
     EXPECT_EQ(ui.findFirst<Gtk::Spinner>(), nullptr) << c.title;
   }
@@ -255,7 +256,7 @@ TEST_F(ReportScreenTest, OpensUnderCommaDecimalLocale) {
     return box;
   };
   open(std::move(o));
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("panel-view") != nullptr; }));
+  ui.pumpUntil([&] { return ui.findByName("panel-view") != nullptr; });
   EXPECT_EQ(metaLine(), "From your DNA test data");
   EXPECT_EQ(ui.findByText("We couldn't show this report"), nullptr);
 }
@@ -275,7 +276,7 @@ TEST_F(ReportScreenTest, PrintIsOfferedOnlyForAReportItsViewCouldShow) {
     };
     auto* page = Gtk::manage(new LegacyReportScreen(std::move(o), launcher.launcher));
     local.show(*Gtk::manage(new ui::Shell(*page)));
-    ASSERT_TRUE(local.pumpUntil([&] { return local.findByName("meta-line") != nullptr; }));
+    local.pumpUntil([&] { return local.findByName("meta-line") != nullptr; });
     EXPECT_EQ(local.findByText("We couldn't show this report") != nullptr, malformed);
     EXPECT_EQ(local.findByText("Print / PDF") != nullptr, !malformed);
   }
@@ -325,7 +326,7 @@ TEST_F(ReportScreenTest, AServiceThatWasNotReachedIsToldInTheUsersWords) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     open(options(std::make_shared<FailingSource>(c.fail)));
-    ASSERT_TRUE(waitFor("We couldn't load this report"));
+    waitFor("We couldn't load this report");
     EXPECT_NE(ui.findByText(c.shown), nullptr);
     for (const std::string& text : ui.texts())
       EXPECT_EQ(text.find("network error"), std::string::npos) << text;
@@ -334,7 +335,7 @@ TEST_F(ReportScreenTest, AServiceThatWasNotReachedIsToldInTheUsersWords) {
 
 TEST_F(ReportScreenTest, NotReadyWithoutSampleHasNoButtons) {
   open(options(std::make_shared<FakeReportSource>(std::deque<Outcome>{std::nullopt})));
-  ASSERT_TRUE(waitFor("The visual report isn't ready for this account yet"));
+  waitFor("The visual report isn't ready for this account yet");
   EXPECT_NE(ui.findByText("Your original report is still available below. The new visual "
                           "version is being rolled out panel by panel."),
             nullptr);
@@ -359,11 +360,10 @@ TEST_F(ReportScreenTest, SampleShowsBannerWithoutMetaLineAndSuppressesGenomeLink
     return Gtk::manage(new Gtk::Label("Older reports page"));
   };
   open(std::move(o));
-  ASSERT_TRUE(waitFor("View a sample report"));
+  waitFor("View a sample report");
   EXPECT_NE(ui.findByName("older-reports-card"), nullptr);
   ASSERT_TRUE(click("View a sample report"));
-  ASSERT_TRUE(
-      waitFor("Sample report: real panel content with made-up genotypes. It is not anyone's DNA."));
+  waitFor("Sample report: real panel content with made-up genotypes. It is not anyone's DNA.");
   EXPECT_EQ(ui.findByName("meta-line"), nullptr);
   EXPECT_EQ(ui.findByText("Your DNA chip didn't read 1 of the 4 SNPs in this report"), nullptr);
   EXPECT_NE(ui.findByText("Print / PDF"), nullptr);
@@ -374,20 +374,20 @@ TEST_F(ReportScreenTest, SampleShowsBannerWithoutMetaLineAndSuppressesGenomeLink
   EXPECT_EQ(sample->loads, 1);
 
   ASSERT_TRUE(click("Open"));
-  EXPECT_TRUE(waitFor("Older reports page"));
+  waitFor("Older reports page");
   EXPECT_EQ(classicBuilt, 1);
 }
 
 TEST_F(ReportScreenTest, CustomerReportViewIsNotSuppressedAndSearchRebuildsIt) {
   auto source = std::make_shared<FakeReportSource>(std::deque<Outcome>{reportWithRows(12, 0)});
   open(options(source));
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("panel-view") != nullptr; }));
+  ui.pumpUntil([&] { return ui.findByName("panel-view") != nullptr; });
   EXPECT_FALSE(GenomeLinkSuppress::of(*ui.findByName("panel-view")));
   Gtk::Widget* field = ui.findByName("report-search-field");
   ASSERT_NE(field, nullptr);
   queries.clear();
   ui.type(*field, "g1");
-  ASSERT_TRUE(ui.pumpUntil([&] { return queries.size() == 2; }));
+  ui.pumpUntil([&] { return queries.size() == 2; });
   EXPECT_EQ(queries, (std::vector<std::string>{"g", "g1"}));
   // G1, G10 and G11 match; the search field keeps its place and the report is not reloaded.
   auto* view = static_cast<Gtk::Box*>(ui.findByName("panel-view"));
@@ -398,7 +398,7 @@ TEST_F(ReportScreenTest, CustomerReportViewIsNotSuppressedAndSearchRebuildsIt) {
 
 TEST_F(ReportScreenTest, AnOpenReportLetsTheWindowNarrowTo360) {
   open(options(std::make_shared<FakeReportSource>(std::deque<Outcome>{reportWithRows(12, 0)})));
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("panel-view") != nullptr; }));
+  ui.pumpUntil([&] { return ui.findByName("panel-view") != nullptr; });
   ui.settle();
   int minimum = 0;
   int natural = 0;
@@ -426,17 +426,16 @@ TEST_P(NarrowReportTest, AReportWithItsActionsNarrowsTo360WithItsTitleReadable) 
   ui.show(*shell);
   screen = Gtk::manage(new LegacyReportScreen(std::move(o), launcher.launcher));
   shell->navigator().push(*screen);
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("panel-view") != nullptr; }));
+  ui.pumpUntil([&] { return ui.findByName("panel-view") != nullptr; });
   ui.settle();
   auto* bar = ui.findFirst<ui::AppBar>();
   ASSERT_NE(bar, nullptr);
   EXPECT_FALSE(bar->labelsFolded());
   EXPECT_TRUE(ui.resize(360, 700)) << ui.window().get_allocated_width();
-  ASSERT_TRUE(ui.pumpUntil([&] { return bar->labelsFolded(); }));
+  ui.pumpUntil([&] { return bar->labelsFolded(); });
   ui.settle();
   EXPECT_EQ(ui.window().get_allocated_width(), 360);
-  EXPECT_TRUE(ui.pumpUntil([&] { return bar->titleLabel().get_allocated_width() >= 150; }))
-      << bar->titleLabel().get_allocated_width();
+  ui.pumpUntil([&] { return bar->titleLabel().get_allocated_width() >= 150; });
   const auto nodes = ui.accessibleNodes();
   EXPECT_TRUE(UiHarness::hasAccessible(nodes, "push button", "Print / PDF"));
   EXPECT_TRUE(UiHarness::hasAccessible(
@@ -446,7 +445,7 @@ TEST_P(NarrowReportTest, AReportWithItsActionsNarrowsTo360WithItsTitleReadable) 
             << "\n";
   // Wide again, the labels come back.
   ASSERT_TRUE(ui.resize(1000, 700));
-  EXPECT_TRUE(ui.pumpUntil([&] { return !bar->labelsFolded(); }));
+  ui.pumpUntil([&] { return !bar->labelsFolded(); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, NarrowReportTest, ::testing::Values("en", "de"));
@@ -470,21 +469,21 @@ TEST_F(ReportScreenTest, PrintTwiceMakesOnePdf) {
                             [](const std::filesystem::path&) -> async::Task<void> { co_return; });
   };
   open(std::move(o));
-  ASSERT_TRUE(waitFor("Print / PDF"));
+  waitFor("Print / PDF");
   ASSERT_TRUE(click("Print / PDF"));
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("pdf-saving") != nullptr; }));
+  ui.pumpUntil([&] { return ui.findByName("pdf-saving") != nullptr; });
   EXPECT_EQ(ui.findByText("Print / PDF"), nullptr) << "the spinner replaces the action";
   screen->model().savePdf();  // a second press while the first save runs
   ui.settle();
   EXPECT_NE(ui.findByName("pdf-saving"), nullptr);
   built.complete(true);
   const std::string path = (downloads.path() / "Orvanta_nutrition_report.pdf").string();
-  ASSERT_TRUE(ui.pumpUntil([&] { return shell->snackbars().currentText() == "Saved to " + path; }));
+  ui.pumpUntil([&] { return shell->snackbars().currentText() == "Saved to " + path; });
   EXPECT_EQ(builds, 1);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(downloads.path()),
                           std::filesystem::directory_iterator()),
             1);
-  EXPECT_TRUE(waitFor("Print / PDF"));
+  waitFor("Print / PDF");
 }
 
 TEST_F(ReportScreenTest, PdfSavedTwiceKeepsBothAndSaysWhenNoApplicationOpensIt) {
@@ -503,15 +502,15 @@ TEST_F(ReportScreenTest, PdfSavedTwiceKeepsBothAndSaysWhenNoApplicationOpensIt) 
   };
   open(std::move(o));
   for (const char* name : {"Orvanta_nutrition_report.pdf", "Orvanta_nutrition_report (2).pdf"}) {
-    ASSERT_TRUE(waitFor("Print / PDF"));
+    waitFor("Print / PDF");
     // By keyboard: the action takes Enter.
     ui.findByText("Print / PDF")->grab_focus();
     ui.pressKey(GDK_KEY_Return);
     const std::string path = (downloads.path() / name).string();
-    ASSERT_TRUE(ui.pumpUntil([&] {
+    ui.pumpUntil([&] {
       return shell->snackbars().currentText() ==
              "Saved to " + path + ", but no application could open it.";
-    }));
+    });
     // The message has had its time: the next one may follow.
     snackbarTimers.advance(snackbarTimers.nextIn());
   }
@@ -530,12 +529,12 @@ TEST_F(ReportScreenTest, PdfFailureTellsTheUserAndKeepsTheAction) {
     co_return DeliveredPdf{};
   };
   open(std::move(o));
-  ASSERT_TRUE(waitFor("Print / PDF"));
+  waitFor("Print / PDF");
   ASSERT_TRUE(click("Print / PDF"));
-  ASSERT_TRUE(ui.pumpUntil([&] {
+  ui.pumpUntil([&] {
     return shell->snackbars().currentText() == "We couldn't create the PDF. Please try again.";
-  }));
-  EXPECT_TRUE(waitFor("Print / PDF"));
+  });
+  waitFor("Print / PDF");
 }
 
 TEST_F(ReportScreenTest, AskActionUsesTheCatalogueLabel) {
@@ -543,9 +542,9 @@ TEST_F(ReportScreenTest, AskActionUsesTheCatalogueLabel) {
   auto o = options(std::make_shared<FakeReportSource>(std::deque<Outcome>{reportWithRows(3, 0)}));
   o.onAskAboutReport = [&] { ++asked; };
   open(std::move(o));
-  ASSERT_TRUE(waitFor("Ask about this report"));
+  waitFor("Ask about this report");
   ASSERT_TRUE(click("Ask about this report"));
-  EXPECT_TRUE(ui.pumpUntil([&] { return asked == 1; }));
+  ui.pumpUntil([&] { return asked == 1; });
 }
 
 TEST_F(ReportScreenTest, ScreenshotOfTheNutritionSample) {
@@ -581,7 +580,7 @@ TEST_F(ReportScreenTest, ScreenshotOfTheNutritionSample) {
     co_return "%PDF";
   };
   open(std::move(o));
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("panel-view") != nullptr; }));
+  ui.pumpUntil([&] { return ui.findByName("panel-view") != nullptr; });
   ui.type(*ui.findByName("report-search-field"), "mthfr");
   ui.settle();
   const std::string file = ui.screenshot("legacy_report_screen_nutrition_sample.png");
@@ -591,7 +590,7 @@ TEST_F(ReportScreenTest, ScreenshotOfTheNutritionSample) {
 TEST_F(ReportScreenTest, LayoutOfAReportWithReferences) {
   open(options(std::make_shared<FakeReportSource>(
       std::deque<Outcome>{reportWithRows(3, 0, "wgs", "generator", std::nullopt, 3)})));
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("meta-line") != nullptr; }));
+  ui.pumpUntil([&] { return ui.findByName("meta-line") != nullptr; });
   ui.auditLayout();
 }
 

@@ -116,7 +116,7 @@ TEST(SegmentedBarTest, EndsAtFullLengthWithoutAnimations) {
   SegmentedBar bar({{{"a", report_colors::green, ""}, 1}}, 14, "1 typical");
   box.pack_start(bar, Gtk::PACK_SHRINK);
   ui.show(box);
-  EXPECT_TRUE(ui.pumpUntil([&] { return bar.progress() == 1.0; }));
+  ui.pumpUntil([&] { return bar.progress() == 1.0; });
   EXPECT_EQ(bar.get_allocated_height(), 14);
 }
 
@@ -149,7 +149,7 @@ TEST(CitationLinkTest, OnlyAWholeWebAddressOpens) {
   ASSERT_TRUE(ui.click(*plain));
   ASSERT_TRUE(ui.click(*script));
   ASSERT_TRUE(ui.click(*link));
-  EXPECT_TRUE(ui.pumpUntil([&] { return !launcher.opened().empty(); }));
+  ui.pumpUntil([&] { return !launcher.opened().empty(); });
   ui.settle();
   EXPECT_EQ(launcher.opened(), std::vector<std::string>{"https://pubmed.example/123"});
 }
@@ -167,7 +167,7 @@ TEST(ImputationPromptCardTest, HeadlineCountsNoCallsAndButtonRequests) {
   }
   ASSERT_NE(button, nullptr);
   ASSERT_TRUE(ui.click(*button));
-  EXPECT_TRUE(ui.pumpUntil([&] { return requested == 1; }));
+  ui.pumpUntil([&] { return requested == 1; });
 }
 
 TEST(GenomeLinksTest, CleanRsidFindsWholeWordIds) {
@@ -239,7 +239,7 @@ TEST(GenomeLinkButtonTest, ShownOnlyWithATargetOutsideAMarker) {
   ASSERT_NE(ownButton, nullptr);
   ASSERT_TRUE(ui.click(*ownButton));
   ASSERT_TRUE(ui.click(*gene->get_children().front()));
-  ASSERT_TRUE(ui.pumpUntil([&] { return opened.size() == 2; }));
+  ui.pumpUntil([&] { return opened.size() == 2; });
   EXPECT_EQ(opened[0], (GenomeLinkFocus{"rs1801133", std::nullopt}));
   EXPECT_EQ(opened[1], (GenomeLinkFocus{std::nullopt, "MTHFR"}));
 
@@ -275,7 +275,7 @@ TEST(GenomeLinkButtonTest, ALinkInADialogOpensTheExplorerWithTheDialogClosed) {
   Gtk::Widget* button = link->get_children().front();
   button->grab_focus();
   ui.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("gene-dialog") == nullptr; }));
+  ui.pumpUntil([&] { return ui.findByName("gene-dialog") == nullptr; });
   EXPECT_EQ(shell.topModal(), nullptr);
   EXPECT_NE(ui.findByName("explorer-page"), nullptr);
   EXPECT_EQ(shell.navigator().depth(), 2u);

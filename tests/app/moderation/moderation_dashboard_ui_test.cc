@@ -99,14 +99,14 @@ class ModerationDashboardUiTest : public ::testing::Test {
 TEST_F(ModerationDashboardUiTest, ACardOpenedByKeyboardTakesAnActionOnceChosen) {
   open(true);
   const std::string header = "User: abcdefghij...@example.com, Abuse, High, Pending, closed";
-  ASSERT_TRUE(ui_.pumpUntil([&] { return named(header) != nullptr; }));
+  ui_.pumpUntil([&] { return named(header) != nullptr; });
   EXPECT_TRUE(ui_.findByText("Group: General"));
   EXPECT_TRUE(named("Refresh"));
   EXPECT_TRUE(named("Filter"));
   EXPECT_EQ(testing::unnamedControls(ui_), std::vector<std::string>{});
   named(header)->grab_focus();
   ui_.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("Message Content:") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByText("Message Content:") != nullptr; });
   EXPECT_TRUE(ui_.findByText("You fool"));
   Gtk::Widget* takeAction = named("Take Action");
   ASSERT_TRUE(takeAction);
@@ -117,7 +117,7 @@ TEST_F(ModerationDashboardUiTest, ACardOpenedByKeyboardTakesAnActionOnceChosen) 
 
   takeAction->grab_focus();
   ui_.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("action-dialog") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByName("action-dialog") != nullptr; });
   Gtk::Widget* execute = ui_.findByText("Execute", test::Role::button);
   ASSERT_TRUE(execute);
   EXPECT_FALSE(execute->get_sensitive());
@@ -128,7 +128,7 @@ TEST_F(ModerationDashboardUiTest, ACardOpenedByKeyboardTakesAnActionOnceChosen) 
   EXPECT_TRUE(execute->get_sensitive());
   EXPECT_EQ(testing::unnamedControls(ui_), std::vector<std::string>{});
   ui_.click(*execute);
-  ASSERT_TRUE(ui_.pumpUntil([&] { return !updates_.empty(); }));
+  ui_.pumpUntil([&] { return !updates_.empty(); });
   EXPECT_EQ(updates_[0]["actionTaken"], "mute_1h");
   EXPECT_EQ(updates_[0]["reviewedBy"], "boss@x.org");
 
@@ -136,16 +136,16 @@ TEST_F(ModerationDashboardUiTest, ACardOpenedByKeyboardTakesAnActionOnceChosen) 
   Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = true;
   updates_.clear();
   open(true);
-  ASSERT_TRUE(ui_.pumpUntil([&] { return named(header) != nullptr; }));
+  ui_.pumpUntil([&] { return named(header) != nullptr; });
   named(header)->grab_focus();
   ui_.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("Message Content:") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByText("Message Content:") != nullptr; });
   std::cout << "screenshot " << ui_.screenshot("moderation_dashboard_dark.png") << "\n";
 }
 
 TEST_F(ModerationDashboardUiTest, OthersSeeAccessDenied) {
   open(false);
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("Access Denied") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByText("Access Denied") != nullptr; });
   EXPECT_TRUE(ui_.findByText("Admin privileges required"));
   EXPECT_FALSE(named("Filter"));
   EXPECT_EQ(testing::unnamedControls(ui_), std::vector<std::string>{});
@@ -154,10 +154,10 @@ TEST_F(ModerationDashboardUiTest, OthersSeeAccessDenied) {
 TEST_F(ModerationDashboardUiTest, LayoutOfTheDashboardWithACardOpen) {
   open(true);
   const std::string header = "User: abcdefghij...@example.com, Abuse, High, Pending, closed";
-  ASSERT_TRUE(ui_.pumpUntil([&] { return named(header) != nullptr; }));
+  ui_.pumpUntil([&] { return named(header) != nullptr; });
   named(header)->grab_focus();
   ui_.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("Message Content:") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByText("Message Content:") != nullptr; });
   ui_.auditLayout();
 }
 

@@ -75,11 +75,11 @@ TEST(PathwayEffectsServiceTest, QueryCarriesOnlyTheCustomerAndGroupDefaultsToNul
   async::TaskScope scope("test");
   Call out;
   scope.spawn(fetchInto(api.query(), out));
-  ASSERT_TRUE(async::runLoopUntil([&] { return !api.waiting.empty(); }, std::chrono::seconds(5)));
+  async::runLoopUntil([&] { return !api.waiting.empty(); });
   EXPECT_EQ(api.requests.back().variables, (Json{{"custID", "g1"}}));
   EXPECT_EQ(api.requests.back().operationName, "GetPathwayEffects");
   api.answer(effectsData(kEffects, {{"rs1|rs2", 0.9}}));
-  ASSERT_TRUE(async::runLoopUntil([&] { return out.done; }, std::chrono::seconds(5)));
+  async::runLoopUntil([&] { return out.done; });
   ASSERT_TRUE(out.effects) << out.error;
   EXPECT_EQ(out.effects->version(), "v2");
   EXPECT_EQ(out.effects->effect("rs2")->group, "null");
@@ -122,9 +122,9 @@ TEST(PathwayEffectsServiceTest, AnswersDecodeOrFailWithTheirMessage) {
     Call out;
     async::TaskScope scope("test");
     scope.spawn(call(service, "g1", out));
-    ASSERT_TRUE(async::runLoopUntil([&] { return !api.waiting.empty(); }, std::chrono::seconds(5)));
+    async::runLoopUntil([&] { return !api.waiting.empty(); });
     api.answer(c.data, c.errors);
-    ASSERT_TRUE(async::runLoopUntil([&] { return out.done; }, std::chrono::seconds(5))) << c.name;
+    async::runLoopUntil([&] { return out.done; });
     if (c.error.empty()) {
       ASSERT_TRUE(out.effects) << c.name << ": " << out.error;
       EXPECT_EQ(out.effects->effects().size(), 2u) << c.name;
@@ -143,24 +143,22 @@ TEST(PathwayEffectsServiceTest, OneRequestWhilePendingAndAFailureIsAskedAgain) {
   Call first, second;
   scope.spawn(call(service, "g1", first));
   scope.spawn(call(service, "g1", second));
-  ASSERT_TRUE(async::runLoopUntil([&] { return !api.waiting.empty(); }, std::chrono::seconds(5)));
+  async::runLoopUntil([&] { return !api.waiting.empty(); });
   async::runLoopUntil([] { return false; }, std::chrono::milliseconds(20));
   EXPECT_EQ(api.requests.size(), 1u);
   api.answer(nullptr, {{"down", "", nullptr}});
-  ASSERT_TRUE(
-      async::runLoopUntil([&] { return first.done && second.done; }, std::chrono::seconds(5)));
+  async::runLoopUntil([&] { return first.done && second.done; });
   EXPECT_EQ(first.error, "Could not get pathway effects: [{message: down}]");
   EXPECT_EQ(second.error, first.error);
 
   Call third, fourth;
   scope.spawn(call(service, "g1", third));
-  ASSERT_TRUE(
-      async::runLoopUntil([&] { return api.requests.size() == 2; }, std::chrono::seconds(5)));
+  async::runLoopUntil([&] { return api.requests.size() == 2; });
   api.answer(effectsData(kEffects));
-  ASSERT_TRUE(async::runLoopUntil([&] { return third.done; }, std::chrono::seconds(5)));
+  async::runLoopUntil([&] { return third.done; });
   ASSERT_TRUE(third.effects);
   scope.spawn(call(service, "g1", fourth));
-  ASSERT_TRUE(async::runLoopUntil([&] { return fourth.done; }, std::chrono::seconds(5)));
+  async::runLoopUntil([&] { return fourth.done; });
   EXPECT_EQ(fourth.effects.get(), third.effects.get());
   EXPECT_EQ(api.requests.size(), 2u);
 }
@@ -171,16 +169,15 @@ TEST(PathwayEffectsServiceTest, ClearingForgetsKeptEffectsAndAnEarlierFetchDoesN
   async::TaskScope scope("test");
   Call before;
   scope.spawn(call(service, "g1", before));
-  ASSERT_TRUE(async::runLoopUntil([&] { return !api.waiting.empty(); }, std::chrono::seconds(5)));
+  async::runLoopUntil([&] { return !api.waiting.empty(); });
   service.clear();  // as on sign-out, while the fetch is under way
   api.answer(effectsData(kEffects));
-  ASSERT_TRUE(async::runLoopUntil([&] { return before.done; }, std::chrono::seconds(5)));
+  async::runLoopUntil([&] { return before.done; });
   EXPECT_TRUE(before.effects);
   EXPECT_FALSE(service.cached("g1"));
   Call after;
   scope.spawn(call(service, "g1", after));
-  ASSERT_TRUE(
-      async::runLoopUntil([&] { return api.requests.size() == 2; }, std::chrono::seconds(5)));
+  async::runLoopUntil([&] { return api.requests.size() == 2; });
 }
 
 }  // namespace

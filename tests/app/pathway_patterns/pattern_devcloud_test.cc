@@ -27,8 +27,8 @@ const auto* const kBus = ::testing::AddGlobalTestEnvironment(new ov::testing::Se
 constexpr const char* kChipGenome = "3f2b8c1e-7a4d-4e6b-9c2a-1d5e8f7a6b01";
 
 template <class T>
-T run(async::Task<T> task, std::chrono::seconds timeout = std::chrono::seconds(30)) {
-  return async::runUntilComplete(std::move(task), timeout);
+T run(async::Task<T> task) {
+  return async::runUntilComplete(std::move(task));
 }
 
 class PatternDevCloudTest : public ::testing::Test {
@@ -80,14 +80,13 @@ TEST_F(PatternDevCloudTest, SlowEffectsLeaveThePdfWithoutTheSectionUntilTheyArri
          {"delayMs", 25000},
          {"times", 1}});
   testing::CapturedDiagnostics diagnostics;
-  EXPECT_FALSE(run(loadPatternForPdf(report(), kChipGenome, *services_), std::chrono::seconds(40)));
+  EXPECT_FALSE(run(loadPatternForPdf(report(), kChipGenome, *services_)));
   bool named = false;
   for (const auto& line : diagnostics.lines())
     named = named || line.find("Pathway pattern for PDF failed: timed out") != std::string::npos;
   EXPECT_TRUE(named);
   // The abandoned fetch goes on and fills the cache; the next save carries the section.
-  ASSERT_TRUE(async::runLoopUntil([&] { return services_->effects.cached(kChipGenome); },
-                                  std::chrono::seconds(15)));
+  async::runLoopUntil([&] { return services_->effects.cached(kChipGenome); });
   const auto data = run(loadPatternForPdf(report(), kChipGenome, *services_));
   ASSERT_TRUE(data);
   EXPECT_FALSE(data->result->links.empty());

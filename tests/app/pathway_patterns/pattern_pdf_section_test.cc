@@ -126,19 +126,15 @@ TEST_F(PatternPdfLayout, QpdfAcceptsTheReportWithAndWithoutTheSection) {
   const LegacyReport report =
       LegacyReport::fromJson(pdf_tools::sampleJson("nutrition_sample.json"));
   NutritionPdfOptions plain;
-  const auto without =
-      save(async::runUntilComplete(
-               buildNutritionReportPdf(report, pdf::PageFormat::letter(), pdfContext_, plain),
-               std::chrono::seconds(60)),
-           "without.pdf");
+  const auto without = save(async::runUntilComplete(buildNutritionReportPdf(
+                                report, pdf::PageFormat::letter(), pdfContext_, plain)),
+                            "without.pdf");
   NutritionPdfOptions with;
   with.patternSection = patternPdfSection(
       data({"Folate & methionine", "Heavy metals"}, folatePattern()), variantsOf(report), 540);
-  const auto withSection =
-      save(async::runUntilComplete(
-               buildNutritionReportPdf(report, pdf::PageFormat::letter(), pdfContext_, with),
-               std::chrono::seconds(60)),
-           "with.pdf");
+  const auto withSection = save(async::runUntilComplete(buildNutritionReportPdf(
+                                    report, pdf::PageFormat::letter(), pdfContext_, with)),
+                                "with.pdf");
   const std::string textWith = pdf_tools::run("pdftotext '" + withSection.string() + "' -");
   const std::string textWithout = pdf_tools::run("pdftotext '" + without.string() + "' -");
   EXPECT_NE(textWith.find("Your pathway pattern"), std::string::npos);
@@ -146,11 +142,9 @@ TEST_F(PatternPdfLayout, QpdfAcceptsTheReportWithAndWithoutTheSection) {
   EXPECT_EQ(textWithout.find("Your pathway pattern"), std::string::npos);
   // The detox panel never carries it.
   with.detox = true;
-  const auto detox =
-      save(async::runUntilComplete(
-               buildNutritionReportPdf(report, pdf::PageFormat::letter(), pdfContext_, with),
-               std::chrono::seconds(60)),
-           "detox.pdf");
+  const auto detox = save(async::runUntilComplete(buildNutritionReportPdf(
+                              report, pdf::PageFormat::letter(), pdfContext_, with)),
+                          "detox.pdf");
   EXPECT_EQ(pdf_tools::run("pdftotext '" + detox.string() + "' -").find("Your pathway pattern"),
             std::string::npos);
 }

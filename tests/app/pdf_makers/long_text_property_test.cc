@@ -155,8 +155,7 @@ class LongTextProperty : public pdf_tools::PanelPdfTest {
               Json doc = pdf_tools::sampleJson(name + "_sample.json");
               for (const auto& [field, s] : texts)
                 doc["sections"][0]["rows"][0][field] = s;
-              return async::runUntilComplete(build(LegacyReport::fromJson(doc)),
-                                             std::chrono::seconds(120));
+              return async::runUntilComplete(build(LegacyReport::fromJson(doc)));
             },
             std::move(notPrinted)};
   }
@@ -286,8 +285,7 @@ class LongTextProperty : public pdf_tools::PanelPdfTest {
              }
            }
            return async::runUntilComplete(
-               buildHormoneReportPdf(data, pdf::PageFormat::letter(), context, printed),
-               std::chrono::seconds(120));
+               buildHormoneReportPdf(data, pdf::PageFormat::letter(), context, printed));
          }});
     return all;
   }

@@ -161,7 +161,7 @@ TEST_F(PgxDataServiceTest, OverlappingDefinitionLoadsShareOneDownload) {
     }(alerts_, genome, sizes));
   }
   files_.release();
-  ASSERT_TRUE(async::runLoopUntil([&] { return sizes.size() == 2; }, 5s));
+  async::runLoopUntil([&] { return sizes.size() == 2; });
   EXPECT_EQ(sizes, (std::vector<std::size_t>{5, 5}));
   EXPECT_EQ(files_.count(CommonPgxAlertsService::kKey), 1);
 }

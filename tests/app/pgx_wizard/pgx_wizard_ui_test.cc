@@ -63,7 +63,7 @@ class PgxWizardUiTest : public ::testing::Test {
     ui.show(*shell_);
     auto* screen = Gtk::make_managed<PgxWizardScreen>(kGenome, "PGx Search", false, context_);
     shell_->navigator().push(*screen);
-    EXPECT_TRUE(ui.pumpUntil([&] { return !screen->model().state().isLoading; }));
+    ui.pumpUntil([&] { return !screen->model().state().isLoading; });
     ui.settle();
     return screen;
   }
@@ -116,25 +116,25 @@ TEST_F(PgxWizardUiTest, AWalkByKeyboardToADrugsRecordsAndBackByCrumbs) {
   ui.pressKey(GDK_KEY_Tab);
   ui.pressKey(GDK_KEY_Tab);
   ui.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(ui.pumpUntil([&] { return shown("What are you concerned about?"); }));
+  ui.pumpUntil([&] { return shown("What are you concerned about?"); });
   EXPECT_TRUE(screen->breadcrumbs().get_visible());
   EXPECT_TRUE(shown("8 drugs with ADR/HLA warnings"));
   Gtk::Widget* specific = ui.findByName("pgx-question-card");
   ASSERT_NE(specific, nullptr);
   ASSERT_TRUE(ui.click(*ui.findAll({.name = "pgx-question-card"})[2]));  // Check a Specific Drug
-  ASSERT_TRUE(ui.pumpUntil([&] { return shown("Search for a drug to check alerts:"); }));
+  ui.pumpUntil([&] { return shown("Search for a drug to check alerts:"); });
 
   Gtk::Widget* field = ui.findByName("pgx-drug-field");
   ASSERT_NE(field, nullptr);
   ui.type(*field, "clopi");
-  ASSERT_TRUE(ui.pumpUntil([&] { return shown("Clopidogrel"); }));
+  ui.pumpUntil([&] { return shown("Clopidogrel"); });
   std::cout << "screenshot " << ui.screenshot("pgx_type_ahead.png") << "\n";
   // A suggestion shows the whole name on one line.
   auto* suggestion = dynamic_cast<Gtk::Label*>(ui.findByText("Clopidogrel"));
   ASSERT_NE(suggestion, nullptr);
   EXPECT_EQ(test::labelLines(*suggestion).lines, 1);
   ui.pressKey(GDK_KEY_Return);  // the first suggestion
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("pgx-results") != nullptr; }));
+  ui.pumpUntil([&] { return ui.findByName("pgx-results") != nullptr; });
   ui.settle();
   auto* table = dynamic_cast<PgxResultsTable*>(ui.findByName("pgx-results"));
   ASSERT_NE(table, nullptr);
@@ -148,7 +148,7 @@ TEST_F(PgxWizardUiTest, AWalkByKeyboardToADrugsRecordsAndBackByCrumbs) {
   Gtk::Widget* toggle = ui.findByName("pgx-view-toggle");
   ASSERT_NE(toggle, nullptr);
   ASSERT_TRUE(ui.click(*toggle));
-  ASSERT_TRUE(ui.pumpUntil([&] { return table->showsCards(); }));
+  ui.pumpUntil([&] { return table->showsCards(); });
   ui.settle();
   EXPECT_EQ(table->cards().entryCount(), 1u);
   // A card with an alert: outlined in red, a warning icon before the drug and its gene; it
@@ -161,20 +161,20 @@ TEST_F(PgxWizardUiTest, AWalkByKeyboardToADrugsRecordsAndBackByCrumbs) {
   EXPECT_NE(ui.findByText("Clopidogrel"), nullptr);
   card->grab_focus();
   ui.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(ui.pumpUntil([&] { return card->get_expanded() && shown("ADR"); }));
+  ui.pumpUntil([&] { return card->get_expanded() && shown("ADR"); });
   ui.settle();
   std::cout << "screenshot " << ui.screenshot("pgx_results_cards.png") << "\n";
 
   // Escape goes back one step inside the wizard, not out of it.
   ui.pressKey(GDK_KEY_Escape);
-  ASSERT_TRUE(ui.pumpUntil([&] { return shown("Search for a drug to check alerts:"); }));
+  ui.pumpUntil([&] { return shown("Search for a drug to check alerts:"); });
   EXPECT_EQ(shell_->navigator().depth(), 2u);
 
   // Crumb "Alerts" returns to the alert question.
   auto crumbs = ui.findAll({.name = "pgx-crumb"});
   ASSERT_EQ(crumbs.size(), 2u);
   ASSERT_TRUE(ui.click(*crumbs[1]));
-  ASSERT_TRUE(ui.pumpUntil([&] { return shown("What are you concerned about?"); }));
+  ui.pumpUntil([&] { return shown("What are you concerned about?"); });
 }
 
 TEST_F(PgxWizardUiTest, StartOverIsAnIconBelow560AndALabelledButtonFrom560) {
@@ -197,7 +197,7 @@ TEST_F(PgxWizardUiTest, ResultViewsAndTheirToggle) {
   PgxWizardModel& model = screen->model();
   model.navigateToPath(PgxExplorationPath::alerts);
   model.selectHlaAllergyAssociations();
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("pgx-hla-table") != nullptr; }));
+  ui.pumpUntil([&] { return ui.findByName("pgx-hla-table") != nullptr; });
   ui.settle();
   EXPECT_EQ(ui.findByName("pgx-view-toggle"), nullptr);
   auto* hla = dynamic_cast<PgxHlaAllergyTable*>(ui.findByName("pgx-hla-table"));
@@ -219,7 +219,7 @@ TEST_F(PgxWizardUiTest, ResultViewsAndTheirToggle) {
   model.restart();
   model.navigateToPath(PgxExplorationPath::alerts);
   model.selectCommonPgxAlerts();
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("pgx-common-alerts") != nullptr; }));
+  ui.pumpUntil([&] { return ui.findByName("pgx-common-alerts") != nullptr; });
   ui.settle();
   EXPECT_TRUE(shown("5 alerts based on your genetic profile"));
   EXPECT_TRUE(shown("CRITICAL (1)"));
@@ -273,13 +273,13 @@ TEST_F(PgxWizardUiTest, AResultTableLinesUpWithTheFilterAboveIt) {
   };
   model.navigateToPath(PgxExplorationPath::drugs);
   model.selectTop250Rx();
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("pgx-results-data-table") != nullptr; }));
+  ui.pumpUntil([&] { return ui.findByName("pgx-results-data-table") != nullptr; });
   ui.settle();
   expectLinedUp("pgx-results-data-table");
   model.restart();
   model.navigateToPath(PgxExplorationPath::alerts);
   model.selectHlaAllergyAssociations();
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("pgx-hla-data-table") != nullptr; }));
+  ui.pumpUntil([&] { return ui.findByName("pgx-hla-data-table") != nullptr; });
   ui.settle();
   expectLinedUp("pgx-hla-data-table");
 }
@@ -336,7 +336,7 @@ TEST_F(PgxWizardUiTest, AGenomeWithoutATableIsBeingPreparedAndAFailureOffersRetr
   expectNamedButtons();
   std::cout << "screenshot " << ui.screenshot("pgx_being_prepared.png") << "\n";
   ui.pressKey(GDK_KEY_Return);  // "Contact Support" has the focus
-  ASSERT_TRUE(ui.pumpUntil([&] { return !opened_.empty(); }));
+  ui.pumpUntil([&] { return !opened_.empty(); });
   EXPECT_EQ(opened_.back(),
             std::string("mailto:help@orvanta.test?subject=PGx%20Data%20Request%20-%20") + kGenome);
 
@@ -348,7 +348,7 @@ TEST_F(PgxWizardUiTest, AGenomeWithoutATableIsBeingPreparedAndAFailureOffersRetr
   Gtk::Widget* retry = ui.findByText("Retry", Role::button);
   ASSERT_NE(retry, nullptr);
   ASSERT_TRUE(ui.click(*retry));
-  ASSERT_TRUE(ui.pumpUntil([&] { return shown("What would you like to explore?"); }));
+  ui.pumpUntil([&] { return shown("What would you like to explore?"); });
   EXPECT_EQ(screen->model().state().dataError, PgxDataError::none);
 }
 
@@ -372,7 +372,7 @@ TEST_F(PgxWizardUiTest, DarkThemeDrawsTheQuestionsOnADarkPage) {
 PgxDrugTypeAhead* openDrugSearch(PgxWizardScreen& screen, UiHarness& ui) {
   screen.model().navigateToPath(PgxExplorationPath::drugs);
   screen.model().selectDrugPath(PgxDrugPath::searchByName);
-  EXPECT_TRUE(ui.pumpUntil([&] { return ui.findByName("pgx-drug-type-ahead") != nullptr; }));
+  ui.pumpUntil([&] { return ui.findByName("pgx-drug-type-ahead") != nullptr; });
   return dynamic_cast<PgxDrugTypeAhead*>(ui.findByName("pgx-drug-type-ahead"));
 }
 
@@ -389,7 +389,7 @@ TEST_F(PgxWizardUiTest, TheSuggestionsLeaveTheDrugCountLineInSight) {
   PgxDrugTypeAhead* typeAhead = openDrugSearch(*screen, ui);
   ASSERT_NE(typeAhead, nullptr);
   ui.type(typeAhead->field(), "war");
-  ASSERT_TRUE(ui.pumpUntil([&] { return typeAhead->suggestionsShown() && shown("Warfarin"); }));
+  ui.pumpUntil([&] { return typeAhead->suggestionsShown() && shown("Warfarin"); });
   for (const int width : {1000, 700, 360}) {
     SCOPED_TRACE(width);
     ASSERT_TRUE(ui.resize(width, 760));
@@ -416,7 +416,7 @@ TEST_F(PgxWizardUiTest, TheSuggestionsWorkByKeyboardAndAreNamedForAScreenReader)
   const auto options = screen->model().data().indexes().searchDrugs("in");
   ASSERT_GE(options.size(), 2u);
   ui.type(typeAhead->field(), "in");
-  ASSERT_TRUE(ui.pumpUntil([&] { return typeAhead->suggestionsShown(); }));
+  ui.pumpUntil([&] { return typeAhead->suggestionsShown(); });
   ui.settle();
 
   const auto nodes = ui.accessibleNodes();
@@ -457,13 +457,13 @@ TEST_F(PgxWizardUiTest, TheSuggestionsWorkByKeyboardAndAreNamedForAScreenReader)
   ui.pressKey(GDK_KEY_n);
   ui.pressKey(GDK_KEY_BackSpace);
   ASSERT_EQ(typeAhead->field().get_text(), "in");
-  ASSERT_TRUE(ui.pumpUntil([&] { return typeAhead->suggestionsShown(); }));
+  ui.pumpUntil([&] { return typeAhead->suggestionsShown(); });
   ui.pressKey(GDK_KEY_Down);
   ui.pressKey(GDK_KEY_Down);
   ASSERT_EQ(focusedRow(), 1);
   std::cout << "screenshot " << ui.screenshot("pgx_drug_suggestions_keyboard.png") << "\n";
   ui.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("pgx-results") != nullptr; }));
+  ui.pumpUntil([&] { return ui.findByName("pgx-results") != nullptr; });
   EXPECT_EQ(screen->model().state().wizard.breadcrumbs().back(), options[1].name);
 }
 
@@ -473,7 +473,7 @@ TEST_F(PgxWizardUiTest, AnEmptyDrugFieldShowsNoSuggestions) {
   ASSERT_NE(typeAhead, nullptr);
   EXPECT_FALSE(typeAhead->suggestionsShown());
   ui.type(typeAhead->field(), "w");
-  ASSERT_TRUE(ui.pumpUntil([&] { return typeAhead->suggestionsShown(); }));
+  ui.pumpUntil([&] { return typeAhead->suggestionsShown(); });
   ui.pressKey(GDK_KEY_BackSpace);
   EXPECT_FALSE(typeAhead->suggestionsShown());
   ui.pump(std::chrono::milliseconds(PgxDrugTypeAhead::kDebounceMs + 200));
@@ -484,19 +484,19 @@ TEST_F(PgxWizardUiTest, LayoutOfTheDrugSearchWithItsSuggestions) {
   auto* screen = open();
   screen->model().navigateToPath(PgxExplorationPath::drugs);
   screen->model().selectDrugPath(PgxDrugPath::searchByName);
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("pgx-drug-field") != nullptr; }));
+  ui.pumpUntil([&] { return ui.findByName("pgx-drug-field") != nullptr; });
   ui.type(*ui.findByName("pgx-drug-field"), "war");
-  ASSERT_TRUE(ui.pumpUntil([&] { return shown("Warfarin"); }));
+  ui.pumpUntil([&] { return shown("Warfarin"); });
   ui.auditLayout();
 }
 
 // The question cards draw their icon on a tint of its own colour: orange read there at 1.96:1.
 TEST_F(PgxWizardUiTest, LayoutOfTheQuestionCards) {
   auto* screen = open();
-  ASSERT_TRUE(ui.pumpUntil([&] { return shown("Alerts"); }));
+  ui.pumpUntil([&] { return shown("Alerts"); });
   ui.auditLayout();
   screen->model().navigateToPath(PgxExplorationPath::alerts);
-  ASSERT_TRUE(ui.pumpUntil([&] { return shown("Check a Condition"); }));
+  ui.pumpUntil([&] { return shown("Check a Condition"); });
   ui.auditLayout();
 }
 

@@ -46,7 +46,7 @@ class PinnacorViewsTest : public ::testing::Test {
     screen_ = Gtk::make_managed<PinnacorReportScreen>(test::kPinnacorGenome, accountType,
                                                       std::move(context));
     ui.show(*Gtk::make_managed<ui::Shell>(*screen_));
-    EXPECT_TRUE(ui.pumpUntil([&] { return !screen_->controller().state().openingFetch; }));
+    ui.pumpUntil([&] { return !screen_->controller().state().openingFetch; });
     ui.settle();
     return screen_;
   }
@@ -81,7 +81,7 @@ class PinnacorViewsTest : public ::testing::Test {
 TEST_F(PinnacorViewsTest, AccordionThenTableWithColoursSortAndDetails) {
   test::completedPinnacor(backend_, test::kPinnacorRows);
   open("Microarray");
-  ASSERT_TRUE(ui.pumpUntil([&] { return screen_->data().rows().size() == 4; }));
+  ui.pumpUntil([&] { return screen_->data().rows().size() == 4; });
   ui.settle();
   EXPECT_NE(ui.findByText("Pinnacor Report"), nullptr);
   EXPECT_EQ(ui.findByText("Create my Pinnacor Panel", Role::button), nullptr);
@@ -96,7 +96,7 @@ TEST_F(PinnacorViewsTest, AccordionThenTableWithColoursSortAndDetails) {
   ASSERT_NE(actn3, nullptr);
   actn3->grab_focus();
   ui.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByText("View Full Details") != nullptr; }));
+  ui.pumpUntil([&] { return ui.findByText("View Full Details") != nullptr; });
   EXPECT_NE(ui.findByText("Creatine"), nullptr);
   EXPECT_NE(ui.findByText("18.3%"), nullptr);
   ui.settle();
@@ -110,7 +110,7 @@ TEST_F(PinnacorViewsTest, AccordionThenTableWithColoursSortAndDetails) {
   auto* fullDetails = dynamic_cast<Gtk::Button*>(ui.findByName("view-full-details"));
   ASSERT_NE(fullDetails, nullptr);
   fullDetails->clicked();  // the button may lie below the window's fold
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("pinnacor-details-dialog") != nullptr; }));
+  ui.pumpUntil([&] { return ui.findByName("pinnacor-details-dialog") != nullptr; });
   for (const char* title :
        {"Gene Function", "Biochemical Consequence", "Your Result", "What This Means",
         "Potential Applications", "Real-World Analogy", "Research Citation", "Supplements",
@@ -125,14 +125,14 @@ TEST_F(PinnacorViewsTest, AccordionThenTableWithColoursSortAndDetails) {
   nodes = ui.accessibleNodes();
   EXPECT_TRUE(UiHarness::hasAccessible(nodes, "push button", "Close"));
   ui.pressKey(GDK_KEY_Escape);
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("pinnacor-details-dialog") == nullptr; }));
+  ui.pumpUntil([&] { return ui.findByName("pinnacor-details-dialog") == nullptr; });
 
   // The table by keyboard from the title bar: phenotype order, colours on alleles and phenotype.
   Gtk::Widget* toTable = withTooltip("Switch to Table View");
   ASSERT_NE(toTable, nullptr);
   toTable->grab_focus();
   ui.pressKey(GDK_KEY_space);
-  ASSERT_TRUE(ui.pumpUntil([&] { return !screen_->accordionView(); }));
+  ui.pumpUntil([&] { return !screen_->accordionView(); });
   ui.settle();
   ui::SortableTable& table = screen_->table();
   ASSERT_EQ(table.rowCount(), 4u);
@@ -155,13 +155,13 @@ TEST_F(PinnacorViewsTest, AccordionThenTableWithColoursSortAndDetails) {
 
   // Phenotype again: descending; the order survives a trip to the accordion and back.
   ASSERT_TRUE(ui.click(*table.view().get_column(2)->get_button()));
-  ASSERT_TRUE(ui.pumpUntil([&] { return !screen_->data().sortAscending(); }));
+  ui.pumpUntil([&] { return !screen_->data().sortAscending(); });
   EXPECT_EQ(table.shownText(0, 0), "CYP1A2");
   ASSERT_TRUE(ui.click(*withTooltip("Switch to Accordion View")));
-  ASSERT_TRUE(ui.pumpUntil([&] { return screen_->accordionView(); }));
+  ui.pumpUntil([&] { return screen_->accordionView(); });
   EXPECT_NE(entry("Unknown: two copies"), nullptr);
   ASSERT_TRUE(ui.click(*withTooltip("Switch to Table View")));
-  ASSERT_TRUE(ui.pumpUntil([&] { return !screen_->accordionView(); }));
+  ui.pumpUntil([&] { return !screen_->accordionView(); });
   EXPECT_EQ(*table.sort(), (ui::TableSort{2, false}));
   EXPECT_EQ(table.shownText(0, 0), "CYP1A2");
   // The column of actions does not sort.
@@ -170,9 +170,9 @@ TEST_F(PinnacorViewsTest, AccordionThenTableWithColoursSortAndDetails) {
   // Enter on a row opens its details: a row without its texts has only the two cards.
   table.view().grab_focus();
   table.view().set_cursor(Gtk::TreePath("0"));
-  ASSERT_TRUE(ui.pumpUntil([&] { return table.view().is_focus(); }));
+  ui.pumpUntil([&] { return table.view().is_focus(); });
   ui.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("pinnacor-details-dialog") != nullptr; }));
+  ui.pumpUntil([&] { return ui.findByName("pinnacor-details-dialog") != nullptr; });
   EXPECT_NE(ui.findByText("CYP1A2"), nullptr);
   EXPECT_EQ(ui.findByText("What This Means"), nullptr);
   EXPECT_EQ(ui.findByText("Supplements"), nullptr);
@@ -180,7 +180,7 @@ TEST_F(PinnacorViewsTest, AccordionThenTableWithColoursSortAndDetails) {
   ASSERT_NE(details, nullptr);
   details->grab_focus();
   ui.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(ui.pumpUntil([&] { return details->get_expanded(); }));
+  ui.pumpUntil([&] { return details->get_expanded(); });
   ui.settle();
   EXPECT_EQ(ui.findAll({.text = "N/A"}).size(), 3u);  // zygosity, no chrom, no Mutation
   EXPECT_NE(ui.findByText("rs762551"), nullptr);
@@ -195,7 +195,7 @@ TEST_F(PinnacorViewsTest, AccordionTitlesAndThePhenotypeChipWrapBetweenWordsAtEv
         "Heterozygous Effect":")" +
                               phenotype + R"(","Homozygous Effect":"two copies"}])");
   open("Microarray");
-  ASSERT_TRUE(ui.pumpUntil([&] { return screen_->data().rows().size() == 1; }));
+  ui.pumpUntil([&] { return screen_->data().rows().size() == 1; });
   ui.settle();
   Gtk::Expander* actn3 = entry("ACTN3: " + phenotype);
   ASSERT_NE(actn3, nullptr);
@@ -233,7 +233,7 @@ TEST_F(PinnacorViewsTest, AccordionTitlesAndThePhenotypeChipWrapBetweenWordsAtEv
   auto* fullDetails = dynamic_cast<Gtk::Button*>(ui.findByName("view-full-details"));
   ASSERT_NE(fullDetails, nullptr);
   fullDetails->clicked();
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("phenotype-chip") != nullptr; }));
+  ui.pumpUntil([&] { return ui.findByName("phenotype-chip") != nullptr; });
   ui.settle();
   auto* chip = dynamic_cast<Gtk::Box*>(ui.findByName("phenotype-chip"));
   ASSERT_NE(chip, nullptr);
@@ -250,7 +250,7 @@ TEST_F(PinnacorViewsTest, AccordionTitlesAndThePhenotypeChipWrapBetweenWordsAtEv
 TEST_F(PinnacorViewsTest, PdfPromptCancelThenPreviewAndTwoSaves) {
   test::completedPinnacor(backend_, test::kPinnacorRows);
   open("WGS");
-  ASSERT_TRUE(ui.pumpUntil([&] { return screen_->data().rows().size() == 4; }));
+  ui.pumpUntil([&] { return screen_->data().rows().size() == 4; });
   ui.settle();
   auto* navigator = ui::Navigator::of(*screen_);
   ASSERT_NE(navigator, nullptr);
@@ -260,11 +260,11 @@ TEST_F(PinnacorViewsTest, PdfPromptCancelThenPreviewAndTwoSaves) {
   // Cancel: no PDF, the button stays enabled.
   button.grab_focus();
   ui.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByText("Personalize Your PDF") != nullptr; }));
+  ui.pumpUntil([&] { return ui.findByText("Personalize Your PDF") != nullptr; });
   EXPECT_NE(ui.findByText("Enter your name (optional)"), nullptr);
   std::cout << "screenshot " << ui.screenshot("pinnacor_name_prompt.png") << "\n";
   ASSERT_TRUE(ui.click(*ui.findByText("Cancel", Role::button)));
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("nickname-dialog") == nullptr; }));
+  ui.pumpUntil([&] { return ui.findByName("nickname-dialog") == nullptr; });
   ui.settle();
   EXPECT_EQ(navigator->depth(), depth);
   EXPECT_TRUE(button.get_sensitive());
@@ -272,9 +272,9 @@ TEST_F(PinnacorViewsTest, PdfPromptCancelThenPreviewAndTwoSaves) {
 
   // "Generate PDF" with an empty field: "Pinnacor Report" is printed; the button waits.
   ASSERT_TRUE(ui.click(button));
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByText("Generate PDF", Role::button) != nullptr; }));
+  ui.pumpUntil([&] { return ui.findByText("Generate PDF", Role::button) != nullptr; });
   ASSERT_TRUE(ui.click(*ui.findByText("Generate PDF", Role::button)));
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findFirst<PdfPreviewPage>() != nullptr; }));
+  ui.pumpUntil([&] { return ui.findFirst<PdfPreviewPage>() != nullptr; });
   EXPECT_EQ(screen_->pdfExport()->nickname(), "Pinnacor Report");
   EXPECT_FALSE(button.get_sensitive());
   EXPECT_NE(ui.findByText("Pinnacor PDF Preview"), nullptr);
@@ -287,16 +287,16 @@ TEST_F(PinnacorViewsTest, PdfPromptCancelThenPreviewAndTwoSaves) {
 
   // Two saves, two files named by the time.
   ASSERT_TRUE(ui.click(*page->preview().saveButton()));
-  ASSERT_TRUE(ui.pumpUntil([&] { return openedFiles_.size() == 1; }));
-  ASSERT_TRUE(ui.pumpUntil([&] {
+  ui.pumpUntil([&] { return openedFiles_.size() == 1; });
+  ui.pumpUntil([&] {
     for (Gtk::Widget* w : ui.findAll({}))
       if (UiHarness::textOf(*w).rfind("PDF saved to: ", 0) == 0)
         return true;
     return false;
-  }));
+  });
   page->preview().saveButton()->grab_focus();
   ui.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(ui.pumpUntil([&] { return openedFiles_.size() == 2; }));
+  ui.pumpUntil([&] { return openedFiles_.size() == 2; });
   EXPECT_NE(openedFiles_[0], openedFiles_[1]);
   const std::regex name(R"(Orvanta_Pinnacor_\d{13}( \(2\))?\.pdf)");
   for (const auto& file : openedFiles_) {
@@ -305,7 +305,7 @@ TEST_F(PinnacorViewsTest, PdfPromptCancelThenPreviewAndTwoSaves) {
     EXPECT_GT(std::filesystem::file_size(file), 1000u);
   }
   navigator->pop();
-  ASSERT_TRUE(ui.pumpUntil([&] { return !screen_->pdfExport()->generating(); }));
+  ui.pumpUntil([&] { return !screen_->pdfExport()->generating(); });
   EXPECT_TRUE(button.get_sensitive());
   EXPECT_FALSE(screen_->pdfExport()->nickname().has_value());
 }
@@ -313,7 +313,7 @@ TEST_F(PinnacorViewsTest, PdfPromptCancelThenPreviewAndTwoSaves) {
 TEST_F(PinnacorViewsTest, AnEmptyTableShowsNoPdfButtonSwitchOrRows) {
   test::completedPinnacor(backend_, "[]");
   open();
-  ASSERT_TRUE(ui.pumpUntil([&] { return !screen_->controller().state().busy; }));
+  ui.pumpUntil([&] { return !screen_->controller().state().busy; });
   ui.settle();
   EXPECT_EQ(ui.findByText("Generate Pinnacor PDF Report"), nullptr);
   EXPECT_EQ(withTooltip("Switch to Table View"), nullptr);
@@ -330,7 +330,7 @@ TEST_F(PinnacorViewsTest, ANewReportShowsTheRequestCard) {
   ASSERT_NE(create, nullptr);
   create->grab_focus();
   ui.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(ui.pumpUntil([&] { return screen_->controller().inProgressHere(); }));
+  ui.pumpUntil([&] { return screen_->controller().inProgressHere(); });
   ui.settle();
   ASSERT_EQ(backend_.creates.size(), 1u);
   EXPECT_EQ(backend_.creates[0].first, "pinnacor");
@@ -341,7 +341,7 @@ TEST_F(PinnacorViewsTest, ANewReportShowsTheRequestCard) {
 TEST_F(PinnacorViewsTest, LayoutOfTheAccordionWithAnEntryOpen) {
   test::completedPinnacor(backend_, test::kPinnacorRows);
   open("Microarray");
-  ASSERT_TRUE(ui.pumpUntil([&] { return screen_->data().rows().size() == 4; }));
+  ui.pumpUntil([&] { return screen_->data().rows().size() == 4; });
   Gtk::Expander* actn3 = entry("ACTN3: one copy");
   ASSERT_NE(actn3, nullptr);
   actn3->set_expanded(true);

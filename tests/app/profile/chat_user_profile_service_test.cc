@@ -232,7 +232,7 @@ TEST_F(ChatUserProfileServiceTest, AvatarAddresses) {
 
   // Nothing kept: none at once, the fetch starts.
   EXPECT_EQ(service_.getAvatarUrl(std::string("k")), std::nullopt);
-  async::runLoopUntil([&] { return backend_.signCount == 1; }, 2s);
+  async::runLoopUntil([&] { return backend_.signCount == 1; });
   const std::string first = "https://bucket.example/k?n=1";
   EXPECT_EQ(service_.getAvatarUrl(std::string("k")), first);
   backend_.clock.advance(54min);
@@ -241,7 +241,7 @@ TEST_F(ChatUserProfileServiceTest, AvatarAddresses) {
   // Stored 56 minutes ago: that address now, and a new fetch.
   backend_.clock.advance(2min);
   EXPECT_EQ(service_.getAvatarUrl(std::string("k")), first);
-  async::runLoopUntil([&] { return backend_.signCount == 2; }, 2s);
+  async::runLoopUntil([&] { return backend_.signCount == 2; });
   EXPECT_EQ(service_.getAvatarUrl(std::string("k")), "https://bucket.example/k?n=2");
 }
 

@@ -44,11 +44,12 @@ const std::string kPng(
 
 template <class T>
 T run(async::Task<T> task) {
-  return async::runUntilComplete(std::move(task), 30s);
+  return async::runUntilComplete(std::move(task));
 }
 
-bool until(const std::function<bool()>& done) {
-  return async::runLoopUntil(done, 30s);
+void until(const std::function<bool()>& done, const char* file = __builtin_FILE(),
+           int line = __builtin_LINE()) {
+  async::runLoopUntil(done, file, line);
 }
 
 class ProfileDevCloudTest : public ::testing::Test {
@@ -121,9 +122,9 @@ class ProfileDevCloudTest : public ::testing::Test {
     model->signal_message().connect([this](const ProfileMessage& m) { messages_.push_back(m); });
     const int reads = preferenceReads_;
     model->start();
-    EXPECT_TRUE(until([&] { return !model->state().loadingEmail; }));
+    until([&] { return !model->state().loadingEmail; });
     // The preference read has no state of its own: the test counts its answer.
-    EXPECT_TRUE(until([&] { return preferenceReads_ > reads; }));
+    until([&] { return preferenceReads_ > reads; });
     return model;
   }
 
@@ -162,7 +163,7 @@ TEST_F(ProfileDevCloudTest, TwoFactorSetUpIsKeptUntilStartedOverAndOnlyTheRightC
   EXPECT_FALSE(profile->state().mfaEnabled);
 
   profile->enableMfa();
-  ASSERT_TRUE(until([&] { return !profile->state().processing && profile->state().setupUri; }));
+  until([&] { return !profile->state().processing && profile->state().setupUri; });
   const std::string first = *profile->state().setupUri;
   const std::string firstSecret = *profile->state().secret;
   EXPECT_EQ(first,
@@ -174,13 +175,13 @@ TEST_F(ProfileDevCloudTest, TwoFactorSetUpIsKeptUntilStartedOverAndOnlyTheRightC
   EXPECT_FALSE(profile->state().settingUp);
   profile = openProfile();
   profile->enableMfa();
-  ASSERT_TRUE(until([&] { return profile->state().settingUp; }));
+  until([&] { return profile->state().settingUp; });
   EXPECT_EQ(profile->state().setupUri, first);
   EXPECT_EQ(setups_, 1);
 
   // Start over: a new secret from the user pool.
   profile->startOver();
-  ASSERT_TRUE(until([&] { return !profile->state().processing && profile->state().setupUri; }));
+  until([&] { return !profile->state().processing && profile->state().setupUri; });
   EXPECT_EQ(setups_, 2);
   const std::string secret = *profile->state().secret;
   EXPECT_NE(secret, firstSecret);
@@ -199,7 +200,7 @@ TEST_F(ProfileDevCloudTest, TwoFactorSetUpIsKeptUntilStartedOverAndOnlyTheRightC
   const std::string shownUri = *profile->state().setupUri;
   profile->setCode(right == "000000" ? "111111" : "000000");
   profile->verify();
-  ASSERT_TRUE(until([&] { return !profile->state().processing; }));
+  until([&] { return !profile->state().processing; });
   EXPECT_EQ(messages_.back().notice, ProfileNotice::codeMismatch);
   EXPECT_EQ(messages_.back().duration, 10s);
   EXPECT_TRUE(profile->state().settingUp);
@@ -210,14 +211,14 @@ TEST_F(ProfileDevCloudTest, TwoFactorSetUpIsKeptUntilStartedOverAndOnlyTheRightC
   // The code of the replaced secret no longer counts.
   profile->setCode(" " + testing::oathtoolTotp(firstSecret) + " ");
   profile->verify();
-  ASSERT_TRUE(until([&] { return !profile->state().processing; }));
+  until([&] { return !profile->state().processing; });
   EXPECT_EQ(messages_.back().notice, ProfileNotice::codeMismatch);
   EXPECT_TRUE(serverPreference().enabled.empty());
 
   // The right code, with blanks around it: on, the pending set-up forgotten.
   profile->setCode(" " + testing::oathtoolTotp(secret) + " ");
   profile->verify();
-  ASSERT_TRUE(until([&] { return profile->state().mfaEnabled; }));
+  until([&] { return profile->state().mfaEnabled; });
   EXPECT_EQ(messages_.back().notice, ProfileNotice::mfaEnabled);
   EXPECT_FALSE(profile->state().settingUp);
   EXPECT_FALSE(pending_.secret || pending_.uri || pending_.email);
@@ -226,9 +227,9 @@ TEST_F(ProfileDevCloudTest, TwoFactorSetUpIsKeptUntilStartedOverAndOnlyTheRightC
 
   // Opened again, the screen reads it as on; disabling turns it off in the user pool.
   profile = openProfile();
-  ASSERT_TRUE(until([&] { return profile->state().mfaEnabled; }));
+  until([&] { return profile->state().mfaEnabled; });
   profile->disable();
-  ASSERT_TRUE(until([&] { return !profile->state().processing; }));
+  until([&] { return !profile->state().processing; });
   EXPECT_FALSE(profile->state().mfaEnabled);
   EXPECT_EQ(messages_.back().notice, ProfileNotice::mfaDisabled);
   EXPECT_TRUE(serverPreference().enabled.empty());
@@ -242,7 +243,7 @@ TEST_F(ProfileDevCloudTest, APendingSetUpIsNotReusedForAnotherLoginAndTestersSee
   ASSERT_NO_FATAL_FAILURE(signIn(first));
   std::unique_ptr<ProfileModel> profile = openProfile();
   profile->enableMfa();
-  ASSERT_TRUE(until([&] { return !profile->state().processing && profile->state().setupUri; }));
+  until([&] { return !profile->state().processing && profile->state().setupUri; });
   EXPECT_EQ(pending_.email, first);
   profile.reset();
 
@@ -250,7 +251,7 @@ TEST_F(ProfileDevCloudTest, APendingSetUpIsNotReusedForAnotherLoginAndTestersSee
   profile = openProfile();
   EXPECT_EQ(profile->state().email, second);
   profile->enableMfa();
-  ASSERT_TRUE(until([&] { return !profile->state().processing && profile->state().setupUri; }));
+  until([&] { return !profile->state().processing && profile->state().setupUri; });
   EXPECT_EQ(setups_, 2);
   EXPECT_NE(profile->state().setupUri->find("Orvanta:" + second + "?"), std::string::npos)
       << *profile->state().setupUri;
@@ -258,10 +259,10 @@ TEST_F(ProfileDevCloudTest, APendingSetUpIsNotReusedForAnotherLoginAndTestersSee
   // The second login's set-up is its own: its code enables two-factor for it.
   profile->setCode(testing::oathtoolTotp(*profile->state().secret));
   profile->verify();
-  ASSERT_TRUE(until([&] { return !profile->state().processing; }));
+  until([&] { return !profile->state().processing; });
   EXPECT_TRUE(profile->state().mfaEnabled);
   profile->disable();
-  ASSERT_TRUE(until([&] { return !profile->state().processing; }));
+  until([&] { return !profile->state().processing; });
   profile.reset();
 
   // A login on the tester list sees the chat profile card.

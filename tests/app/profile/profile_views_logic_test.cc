@@ -20,8 +20,9 @@ using json::Json;
 using testing::ProfileFakeBackend;
 using namespace std::chrono_literals;
 
-bool until(const std::function<bool()>& done) {
-  return async::runLoopUntil(done, 5s);
+void until(const std::function<bool()>& done, const char* file = __builtin_FILE(),
+           int line = __builtin_LINE()) {
+  async::runLoopUntil(done, file, line);
 }
 
 Json ownProfile(const std::string& username, const std::string& avatar = "") {
@@ -82,7 +83,7 @@ TEST_F(NotificationSettingsModelTest, SaveWaitsForTheRecordAndKeepsItsMutedGroup
   model.save();
   EXPECT_TRUE(outcomes.empty());
   release_ = true;
-  ASSERT_TRUE(until([&] { return !model.state().loading; }));
+  until([&] { return !model.state().loading; });
   EXPECT_EQ(model.state().start, (TimeOfDay{8, 0}));
   EXPECT_EQ(model.state().end, (TimeOfDay{0, 30}));
 
@@ -91,7 +92,7 @@ TEST_F(NotificationSettingsModelTest, SaveWaitsForTheRecordAndKeepsItsMutedGroup
   model.setMuteAll(true);
   model.setMentions(false);  // refused while everything is muted
   model.save();
-  ASSERT_TRUE(until([&] { return !outcomes.empty(); }));
+  until([&] { return !outcomes.empty(); });
   EXPECT_EQ(outcomes.back(), NotificationSettingsModel::Outcome::saved);
   EXPECT_EQ((*stored_)["muteAll"], true);
   EXPECT_EQ((*stored_)["newMessages"], false);
@@ -106,7 +107,7 @@ TEST_F(NotificationSettingsModelTest, WithoutARecordSaveCreatesOneOrNeedsAUser) 
   std::vector<NotificationSettingsModel::Outcome> outcomes;
   signedOut.signal_saved().connect([&](auto outcome) { outcomes.push_back(outcome); });
   signedOut.start();
-  ASSERT_TRUE(until([&] { return !signedOut.state().loading; }));
+  until([&] { return !signedOut.state().loading; });
   signedOut.save();
   ASSERT_EQ(outcomes.size(), 1u);
   EXPECT_EQ(outcomes.back(), NotificationSettingsModel::Outcome::notSignedIn);
@@ -116,10 +117,10 @@ TEST_F(NotificationSettingsModelTest, WithoutARecordSaveCreatesOneOrNeedsAUser) 
   NotificationSettingsModel model(service_);
   model.signal_saved().connect([&](auto outcome) { outcomes.push_back(outcome); });
   model.start();
-  ASSERT_TRUE(until([&] { return !model.state().loading; }));
+  until([&] { return !model.state().loading; });
   EXPECT_FALSE(model.state().showsTimes());
   model.save();
-  ASSERT_TRUE(until([&] { return outcomes.size() == 2; }));
+  until([&] { return outcomes.size() == 2; });
   EXPECT_EQ(outcomes.back(), NotificationSettingsModel::Outcome::saved);
   EXPECT_EQ((*stored_)["quietHoursStart"], "22:00");
   EXPECT_EQ((*stored_)["quietHoursEnd"], "07:00");
@@ -147,7 +148,7 @@ class EditProfileModelTest : public ::testing::Test {
     };
     model_.signal_message().connect([this](const std::string& m) { messages_.push_back(m); });
     model_.start();
-    ASSERT_TRUE(until([&] { return !model_.state().loading; }));
+    until([&] { return !model_.state().loading; });
   }
 };
 
@@ -169,7 +170,7 @@ TEST_F(EditProfileModelTest, TwoChangesWithinTheDelaySendOneRequest) {
   model_.save();
   EXPECT_EQ(messages_.back(), "Please choose an available username");
   timers_.advance(1ms);
-  ASSERT_TRUE(until([&] { return !model_.state().checkingUsername; }));
+  until([&] { return !model_.state().checkingUsername; });
   EXPECT_EQ(backend_.count("getPublicProfiles"), 1);
   EXPECT_EQ(backend_.sent.back().variables["username"], "second_name");
   EXPECT_TRUE(model_.state().usernameAvailable);
@@ -181,7 +182,7 @@ TEST_F(EditProfileModelTest, EmptyNameIsSentAsNullAndRemovedPhotoAsEmptyKey) {
   model_.setUsername("");
   model_.removePhoto();
   model_.save();
-  ASSERT_TRUE(until([&] { return !messages_.empty(); }));
+  until([&] { return !messages_.empty(); });
   EXPECT_EQ(messages_.back(), "Profile saved successfully");
   const Json input = backend_.sent.back().variables["input"];
   EXPECT_EQ(input["username"], nullptr);
@@ -191,7 +192,7 @@ TEST_F(EditProfileModelTest, EmptyNameIsSentAsNullAndRemovedPhotoAsEmptyKey) {
 TEST_F(EditProfileModelTest, APictureTooLargeFailsTheSave) {
   model_.choosePicture({"big.png", std::string(2'097'153, 'x')});
   model_.save();
-  ASSERT_TRUE(until([&] { return !model_.state().saving && !messages_.empty(); }));
+  until([&] { return !model_.state().saving && !messages_.empty(); });
   EXPECT_NE(messages_.back().find("Image must be less than 2MB"), std::string::npos);
   EXPECT_EQ(backend_.count("updateChatUserProfile"), 0);
 }
@@ -241,7 +242,7 @@ TEST(ProfileModelTest, VersionLineAndMessages) {
   std::vector<ProfileMessage> messages;
   model.signal_message().connect([&](const ProfileMessage& m) { messages.push_back(m); });
   model.start();
-  ASSERT_TRUE(until([&] { return !model.state().loadingEmail; }));
+  until([&] { return !model.state().loadingEmail; });
   EXPECT_TRUE(model.state().showsChatProfile);
   EXPECT_FALSE(model.state().mfaEnabled);
   model.toggleVersionDisplay();  // no build number: nothing changes
@@ -252,7 +253,7 @@ TEST(ProfileModelTest, VersionLineAndMessages) {
   model.copySecret();  // no secret yet
   EXPECT_EQ(copied.size(), 1u);
   model.disable();
-  ASSERT_TRUE(until([&] { return !model.state().processing; }));
+  until([&] { return !model.state().processing; });
   EXPECT_EQ(messages.back().notice, ProfileNotice::disableError);
   EXPECT_EQ(messages.back().detail, "Nope");
 

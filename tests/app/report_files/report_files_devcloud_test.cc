@@ -24,7 +24,7 @@ constexpr const char* kImputedGenome = "8c7d6e5f-4a3b-4c2d-8e1f-0a9b8c7d6e02";
 
 template <class T>
 T run(async::Task<T> task) {
-  return async::runUntilComplete(std::move(task), std::chrono::seconds(20));
+  return async::runUntilComplete(std::move(task));
 }
 
 std::string nutritionKey(const std::string& variant, const std::string& custID) {

@@ -153,7 +153,7 @@ TEST(S3DataServiceStallTest, AStalledDownloadNamesTheFilesKindNotItsAddress) {
   const S3DataService service{files};
   for (const std::string& key : keys) {
     try {
-      runUntilComplete(service.download(files.address(key)), std::chrono::seconds(10));
+      runUntilComplete(service.download(files.address(key)));
       ADD_FAILURE() << key;
     } catch (const http::HttpError& error) {
       EXPECT_EQ(error.kind(), http::HttpError::Kind::Timeout);

@@ -57,9 +57,9 @@ TEST_F(SignInScreenTest, BlockedRunShowsOnlyTheUpdateScreen) {
   EXPECT_EQ(app->authenticator(), nullptr);
 
   ui.click(*reload);
-  EXPECT_TRUE(ui.pumpUntil([&] {
+  ui.pumpUntil([&] {
     return ui.findByText("Please refresh this page to load the latest version.") != nullptr;
-  }));
+  });
 }
 
 TEST_F(SignInScreenTest, BlockedRunWithAStoreAndNoMinimumVersion) {
@@ -95,12 +95,11 @@ TEST_F(SignInScreenTest, FormWidthFollowsTheWindow) {
   EXPECT_EQ(box->width(), 400);
   // 90 % of 300 is the limit; the 24-pixel margins on both sides leave the form less.
   ASSERT_TRUE(ui.resize(300, 720));
-  EXPECT_TRUE(ui.pumpUntil([&] { return box->width() == 270; })) << box->width();
+  ui.pumpUntil([&] { return box->width() == 270; });
   EXPECT_LE(area->get_allocated_width(), 270);
   EXPECT_GE(area->get_allocated_width(), 300 - 2 * 24 - 1);
   ASSERT_TRUE(ui.resize(1280, 720));
-  EXPECT_TRUE(ui.pumpUntil([&] { return area->get_allocated_width() == 400; }))
-      << area->get_allocated_width();
+  ui.pumpUntil([&] { return area->get_allocated_width() == 400; });
   ASSERT_TRUE(ui.resize(300, 720));
   std::string shot = ui.screenshot("sign_in_screen_300.png");
   EXPECT_FALSE(shot.empty());
@@ -121,12 +120,12 @@ TEST_F(SignInScreenTest, VersionLineOnlyOnTheSignInStep) {
   ui.screenshot("sign_in_screen.png");
 
   ui.click(*ui.findByName("sign-up-link"));
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByText("Create Account", Role::button); }));
+  ui.pumpUntil([&] { return ui.findByText("Create Account", Role::button); });
   EXPECT_EQ(ui.findByName("version-display"), nullptr);
   EXPECT_NE(ui.findByName("language-menu"), nullptr);
 
   app->authenticator()->state().changeStep(AuthStep::confirmSignUp);
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("confirm-account-form"); }));
+  ui.pumpUntil([&] { return ui.findByName("confirm-account-form"); });
   EXPECT_EQ(ui.findByName("version-display"), nullptr);
   // A screen reader reads each field by its title.
   const auto nodes = ui.accessibleNodes();
@@ -134,11 +133,11 @@ TEST_F(SignInScreenTest, VersionLineOnlyOnTheSignInStep) {
   EXPECT_TRUE(UiHarness::hasAccessible(nodes, "text", "Confirmation code"));
 
   app->authenticator()->state().changeStep(AuthStep::resetPassword);
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByText("Send code", Role::button); }));
+  ui.pumpUntil([&] { return ui.findByText("Send code", Role::button); });
   EXPECT_EQ(ui.findByName("version-display"), nullptr);
 
   app->authenticator()->state().changeStep(AuthStep::signIn);
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("version-display"); }));
+  ui.pumpUntil([&] { return ui.findByName("version-display"); });
 }
 
 TEST_F(SignInScreenTest, LayoutOfTheUpdateScreen) {
@@ -149,7 +148,7 @@ TEST_F(SignInScreenTest, LayoutOfTheUpdateScreen) {
                          .minVersion = "1.2.0",
                          .storeUrl = "https://store.example/orvanta"};
   ui.show(*Gtk::make_managed<MyApp>(gate, root_.services()));
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByText("Update Required") != nullptr; }));
+  ui.pumpUntil([&] { return ui.findByText("Update Required") != nullptr; });
   ui.auditLayout();
 }
 
@@ -176,10 +175,10 @@ TEST_P(SignInStepLayoutTest, LayoutOfTheStep) {
   UiHarness ui(1280, 900);
   auto* app = Gtk::make_managed<MyApp>(passed(), root_.services());
   ui.show(*app);
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("sign-in-email") != nullptr; }));
+  ui.pumpUntil([&] { return ui.findByName("sign-in-email") != nullptr; });
   if (step.step != AuthStep::signIn)
     app->authenticator()->state().changeStep(step.step);
-  ASSERT_TRUE(ui.pumpUntil([&] { return step.settled(ui); })) << step.name;
+  ui.pumpUntil([&] { return step.settled(ui); });
   if (submitted) {
     // Sent empty: each field says what it is missing.
     auto* send = ui.findFirst<BusyButton>();

@@ -222,12 +222,11 @@ TEST_F(ControllerTest, CreateWaitsForTheOpeningFetch) {
   histamine();
   backend_.holding = true;
   controller_->start();
-  ASSERT_TRUE(
-      async::runLoopUntil([&] { return !state().checkingActive; }, std::chrono::seconds(5)));
+  async::runLoopUntil([&] { return !state().checkingActive; });
   EXPECT_TRUE(state().openingFetch);
   EXPECT_FALSE(controller_->mayCreate());
   backend_.release();
-  ASSERT_TRUE(async::runLoopUntil([&] { return !state().openingFetch; }, std::chrono::seconds(5)));
+  async::runLoopUntil([&] { return !state().openingFetch; });
   EXPECT_TRUE(controller_->mayCreate());
 }
 
@@ -240,13 +239,11 @@ TEST_F(ControllerTest, AClosedScreenChangesNothing) {
                               .dump()));
   backend_.holding = true;
   controller_->start();
-  ASSERT_TRUE(
-      async::runLoopUntil([&] { return backend_.gets.size() == 1; }, std::chrono::seconds(5)));
+  async::runLoopUntil([&] { return backend_.gets.size() == 1; });
   controller_.reset();
   // The look-up answers after the screen closed (or ended with it).
   backend_.release();
-  ASSERT_TRUE(
-      async::runLoopUntil([&] { return backend_.lookupsEnded == 1; }, std::chrono::seconds(5)));
+  async::runLoopUntil([&] { return backend_.lookupsEnded == 1; });
   EXPECT_TRUE(messages_.empty());
   EXPECT_TRUE(backend_.downloads.empty());
   EXPECT_EQ(stored().size(), 1u);

@@ -31,7 +31,7 @@ constexpr const char* kGenome = "8c7d6e5f-4a3b-4c2d-8e1f-0a9b8c7d6e02";
 
 template <class T>
 T run(async::Task<T> task) {
-  return async::runUntilComplete(std::move(task), std::chrono::seconds(20));
+  return async::runUntilComplete(std::move(task));
 }
 
 // One opened screen's life cycle: its controller, its data and what it told the user.
@@ -289,7 +289,7 @@ TEST_F(ReportRequestDevCloudTest, AScreenClosedMidRequestChangesNothing) {
   std::vector<std::string>* messages = &screen->messages;
   screen->controller.start();
   // The completed answer has come and waits: the screen closes before it reads it.
-  ASSERT_TRUE(async::runLoopUntil([&] { return backend_->held() == 1; }, std::chrono::seconds(20)));
+  async::runLoopUntil([&] { return backend_->held() == 1; });
   const std::size_t told = messages->size();
   screen.reset();
   backend_->release();

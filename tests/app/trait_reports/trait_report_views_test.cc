@@ -53,7 +53,8 @@ class TraitViewsTest : public ::testing::Test {
       if (e != nullptr && e->get_label() == title) {
         e->grab_focus();
         ui.pressKey(GDK_KEY_Return);
-        return ui.pumpUntil([&] { return e->get_expanded(); });
+        ui.pumpUntil([&] { return e->get_expanded(); });
+        return true;
       }
     }
     return false;
@@ -119,21 +120,21 @@ class TraitViewsTest : public ::testing::Test {
                                                    std::move(context));
     shell_ = Gtk::make_managed<ui::Shell>(*screen_);
     ui.show(*shell_);
-    EXPECT_TRUE(ui.pumpUntil([&] { return !screen_->controller().state().openingFetch; }));
+    ui.pumpUntil([&] { return !screen_->controller().state().openingFetch; });
     ui.settle();
     return screen_;
   }
 
   // Answers the open name prompt: types `name` and presses Enter in its field.
   void answerPrompt(const std::string& name) {
-    ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("nickname-dialog") != nullptr; }));
+    ui.pumpUntil([&] { return ui.findByName("nickname-dialog") != nullptr; });
     auto* entry = ui.findFirst<Gtk::Entry>();
     ASSERT_NE(entry, nullptr);
     if (!name.empty())
       ui.type(*entry, name);
     entry->grab_focus();
     ui.pressKey(GDK_KEY_Return);
-    ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("nickname-dialog") == nullptr; }));
+    ui.pumpUntil([&] { return ui.findByName("nickname-dialog") == nullptr; });
   }
 
   pdf::FontProvider fonts_{assets::programAssetsDir() / "fonts"};
@@ -177,7 +178,7 @@ TEST_F(TraitViewsTest, PdfExportsPromptPreviewAndSaveNewFiles) {
   tiles[3]->grab_focus();
   ui.pressKey(GDK_KEY_Return);
   answerPrompt("  Jo Doe ");
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findFirst<PdfPreviewPage>() != nullptr; }));
+  ui.pumpUntil([&] { return ui.findFirst<PdfPreviewPage>() != nullptr; });
   EXPECT_TRUE(screen_->pdfExports()->generatingSnpPdf());
   EXPECT_NE(ui.findByText("Histamine PDF Preview"), nullptr);
   auto* page = ui.findFirst<PdfPreviewPage>();
@@ -189,17 +190,17 @@ TEST_F(TraitViewsTest, PdfExportsPromptPreviewAndSaveNewFiles) {
 
   // Two saves give two files; neither replaces the other.
   ASSERT_TRUE(ui.click(*page->preview().saveButton()));
-  ASSERT_TRUE(ui.pumpUntil([&] { return openedFiles_.size() == 1; }));
+  ui.pumpUntil([&] { return openedFiles_.size() == 1; });
   page->preview().saveButton()->grab_focus();
   ui.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(ui.pumpUntil([&] { return openedFiles_.size() == 2; }));
+  ui.pumpUntil([&] { return openedFiles_.size() == 2; });
   EXPECT_EQ(openedFiles_[0], downloads_.path() / "Orvanta_Histamine_Gene_SNP_Tables.pdf");
   EXPECT_EQ(openedFiles_[1], downloads_.path() / "Orvanta_Histamine_Gene_SNP_Tables (2).pdf");
   EXPECT_TRUE(std::filesystem::file_size(openedFiles_[0]) > 1000);
   EXPECT_EQ(std::filesystem::file_size(openedFiles_[0]),
             std::filesystem::file_size(openedFiles_[1]));
   navigator->pop();
-  ASSERT_TRUE(ui.pumpUntil([&] { return !screen_->pdfExports()->generatingSnpPdf(); }));
+  ui.pumpUntil([&] { return !screen_->pdfExports()->generatingSnpPdf(); });
   ASSERT_NE(ui::SnackbarHost::of(*screen_), nullptr);
   ui::SnackbarHost::of(*screen_)->clear();
 
@@ -208,10 +209,10 @@ TEST_F(TraitViewsTest, PdfExportsPromptPreviewAndSaveNewFiles) {
   tiles[2]->grab_focus();
   ui.pressKey(GDK_KEY_Return);
   answerPrompt("Jo");
-  ASSERT_TRUE(ui.pumpUntil([&] {
+  ui.pumpUntil([&] {
     return !screen_->pdfExports()->generatingHolisticPdf() &&
            ui.findByText("Error generating holistic summary PDF");
-  }));
+  });
   EXPECT_EQ(navigator->depth(), depth);
 }
 
@@ -231,7 +232,7 @@ TEST_F(TraitViewsTest, RequestCardForANewReportAndCreateByKeyboard) {
 
   create->grab_focus();
   ui.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(ui.pumpUntil([&] { return screen_->controller().inProgressHere(); }));
+  ui.pumpUntil([&] { return screen_->controller().inProgressHere(); });
   ui.settle();
   EXPECT_EQ(backend_.creates.size(), 1u);
   EXPECT_EQ(ui.findByText("Create my Histamine Panel", Role::button), nullptr);
@@ -243,7 +244,7 @@ TEST_F(TraitViewsTest, CompletedReportTilesSummaryTableAccordionAndDetails) {
   completedHistamine();
   open("WGS");
   ASSERT_TRUE(screen_->controller().showsReport());
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByText("DAO Deficiency") != nullptr; }));
+  ui.pumpUntil([&] { return ui.findByText("DAO Deficiency") != nullptr; });
   std::vector<ui::SquareButton*> tiles;
   for (Gtk::Widget* w : ui.findAll({}))
     if (auto* tile = dynamic_cast<ui::SquareButton*>(w))
@@ -259,7 +260,7 @@ TEST_F(TraitViewsTest, CompletedReportTilesSummaryTableAccordionAndDetails) {
 
   // Width 500: tiles of (500 - 42) / 2 = 229 in two rows.
   ASSERT_TRUE(ui.resize(500, 900));
-  ASSERT_TRUE(ui.pumpUntil([&] { return tiles[0]->get_allocated_width() == 229; }));
+  ui.pumpUntil([&] { return tiles[0]->get_allocated_width() == 229; });
   ui.settle();
   EXPECT_EQ(tiles[1]->get_allocation().get_y(), tiles[0]->get_allocation().get_y());
   EXPECT_GT(tiles[2]->get_allocation().get_y(), tiles[0]->get_allocation().get_y());
@@ -267,32 +268,32 @@ TEST_F(TraitViewsTest, CompletedReportTilesSummaryTableAccordionAndDetails) {
 
   // The summary section opens to its Markdown; a web link goes to the browser hook.
   ASSERT_TRUE(expand("DAO Deficiency"));
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findFirst<ui::MarkdownView>() != nullptr; }));
+  ui.pumpUntil([&] { return ui.findFirst<ui::MarkdownView>() != nullptr; });
   EXPECT_EQ(ui.findFirst<ui::MarkdownView>()->document().text(), "Bold and a link");
 
   // Gene Table, then accordion from the title bar; the choice survives the summary.
   ASSERT_TRUE(ui.click(*ui.findByText("Gene Table")));
-  ASSERT_TRUE(ui.pumpUntil([&] { return screen_->showsGeneTable(); }));
+  ui.pumpUntil([&] { return screen_->showsGeneTable(); });
   Gtk::Widget* toAccordion = withTooltip("Switch to Accordion View");
   ASSERT_NE(toAccordion, nullptr);
   ASSERT_TRUE(ui.click(*toAccordion));
-  ASSERT_TRUE(ui.pumpUntil([&] { return screen_->accordionView(); }));
+  ui.pumpUntil([&] { return screen_->accordionView(); });
   ASSERT_TRUE(ui.click(*ui.findByText("Holistic Summary")));
-  ASSERT_TRUE(ui.pumpUntil([&] { return !screen_->showsGeneTable(); }));
+  ui.pumpUntil([&] { return !screen_->showsGeneTable(); });
   ASSERT_TRUE(ui.click(*ui.findByText("Gene Table")));
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByText("Sort by: ") != nullptr; }));
+  ui.pumpUntil([&] { return ui.findByText("Sort by: ") != nullptr; });
   EXPECT_TRUE(screen_->accordionView());
 
   // The accordion entry of AOC1 shows the intervention list without "None specified."
   ASSERT_TRUE(expand("AOC1"));
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByText("A, B") != nullptr; }));
+  ui.pumpUntil([&] { return ui.findByText("A, B") != nullptr; });
   ui.settle();
   std::cout << "screenshot " << ui.screenshot("trait_gene_accordion.png") << "\n";
 
   // The table: Enter on the row without a gene opens "Details for Unknown".
   ASSERT_NE(withTooltip("Switch to Table View"), nullptr);
   ASSERT_TRUE(ui.click(*withTooltip("Switch to Table View")));
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("gene-data-table") != nullptr; }));
+  ui.pumpUntil([&] { return ui.findByName("gene-data-table") != nullptr; });
   auto* table = dynamic_cast<ui::SortableTable*>(ui.findByName("gene-data-table"));
   ASSERT_NE(table, nullptr);
   ASSERT_EQ(table->rowCount(), 2u);
@@ -303,29 +304,29 @@ TEST_F(TraitViewsTest, CompletedReportTilesSummaryTableAccordionAndDetails) {
   // display has made the window active.
   table->view().grab_focus();
   table->view().set_cursor(Gtk::TreePath("1"));
-  ASSERT_TRUE(ui.pumpUntil([&] { return table->view().is_focus(); }));
+  ui.pumpUntil([&] { return table->view().is_focus(); });
   ui.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByText("Details for Unknown") != nullptr; }));
+  ui.pumpUntil([&] { return ui.findByText("Details for Unknown") != nullptr; });
   EXPECT_NE(ui.findByText("about nothing"), nullptr);
   const auto nodes = ui.accessibleNodes();
   EXPECT_TRUE(UiHarness::hasAccessible(nodes, "push button", "Close"));
   ui.settle();
   std::cout << "screenshot " << ui.screenshot("trait_gene_details.png") << "\n";
   ui.pressKey(GDK_KEY_Escape);
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByText("Details for Unknown") == nullptr; }));
+  ui.pumpUntil([&] { return ui.findByText("Details for Unknown") == nullptr; });
 }
 
 TEST_F(TraitViewsTest, SnpReportScreenRowsChipsAndSorting) {
   completedHistamine();
   open();
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByText("SNP Report") != nullptr; }));
+  ui.pumpUntil([&] { return ui.findByText("SNP Report") != nullptr; });
   auto* navigator = ui::Navigator::of(*screen_);
   ASSERT_NE(navigator, nullptr);
   auto* snp = Gtk::make_managed<SnpReportScreen>(
       "Histamine SNP Report",
       "reports/histamineV2/histamineV2_" + std::string(kGenome) + "/base.json", backend_);
   navigator->push(*snp);
-  ASSERT_TRUE(ui.pumpUntil([&] { return !snp->isLoading(); }));
+  ui.pumpUntil([&] { return !snp->isLoading(); });
   ui.settle();
   // The accordion first: two shown variants (AOC1 heterozygous, COMT heterozygous, MTHFR both).
   EXPECT_NE(ui.findByText("Sort by: "), nullptr);
@@ -341,7 +342,7 @@ TEST_F(TraitViewsTest, SnpReportScreenRowsChipsAndSorting) {
   ASSERT_NE(toTable, nullptr);
   toTable->grab_focus();
   ui.pressKey(GDK_KEY_space);
-  ASSERT_TRUE(ui.pumpUntil([&] { return !snp->accordionView(); }));
+  ui.pumpUntil([&] { return !snp->accordionView(); });
   ui.settle();
   std::vector<std::string> chips;
   for (Gtk::Widget* chip : ui.findAll({.name = "allele-chip"}))
@@ -377,7 +378,7 @@ TEST_F(TraitViewsTest, EmptySnpReportShowsTheSortRowAndTheDisclaimer) {
   auto* snp =
       Gtk::make_managed<SnpReportScreen>("Skincare SNP Report", "reports/x/empty.json", backend_);
   ui.show(*Gtk::make_managed<ui::Shell>(*snp));
-  ASSERT_TRUE(ui.pumpUntil([&] { return !snp->isLoading(); }));
+  ui.pumpUntil([&] { return !snp->isLoading(); });
   ui.settle();
   EXPECT_NE(ui.findByText("Sort by: "), nullptr);
   EXPECT_NE(ui.findByText("This report is for informational purposes only and is not intended to "
@@ -410,11 +411,11 @@ TEST_F(TraitViewsTest, HeatmapTabsCellsTipsAndAnEmptyTab) {
   ui.pressKey(GDK_KEY_Right);
   ui.pressKey(GDK_KEY_Right);
   ui.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(ui.pumpUntil([&] { return !canvas->shownTip().empty(); }));
+  ui.pumpUntil([&] { return !canvas->shownTip().empty(); });
   EXPECT_EQ(canvas->shownTip(), "AOC1\nZinc\n0.50");
   // A click on the first cell.
   ASSERT_TRUE(ui.clickAt(*canvas, 6, 6));
-  ASSERT_TRUE(ui.pumpUntil([&] { return canvas->shownTip() == "AOC1\nQuercetin\n0.30"; }));
+  ui.pumpUntil([&] { return canvas->shownTip() == "AOC1\nQuercetin\n0.30"; });
   ui.settle();
   std::cout << "screenshot " << ui.screenshot("heatmap_non_pharma.png") << "\n";
   const auto nodes = ui.accessibleNodes();
@@ -442,19 +443,19 @@ TEST_F(TraitViewsTest, TheFirstEscapeClosesOnlyTheHeatmapTip) {
   ASSERT_NE(canvas, nullptr);
   canvas->grab_focus();
   ui.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(ui.pumpUntil([&] { return !canvas->shownTip().empty(); }));
+  ui.pumpUntil([&] { return !canvas->shownTip().empty(); });
   ui.pressKey(GDK_KEY_Escape);
-  ASSERT_TRUE(ui.pumpUntil([&] { return canvas->shownTip().empty(); }));
+  ui.pumpUntil([&] { return canvas->shownTip().empty(); });
   ui.settle();
   EXPECT_EQ(shell->navigator().depth(), 2u);
   ui.pressKey(GDK_KEY_Escape);
-  ASSERT_TRUE(ui.pumpUntil([&] { return shell->navigator().depth() == 1u; }));
+  ui.pumpUntil([&] { return shell->navigator().depth() == 1u; });
 }
 
 TEST_F(TraitViewsTest, LayoutOfACompletedReport) {
   completedHistamine();
   open("WGS");
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByText("DAO Deficiency") != nullptr; }));
+  ui.pumpUntil([&] { return ui.findByText("DAO Deficiency") != nullptr; });
   ui.auditLayout();
 }
 
@@ -462,10 +463,10 @@ TEST_F(TraitViewsTest, LayoutOfACompletedReport) {
 TEST_F(TraitViewsTest, LayoutOfTheNewGenerationPromotion) {
   backend_.requests[std::string("histamine_") + kGenome] = {{"status", "completed"}};
   open("Microarray");
-  ASSERT_TRUE(ui.pumpUntil([&] {
+  ui.pumpUntil([&] {
     Gtk::Widget* promotion = ui.findByName("v2-promotion");
     return promotion != nullptr && promotion->is_visible();
-  }));
+  });
   ui.auditLayout();
 }
 

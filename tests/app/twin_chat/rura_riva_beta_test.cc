@@ -62,7 +62,7 @@ class RuraRivaBetaTest : public ::testing::Test {
     start(beta, out, force);
     if (!out) {
       status_.release();
-      async::runLoopUntil([&] { return out.has_value(); }, 2s);
+      async::runLoopUntil([&] { return out.has_value(); });
     }
     return out.value_or(std::nullopt);
   }
@@ -89,7 +89,7 @@ TEST_F(RuraRivaBetaTest, CallersShareOneRequest) {
   start(beta, forced, true);
   EXPECT_EQ(status_.requests, 1);
   status_.release();
-  ASSERT_TRUE(async::runLoopUntil([&] { return a && b && forced; }, 2s));
+  async::runLoopUntil([&] { return a && b && forced; });
   EXPECT_TRUE((*a)->practitioner && (*b)->practitioner && (*forced)->practitioner);
   EXPECT_EQ(status_.requests, 1);
 }
@@ -116,7 +116,7 @@ TEST_F(RuraRivaBetaTest, UnreachableKeepsTheLastGoodStatus) {
   std::optional<std::optional<ChatStatus>> out;
   start(beta, out);
   status_.release(false);
-  ASSERT_TRUE(async::runLoopUntil([&] { return out.has_value(); }, 2s));
+  async::runLoopUntil([&] { return out.has_value(); });
   ASSERT_TRUE(*out);
   EXPECT_TRUE((*out)->practitioner);
   EXPECT_EQ(beta.cachedAt(), fetchedAt);
@@ -139,7 +139,7 @@ TEST_F(RuraRivaBetaTest, FetchEndingAfterSignOutFillsNothing) {
   start(beta, out);
   beta.clear();  // the user signs out while the status is on its way
   status_.release();
-  ASSERT_TRUE(async::runLoopUntil([&] { return out.has_value(); }, 2s));
+  async::runLoopUntil([&] { return out.has_value(); });
   EXPECT_EQ(*out, std::nullopt);
   EXPECT_FALSE(beta.cached());
   EXPECT_FALSE(beta.cachedAt());

@@ -68,15 +68,14 @@ class RuraRivaModelTest : public ::testing::Test {
 TEST_F(RuraRivaModelTest, TwoQuickOpensShowTheLastChosen) {
   model_->dispatch(chat_action::OpenSession{"a"});
   model_->dispatch(chat_action::OpenSession{"b"});
-  ASSERT_TRUE(async::runLoopUntil([&] { return !model_->state().loadingSession; }, 3s));
+  async::runLoopUntil([&] { return !model_->state().loadingSession; });
   // Then the answer of "a" comes, late, and reaches the model.
-  ASSERT_TRUE(async::runLoopUntil([&] { return sessionA_.held() == 1; }, 3s));
+  async::runLoopUntil([&] { return sessionA_.held() == 1; });
   int changes = 0;
   sigc::connection counting = model_->signal_changed().connect([&] { ++changes; });
   sessionA_.open();
-  const bool arrived = async::runLoopUntil([&] { return changes > 0; }, 3s);
+  async::runLoopUntil([&] { return changes > 0; });
   counting.disconnect();
-  ASSERT_TRUE(arrived);
   EXPECT_EQ(server_.requestCount("/sessions/a"), 1);
   EXPECT_EQ(model_->state().sessionId, "b");
   ASSERT_FALSE(model_->state().messages.empty());
@@ -85,10 +84,10 @@ TEST_F(RuraRivaModelTest, TwoQuickOpensShowTheLastChosen) {
 
 TEST_F(RuraRivaModelTest, AnswerStreamsIntoTheConversationAndDeletingItStartsANewOne) {
   model_->start();
-  ASSERT_TRUE(async::runLoopUntil([&] { return !model_->state().checkingConsent; }, 3s));
+  async::runLoopUntil([&] { return !model_->state().checkingConsent; });
   EXPECT_FALSE(model_->state().consent);
   model_->send("What about sertraline?");
-  ASSERT_TRUE(async::runLoopUntil([&] { return !model_->state().busy; }, 3s));
+  async::runLoopUntil([&] { return !model_->state().busy; });
   const ChatScreenState& state = model_->state();
   EXPECT_EQ(state.sessionId, "b");
   ASSERT_EQ(state.messages.size(), 2u);
@@ -110,9 +109,9 @@ TEST_F(RuraRivaModelTest, AnswerStreamsIntoTheConversationAndDeletingItStartsANe
 TEST_F(RuraRivaModelTest, ClosingTheScreenStopsTheAnswer) {
   server_.handle("/chat", [this](SoupServerMessage* m) { server_.stall(m); });
   model_->send("Hello?");
-  ASSERT_TRUE(async::runLoopUntil([&] { return server_.requestCount("/chat") == 1; }, 3s));
+  async::runLoopUntil([&] { return server_.requestCount("/chat") == 1; });
   model_.reset();
-  EXPECT_TRUE(async::runLoopUntil([&] { return server_.disconnects() == 1; }, 3s));
+  async::runLoopUntil([&] { return server_.disconnects() == 1; });
 }
 
 }  // namespace

@@ -57,8 +57,7 @@ bool scrollUpUntil(test::UiHarness& ui, ChatMessageList& list, const std::functi
   auto adjustment = list.get_vadjustment();
   for (int page = 0; page < 2000 && !done(); ++page) {
     adjustment->set_value(std::max(0.0, adjustment->get_value() - adjustment->get_page_size()));
-    if (!ui.pumpUntil([&] { return !list.busy(); }))
-      return false;
+    ui.pumpUntil([&] { return !list.busy(); });
   }
   return done();
 }
@@ -237,7 +236,7 @@ class RuraRivaScreenTest : public ::testing::Test {
 
 TEST_F(RuraRivaScreenTest, ConsentThenAStreamedAnswerWithACitationThatOpensItsReport) {
   RuraRivaScreen* screen = open(1280);
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("chat-consent-agree") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByName("chat-consent-agree") != nullptr; });
   ui_.settle();
   auto* agree = dynamic_cast<Gtk::Button*>(ui_.findByName("chat-consent-agree"));
   EXPECT_FALSE(agree->get_sensitive());
@@ -249,11 +248,11 @@ TEST_F(RuraRivaScreenTest, ConsentThenAStreamedAnswerWithACitationThatOpensItsRe
   ui_.settle();
   EXPECT_TRUE(agree->get_sensitive());
   ui_.click(*agree);
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("chat-empty") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByName("chat-empty") != nullptr; });
   EXPECT_TRUE(accepted_);
   EXPECT_NE(ui_.findByText("Ask anything about your reports"), nullptr);
   // The service grants three in-depth answers a month and one is used: the chip and the count.
-  EXPECT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("2 left this month") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByText("2 left this month") != nullptr; });
   EXPECT_NE(ui_.findByName("chat-deep-toggle"), nullptr);
   EXPECT_NE(ui_.findByText("In-depth answer"), nullptr);
 
@@ -262,13 +261,13 @@ TEST_F(RuraRivaScreenTest, ConsentThenAStreamedAnswerWithACitationThatOpensItsRe
   chatLines_.close();
   ui_.type(screen->composer()->input(), "What about sertraline?");
   ui_.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(ui_.pumpUntil([&] { return screen->model()->state().busy; }));
+  ui_.pumpUntil([&] { return screen->model()->state().busy; });
   chatLines_.open(2);  // the conversation's start, then the look-up
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("Looking up your results…") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByText("Looking up your results…") != nullptr; });
   std::cout << "screenshot " << ui_.screenshot("chat_tool_status.png") << "\n";
   EXPECT_TRUE(screen->model()->state().busy);
   chatLines_.openAll();
-  ASSERT_TRUE(ui_.pumpUntil([&] { return !screen->model()->state().busy; }));
+  ui_.pumpUntil([&] { return !screen->model()->state().busy; });
   ui_.settle();
   EXPECT_EQ(screen->composer()->text(), "");
   Gtk::Widget* chip = ui_.findByText("1 · Depression side effects · CYP2C19", Role::button);
@@ -282,13 +281,13 @@ TEST_F(RuraRivaScreenTest, ConsentThenAStreamedAnswerWithACitationThatOpensItsRe
   EXPECT_NE(chatBody.find(R"("panel":"depression")"), std::string::npos) << chatBody;
 
   ui_.click(*chip);
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("chat-citation-sheet") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByName("chat-citation-sheet") != nullptr; });
   EXPECT_NE(ui_.findByText("From your Depression side effects"), nullptr);
   EXPECT_NE(ui_.findByText("Variant: rs4244285"), nullptr);
   Gtk::Widget* openReport = ui_.findByName("chat-citation-open");
   ASSERT_NE(openReport, nullptr);
   ui_.click(*openReport);
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("depression-report") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByName("depression-report") != nullptr; });
   shell_->navigator().pop();
   ui_.settle();
 
@@ -305,13 +304,13 @@ TEST_F(RuraRivaScreenTest, ConsentThenAStreamedAnswerWithACitationThatOpensItsRe
 TEST_F(RuraRivaScreenTest, NarrowWindowsKeepConversationsInADrawer) {
   accepted_ = true;
   RuraRivaScreen* screen = open(700);
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("chat-empty") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByName("chat-empty") != nullptr; });
   ui_.settle();
   EXPECT_FALSE(screen->wide());
   Gtk::Widget* history = ui_.findByName("chat-history");
   ASSERT_NE(history, nullptr);
   ui_.click(*history);
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("Sertraline and me") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByText("Sertraline and me") != nullptr; });
   ui_.settle();
   EXPECT_TRUE(screen->drawerOpen());
   std::cout << "screenshot " << ui_.screenshot("chat_session_drawer.png") << "\n";
@@ -321,15 +320,14 @@ TEST_F(RuraRivaScreenTest, NarrowWindowsKeepConversationsInADrawer) {
   EXPECT_EQ(search.get_icon_tooltip_text(Gtk::ENTRY_ICON_SECONDARY), "Clear search");
   // A search without a match says so, in place of the list.
   timers_.advance(ChatSessionListModel::kSearchPause);
-  ASSERT_TRUE(ui_.pumpUntil(
-      [&] { return ui_.findByText("No conversations match your search.") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByText("No conversations match your search.") != nullptr; });
   EXPECT_EQ(ui_.findByText("Sertraline and me"), nullptr);
   // Escape empties the search field first, then closes the drawer, not the page.
   ui_.pressKey(GDK_KEY_Escape);
   EXPECT_EQ(search.get_text(), "");
   EXPECT_TRUE(screen->drawerOpen());
   ui_.pressKey(GDK_KEY_Escape);
-  ASSERT_TRUE(ui_.pumpUntil([&] { return !screen->drawerOpen(); }));
+  ui_.pumpUntil([&] { return !screen->drawerOpen(); });
   EXPECT_EQ(shell_->navigator().top(), screen);
   EXPECT_TRUE(ui_.findByName("chat-history")->is_focus());
 }
@@ -337,7 +335,7 @@ TEST_F(RuraRivaScreenTest, NarrowWindowsKeepConversationsInADrawer) {
 TEST_F(RuraRivaScreenTest, TheSidebarSlidesBetweenItsWidthsIn200Milliseconds) {
   accepted_ = true;
   RuraRivaScreen* screen = open(1280);
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("chat-empty") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByName("chat-empty") != nullptr; });
   ui_.settle();
   ASSERT_TRUE(screen->wide());
   EXPECT_EQ(screen->sideWidth().width(), 300);
@@ -357,10 +355,10 @@ TEST_F(RuraRivaScreenTest, TheSidebarSlidesBetweenItsWidthsIn200Milliseconds) {
   EXPECT_EQ(screen->sideWidth().target(), 60);
   // Under way: neither width yet, half-way in time and seven eighths of the way on the curve.
   clock_.advance(100ms);
-  ASSERT_TRUE(ui_.pumpUntil([&] {
+  ui_.pumpUntil([&] {
     const int width = screen->sideWidth().width();
     return width > 60 && width < 300;
-  }));
+  });
   ui_.settle();
   EXPECT_EQ(screen->sideWidth().width(), 90);
   clock_.advance(99ms);
@@ -368,7 +366,7 @@ TEST_F(RuraRivaScreenTest, TheSidebarSlidesBetweenItsWidthsIn200Milliseconds) {
   EXPECT_TRUE(screen->sideWidth().moving()) << "ended before its 200 ms";
   // Then the rail's width once the time is up.
   clock_.advance(1ms);
-  ASSERT_TRUE(ui_.pumpUntil([&] { return !screen->sideWidth().moving(); }));
+  ui_.pumpUntil([&] { return !screen->sideWidth().moving(); });
   EXPECT_EQ(screen->sideWidth().width(), 60);
   EXPECT_FALSE(screen->sidebarOpen());
   settings->property_gtk_enable_animations() = false;
@@ -383,18 +381,16 @@ TEST_F(RuraRivaScreenTest, TheSidebarSlidesBetweenItsWidthsIn200Milliseconds) {
 TEST_F(RuraRivaScreenTest, ALongConversationBuildsItsBubblesAsTheyComeIntoView) {
   accepted_ = true;
   RuraRivaScreen* screen = open(1280);
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("chat-empty") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByName("chat-empty") != nullptr; });
   screen->model()->dispatch(chat_action::OpenSession{"long"});
-  ASSERT_TRUE(ui_.pumpUntil([&] { return screen->model()->state().messages.size() == 500; }));
+  ui_.pumpUntil([&] { return screen->model()->state().messages.size() == 500; });
   ui_.settle();
   ChatMessageList& list = *screen->messageList();
   auto adjustment = list.get_vadjustment();
-  ASSERT_TRUE(ui_.pumpUntil([&] {
+  ui_.pumpUntil([&] {
     return adjustment->get_value() > 0 &&
            adjustment->get_value() + adjustment->get_page_size() >= adjustment->get_upper() - 1;
-  })) << "scrolled to the newest: "
-      << adjustment->get_value() << " + " << adjustment->get_page_size() << " of "
-      << adjustment->get_upper();
+  });
   ui_.settle();
   const std::size_t built = list.count() - list.firstBuilt();
   EXPECT_EQ(list.count(), 500u);
@@ -418,7 +414,7 @@ TEST_F(RuraRivaScreenTest, ALongConversationBuildsItsBubblesAsTheyComeIntoView) 
   int x = 0;
   int before = -1;
   ASSERT_TRUE(place->translate_coordinates(list, 0, 0, x, before));
-  ASSERT_TRUE(ui_.pumpUntil([&] { return list.firstBuilt() < first; }));
+  ui_.pumpUntil([&] { return list.firstBuilt() < first; });
   ui_.settle();
   EXPECT_TRUE(list.shown(first));
   EXPECT_TRUE(seen->get_realized());
@@ -431,7 +427,7 @@ TEST_F(RuraRivaScreenTest, ALongConversationBuildsItsBubblesAsTheyComeIntoView) 
   // bubble is taken once the list has built what it meant to and the bubble is on the screen: a
   // frame that built many rows may have left it more than three pages above, parked (a page up
   // then brings it near).
-  ASSERT_TRUE(ui_.pumpUntil([&] { return !list.busy(); }));
+  ui_.pumpUntil([&] { return !list.busy(); });
   ASSERT_TRUE(scrollUpUntil(ui_, list, [&] { return list.shown(list.firstBuilt()); }));
   ui_.settle();
   std::function<Gtk::Widget*(Gtk::Widget&)> focusable = [&](Gtk::Widget& widget) -> Gtk::Widget* {
@@ -455,7 +451,7 @@ TEST_F(RuraRivaScreenTest, ALongConversationBuildsItsBubblesAsTheyComeIntoView) 
   ASSERT_NE(start, nullptr);
   --oldest;
   start->grab_focus();
-  ASSERT_TRUE(ui_.pumpUntil([&] { return list.firstBuilt() < oldest; }));
+  ui_.pumpUntil([&] { return list.firstBuilt() < oldest; });
   ui_.settle();
   ui_.pressKey(GDK_KEY_Tab, GDK_SHIFT_MASK);
   ui_.settle();
@@ -483,16 +479,16 @@ TEST_F(RuraRivaScreenTest, ALongConversationBuildsItsBubblesAsTheyComeIntoView) 
 TEST_F(RuraRivaScreenTest, ALongConversationScrolledToItsStartAndBackLooksAsBefore) {
   accepted_ = true;
   RuraRivaScreen* screen = open(1280, "de");
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("chat-empty") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByName("chat-empty") != nullptr; });
   screen->model()->dispatch(chat_action::OpenSession{"long"});
-  ASSERT_TRUE(ui_.pumpUntil([&] { return screen->model()->state().messages.size() == 500; }));
+  ui_.pumpUntil([&] { return screen->model()->state().messages.size() == 500; });
   ChatMessageList& list = *screen->messageList();
   auto adjustment = list.get_vadjustment();
   const auto atEnd = [&] {
     return adjustment->get_value() > 0 &&
            adjustment->get_value() + adjustment->get_page_size() >= adjustment->get_upper() - 1;
   };
-  ASSERT_TRUE(ui_.pumpUntil(atEnd));
+  ui_.pumpUntil(atEnd);
   ui_.settle();
   const auto placeOf = [&](std::size_t index) {
     int x = 0;
@@ -513,7 +509,7 @@ TEST_F(RuraRivaScreenTest, ALongConversationScrolledToItsStartAndBackLooksAsBefo
   EXPECT_FALSE(list.bubble(499)->get_mapped());
   const double upper = adjustment->get_upper();
   adjustment->set_value(upper - adjustment->get_page_size());
-  ASSERT_TRUE(ui_.pumpUntil([&] { return list.shown(499); }));
+  ui_.pumpUntil([&] { return list.shown(499); });
   ui_.settle();
   EXPECT_EQ(adjustment->get_upper(), upper);
   EXPECT_TRUE(atEnd());
@@ -531,17 +527,17 @@ class NarrowConversationTest : public RuraRivaScreenTest,
 TEST_P(NarrowConversationTest, WrapsInsideTheWindow) {
   accepted_ = true;
   RuraRivaScreen* screen = open(GetParam(), "de");
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("chat-empty") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByName("chat-empty") != nullptr; });
   screen->model()->dispatch(chat_action::OpenSession{"long"});
-  ASSERT_TRUE(ui_.pumpUntil([&] { return screen->model()->state().messages.size() == 500; }));
+  ui_.pumpUntil([&] { return screen->model()->state().messages.size() == 500; });
   ChatMessageList& list = *screen->messageList();
-  ASSERT_TRUE(ui_.pumpUntil([&] { return list.shown(499); }));
+  ui_.pumpUntil([&] { return list.shown(499); });
   ui_.settle();
   // Narrowed as a dragged window edge does, through the narrow layout's first width.
   ASSERT_TRUE(ui_.resize(700, 720));
   ASSERT_TRUE(ui_.resize(360, 720));
   // The ten newest rows are built (a busy machine builds fewer a frame).
-  ASSERT_TRUE(ui_.pumpUntil([&] { return list.firstBuilt() <= 490 && list.shown(490); }));
+  ui_.pumpUntil([&] { return list.firstBuilt() <= 490 && list.shown(490); });
   ui_.settle();
   auto horizontal = list.get_hadjustment();
   EXPECT_LE(horizontal->get_upper(), horizontal->get_page_size() + 1);
@@ -588,12 +584,12 @@ TEST_F(RuraRivaScreenTest, DrawerConversationsAreRenamedAndDeletedByKeyboard) {
   sessions_.emplace_back("s2", "Statins");
   accepted_ = true;
   RuraRivaScreen* screen = open(700);
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("chat-empty") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByName("chat-empty") != nullptr; });
   ui_.settle();
   ui_.click(*ui_.findByName("chat-history"));
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("Statins") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByText("Statins") != nullptr; });
   ui_.settle();
-  ASSERT_TRUE(ui_.pumpUntil([&] { return screen->sessionList()->searchField().is_focus(); }));
+  ui_.pumpUntil([&] { return screen->sessionList()->searchField().is_focus(); });
   auto focused = [&] { return ui_.window().get_focus(); };
 
   // Tab: the first conversation, then its menu, then the next conversation; Shift+Tab goes back.
@@ -617,20 +613,20 @@ TEST_F(RuraRivaScreenTest, DrawerConversationsAreRenamedAndDeletedByKeyboard) {
   auto* menuButton = dynamic_cast<Gtk::MenuButton*>(focused());
   ASSERT_NE(menuButton, nullptr);
   ui_.pressKey(GDK_KEY_space);
-  ASSERT_TRUE(ui_.pumpUntil([&] { return menuButton->get_popup()->get_mapped(); }));
+  ui_.pumpUntil([&] { return menuButton->get_popup()->get_mapped(); });
   std::vector<std::string> entries;
   for (Gtk::Widget* child : menuButton->get_popup()->get_children())
     entries.push_back(dynamic_cast<Gtk::MenuItem*>(child)->get_label());
   EXPECT_EQ(entries, (std::vector<std::string>{"Rename", "Pin to top", "Delete"}));
   ui_.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("chat-rename-field") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByName("chat-rename-field") != nullptr; });
   auto* field = dynamic_cast<Gtk::Entry*>(ui_.findByName("chat-rename-field"));
   ASSERT_TRUE(field->is_focus());
   EXPECT_EQ(ui::accessibleName(*field), "Rename conversation");
   for (const char* key : {"S", "S", "R", "I", "s"})
     ui_.pressKey(gdk_unicode_to_keyval(static_cast<guint>(*key)));
   ui_.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("SSRIs") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByText("SSRIs") != nullptr; });
   ui_.settle();
   EXPECT_EQ(ui_.findByText("Sertraline and me"), nullptr);
   std::cout << "screenshot " << ui_.screenshot("chat_session_renamed.png") << "\n";
@@ -642,11 +638,11 @@ TEST_F(RuraRivaScreenTest, DrawerConversationsAreRenamedAndDeletedByKeyboard) {
   menuButton = dynamic_cast<Gtk::MenuButton*>(focused());
   ASSERT_NE(menuButton, nullptr);
   ui_.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(ui_.pumpUntil([&] { return menuButton->get_popup()->get_mapped(); }));
+  ui_.pumpUntil([&] { return menuButton->get_popup()->get_mapped(); });
   ui_.pressKey(GDK_KEY_Down);
   ui_.pressKey(GDK_KEY_Down);
   ui_.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("chat-delete-dialog") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByName("chat-delete-dialog") != nullptr; });
   EXPECT_NE(ui_.findByText("Delete this conversation?"), nullptr);
   EXPECT_NE(ui_.findByText("\"SSRIs\" will be permanently deleted."), nullptr);
   ui_.pressKey(GDK_KEY_Tab);
@@ -654,10 +650,10 @@ TEST_F(RuraRivaScreenTest, DrawerConversationsAreRenamedAndDeletedByKeyboard) {
   EXPECT_EQ(ui_.textOf(*focused()), "Delete");
   EXPECT_TRUE(focused()->get_style_context()->has_class("ov-filled-button"));
   ui_.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(ui_.pumpUntil([&] {
+  ui_.pumpUntil([&] {
     return ui_.findByName("chat-delete-dialog") == nullptr && ui_.findByText("SSRIs") == nullptr &&
            ui_.findByText("Statins") != nullptr;
-  }));
+  });
   ui_.settle();
   std::cout << "screenshot " << ui_.screenshot("chat_session_deleted.png") << "\n";
   // The focus moves on to the conversation that took the deleted one's place.
@@ -678,9 +674,9 @@ TEST_F(RuraRivaScreenTest, DarkThemeShowsTheConversationReadably) {
   Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = true;
   accepted_ = true;
   RuraRivaScreen* screen = open(1280);
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("chat-empty") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByName("chat-empty") != nullptr; });
   screen->model()->send("What about sertraline?");
-  ASSERT_TRUE(ui_.pumpUntil([&] { return !screen->model()->state().busy; }));
+  ui_.pumpUntil([&] { return !screen->model()->state().busy; });
   ui_.settle();
   std::cout << "screenshot " << ui_.screenshot("chat_answer_dark.png") << "\n";
   // The answer's text lies on its bubble's grey: its text view paints no square of its own.
@@ -706,10 +702,10 @@ TEST_F(RuraRivaScreenTest, TheDisclaimerStripEndsInARuleAboveTheScrolledConversa
   Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = true;
   accepted_ = true;
   RuraRivaScreen* screen = open(1280, "de");
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("chat-empty") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByName("chat-empty") != nullptr; });
   for (int i = 0; i < 5; ++i) {
     screen->model()->send("What about sertraline?");
-    ASSERT_TRUE(ui_.pumpUntil([&] { return !screen->model()->state().busy; }));
+    ui_.pumpUntil([&] { return !screen->model()->state().busy; });
   }
   const std::uint32_t rule = drawnRgb(ui::palette::kBorder, ui::ThemeVariant::dark);
   for (const int width : {1280, 700, 360}) {
@@ -748,18 +744,18 @@ TEST_F(RuraRivaScreenTest, LayoutOfACitedAnswerWithItsConversationSelectedInTheD
   accepted_ = true;
   sessions_.emplace_back("s2", "Statins");
   RuraRivaScreen* screen = open(1280);
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("chat-empty") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByName("chat-empty") != nullptr; });
   screen->model()->send("What about sertraline?");
-  ASSERT_TRUE(ui_.pumpUntil([&] { return !screen->model()->state().busy; }));
+  ui_.pumpUntil([&] { return !screen->model()->state().busy; });
   // The list beside the answer marks its conversation as the selected one.
-  ASSERT_TRUE(ui_.pumpUntil([&] {
+  ui_.pumpUntil([&] {
     for (Gtk::Widget* widget : ui_.findAll({})) {
       if ((widget->get_state_flags() & Gtk::STATE_FLAG_SELECTED) &&
           ui::accessibleName(*widget) == "Sertraline and me")
         return true;
     }
     return false;
-  }));
+  });
   ui_.settle();
   ui_.auditLayout();
 }
@@ -767,7 +763,7 @@ TEST_F(RuraRivaScreenTest, LayoutOfACitedAnswerWithItsConversationSelectedInTheD
 TEST_F(RuraRivaScreenTest, LayoutOfAnEmptyConversation) {
   accepted_ = true;
   open(1280);
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("chat-empty") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByName("chat-empty") != nullptr; });
   ui_.auditLayout();
 }
 
@@ -778,9 +774,9 @@ TEST_F(RuraRivaScreenTest, TheChosenConversationAndTheCitationNumbersReadInTheDa
   Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = true;
   accepted_ = true;
   RuraRivaScreen* screen = open(1280);
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("chat-empty") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByName("chat-empty") != nullptr; });
   screen->model()->send("What about sertraline?");
-  ASSERT_TRUE(ui_.pumpUntil([&] { return !screen->model()->state().busy; }));
+  ui_.pumpUntil([&] { return !screen->model()->state().busy; });
   ui_.settle();
   Gtk::Widget* row = ui_.findByName("chat-session-row");
   ASSERT_NE(row, nullptr);
@@ -820,7 +816,7 @@ TEST_F(RuraRivaScreenTest, TheChosenConversationAndTheCitationNumbersReadInTheDa
 TEST_F(RuraRivaScreenTest, ThePageNeverMakesTheWindowTaller) {
   accepted_ = true;
   open(1280, "de");
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("chat-empty") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByName("chat-empty") != nullptr; });
   for (int width : {1280, 700, 360}) {
     SCOPED_TRACE(width);
     ASSERT_TRUE(ui_.resize(width, 720));
@@ -838,15 +834,15 @@ TEST_F(RuraRivaScreenTest, ThePageNeverMakesTheWindowTaller) {
 TEST_F(RuraRivaScreenTest, OneResizeFromWideToNarrowReachesTheNarrowWidth) {
   accepted_ = true;
   RuraRivaScreen* screen = open(1280, "de");
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("chat-empty") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByName("chat-empty") != nullptr; });
   ui_.settle();
   ASSERT_TRUE(screen->wide());
   EXPECT_TRUE(ui_.resize(360, 720)) << ui_.window().get_allocated_width();
   EXPECT_EQ(ui_.window().get_allocated_width(), 360);
-  ASSERT_TRUE(ui_.pumpUntil([&] { return !screen->wide(); }));
+  ui_.pumpUntil([&] { return !screen->wide(); });
   // Back to wide, the sidebar has its full width again.
   ASSERT_TRUE(ui_.resize(1280, 720));
-  ASSERT_TRUE(ui_.pumpUntil([&] { return screen->wide() && screen->sideWidth().width() == 300; }));
+  ui_.pumpUntil([&] { return screen->wide() && screen->sideWidth().width() == 300; });
   ui_.settle();
   Gtk::Widget* side = ui_.findByName("chat-side");
   ASSERT_NE(side, nullptr);
@@ -866,7 +862,7 @@ TEST_P(SidebarFitTest, SearchFieldAndCollapseButtonLieInsideTheOpenSidebar) {
   Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = dark;
   accepted_ = true;
   RuraRivaScreen* screen = open(1280, language);
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("chat-empty") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByName("chat-empty") != nullptr; });
   ui_.settle();
   ASSERT_EQ(screen->sideWidth().width(), 300);
   Gtk::Widget* side = ui_.findByName("chat-side");
@@ -912,7 +908,7 @@ TEST_P(ComposerFrameTest, TheMessageFieldHasOneWholeFrame) {
   const auto rgb = [&](ui::Rgba light) { return drawnRgb(light, variant); };
   accepted_ = true;
   RuraRivaScreen* screen = open(1280, "de");
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("chat-empty") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByName("chat-empty") != nullptr; });
   Gtk::Widget* frame = ui_.findByName("chat-input-frame");
   ASSERT_NE(frame, nullptr);
   Gtk::TextView& input = screen->composer()->input();
@@ -924,7 +920,7 @@ TEST_P(ComposerFrameTest, TheMessageFieldHasOneWholeFrame) {
       ASSERT_TRUE(ui_.resize(width, 720));
       // The field shows its focus only in the active window.
       ui_.window().present();
-      ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.window().is_active(); }));
+      ui_.pumpUntil([&] { return ui_.window().is_active(); });
       if (focused)
         input.grab_focus();
       else

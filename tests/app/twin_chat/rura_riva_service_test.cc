@@ -114,19 +114,17 @@ class RuraRivaServiceTest : public ::testing::Test {
   testing::SoupTestServer::Received last() const { return server_.received().back(); }
 
   std::vector<ChatEvent> readAll(ChatStream& stream) {
-    return runUntilComplete(
-        [](ChatStream& s) -> async::Task<std::vector<ChatEvent>> {
-          std::vector<ChatEvent> events;
-          for (;;) {
-            auto next = s.next();
-            std::optional<ChatEvent> event = co_await next;
-            if (!event)
-              break;
-            events.push_back(std::move(*event));
-          }
-          co_return events;
-        }(stream),
-        5s);
+    return runUntilComplete([](ChatStream& s) -> async::Task<std::vector<ChatEvent>> {
+      std::vector<ChatEvent> events;
+      for (;;) {
+        auto next = s.next();
+        std::optional<ChatEvent> event = co_await next;
+        if (!event)
+          break;
+        events.push_back(std::move(*event));
+      }
+      co_return events;
+    }(stream));
   }
 
   testing::SoupTestServer server_;
@@ -228,17 +226,15 @@ TEST_F(RuraRivaServiceTest, TimeLimits) {
     auto stream = service_->send({.custID = "g1", .lang = "en", .message = c.message});
     std::size_t seen = 0;
     try {
-      runUntilComplete(
-          [](ChatStream& s, std::size_t& n) -> async::Task<void> {
-            for (;;) {
-              auto next = s.next();
-              std::optional<ChatEvent> event = co_await next;
-              if (!event)
-                break;
-              ++n;
-            }
-          }(*stream, seen),
-          5s);
+      runUntilComplete([](ChatStream& s, std::size_t& n) -> async::Task<void> {
+        for (;;) {
+          auto next = s.next();
+          std::optional<ChatEvent> event = co_await next;
+          if (!event)
+            break;
+          ++n;
+        }
+      }(*stream, seen));
       ADD_FAILURE() << c.message << ": no time-out";
     } catch (const http::HttpError& error) {
       EXPECT_EQ(error.kind(), http::HttpError::Kind::Timeout) << c.message << ": " << error.what();

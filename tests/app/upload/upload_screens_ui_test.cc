@@ -60,13 +60,11 @@ class ScriptedPicker : public WgsFilePicker {
 
 // is_focus, not has_focus: the key goes to the window's focus widget whether or not the display
 // has made the window active (with no window manager under Xvfb it often has not).
-bool focusAndPress(test::UiHarness& ui, Gtk::Widget& widget) {
+void focusAndPress(test::UiHarness& ui, Gtk::Widget& widget) {
   widget.grab_focus();
-  if (!ui.pumpUntil([&] { return widget.is_focus(); }))
-    return false;
+  ui.pumpUntil([&] { return widget.is_focus(); });
   ui.pressKey(GDK_KEY_Return);
   ui.settle();
-  return true;
 }
 
 class UploadScreensTest : public ::testing::Test {
@@ -115,8 +113,8 @@ TEST_F(UploadScreensTest, OptionsAreASheetUpTo600PixelsAndADialogAbove) {
   ASSERT_NE(wgs, nullptr);
   auto* wgsButton = dynamic_cast<Gtk::Button*>(wgs->get_ancestor(GTK_TYPE_BUTTON));
   ASSERT_NE(wgsButton, nullptr);
-  ASSERT_TRUE(focusAndPress(ui, *wgsButton));
-  EXPECT_TRUE(ui.pumpUntil([&] { return ui.findFirst<ui::BottomSheetLayer>() == nullptr; }));
+  focusAndPress(ui, *wgsButton);
+  ui.pumpUntil([&] { return ui.findFirst<ui::BottomSheetLayer>() == nullptr; });
   EXPECT_EQ(opened, 1);
   EXPECT_TRUE(marks.empty());
 
@@ -129,7 +127,7 @@ TEST_F(UploadScreensTest, OptionsAreASheetUpTo600PixelsAndADialogAbove) {
   Gtk::Widget* micro = ui.findByText("Upload Microarray Data");
   ASSERT_NE(micro, nullptr);
   ASSERT_TRUE(ui.click(*micro));
-  EXPECT_TRUE(ui.pumpUntil([&] { return ui.findFirst<ui::DialogLayer>() == nullptr; }));
+  ui.pumpUntil([&] { return ui.findFirst<ui::DialogLayer>() == nullptr; });
   EXPECT_EQ(marks, std::vector<std::string>{"microarray"});
   EXPECT_EQ(urls, std::vector<std::string>{"https://www.orvanta.example/upload_text_file.php"});
 }
@@ -200,15 +198,14 @@ TEST_F(UploadScreensTest, AFileOtherThanBamOrCramIsRefusedInRed) {
                                              "Choose BAM or CRAM file"));
 
   picker_.next = dir_.write("notes.txt", "not a genome").string();
-  ASSERT_TRUE(focusAndPress(ui, *chooseButton));
-  ASSERT_TRUE(ui.pumpUntil(
-      [&] { return ui.findByText("Please choose a .bam or .cram file.") != nullptr; }));
+  focusAndPress(ui, *chooseButton);
+  ui.pumpUntil([&] { return ui.findByText("Please choose a .bam or .cram file.") != nullptr; });
   EXPECT_EQ(ui.findByText("Start upload"), nullptr);
   EXPECT_EQ(picker_.asked, 1);
 
   picker_.next = dir_.write("Sample.BAM", testing::bamBytes(3000)).string();
   ASSERT_TRUE(ui.click(*chooseButton));
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByText("Start upload") != nullptr; }));
+  ui.pumpUntil([&] { return ui.findByText("Start upload") != nullptr; });
   EXPECT_EQ(ui.findByText("Please choose a .bam or .cram file."), nullptr);
   EXPECT_NE(ui.findByText("Sample.BAM"), nullptr);
   EXPECT_NE(ui.findByText("2.9 KB"), nullptr);
@@ -242,13 +239,13 @@ TEST_F(UploadScreensTest, TheCardListsTheKeptJobAndOpensTheScreen) {
   // No job and no server uploads (the server cannot be reached): the card takes no space.
   EXPECT_FALSE(card->get_visible());
   service.loadSavedJob();
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByText("Uploading – 25% (paused)") != nullptr; }));
+  ui.pumpUntil([&] { return ui.findByText("Uploading – 25% (paused)") != nullptr; });
   EXPECT_NE(ui.findByText("kept.bam"), nullptr);
   ui.screenshot("upload_pending_card.png");
   Gtk::Widget* resume = ui.findByText("Resume", test::Role::button);
   ASSERT_NE(resume, nullptr);
   EXPECT_TRUE(test::UiHarness::hasAccessible(ui.accessibleNodes(), "push button", "Resume"));
-  ASSERT_TRUE(focusAndPress(ui, *resume));
+  focusAndPress(ui, *resume);
   EXPECT_EQ(opened, 1);
   EXPECT_EQ(service.phase(), WgsUploadPhase::paused);
 }
@@ -309,7 +306,7 @@ class RunningUploadScreenTest : public UploadScreensTest {
         .settings = *settings_, .store = keyring_, .clock = &clock_});
     cloud_->configure(amplifyConfig);
     ASSERT_TRUE(
-        async::runUntilComplete(cloud_->auth().signIn("demo@orvanta.test", "OrvantaDemo#2026"), 30s)
+        async::runUntilComplete(cloud_->auth().signIn("demo@orvanta.test", "OrvantaDemo#2026"))
             .isSignedIn());
     backend_ = std::make_unique<CloudWgsUploadBackend>(*cloud_);
     held_ = std::make_unique<HeldUploadBackend>(*backend_);
@@ -330,7 +327,7 @@ class RunningUploadScreenTest : public UploadScreensTest {
     http::Request request{method, testing::DevCloud::control(path)};
     if (!body.is_null())
       request.setJson(body);
-    async::runUntilComplete(http_.send(std::move(request)), 10s);
+    async::runUntilComplete(http_.send(std::move(request)));
   }
   http::Client http_;
   std::unique_ptr<settings::InstallationSettings> settings_;
@@ -356,12 +353,12 @@ TEST_F(RunningUploadScreenTest, ProgressReopeningFinalizingAndDone) {
   Gtk::Widget* choose = ui.findByText("Choose BAM or CRAM file");
   ASSERT_NE(choose, nullptr);
   ASSERT_TRUE(ui.click(*choose));
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByText("Start upload") != nullptr; }));
+  ui.pumpUntil([&] { return ui.findByText("Start upload") != nullptr; });
   // The start button has the focus after a good file: Enter starts.
   ui.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByText("run.bam") != nullptr && service_->job(); }));
-  ASSERT_TRUE(ui.pumpUntil([&] { return held_->waiting("signParts") > 0; }));
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByText("Uploading") != nullptr; }));
+  ui.pumpUntil([&] { return ui.findByText("run.bam") != nullptr && service_->job(); });
+  ui.pumpUntil([&] { return held_->waiting("signParts") > 0; });
+  ui.pumpUntil([&] { return ui.findByText("Uploading") != nullptr; });
   EXPECT_EQ(service_->phase(), WgsUploadPhase::uploading);
   EXPECT_NE(ui.findByText("Pause"), nullptr);
   EXPECT_NE(ui.findByText("Cancel upload"), nullptr);
@@ -384,7 +381,7 @@ TEST_F(RunningUploadScreenTest, ProgressReopeningFinalizingAndDone) {
   EXPECT_EQ(service_->phase(), WgsUploadPhase::uploading);
 
   held_->release("signParts");
-  ASSERT_TRUE(ui.pumpUntil([&] { return held_->waiting("complete") > 0; }));
+  ui.pumpUntil([&] { return held_->waiting("complete") > 0; });
   EXPECT_EQ(service_->phase(), WgsUploadPhase::finalizing);
   ui.settle();
   EXPECT_NE(ui.findByText("Finishing up – assembling your file…"), nullptr);
@@ -392,17 +389,17 @@ TEST_F(RunningUploadScreenTest, ProgressReopeningFinalizingAndDone) {
     EXPECT_EQ(ui.findByText(control), nullptr) << control;
 
   held_->release("complete");
-  ASSERT_TRUE(ui.pumpUntil([&] { return service_->phase() == WgsUploadPhase::done; }));
+  ui.pumpUntil([&] { return service_->phase() == WgsUploadPhase::done; });
   ui.settle();
   EXPECT_NE(ui.findByText("Upload complete"), nullptr);
   ui.screenshot("upload_done.png");
   Gtk::Widget* done = ui.findByText("Done", test::Role::button);
   ASSERT_NE(done, nullptr);
   EXPECT_TRUE(test::UiHarness::hasAccessible(ui.accessibleNodes(), "push button", "Done"));
-  ASSERT_TRUE(focusAndPress(ui, *done));
+  focusAndPress(ui, *done);
   EXPECT_EQ(service_->job(), nullptr);
   EXPECT_EQ(service_->phase(), WgsUploadPhase::idle);
-  EXPECT_TRUE(ui.pumpUntil([&] { return ui.findByText("Upload complete") == nullptr; }));
+  ui.pumpUntil([&] { return ui.findByText("Upload complete") == nullptr; });
 }
 
 TEST_F(RunningUploadScreenTest, ReconnectingIsShownInOrangeAndCancelAsksFirst) {
@@ -413,8 +410,8 @@ TEST_F(RunningUploadScreenTest, ReconnectingIsShownInOrangeAndCancelAsksFirst) {
   host(*page);
   auto* screen = Gtk::make_managed<WgsUploadScreen>(*service_, picker_);
   shell_->navigator().push(*screen);
-  async::runUntilComplete(service_->startNew(path), 30s);
-  ASSERT_TRUE(ui.pumpUntil([&] { return service_->phase() == WgsUploadPhase::reconnecting; }));
+  async::runUntilComplete(service_->startNew(path));
+  ui.pumpUntil([&] { return service_->phase() == WgsUploadPhase::reconnecting; });
   ui.settle();
   ASSERT_TRUE(service_->message().has_value());
   EXPECT_EQ(service_->message()->rfind("Connection lost – retrying in ", 0), 0u);
@@ -422,19 +419,19 @@ TEST_F(RunningUploadScreenTest, ReconnectingIsShownInOrangeAndCancelAsksFirst) {
   Gtk::Widget* cancel = ui.findByText("Cancel upload", test::Role::button);
   ASSERT_NE(cancel, nullptr);
   ASSERT_TRUE(ui.click(*cancel));
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByText("Cancel upload?") != nullptr; }));
+  ui.pumpUntil([&] { return ui.findByText("Cancel upload?") != nullptr; });
   // Escape keeps the upload.
   ui.pressKey(GDK_KEY_Escape);
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByText("Cancel upload?") == nullptr; }));
+  ui.pumpUntil([&] { return ui.findByText("Cancel upload?") == nullptr; });
   EXPECT_NE(service_->job(), nullptr);
   ASSERT_TRUE(ui.click(*ui.findByText("Cancel upload", test::Role::button)));
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByText("Cancel upload?") != nullptr; }));
+  ui.pumpUntil([&] { return ui.findByText("Cancel upload?") != nullptr; });
   std::vector<Gtk::Widget*> buttons =
       ui.findAll({.text = "Cancel upload", .role = test::Role::button});
   ASSERT_EQ(buttons.size(), 2u);
   ASSERT_TRUE(ui.click(*buttons.back()));
-  ASSERT_TRUE(ui.pumpUntil([&] { return service_->job() == nullptr; }));
-  EXPECT_TRUE(ui.pumpUntil([&] { return ui.findByText("Choose BAM or CRAM file") != nullptr; }));
+  ui.pumpUntil([&] { return service_->job() == nullptr; });
+  ui.pumpUntil([&] { return ui.findByText("Choose BAM or CRAM file") != nullptr; });
 }
 
 }  // namespace

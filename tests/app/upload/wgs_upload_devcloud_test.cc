@@ -43,7 +43,7 @@ constexpr std::int64_t kPart = 64 * 1024;
 
 template <class T>
 T run(async::Task<T> task) {
-  return async::runUntilComplete(std::move(task), 30s);
+  return async::runUntilComplete(std::move(task));
 }
 
 // Passes every call to the cloud, noting the parts asked to sign; `rewrite` may change an answer.
@@ -132,11 +132,13 @@ class WgsUploadServiceTest : public ::testing::Test {
   void holdParts(int parts) { fault({{"stall", true}, {"times", parts}}); }
   void endHolds() { control("DELETE", "/faults"); }
 
-  bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout = 30s) {
-    return async::runLoopUntil(done, timeout);
+  void waitFor(const std::function<bool()>& done, const char* file = __builtin_FILE(),
+               int line = __builtin_LINE()) {
+    async::runLoopUntil(done, file, line);
   }
-  bool waitForPhase(WgsUploadPhase phase) {
-    return waitFor([&] { return service_->phase() == phase; });
+  void waitForPhase(WgsUploadPhase phase, const char* file = __builtin_FILE(),
+                    int line = __builtin_LINE()) {
+    waitFor([&] { return service_->phase() == phase; }, file, line);
   }
 
   // Every stored ETag is the MD5 of its part of the file.
@@ -175,7 +177,7 @@ TEST_F(WgsUploadServiceTest, UploadsEveryPartAndRefusesASecondUpload) {
     }
   });
   run(service_->startNew(path));
-  ASSERT_TRUE(waitFor([&] { return speedAtStart.has_value(); }));
+  waitFor([&] { return speedAtStart.has_value(); });
   EXPECT_EQ(*speedAtStart, 0);
   EXPECT_FALSE(etaAtStart);
   // Busy: dismiss does nothing and a second start is refused.
@@ -187,7 +189,7 @@ TEST_F(WgsUploadServiceTest, UploadsEveryPartAndRefusesASecondUpload) {
   } catch (const WgsUploadException& e) {
     EXPECT_STREQ(e.what(), "Another upload is already in progress.");
   }
-  ASSERT_TRUE(waitForPhase(WgsUploadPhase::done)) << phaseName(service_->phase());
+  waitForPhase(WgsUploadPhase::done);
   EXPECT_EQ(service_->job()->totalParts, 6);
   expectEtagsMatchFile();
   EXPECT_EQ(service_->progress(), 1.0);
@@ -211,7 +213,7 @@ TEST_F(WgsUploadServiceTest, ARestartResumesWithOnlyTheMissingParts) {
       service_->pause();
   });
   run(service_->startNew(path));
-  ASSERT_TRUE(waitForPhase(WgsUploadPhase::paused));
+  waitForPhase(WgsUploadPhase::paused);
   service_->removeListener(listener);
   std::map<std::int64_t, std::string> stored = service_->job()->etags;
   ASSERT_GE(stored.size(), 2u);
@@ -238,7 +240,7 @@ TEST_F(WgsUploadServiceTest, ARestartResumesWithOnlyTheMissingParts) {
     answer["parts"] = parts;
   };
   run(service_->resume());
-  ASSERT_TRUE(waitForPhase(WgsUploadPhase::done)) << service_->message().value_or("");
+  waitForPhase(WgsUploadPhase::done);
   expectEtagsMatchFile();
   std::set<std::int64_t> sent = backend_->signedParts();
   EXPECT_TRUE(sent.contains(1));
@@ -261,7 +263,7 @@ TEST_F(WgsUploadServiceTest, ServerStatusesOfAKeptJob) {
   endHolds();
   backend_->forget();
   run(service_->resume());
-  ASSERT_TRUE(waitForPhase(WgsUploadPhase::done));
+  waitForPhase(WgsUploadPhase::done);
   EXPECT_TRUE(backend_->signedParts().empty());
   service_->dismiss();
 
@@ -276,13 +278,13 @@ TEST_F(WgsUploadServiceTest, ServerStatusesOfAKeptJob) {
       response.data["wgsUpload"]["status"] = "quarantined";
   };
   run(service_->resume());
-  ASSERT_TRUE(waitForPhase(WgsUploadPhase::error));
+  waitForPhase(WgsUploadPhase::error);
   EXPECT_NE(service_->job(), nullptr);
   EXPECT_TRUE(preferences_->contains(WgsUploadService::kPreferenceKey));
   backend_->rewrite = nullptr;
   control("POST", "/wgs-uploads/status", {{"custID", custID}, {"status", "expired"}});
   run(service_->resume());
-  ASSERT_TRUE(waitFor([&] { return service_->job() == nullptr; }));
+  waitFor([&] { return service_->job() == nullptr; });
   EXPECT_EQ(service_->phase(), WgsUploadPhase::error);
   EXPECT_EQ(service_->message(),
             "This upload expired after 7 days without finishing. Please start it again.");
@@ -292,7 +294,7 @@ TEST_F(WgsUploadServiceTest, PauseDropsBytesInFlightAndResumeSendsThoseParts) {
   std::string path = writeFile("pause.bam", 6 * kPart);
   holdParts(4);
   run(service_->startNew(path));
-  ASSERT_TRUE(waitFor([&] { return service_->uploadedBytes() >= 4 * kPart; }));
+  waitFor([&] { return service_->uploadedBytes() >= 4 * kPart; });
   EXPECT_TRUE(service_->job()->etags.empty());
   service_->pause();
   EXPECT_EQ(service_->phase(), WgsUploadPhase::paused);
@@ -300,7 +302,7 @@ TEST_F(WgsUploadServiceTest, PauseDropsBytesInFlightAndResumeSendsThoseParts) {
   backend_->forget();
   // Pause, then resume at once: the new run starts after the old one has ended.
   run(service_->resume());
-  ASSERT_TRUE(waitForPhase(WgsUploadPhase::done)) << service_->message().value_or("");
+  waitForPhase(WgsUploadPhase::done);
   expectEtagsMatchFile();
   for (std::int64_t n = 1; n <= 4; ++n)
     EXPECT_TRUE(backend_->signedParts().contains(n));
@@ -311,10 +313,10 @@ TEST_F(WgsUploadServiceTest, AFileTruncatedMidRunFailsAndKeepsTheJob) {
   holdParts(4);
   run(service_->startNew(path));
   // The first four parts are sent and held; the file loses its end before any other is read.
-  ASSERT_TRUE(waitFor([&] { return service_->uploadedBytes() >= 4 * kPart; }));
+  waitFor([&] { return service_->uploadedBytes() >= 4 * kPart; });
   ASSERT_EQ(truncate(path.c_str(), 5 * kPart), 0);
   endHolds();
-  ASSERT_TRUE(waitForPhase(WgsUploadPhase::error));
+  waitForPhase(WgsUploadPhase::error);
   EXPECT_EQ(service_->message(), "File ended early");
   EXPECT_NE(service_->job(), nullptr);
   EXPECT_TRUE(preferences_->contains(WgsUploadService::kPreferenceKey));
@@ -329,7 +331,7 @@ TEST_F(WgsUploadServiceTest, PartFaultsRetryOrEndTheRunWithTheServersWords) {
   fault({{"status", 500}, {"body", std::string(1000, 'x')}, {"times", 1}});
   fault({{"etag", "none"}, {"times", 1}});
   run(service_->startNew(writeFile("faults.bam", 2 * kPart)));
-  ASSERT_TRUE(waitForPhase(WgsUploadPhase::done)) << service_->message().value_or("");
+  waitForPhase(WgsUploadPhase::done);
   bool cut = false;
   for (const std::string& line : diagnostics.lines()) {
     if (line.find("S3 returned 500") != std::string::npos)
@@ -343,7 +345,7 @@ TEST_F(WgsUploadServiceTest, PartFaultsRetryOrEndTheRunWithTheServersWords) {
   // A 32-digit ETag that is not the part's MD5: sent again three times, then stopped.
   fault({{"etag", "\"0123456789abcdef0123456789abcdef\""}, {"times", 100}});
   run(service_->startNew(writeFile("checksum.bam", 1 * kPart)));
-  ASSERT_TRUE(waitForPhase(WgsUploadPhase::error));
+  waitForPhase(WgsUploadPhase::error);
   EXPECT_EQ(service_->message(),
             "Part 1 kept arriving damaged at the server, so the upload stopped. Please try again "
             "later.");
@@ -353,7 +355,7 @@ TEST_F(WgsUploadServiceTest, PartFaultsRetryOrEndTheRunWithTheServersWords) {
   // 413: the run ends with the server's answer instead of retrying for ever.
   fault({{"status", 413}, {"body", "EntityTooLarge"}, {"times", 100}});
   run(service_->startNew(writeFile("large.bam", 1 * kPart)));
-  ASSERT_TRUE(waitForPhase(WgsUploadPhase::error));
+  waitForPhase(WgsUploadPhase::error);
   EXPECT_EQ(service_->message(), "The storage server refused part 1 (HTTP 413): EntityTooLarge");
   run(service_->cancel());
 }
@@ -369,7 +371,7 @@ TEST_F(WgsUploadServiceTest, CancelDropsTheServerCopyAndANewUploadStartsAtOnce) 
   EXPECT_FALSE(preferences_->contains(WgsUploadService::kPreferenceKey));
   endHolds();
   run(service_->startNew(path));
-  ASSERT_TRUE(waitForPhase(WgsUploadPhase::done)) << service_->message().value_or("");
+  waitForPhase(WgsUploadPhase::done);
   expectEtagsMatchFile();
   service_->dismiss();
 

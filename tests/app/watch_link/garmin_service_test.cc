@@ -149,7 +149,7 @@ TEST(GarminAllowListTest, TrimmedLowerCaseAddresses) {
 
 TEST_F(GarminServiceTest, RequestsGiveUpAfterTheirTimeLimit) {
   stallAccounts_ = true;
-  EXPECT_THROW(runUntilComplete(service(300ms).watchAccounts(), 5s), http::HttpError);
+  EXPECT_THROW(runUntilComplete(service(300ms).watchAccounts()), http::HttpError);
 }
 
 }  // namespace

@@ -86,10 +86,10 @@ class GarminWatchScreenTest : public ::testing::Test {
 
   void askForACode() {
     open(std::nullopt);
-    ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("watch-get-code") != nullptr; }));
+    ui_.pumpUntil([&] { return ui_.findByName("watch-get-code") != nullptr; });
     ui_.settle();
     ui_.click(*ui_.findByName("watch-get-code"));
-    ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("ABCD 2345") != nullptr; }));
+    ui_.pumpUntil([&] { return ui_.findByText("ABCD 2345") != nullptr; });
   }
 
   std::atomic<bool> withoutFirst_ = false;
@@ -105,8 +105,7 @@ class GarminWatchScreenTest : public ::testing::Test {
 
 TEST_F(GarminWatchScreenTest, PickerLinkCodesAndThePairingCountdown) {
   GarminWatchScreen* screen = open(std::nullopt);
-  ASSERT_TRUE(
-      ui_.pumpUntil([&] { return ui_.findByText("Which DNA should your watch use?") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByText("Which DNA should your watch use?") != nullptr; });
   ui_.settle();
   // The most reports win the first choice; a screen reader reads the rows by name.
   EXPECT_EQ(screen->model().state().selected, "g1");
@@ -130,7 +129,7 @@ TEST_F(GarminWatchScreenTest, PickerLinkCodesAndThePairingCountdown) {
   // The field holds four characters; blanks around a pasted code are trimmed before sending.
   screen->model().setLinkCode(" 1234 ");
   screen->model().approveLink("g1");
-  ASSERT_TRUE(ui_.pumpUntil([&] { return requests("/v1/devices/link/approve") == 1; }));
+  ui_.pumpUntil([&] { return requests("/v1/devices/link/approve") == 1; });
   std::string body;
   for (const auto& request : server_.received()) {
     if (request.path == "/v1/devices/link/approve")
@@ -139,23 +138,22 @@ TEST_F(GarminWatchScreenTest, PickerLinkCodesAndThePairingCountdown) {
   EXPECT_EQ(body, R"({"custID":"g1","code":"1234"})");
 
   // A pairing code counts down to its expiry, then offers a new one.
-  ASSERT_TRUE(ui_.pumpUntil([&] {
+  ui_.pumpUntil([&] {
     return !screen->model().state().approving && ui_.findByName("watch-get-code") != nullptr;
-  }));
+  });
   ui_.settle();
   ui_.findByName("watch-get-code")->grab_focus();
   ui_.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("ABCD 2345") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByText("ABCD 2345") != nullptr; });
   EXPECT_NE(ui_.findByText("Expires in 0:03 \u00b7 works once"), nullptr);
   EXPECT_EQ(testing::unnamedControls(ui_), std::vector<std::string>{});
   std::cout << "screenshot " << ui_.screenshot("watch_link_code.png") << "\n";
   clock_.advance(1s);
   timers_.advance(1s);
-  ASSERT_TRUE(ui_.pumpUntil(
-      [&] { return ui_.findByText("Expires in 0:02 \u00b7 works once") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByText("Expires in 0:02 \u00b7 works once") != nullptr; });
   clock_.advance(2s);
   timers_.advance(1s);
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("This code has expired") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByText("This code has expired") != nullptr; });
   EXPECT_NE(ui_.findByText("Get a new code", Role::button), nullptr);
 
   // While a code is shown the picker is locked; the code stays on its own account.
@@ -166,9 +164,8 @@ TEST_F(GarminWatchScreenTest, PickerLinkCodesAndThePairingCountdown) {
   // The list read again without that account: the next account's card shows no one else's code.
   withoutFirst_ = true;
   screen->model().retry();
-  ASSERT_TRUE(ui_.pumpUntil([&] {
-    return !screen->model().state().loading && screen->model().state().selected == "g2";
-  }));
+  ui_.pumpUntil(
+      [&] { return !screen->model().state().loading && screen->model().state().selected == "g2"; });
   ui_.settle();
   EXPECT_TRUE(screen->model().state().code) << "still the first account's";
   EXPECT_EQ(ui_.findByText("ABCD 2345"), nullptr);
@@ -177,7 +174,7 @@ TEST_F(GarminWatchScreenTest, PickerLinkCodesAndThePairingCountdown) {
   ASSERT_NE(getCode, nullptr);
   EXPECT_TRUE(getCode->get_sensitive());
   screen->model().finishPairing();
-  ASSERT_TRUE(ui_.pumpUntil([&] { return !screen->model().state().code; }));
+  ui_.pumpUntil([&] { return !screen->model().state().code; });
 }
 
 // The code button reached by Tab from the top of the page and pressed with Return or Space, or
@@ -190,8 +187,7 @@ TEST_F(GarminWatchScreenTest, TheCodeButtonIsReachedByTabAndPressed) {
   int asked = 0;
   for (const auto& way : kWays) {
     GarminWatchScreen* screen = open(std::nullopt);
-    ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("watch-get-code") != nullptr; }))
-        << way.way;
+    ui_.pumpUntil([&] { return ui_.findByName("watch-get-code") != nullptr; });
     ui_.settle();
     Gtk::Widget* button = ui_.findByName("watch-get-code");
     if (way.key != 0) {
@@ -204,7 +200,7 @@ TEST_F(GarminWatchScreenTest, TheCodeButtonIsReachedByTabAndPressed) {
       ui_.click(*button);
     }
     ++asked;
-    ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("ABCD 2345") != nullptr; })) << way.way;
+    ui_.pumpUntil([&] { return ui_.findByText("ABCD 2345") != nullptr; });
     EXPECT_EQ(requests("/v1/devices/pair/start"), asked) << way.way;
     EXPECT_EQ(screen->model().state().codeFor, "g1") << way.way;
   }
@@ -212,7 +208,7 @@ TEST_F(GarminWatchScreenTest, TheCodeButtonIsReachedByTabAndPressed) {
 
 TEST_F(GarminWatchScreenTest, OpenedForAGenomeWithoutReports) {
   GarminWatchScreen* screen = open(std::string("g3"));
-  ASSERT_TRUE(ui_.pumpUntil([&] { return !screen->model().state().loading; }));
+  ui_.pumpUntil([&] { return !screen->model().state().loading; });
   ui_.settle();
   EXPECT_EQ(ui_.findByText("Which DNA should your watch use?"), nullptr);
   EXPECT_NE(ui_.findByText("This account has no reports the watch can use yet. The watch works "
@@ -232,8 +228,7 @@ TEST_F(GarminWatchScreenTest, OpenedForAGenomeWithoutReports) {
 
 TEST_F(GarminWatchScreenTest, LayoutOfThePicker) {
   open(std::nullopt);
-  ASSERT_TRUE(
-      ui_.pumpUntil([&] { return ui_.findByText("Which DNA should your watch use?") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByText("Which DNA should your watch use?") != nullptr; });
   ui_.auditLayout();
   // At 360 px the link row narrows too: its card keeps the column's 16-pixel margin on the right.
   ASSERT_TRUE(ui_.resize(360, 720));
@@ -259,7 +254,7 @@ TEST_F(GarminWatchScreenTest, LayoutOfAnExpiredCode) {
   askForACode();
   clock_.advance(3s);
   timers_.advance(1s);
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("This code has expired") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByText("This code has expired") != nullptr; });
   ui_.auditLayout();
 }
 

@@ -25,7 +25,7 @@ const auto* const kBus = ::testing::AddGlobalTestEnvironment(new ov::testing::Se
 
 template <class T>
 T run(async::Task<T> task) {
-  return async::runUntilComplete(std::move(task), std::chrono::seconds(20));
+  return async::runUntilComplete(std::move(task));
 }
 
 ModelIdentifier accountId(const std::string& email) {

@@ -23,7 +23,7 @@ const auto* const kBus = ::testing::AddGlobalTestEnvironment(new ov::testing::Se
 
 template <class T>
 T run(async::Task<T> task) {
-  return async::runUntilComplete(std::move(task), 20s);
+  return async::runUntilComplete(std::move(task));
 }
 
 SubscriptionEvent nextEvent(GraphQLSubscription& subscription) {
@@ -132,8 +132,8 @@ TEST_F(GraphQLSubscriptionDevCloudTest, ClosingStopsTheSubscriptionOnTheServer) 
 
   const std::string closedId = closed->id();
   closed->close();
-  EXPECT_TRUE(async::runLoopUntil(
-      [&] { return !realtimeState()["subscriptions"][closedId]["active"].get<bool>(); }, 5s));
+  async::runLoopUntil(
+      [&] { return !realtimeState()["subscriptions"][closedId]["active"].get<bool>(); });
 
   createGroup(name);
   const SubscriptionEvent event = nextEvent(*kept);

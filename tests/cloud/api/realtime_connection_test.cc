@@ -20,7 +20,7 @@ using json::Json;
 using testing::FakeRealtimeServer;
 
 std::optional<SubscriptionEvent> next(GraphQLSubscription& subscription) {
-  return async::runUntilComplete(subscription.next(), 5s);
+  return async::runUntilComplete(subscription.next());
 }
 
 Kind nextKind(GraphQLSubscription& subscription) {
@@ -32,8 +32,9 @@ Kind nextKind(GraphQLSubscription& subscription) {
   return event->kind;
 }
 
-bool waitFor(const std::function<bool()>& done) {
-  return async::runLoopUntil(done, 5s);
+void waitFor(const std::function<bool()>& done, const char* file = __builtin_FILE(),
+             int line = __builtin_LINE()) {
+  async::runLoopUntil(done, file, line);
 }
 
 GraphQLRequest onCreate(const std::string& group) {
@@ -104,16 +105,15 @@ TEST_F(RealtimeConnectionTest, SubscriptionsShareOneConnectionAndStopOnClose) {
 
   first->close();
   EXPECT_FALSE(next(*first)) << "a closed subscription has no more events";
-  ASSERT_TRUE(waitFor([&] { return server.sentOfType("stop").size() == 1; }));
+  waitFor([&] { return server.sentOfType("stop").size() == 1; });
   EXPECT_EQ(server.sentOfType("stop")[0].message, Json({{"id", first->id()}, {"type", "stop"}}));
   EXPECT_TRUE(connection->isConnected()) << "the other subscription still uses it";
   EXPECT_EQ(connection->openSubscriptions(), 1u);
 
   second.reset();
-  EXPECT_TRUE(waitFor([&] { return !connection->isConnected(); }));
+  waitFor([&] { return !connection->isConnected(); });
   // The server's thread writes down what came in: the last stop may still be on its way.
-  EXPECT_TRUE(waitFor([&] { return server.sentOfType("stop").size() == 2u; }))
-      << server.sentOfType("stop").size();
+  waitFor([&] { return server.sentOfType("stop").size() == 2u; });
   EXPECT_EQ(connection->connectionsOpened(), 1);
 }
 
@@ -175,19 +175,18 @@ TEST_F(RealtimeConnectionTest, KeepAlivesHoldTheConnectionAndAMissedOneReconnect
   for (int i = 0; i < 4; ++i) {
     clock.advance(250ms);
     waits.clear();
-    ASSERT_TRUE(waitFor([&] { return std::ranges::find(waits, 300ms) != waits.end(); }))
-        << "no keep-alive moved the deadline after step " << i;
+    waitFor([&] { return std::ranges::find(waits, 300ms) != waits.end(); });
   }
   EXPECT_EQ(server.connections(), 1) << "keep-alives came in time";
 
   // Without keep-alives the window runs out (a keep-alive still on its way moves it once more).
   server.silence();
-  ASSERT_TRUE(waitFor([&] {
+  waitFor([&] {
     if (server.connections() == 2)
       return true;
     clock.advance(301ms);
     return false;
-  }));
+  });
   EXPECT_EQ(nextKind(*subscription), Kind::reconnected);
   EXPECT_EQ(server.connections(), 2);
 }
@@ -209,7 +208,7 @@ TEST_F(RealtimeConnectionTest, BackoffGrowsToItsCapWithJitter) {
   // Nothing listens on port 1: every attempt fails at once.
   auto connection = connect("ws://127.0.0.1:1/graphql/realtime", options);
   auto subscription = connection->subscribe(onCreate("g1"), AuthorizationMode::userPool);
-  ASSERT_TRUE(waitFor([&] { return waits.size() >= 6; }));
+  waitFor([&] { return waits.size() >= 6; });
   const std::vector<std::chrono::milliseconds> expected = {99ms, 199ms, 399ms, 799ms, 799ms, 799ms};
   EXPECT_EQ(std::vector(waits.begin(), waits.begin() + 6), expected);
   subscription->close();
@@ -273,8 +272,7 @@ TEST_F(RealtimeConnectionTest, UnacknowledgedStartEndsTheSubscription) {
   EXPECT_EQ(event->errors.at(0).message, "The subscription was not acknowledged in time.");
   EXPECT_FALSE(next(*subscription));
   // Written down by the server's thread, which a loaded machine may not have run yet.
-  EXPECT_TRUE(waitFor([&] { return server.sentOfType("start").size() == 1u; }))
-      << server.sentOfType("start").size();
+  waitFor([&] { return server.sentOfType("start").size() == 1u; });
 }
 
 TEST_F(RealtimeConnectionTest, WaitersEndWhenTheStreamOrTheConnectionGoes) {
@@ -292,7 +290,7 @@ TEST_F(RealtimeConnectionTest, WaitersEndWhenTheStreamOrTheConnectionGoes) {
   async::runLoopFor(20ms);
   EXPECT_FALSE(seen);
   connection.reset();
-  ASSERT_TRUE(waitFor([&] { return seen.has_value(); }));
+  waitFor([&] { return seen.has_value(); });
   EXPECT_FALSE(*seen);
   EXPECT_FALSE(subscription->isOpen());
   EXPECT_FALSE(next(*subscription));

@@ -25,14 +25,13 @@ const auto* const kKeyring =
     ::testing::AddGlobalTestEnvironment(new ov::testing::KeyringEnvironment);
 const auto* const kBus = ::testing::AddGlobalTestEnvironment(new ov::testing::SessionBusHold);
 
-constexpr auto kTimeout = std::chrono::seconds(20);
 const std::string kDemoEmail = "demo@orvanta.test";
 const std::string kDemoPassword = "OrvantaDemo#2026";
 const std::string kNewPassword = "Fresh#Pass2026";
 
 template <class T>
 T run(async::Task<T> task) {
-  return runUntilComplete(std::move(task), kTimeout);
+  return runUntilComplete(std::move(task));
 }
 
 AuthErrorKind failureKind(async::Task<SignInResult> task, std::string* message = nullptr) {
@@ -308,7 +307,7 @@ TEST_F(AuthClientTest, ConcurrentRefreshesShareOneRequest) {
         finished += session.isSignedIn ? 1 : 0;
       }(auth, done));
     }
-    async::runLoopUntil([&] { return scope.running() == 0; }, kTimeout);
+    async::runLoopUntil([&] { return scope.running() == 0; });
   }
   capture.stop();
   const std::vector<std::string>& lines = capture.lines();

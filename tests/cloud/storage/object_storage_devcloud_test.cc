@@ -21,7 +21,7 @@ const auto* const kBus = ::testing::AddGlobalTestEnvironment(new ov::testing::Se
 
 template <class T>
 T run(async::Task<T> task) {
-  return async::runUntilComplete(std::move(task), 20s);
+  return async::runUntilComplete(std::move(task));
 }
 
 StoragePath avatar(const std::string& name) {

@@ -53,8 +53,7 @@ Step completeReport(std::string reportCustId) {
     request.setJson({{"report_custID", reportCustId}, {"status", "completed"}});
     http::Client http;
     try {
-      const http::Response response =
-          async::runUntilComplete(http.send(std::move(request)), std::chrono::seconds(20));
+      const http::Response response = async::runUntilComplete(http.send(std::move(request)));
       if (response.ok())
         return true;
       why = "the dev cloud did not complete " + reportCustId + ": " + response.body;

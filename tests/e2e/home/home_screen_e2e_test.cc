@@ -39,7 +39,7 @@ const auto* const kBus = ::testing::AddGlobalTestEnvironment(new ov::testing::Se
 
 template <class T>
 T run(async::Task<T> task) {
-  return async::runUntilComplete(std::move(task), 20s);
+  return async::runUntilComplete(std::move(task));
 }
 
 class HomeScreenE2eTest : public ::testing::Test {

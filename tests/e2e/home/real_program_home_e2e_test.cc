@@ -46,9 +46,8 @@ TEST(RealProgramHomeE2eTest, LinkingNoticeTurnsIntoTheGenomeListOnceLinked) {
     secure_store::SecureStore keyring;
     async::SystemClock clock;
     std::unique_ptr<cloud::AuthClient> auth = testing::DevCloud::authClient(http, keyring, clock);
-    async::runUntilComplete(auth->signUp(email, password, email), 20s);
-    async::runUntilComplete(auth->confirmSignUp(email, testing::DevCloud::lastCode(http, email)),
-                            20s);
+    async::runUntilComplete(auth->signUp(email, password, email));
+    async::runUntilComplete(auth->confirmSignUp(email, testing::DevCloud::lastCode(http, email)));
   }
   // The login's Account exists but cannot be read by it yet.
   testing::devCloudControl(http, http::Method::Post, "/accounts/link",

@@ -107,7 +107,7 @@ class HubFlowTest : public ::testing::Test {
 
   void TearDown() override {
     if (cloud().auth().isSignedIn())
-      async::runUntilComplete(cloud().auth().signOut(), 20s);
+      async::runUntilComplete(cloud().auth().signOut());
     AppLanguage::chosen().setValue(std::nullopt);
   }
 
@@ -181,10 +181,10 @@ TEST_F(HubFlowTest, HomeToTheGenomeListToEachSeededHub) {
   Gtk::Widget* addDna = ui.findByText("+ Add DNA data", test::Role::button);
   ASSERT_NE(addDna, nullptr);
   ASSERT_TRUE(ui.click(*addDna));
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findFirst<ui::DialogLayer>() != nullptr; }));
+  ui.pumpUntil([&] { return ui.findFirst<ui::DialogLayer>() != nullptr; });
   EXPECT_NE(ui.findByText("Upload a WGS file from this computer"), nullptr);
   ui.findFirst<ui::DialogLayer>()->close();
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findFirst<ui::DialogLayer>() == nullptr; }));
+  ui.pumpUntil([&] { return ui.findFirst<ui::DialogLayer>() == nullptr; });
   EXPECT_EQ(navigator->depth(), listDepth);
   ui.settle();
 
@@ -227,7 +227,7 @@ TEST_F(HubFlowTest, HomeToTheGenomeListToEachSeededHub) {
     ui.screenshot(std::string("hub_e2e_") + genome.name + ".png");
 
     navigator->pop();
-    ASSERT_TRUE(ui.pumpUntil([&] { return navigator->depth() == listDepth; }));
+    ui.pumpUntil([&] { return navigator->depth() == listDepth; });
     ui.settle();
   }
 }

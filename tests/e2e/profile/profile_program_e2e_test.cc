@@ -126,9 +126,8 @@ std::string newLogin(http::Client& http, const std::string& tag) {
   secure_store::SecureStore keyring;
   async::SystemClock clock;
   std::unique_ptr<cloud::AuthClient> auth = testing::DevCloud::authClient(http, keyring, clock);
-  async::runUntilComplete(auth->signUp(email, kPassword, email), 20s);
-  async::runUntilComplete(auth->confirmSignUp(email, testing::DevCloud::lastCode(http, email)),
-                          20s);
+  async::runUntilComplete(auth->signUp(email, kPassword, email));
+  async::runUntilComplete(auth->confirmSignUp(email, testing::DevCloud::lastCode(http, email)));
   return email;
 }
 

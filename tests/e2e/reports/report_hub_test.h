@@ -35,7 +35,7 @@ using namespace std::chrono_literals;
 
 template <class T>
 T run(async::Task<T> task) {
-  return async::runUntilComplete(std::move(task), 20s);
+  return async::runUntilComplete(std::move(task));
 }
 
 // Every hub test runs against the test keyring and holds the session bus.

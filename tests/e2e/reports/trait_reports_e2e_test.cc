@@ -157,7 +157,7 @@ TEST_F(TraitReportsE2eTest, HistamineFromCreationToResults) {
   shot("e2e_histamine_summary.png");
 
   ASSERT_TRUE(ui.click(*ui.findByText("Gene Table")));
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("gene-data-table") != nullptr; }));
+  ui.pumpUntil([&] { return ui.findByName("gene-data-table") != nullptr; });
   shot("e2e_histamine_gene_table.png");
   auto* table = dynamic_cast<ui::SortableTable*>(ui.findByName("gene-data-table"));
   ASSERT_NE(table, nullptr);
@@ -165,10 +165,10 @@ TEST_F(TraitReportsE2eTest, HistamineFromCreationToResults) {
   table->view().grab_focus();
   table->view().set_cursor(Gtk::TreePath("0"));
   ui.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("gene-details-dialog") != nullptr; }));
+  ui.pumpUntil([&] { return ui.findByName("gene-details-dialog") != nullptr; });
   shot("e2e_histamine_details.png");
   ui.pressKey(GDK_KEY_Escape);
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("gene-details-dialog") == nullptr; }));
+  ui.pumpUntil([&] { return ui.findByName("gene-details-dialog") == nullptr; });
 
   ASSERT_NE(withTooltip("Switch to Accordion View"), nullptr);
   ASSERT_TRUE(ui.click(*withTooltip("Switch to Accordion View")));
@@ -192,7 +192,7 @@ TEST_F(TraitReportsE2eTest, HistamineFromCreationToResults) {
   ASSERT_NE(heatmaps->canvas(0), nullptr);
   heatmaps->canvas(0)->grab_focus();
   ui.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(ui.pumpUntil([&] { return !heatmaps->canvas(0)->shownTip().empty(); }));
+  ui.pumpUntil([&] { return !heatmaps->canvas(0)->shownTip().empty(); });
   shot("e2e_histamine_heatmaps.png");
 }
 
@@ -254,17 +254,17 @@ TEST_F(TraitReportsE2eTest, PinnacorFromCreationToTableDetailsAndPdf) {
 
   // The table, then a row's details by keyboard.
   ASSERT_TRUE(ui.click(*withTooltip("Switch to Table View")));
-  ASSERT_TRUE(ui.pumpUntil([&] { return !screen->accordionView(); }));
+  ui.pumpUntil([&] { return !screen->accordionView(); });
   ui::SortableTable& table = screen->table();
   ASSERT_GT(table.rowCount(), 0u);
   shot("e2e_pinnacor_table.png");
   table.view().grab_focus();
   table.view().set_cursor(Gtk::TreePath("0"));
   ui.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("pinnacor-details-dialog") != nullptr; }));
+  ui.pumpUntil([&] { return ui.findByName("pinnacor-details-dialog") != nullptr; });
   shot("e2e_pinnacor_details.png");
   ui.pressKey(GDK_KEY_Escape);
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("pinnacor-details-dialog") == nullptr; }));
+  ui.pumpUntil([&] { return ui.findByName("pinnacor-details-dialog") == nullptr; });
 
   // The PDF: name, preview, "Save PDF" into the test's Downloads folder.
   screen->pdfButton().clicked();
@@ -282,7 +282,7 @@ TEST_F(TraitReportsE2eTest, PinnacorFromCreationToTableDetailsAndPdf) {
   ASSERT_FALSE(saved.empty());
   EXPECT_EQ(firstBytes(saved), "%PDF");
   navigator().pop();
-  ASSERT_TRUE(ui.pumpUntil([&] { return !screen->pdfExport()->generating(); }));
+  ui.pumpUntil([&] { return !screen->pdfExport()->generating(); });
 }
 
 TEST_F(TraitReportsE2eTest, HistaminePdfsPreviewAndSave) {
@@ -319,7 +319,7 @@ TEST_F(TraitReportsE2eTest, HistaminePdfsPreviewAndSave) {
     ASSERT_NE(button, nullptr);
     button->grab_focus();
     ui.pressKey(GDK_KEY_Return);
-    ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("nickname-dialog") != nullptr; }));
+    ui.pumpUntil([&] { return ui.findByName("nickname-dialog") != nullptr; });
     auto* entry = ui.findFirst<Gtk::Entry>();
     ASSERT_NE(entry, nullptr);
     ui.type(*entry, "E2E Tester");

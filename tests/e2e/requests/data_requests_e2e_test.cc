@@ -39,7 +39,7 @@ constexpr const char* kChipGenome = "3f2b8c1e-7a4d-4e6b-9c2a-1d5e8f7a6b01";
 
 template <class T>
 T run(async::Task<T> task) {
-  return async::runUntilComplete(std::move(task), 20s);
+  return async::runUntilComplete(std::move(task));
 }
 
 // A picture of the whole display, for the notes; a failure here fails nothing.

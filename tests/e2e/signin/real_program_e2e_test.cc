@@ -94,7 +94,7 @@ TEST(RealProgramE2eTest, AuthenticatorAppLoginAsksForTheCode) {
   secure_store::SecureStore keyring;
   async::SystemClock clock;
   std::unique_ptr<cloud::AuthClient> auth = testing::DevCloud::authClient(http, keyring, clock);
-  auto run = [](auto task) { return async::runUntilComplete(std::move(task), 20s); };
+  auto run = [](auto task) { return async::runUntilComplete(std::move(task)); };
   run(auth->signUp(email, password, email));
   run(auth->confirmSignUp(email, testing::DevCloud::lastCode(http, email)));
   run(auth->signIn(email, password));

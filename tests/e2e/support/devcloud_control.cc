@@ -16,8 +16,7 @@ json::Json devCloudControl(http::Client& http, http::Method method, const std::s
     request.headers.set("Content-Type", "application/json");
     request.body = body.dump();
   }
-  const http::Response response =
-      async::runUntilComplete(http.send(std::move(request)), std::chrono::seconds(20));
+  const http::Response response = async::runUntilComplete(http.send(std::move(request)));
   EXPECT_EQ(response.status, 200) << path << ": " << response.body;
   return response.status == 200 ? response.json() : json::Json();
 }

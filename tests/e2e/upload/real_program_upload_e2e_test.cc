@@ -155,9 +155,8 @@ TEST(RealProgramUploadE2eTest, KilledMidUploadItResumesAfterARestartAndSendsNoPa
     secure_store::SecureStore keyring;
     async::SystemClock clock;
     std::unique_ptr<cloud::AuthClient> auth = testing::DevCloud::authClient(http, keyring, clock);
-    async::runUntilComplete(auth->signUp(email, password, email), 20s);
-    async::runUntilComplete(auth->confirmSignUp(email, testing::DevCloud::lastCode(http, email)),
-                            20s);
+    async::runUntilComplete(auth->signUp(email, password, email));
+    async::runUntilComplete(auth->confirmSignUp(email, testing::DevCloud::lastCode(http, email)));
   }
   const std::string newestPath = "/wgs-uploads/newest?email=" + email;
   // The first 100 parts are stored, every later one is held unanswered: the upload stays in the

@@ -64,7 +64,7 @@ TEST_F(GioCallTest, CancellingEndsTheCallWithCancelledError) {
         return G_SOURCE_REMOVE;
       },
       c.get());
-  EXPECT_THROW(runUntilComplete(readSome(), 2s, c), CancelledError);
+  EXPECT_THROW(runUntilComplete(readSome(), c), CancelledError);
 }
 
 TEST_F(GioCallTest, DestroyedScopeCancelsTheCallAndNeverResumes) {

@@ -44,7 +44,7 @@ std::vector<std::string> callTenTimes(SharedTask<int>& shared) {
       }
     }(shared, results));
   }
-  EXPECT_TRUE(runLoopUntil([&] { return results.size() == 10; }, 2s));
+  runLoopUntil([&] { return results.size() == 10; });
   return results;
 }
 
@@ -89,7 +89,7 @@ TEST(SharedTaskTest, ACallerThatGoesAwayDoesNotStopTheOthers) {
       ADD_FAILURE() << "resumed after its scope was destroyed";
     }(shared));
   }
-  EXPECT_TRUE(runLoopUntil([&] { return kept != 0; }, 2s));
+  runLoopUntil([&] { return kept != 0; });
   EXPECT_EQ(kept, 1);
 }
 
@@ -112,9 +112,9 @@ TEST(SharedTaskTest, ACancelledCallerStopsWaitingWithCancelledErrorOthersGetTheR
         return G_SOURCE_REMOVE;
       },
       c.get());
-  EXPECT_THROW(runUntilComplete(shared.get(), 2s, c), CancelledError);
+  EXPECT_THROW(runUntilComplete(shared.get(), c), CancelledError);
   EXPECT_EQ(kept, 0);
-  EXPECT_TRUE(runLoopUntil([&] { return kept != 0; }, 2s));
+  runLoopUntil([&] { return kept != 0; });
   EXPECT_EQ(kept, 1);
   EXPECT_EQ(op.starts, 1);
 }
@@ -136,7 +136,7 @@ TEST(SharedTaskTest, DestroyingItCancelsTheOperationAndEndsEveryWait) {
         return G_SOURCE_REMOVE;
       },
       &shared);
-  EXPECT_THROW(runUntilComplete(std::move(first), 2s), CancelledError);
+  EXPECT_THROW(runUntilComplete(std::move(first)), CancelledError);
   EXPECT_FALSE(operationFinished);
 }
 

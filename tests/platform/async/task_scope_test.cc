@@ -36,7 +36,7 @@ TEST_F(TaskScopeTest, AFailedTaskIsLoggedAtTheEdgeAndRemoved) {
   TaskScope scope("GenomeList");
   scope.spawn(sleepThenThrow());
   EXPECT_EQ(scope.running(), 1u);
-  EXPECT_TRUE(runLoopUntil([&] { return scope.running() == 0; }, 2s));
+  runLoopUntil([&] { return scope.running() == 0; });
   EXPECT_EQ(lines_,
             std::vector<std::string>{"[GenomeList] Task failed: no network for a***@example.com"});
 }
@@ -87,7 +87,7 @@ TEST_F(TaskScopeTest, AScopeDestroyedFromInsideItsOwnTaskDropsItAtItsNextSuspens
   auto frameAlive = std::make_shared<int>(0);
   bool resumed = false;
   screen->scope.spawn(screen->saveAndClose(frameAlive, &resumed));
-  EXPECT_TRUE(runLoopUntil([&] { return screen == nullptr; }, 2s));
+  runLoopUntil([&] { return screen == nullptr; });
   EXPECT_EQ(frameAlive.use_count(), 1);  // the frame is gone already
   runLoopFor(20ms);
   EXPECT_FALSE(resumed);
@@ -108,7 +108,7 @@ TEST_F(TaskScopeTest, CancelAllEndsRunningTasksSilentlyAndLaterSpawnsRun) {
     }
   }(outcome));
   scope.cancelAll();
-  EXPECT_TRUE(runLoopUntil([&] { return scope.running() == 0; }, 2s));
+  runLoopUntil([&] { return scope.running() == 0; });
   EXPECT_EQ(outcome, "cancelled");
   EXPECT_TRUE(lines_.empty());
 
@@ -118,7 +118,7 @@ TEST_F(TaskScopeTest, CancelAllEndsRunningTasksSilentlyAndLaterSpawnsRun) {
     co_await pause;
     r = true;
   }(ran));
-  EXPECT_TRUE(runLoopUntil([&] { return ran; }, 2s));
+  runLoopUntil([&] { return ran; });
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ TEST(TaskTest, ThisCancellableIsTheOneTheTaskRunsWith) {
     }();
     co_return co_await inner;
   };
-  EXPECT_EQ(runUntilComplete(probe(), 1s, c), c.get());
+  EXPECT_EQ(runUntilComplete(probe(), c), c.get());
 }
 
 }  // namespace

@@ -30,14 +30,14 @@ TEST(SleepForTest, CancellingEndsTheWaitWithCancelledError) {
       },
       c.get());
   auto start = Steady::now();
-  EXPECT_THROW(runUntilComplete(sleepFor(10s), 2s, c), CancelledError);
+  EXPECT_THROW(runUntilComplete(sleepFor(10s), c), CancelledError);
   EXPECT_LT(Steady::now() - start, 2s);
 }
 
 TEST(SleepForTest, AlreadyCancelledFailsWithoutWaiting) {
   Cancellable c = Cancellable::create();
   c.cancel();
-  EXPECT_THROW(runUntilComplete(sleepFor(10s), 1s, c), CancelledError);
+  EXPECT_THROW(runUntilComplete(sleepFor(10s), c), CancelledError);
 }
 
 TEST(PeriodicTimerTest, TicksRepeatedlyAndCollapsesMissedTicks) {
@@ -60,7 +60,7 @@ TEST(PeriodicTimerTest, TicksRepeatedlyAndCollapsesMissedTicks) {
   EXPECT_EQ(scope.running(), 0u);
   scope.spawn(timer.next());
   EXPECT_EQ(scope.running(), 1u);
-  EXPECT_TRUE(runLoopUntil([&] { return scope.running() == 0; }, 1s));
+  runLoopUntil([&] { return scope.running() == 0; });
 }
 
 TEST(PeriodicTimerTest, DestroyingTheTimerEndsTheWait) {
@@ -73,7 +73,7 @@ TEST(PeriodicTimerTest, DestroyingTheTimerEndsTheWait) {
         return G_SOURCE_REMOVE;
       },
       &timer);
-  EXPECT_THROW(runUntilComplete(std::move(wait), 2s), CancelledError);
+  EXPECT_THROW(runUntilComplete(std::move(wait)), CancelledError);
 }
 
 }  // namespace

@@ -120,7 +120,7 @@ TEST(UploadTest, TwoGibibyteSparseFileRegionArrivesIntactWithProgress) {
     progress.emplace_back(sent, total);
   };
   Client client;
-  Response response = async::runUntilComplete(client.send(request), 300s);
+  Response response = async::runUntilComplete(client.send(request));
 
   EXPECT_EQ(response.status, 200);
   EXPECT_EQ(response.text(), std::to_string(length) + " " + md5OfRegion(path, offset, length));
@@ -192,7 +192,7 @@ TEST(UploadTest, ChunkObserverSeesEachChunkSentOnce) {
   Request request = Request::put(server.url("/upload"));
   request.upload = FileRegion{path, 5, content.size() - 5, observer};
   Client client;
-  Response response = async::runUntilComplete(client.send(request), 30s);
+  Response response = async::runUntilComplete(client.send(request));
   std::string seen = observer->md5.hex();
   EXPECT_EQ(response.text(), std::to_string(content.size() - 5) + " " + seen);
   EXPECT_EQ(seen, md5OfRegion(path, 5, content.size() - 5));
@@ -213,7 +213,7 @@ TEST(UploadTest, AnUnreadableSourceIsAClearErrorAndNothingIsSent) {
   request.upload = FileRegion{"/nonexistent/orvanta/file.vcf", 0, 10};
   Client client;
   try {
-    async::runUntilComplete(client.send(request), 5s);
+    async::runUntilComplete(client.send(request));
     FAIL();
   } catch (const HttpError& e) {
     EXPECT_EQ(e.kind(), HttpError::Kind::File);

@@ -50,7 +50,7 @@ TEST(WebSocketTest, NegotiatesASubProtocolExchangesMessagesAndSeesTheClose) {
     seen.push_back("closed " + std::to_string(socket->closeCode()));
     co_return seen;
   };
-  EXPECT_EQ(async::runUntilComplete(session(client, server.wsUrl("/graphql")), 5s),
+  EXPECT_EQ(async::runUntilComplete(session(client, server.wsUrl("/graphql"))),
             (std::vector<std::string>{"protocol graphql-ws", "text 10 echo hello",
                                       "binary 2 " + std::string("\x00\x01", 2), "closed 4001"}));
 }

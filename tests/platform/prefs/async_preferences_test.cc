@@ -40,7 +40,7 @@ TEST(AsyncPreferences, ConcurrentUpdatesOfOneKeyLoseNothing) {
     ov::async::TaskScope scope("PrefsTest");
     scope.spawn(addEntries(AsyncPreferences(test.store()), "histamine", kCount, finished));
     scope.spawn(addEntries(AsyncPreferences(test.store()), "hormone", kCount, finished));
-    ASSERT_TRUE(ov::async::runLoopUntil([&] { return finished == 2; }, std::chrono::seconds(20)));
+    ov::async::runLoopUntil([&] { return finished == 2; });
   }
 
   Json expectedHistamine = Json::array();

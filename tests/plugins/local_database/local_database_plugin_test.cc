@@ -24,9 +24,9 @@ TEST(LocalDatabasePluginTest, AnswersTheApplicationsDataFolderAndCreatesItPrivat
 
   auto result = callChannel(LocalDatabasePlugin::kChannel, "getDatabaseDirectory");
 
-  ASSERT_TRUE(result && result->ok()) << (result ? result->error().message : "no reply");
+  ASSERT_TRUE(result.ok()) << result.error().message;
   auto expected = fs::path(dataHome) / "com.orvanta.orvanta_app";
-  EXPECT_EQ(result->value(), expected.string());
+  EXPECT_EQ(result.value(), expected.string());
   ASSERT_TRUE(fs::is_directory(expected));
   EXPECT_EQ(fs::status(expected).permissions() & fs::perms::all, fs::perms::owner_all);
 }
@@ -37,8 +37,8 @@ TEST(LocalDatabasePluginTest, AnUnknownMethodIsNotImplemented) {
 
   auto result = callChannel(LocalDatabasePlugin::kChannel, "dropEverything");
 
-  ASSERT_TRUE(result && !result->ok());
-  EXPECT_EQ(result->error().code, "not_implemented");
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error().code, "not_implemented");
 }
 
 }  // namespace

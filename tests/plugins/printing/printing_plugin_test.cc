@@ -77,8 +77,8 @@ TEST_F(PrintingPluginTest, RendersEveryPageAtTheScaleAsPng) {
   auto result = callChannel(PrintingPlugin::kChannel, "renderPages",
                             {{"pdfBase64", twoPagePdfBase64()}, {"scale", 2.0}});
 
-  ASSERT_TRUE(result && result->ok()) << (result ? result->error().message : "no reply");
-  const auto& pages = result->value();
+  ASSERT_TRUE(result.ok()) << result.error().message;
+  const auto& pages = result.value();
   ASSERT_EQ(pages.size(), 2u);
   EXPECT_EQ(pages[0]["width"], 400);
   EXPECT_EQ(pages[0]["height"], 200);
@@ -107,10 +107,9 @@ TEST_F(PrintingPluginTest, RejectsWhatIsNotARenderablePdf) {
   };
   for (const auto& c : cases) {
     auto result = callChannel(PrintingPlugin::kChannel, "renderPages", c.args);
-    ASSERT_TRUE(result.has_value());
-    ASSERT_FALSE(result->ok()) << c.args.dump();
-    EXPECT_EQ(result->error().code, c.code) << c.args.dump();
-    EXPECT_FALSE(result->error().message.empty());
+    ASSERT_FALSE(result.ok()) << c.args.dump();
+    EXPECT_EQ(result.error().code, c.code) << c.args.dump();
+    EXPECT_FALSE(result.error().message.empty());
   }
 }
 

@@ -35,9 +35,9 @@ TEST_F(SqlitePluginTest, OpensANewDatabaseFile) {
 
   auto result = callChannel(SqlitePlugin::kChannel, "open", {{"path", path.string()}});
 
-  ASSERT_TRUE(result && result->ok()) << (result ? result->error().message : "no reply");
-  EXPECT_EQ(result->value()["path"], path.string());
-  EXPECT_EQ(result->value()["sqliteVersion"], sqlite3_libversion());
+  ASSERT_TRUE(result.ok()) << result.error().message;
+  EXPECT_EQ(result.value()["path"], path.string());
+  EXPECT_EQ(result.value()["sqliteVersion"], sqlite3_libversion());
   EXPECT_TRUE(std::filesystem::exists(path));
 }
 
@@ -53,7 +53,7 @@ TEST_F(SqlitePluginTest, OpensAnExistingDatabaseWithoutTouchingItsData) {
 
   auto result = callChannel(SqlitePlugin::kChannel, "open", {{"path", path.string()}});
 
-  ASSERT_TRUE(result && result->ok());
+  ASSERT_TRUE(result.ok());
   EXPECT_EQ(readFile(path), before);
 }
 
@@ -62,10 +62,10 @@ TEST_F(SqlitePluginTest, AFileThatIsNotADatabaseFailsAndStaysAsItWas) {
 
   auto result = callChannel(SqlitePlugin::kChannel, "open", {{"path", path.string()}});
 
-  ASSERT_TRUE(result && !result->ok());
-  EXPECT_EQ(result->error().code, "sqlite_error");
-  EXPECT_NE(result->error().message.find("not a database"), std::string::npos)
-      << result->error().message;
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error().code, "sqlite_error");
+  EXPECT_NE(result.error().message.find("not a database"), std::string::npos)
+      << result.error().message;
   EXPECT_EQ(readFile(path), std::string(4096, 'x'));
 }
 
@@ -73,8 +73,8 @@ TEST_F(SqlitePluginTest, APathInAMissingFolderFails) {
   auto result =
       callChannel(SqlitePlugin::kChannel, "open", {{"path", (dir_ / "missing" / "a.db").string()}});
 
-  ASSERT_TRUE(result && !result->ok());
-  EXPECT_EQ(result->error().code, "sqlite_error");
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error().code, "sqlite_error");
   EXPECT_FALSE(std::filesystem::exists(dir_ / "missing"));
 }
 

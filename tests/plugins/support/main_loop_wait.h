@@ -7,19 +7,16 @@
 #include <string>
 
 #include "engine/method_result.h"
+#include "platform/async/run_until_complete.h"
 
 namespace ov::testing {
 
-// Runs the default main loop until the condition holds (checked at least every 10 ms); false when
-// the time ran out first.
-bool runLoopUntil(const std::function<bool()>& condition,
-                  std::chrono::milliseconds timeout = std::chrono::seconds(10));
+// Waits on the default main loop: however long for what surely comes, or up to a time for a test
+// of what does not.
+using async::runLoopUntil;
 
-// Invokes a method through the application's end of the channel and waits for its reply;
-// nothing when no reply came in time.
-std::optional<engine::MethodResult> callChannel(
-    const std::string& channel, const std::string& method,
-    const nlohmann::ordered_json& args = nullptr,
-    std::chrono::milliseconds timeout = std::chrono::seconds(10));
+// Invokes a method through the application's end of the channel and waits for its reply.
+engine::MethodResult callChannel(const std::string& channel, const std::string& method,
+                                 const nlohmann::ordered_json& args = nullptr);
 
 }  // namespace ov::testing

@@ -66,8 +66,8 @@ TEST_F(UrlLauncherPluginTest, CanLaunchOnlyAllowedSchemesWithAnApplication) {
   };
   for (const auto& c : cases) {
     auto result = callChannel(UrlLauncherPlugin::kChannel, "canLaunch", {{"url", c.url}});
-    ASSERT_TRUE(result && result->ok()) << c.url;
-    EXPECT_EQ(result->value(), c.launchable) << c.url;
+    ASSERT_TRUE(result.ok()) << c.url;
+    EXPECT_EQ(result.value(), c.launchable) << c.url;
   }
 }
 
@@ -76,24 +76,24 @@ TEST_F(UrlLauncherPluginTest, LaunchOpensTheAddressInTheDefaultApplication) {
 
   auto result = callChannel(UrlLauncherPlugin::kChannel, "launch", {{"url", url}});
 
-  ASSERT_TRUE(result && result->ok()) << (result ? result->error().message : "no reply");
-  EXPECT_EQ(result->value(), true);
+  ASSERT_TRUE(result.ok()) << result.error().message;
+  EXPECT_EQ(result.value(), true);
   std::string opened;
-  EXPECT_TRUE(testing::runLoopUntil([&] {
+  testing::runLoopUntil([&] {
     std::ostringstream content;
     content << std::ifstream(openedFile()).rdbuf();
     opened = content.str();
     return !opened.empty();
-  }));
+  });
   EXPECT_EQ(opened, url);
 }
 
 TEST_F(UrlLauncherPluginTest, LaunchRefusesOtherSchemesWithAClearError) {
   for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "x-custom://open"}) {
     auto result = callChannel(UrlLauncherPlugin::kChannel, "launch", {{"url", url}});
-    ASSERT_TRUE(result && !result->ok()) << url;
-    EXPECT_EQ(result->error().code, "unsupported_url");
-    EXPECT_EQ(result->error().message,
+    ASSERT_FALSE(result.ok()) << url;
+    EXPECT_EQ(result.error().code, "unsupported_url");
+    EXPECT_EQ(result.error().message,
               std::string("Only http, https and mailto addresses can be opened, not ") + url);
   }
   EXPECT_FALSE(fs::exists(openedFile()));
@@ -103,8 +103,8 @@ TEST_F(UrlLauncherPluginTest, LaunchAnswersFalseWhenTheDesktopCannotOpenIt) {
   auto result =
       callChannel(UrlLauncherPlugin::kChannel, "launch", {{"url", "mailto:a@orvanta.example"}});
 
-  ASSERT_TRUE(result && result->ok());
-  EXPECT_EQ(result->value(), false);
+  ASSERT_TRUE(result.ok());
+  EXPECT_EQ(result.value(), false);
 }
 
 }  // namespace

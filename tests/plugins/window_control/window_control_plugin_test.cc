@@ -25,8 +25,8 @@ TEST_F(WindowControlPluginTest, SetTitleDoesNothingWithoutANativeWindow) {
 
   auto result = callChannel(WindowControlPlugin::kChannel, "setTitle", {{"title", "Orvanta"}});
 
-  ASSERT_TRUE(result && result->ok());
-  EXPECT_EQ(result->value(), false);
+  ASSERT_TRUE(result.ok());
+  EXPECT_EQ(result.value(), false);
   EXPECT_STREQ(gtk_window_get_title(host_.window()), "Before");
 }
 
@@ -39,20 +39,20 @@ TEST_F(WindowControlPluginTest, WhenReadyAnswersOnceTheWindowIsMappedThenTheTitl
   EXPECT_FALSE(ready.has_value());
 
   gtk_widget_show_all(GTK_WIDGET(host_.window()));
-  ASSERT_TRUE(testing::runLoopUntil([&] { return ready.has_value(); }));
+  testing::runLoopUntil([&] { return ready.has_value(); });
   ASSERT_TRUE(ready->ok());
   EXPECT_TRUE(ready->value().is_null());
   GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(host_.window()));
   EXPECT_FALSE(gdk_window_get_state(native) & GDK_WINDOW_STATE_WITHDRAWN);
 
   auto set = callChannel(WindowControlPlugin::kChannel, "setTitle", {{"title", "Orvanta"}});
-  ASSERT_TRUE(set && set->ok());
-  EXPECT_EQ(set->value(), true);
+  ASSERT_TRUE(set.ok());
+  EXPECT_EQ(set.value(), true);
   EXPECT_STREQ(gtk_window_get_title(host_.window()), "Orvanta");
 
   // Already mapped: the hook answers at once.
   auto again = callChannel(WindowControlPlugin::kChannel, "whenReady");
-  ASSERT_TRUE(again && again->ok());
+  ASSERT_TRUE(again.ok());
 }
 
 TEST_F(WindowControlPluginTest, WhenReadyFailsIfTheWindowGoesBeforeItIsMapped) {
@@ -62,7 +62,7 @@ TEST_F(WindowControlPluginTest, WhenReadyFailsIfTheWindowGoesBeforeItIsMapped) {
   testing::runLoopUntil([] { return false; }, std::chrono::milliseconds(100));
   gtk_widget_destroy(GTK_WIDGET(host_.window()));
 
-  ASSERT_TRUE(testing::runLoopUntil([&] { return ready.has_value(); }));
+  testing::runLoopUntil([&] { return ready.has_value(); });
   ASSERT_FALSE(ready->ok());
   EXPECT_EQ(ready->error().code, "no_reply");
 }
@@ -70,8 +70,8 @@ TEST_F(WindowControlPluginTest, WhenReadyFailsIfTheWindowGoesBeforeItIsMapped) {
 TEST_F(WindowControlPluginTest, SetTitleWithoutATitleIsABadCall) {
   auto result = callChannel(WindowControlPlugin::kChannel, "setTitle", {{"name", "x"}});
 
-  ASSERT_TRUE(result && !result->ok());
-  EXPECT_EQ(result->error().code, "bad_arguments");
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error().code, "bad_arguments");
 }
 
 }  // namespace

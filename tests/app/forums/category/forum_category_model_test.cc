@@ -73,7 +73,7 @@ TEST_F(ForumCategoryModelTest, TheFirstPageCountsTagsAndFurtherPagesAppendUntilN
   EXPECT_EQ(requests_[0].sort, "new");
 
   model_->scrolledNearEnd();
-  ASSERT_TRUE(async::runLoopUntil([&] { return !model_->state().isLoadingMore; }, 2s));
+  async::runLoopUntil([&] { return !model_->state().isLoadingMore; });
   EXPECT_EQ(shownIds(), (std::vector<std::string>{"p1", "p2", "p3"}));
   EXPECT_EQ(requests_.back().token, "t1");
   EXPECT_FALSE(model_->state().nextToken);

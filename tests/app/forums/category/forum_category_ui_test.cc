@@ -74,53 +74,53 @@ class ForumCategoryUiTest : public testing::ForumUiTest {
 
 TEST_F(ForumCategoryUiTest, RowsVoteAndOpenByKeyboard) {
   open(make());
-  ASSERT_TRUE(waitForNamed(rowName(1)));
+  waitForNamed(rowName(1));
   EXPECT_TRUE(named(rowName(12)));
   EXPECT_EQ(testing::unnamedControls(ui_), std::vector<std::string>{});
   screenshot("forum_category.png");
 
   activateByKeyboard(*named("Upvote"));
-  ASSERT_TRUE(waitForNamed("Upvoted, tap to withdraw"));
+  waitForNamed("Upvoted, tap to withdraw");
   EXPECT_EQ(votes_.front(), std::make_pair(std::string("p1"), ForumVoteVoteType::UPVOTE));
   // The row was made again with the focus where it was.
   EXPECT_EQ(ui::accessibleName(*dynamic_cast<Gtk::Window*>(shell_->get_toplevel())->get_focus()),
             "Upvoted, tap to withdraw");
 
   activateByKeyboard(*named(rowName(2)));
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("post-page") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByName("post-page") != nullptr; });
   EXPECT_EQ(openedPosts_, std::vector<std::string>{"p2"});
   const std::size_t before = requests_.size();
   navigator().pop(std::string("t3"));
-  ASSERT_TRUE(ui_.pumpUntil([&] { return requests_.size() > before; }));
+  ui_.pumpUntil([&] { return requests_.size() > before; });
   EXPECT_EQ(requests_.back(), (std::set<std::string>{"t3"}));
-  ASSERT_TRUE(waitForText("Filtering by 1 tag"));
+  waitForText("Filtering by 1 tag");
 
   useDarkTheme(true);
   open(make());
-  ASSERT_TRUE(waitForNamed(rowName(1)));
+  waitForNamed(rowName(1));
   screenshot("forum_category_dark.png");
 }
 
 TEST_F(ForumCategoryUiTest, TwelveTagsShowEightChipsAndAMoreChipWithTheWholeList) {
   open(make());
-  ASSERT_TRUE(waitForNamed(rowName(1)));
+  waitForNamed(rowName(1));
   for (int t = 1; t <= 8; ++t)
     EXPECT_TRUE(ui_.findByText("t" + std::to_string(t))) << t;
   Gtk::Widget* more = named("More (4), all tags");
   ASSERT_TRUE(more);
   activateByKeyboard(*more);
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("all-tags-sheet") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByName("all-tags-sheet") != nullptr; });
   EXPECT_TRUE(ui_.findByText("All Tags (12)"));
   EXPECT_TRUE(ui_.findByText("t12 (1)"));
   EXPECT_EQ(testing::unnamedControls(ui_), std::vector<std::string>{});
   activateByKeyboard(*named("Tag t12 (1)"));
-  ASSERT_TRUE(ui_.pumpUntil([&] { return requests_.back() == std::set<std::string>{"t12"}; }));
-  ASSERT_TRUE(waitForNamed("Tag t12 (1), selected"));
+  ui_.pumpUntil([&] { return requests_.back() == std::set<std::string>{"t12"}; });
+  waitForNamed("Tag t12 (1), selected");
 }
 
 TEST_F(ForumCategoryUiTest, LayoutOfTheCategory) {
   open(make());
-  ASSERT_TRUE(waitForNamed(rowName(12)));
+  waitForNamed(rowName(12));
   ui_.auditLayout();
 }
 

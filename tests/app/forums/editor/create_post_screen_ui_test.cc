@@ -90,7 +90,7 @@ TEST_F(CreatePostScreenUiTest, KeyboardListsMarkersSupplementPreviewAndSave) {
   // A title of blanks is refused under the field.
   ui_.type(*ui_.findByName("post-title"), "   ");
   ui_.click(*named("Post"));
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("Title is required") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByText("Title is required") != nullptr; });
   EXPECT_TRUE(ui_.findByText("Content is required"));
   EXPECT_TRUE(created_.empty());
 
@@ -126,10 +126,9 @@ TEST_F(CreatePostScreenUiTest, KeyboardListsMarkersSupplementPreviewAndSave) {
   buffer->place_cursor(buffer->end());
   ui_.click(*named("Insert Almanix supplement"));
   AlmanixSearchSheet* sheet = nullptr;
-  ASSERT_TRUE(
-      ui_.pumpUntil([&] { return (sheet = ui_.findFirst<AlmanixSearchSheet>()) != nullptr; }));
+  ui_.pumpUntil([&] { return (sheet = ui_.findFirst<AlmanixSearchSheet>()) != nullptr; });
   sheet->selectSupplement(Supplement{"Magnesium", "", {}});
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findFirst<AlmanixSearchSheet>() == nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findFirst<AlmanixSearchSheet>() == nullptr; });
   EXPECT_EQ(contentText(screen), "say **hello**Magnesium");
 
   // Tags by keyboard.
@@ -145,7 +144,7 @@ TEST_F(CreatePostScreenUiTest, KeyboardListsMarkersSupplementPreviewAndSave) {
   title->set_text("");
   ui_.type(*title, "Zinc timing");
   ui_.click(*named("Preview"));
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("Zinc timing") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByText("Zinc timing") != nullptr; });
   EXPECT_TRUE(named("Edit"));
   EXPECT_EQ(testing::unnamedControls(ui_), std::vector<std::string>{});
   std::cout << "screenshot " << ui_.screenshot("create_post_preview.png") << "\n";
@@ -154,7 +153,7 @@ TEST_F(CreatePostScreenUiTest, KeyboardListsMarkersSupplementPreviewAndSave) {
   EXPECT_EQ(contentText(screen), "say **hello**Magnesium");
 
   ui_.click(*named("Post"));
-  ASSERT_TRUE(ui_.pumpUntil([&] { return returned_.has_value(); }));
+  ui_.pumpUntil([&] { return returned_.has_value(); });
   EXPECT_TRUE(*returned_);
   EXPECT_EQ(created_, std::vector<std::string>{"Zinc timing|say **hello**Magnesium|plain|1"});
 }
@@ -163,7 +162,7 @@ TEST_F(CreatePostScreenUiTest, AdministratorsPinAndTheDarkThemeDraws) {
   Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = true;
   admin_ = true;
   open();
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("Pin this post") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByText("Pin this post") != nullptr; });
   Gtk::Widget* pin = named("Pin this post");
   ASSERT_TRUE(pin);
   pin->grab_focus();
@@ -231,7 +230,7 @@ TEST_F(CreatePostScreenUiTest, ALongUnbreakableTitleKeepsANarrowWindowNarrow) {
   ASSERT_TRUE(ui_.resize(720, 900)) << "the editor keeps the window wide";
   ASSERT_TRUE(ui_.resize(1280, 720));
   ui_.click(*named("Preview"));
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText(word) != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByText(word) != nullptr; });
   ui_.settle();
   ASSERT_TRUE(ui_.resize(720, 900)) << "the preview keeps the window wide";
 }

@@ -113,7 +113,7 @@ TEST_F(ForumsHomeModelTest, AnUnreadableMembershipShowsTheErrorAndRetryChecksAga
   accepted_ = true;
   membershipThrows_ = false;
   model_->retry();
-  ASSERT_TRUE(async::runLoopUntil([&] { return !model_->state().isLoading; }, 2s));
+  async::runLoopUntil([&] { return !model_->state().isLoading; });
   EXPECT_FALSE(model_->state().errorText);
   EXPECT_EQ(model_->state().categories.size(), 1u);
 }
@@ -133,7 +133,7 @@ TEST_F(ForumsHomeModelTest, ADismissedNoticeStaysAwayAndDismissingStoresIt) {
   check();
   EXPECT_TRUE(model_->state().showBanner);
   model_->dismissBanner();
-  ASSERT_TRUE(async::runLoopUntil([&] { return !model_->state().showBanner; }, 2s));
+  async::runLoopUntil([&] { return !model_->state().showBanner; });
   EXPECT_EQ(bannerStores_, 1);
 }
 

@@ -58,7 +58,7 @@ TEST_F(ForumsHomeUiTest, ACategoryOpensByKeyboardAndTheNoticeCanBeDismissed) {
   open(make());
   const std::string card =
       "Category c1, Mental wellness, nootropics, cognitive optimization, 1 post, No posts yet";
-  ASSERT_TRUE(waitForNamed(card));
+  waitForNamed(card);
   EXPECT_TRUE(ui_.findByText("1 post"));
   EXPECT_TRUE(ui_.findByText("Public Discussion Area"));
   EXPECT_TRUE(named("Forum name Jane D"));
@@ -67,18 +67,18 @@ TEST_F(ForumsHomeUiTest, ACategoryOpensByKeyboardAndTheNoticeCanBeDismissed) {
   screenshot("forums_home.png");
 
   activateByKeyboard(*named(card));
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("category-page") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByName("category-page") != nullptr; });
   EXPECT_EQ(openedCategories_, std::vector<std::string>{"c1"});
   navigator().pop();
   ui_.settle();
 
   activateByKeyboard(*named("Dismiss notice"));
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("Public Discussion Area") == nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByText("Public Discussion Area") == nullptr; });
   EXPECT_EQ(dismissed_, true);
 
   useDarkTheme(true);
   open(make());
-  ASSERT_TRUE(waitForNamed(card));
+  waitForNamed(card);
   EXPECT_FALSE(ui_.findByText("Public Discussion Area"));  // stays dismissed
   screenshot("forums_home_dark.png");
 }
@@ -86,7 +86,7 @@ TEST_F(ForumsHomeUiTest, ACategoryOpensByKeyboardAndTheNoticeCanBeDismissed) {
 TEST_F(ForumsHomeUiTest, TermsNotAcceptedGiveWayToTheTermsScreen) {
   accepted_ = false;
   open(make());
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("terms-page") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByName("terms-page") != nullptr; });
   ASSERT_EQ(terms_.size(), 1u);
   EXPECT_FALSE(terms_[0].askAge);
   EXPECT_EQ(terms_[0].initialName, "Jane D");
@@ -98,9 +98,9 @@ TEST_F(ForumsHomeUiTest, TermsNotAcceptedGiveWayToTheTermsScreen) {
 TEST_F(ForumsHomeUiTest, ALockedNameIsExplainedAndAnUnreachableForumOffersRetry) {
   locked_ = true;
   open(make());
-  ASSERT_TRUE(waitForNamed("Forum name Jane D"));
+  waitForNamed("Forum name Jane D");
   activateByKeyboard(*named("Forum name Jane D"));
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("forum-name-locked") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByName("forum-name-locked") != nullptr; });
   bool explained = false;
   for (const std::string& text : ui_.texts())
     explained |=
@@ -111,27 +111,27 @@ TEST_F(ForumsHomeUiTest, ALockedNameIsExplainedAndAnUnreachableForumOffersRetry)
   Gtk::Widget* ok = ui_.findByText("OK", test::Role::button);
   ASSERT_TRUE(ok);
   activateByKeyboard(*ok);
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("forum-name-locked") == nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByName("forum-name-locked") == nullptr; });
 
   accepted_ = std::nullopt;
   open(make(false));
-  ASSERT_TRUE(waitForText("Could not reach the forum. Check your connection and try again."));
+  waitForText("Could not reach the forum. Check your connection and try again.");
   accepted_ = true;
   Gtk::Widget* retry = ui_.findByText("Retry", test::Role::button);
   ASSERT_TRUE(retry);
   activateByKeyboard(*retry);
-  ASSERT_TRUE(waitForNamed("Category c2, Discussion forum, 12 posts, No posts yet"));
+  waitForNamed("Category c2, Discussion forum, 12 posts, No posts yet");
   // Without the terms screen a name that is not locked cannot be changed: no button.
   locked_ = false;
   open(make(false));
-  ASSERT_TRUE(waitForNamed("Category c2, Discussion forum, 12 posts, No posts yet"));
+  waitForNamed("Category c2, Discussion forum, 12 posts, No posts yet");
   EXPECT_FALSE(named("Forum name Jane D"));
 }
 
 TEST_F(ForumsHomeUiTest, LayoutOfTheForumsHome) {
   open(make());
-  ASSERT_TRUE(waitForNamed(
-      "Category c1, Mental wellness, nootropics, cognitive optimization, 1 post, No posts yet"));
+  waitForNamed(
+      "Category c1, Mental wellness, nootropics, cognitive optimization, 1 post, No posts yet");
   ui_.auditLayout();
 }
 

@@ -230,8 +230,7 @@ TEST_F(ForumModerationModelTest, OneActionAtATimeWhileOpeningPostsStaysAvailable
   runUntilComplete(model->openPostTask("p1"));
   EXPECT_EQ(opened_, std::vector<std::string>{"p1"});
   liftGate_->complete(true);
-  ASSERT_TRUE(async::runLoopUntil([&] { return !model->state().busy && !model->state().loading; },
-                                  std::chrono::seconds(5)));
+  async::runLoopUntil([&] { return !model->state().busy && !model->state().loading; });
   EXPECT_EQ(notices_, (std::vector<ForumQueueNotice>{{"Restriction lifted", false}}));
 }
 

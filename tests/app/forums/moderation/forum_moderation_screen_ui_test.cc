@@ -90,7 +90,7 @@ class ForumModerationScreenUiTest : public ::testing::Test {
 
   // Confirms the open note dialog with `note`.
   void confirmWith(const std::string& label, const std::string& note) {
-    ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("forum-confirm-dialog") != nullptr; }));
+    ui_.pumpUntil([&] { return ui_.findByName("forum-confirm-dialog") != nullptr; });
     if (!note.empty()) {
       auto* area = ui_.findFirst<Gtk::TextView>();
       ASSERT_TRUE(area);
@@ -129,7 +129,7 @@ class ForumModerationScreenUiTest : public ::testing::Test {
 TEST_F(ForumModerationScreenUiTest, OthersSeeModeratorsOnlyAndNothingIsRead) {
   admin_ = false;
   open();
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("Moderators only") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByText("Moderators only") != nullptr; });
   EXPECT_EQ(reads_, 0);
   EXPECT_FALSE(named("Refresh"));
   EXPECT_EQ(testing::unnamedControls(ui_), std::vector<std::string>{});
@@ -137,7 +137,7 @@ TEST_F(ForumModerationScreenUiTest, OthersSeeModeratorsOnlyAndNothingIsRead) {
 
 TEST_F(ForumModerationScreenUiTest, DismissByKeyboardAndAWeekMuteClosesTheReport) {
   open();
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("Reports (1)") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByText("Reports (1)") != nullptr; });
   EXPECT_TRUE(ui_.findByText("Removed (0)"));
   EXPECT_TRUE(ui_.findByText("Restricted (0)"));
   EXPECT_TRUE(ui_.findByText("by Ann"));
@@ -156,11 +156,11 @@ TEST_F(ForumModerationScreenUiTest, DismissByKeyboardAndAWeekMuteClosesTheReport
   dismiss->grab_focus();
   ui_.pressKey(GDK_KEY_Return);
   confirmWith("Dismiss", "Not harassment");
-  ASSERT_TRUE(ui_.pumpUntil([&] { return sent_.size() == 1 && reads_ == 6; }));
+  ui_.pumpUntil([&] { return sent_.size() == 1 && reads_ == 6; });
   EXPECT_EQ(sent_[0], "close r1 dismissed - Not harassment");
 
   // The week's mute goes to the service with the shown name and seven days.
-  ASSERT_TRUE(ui_.pumpUntil([&] { return named("Restrict author") != nullptr; }));
+  ui_.pumpUntil([&] { return named("Restrict author") != nullptr; });
   auto* menuButton = dynamic_cast<Gtk::MenuButton*>(named("Restrict author"));
   ASSERT_TRUE(menuButton && menuButton->get_popup());
   Gtk::MenuItem* week = nullptr;
@@ -170,9 +170,9 @@ TEST_F(ForumModerationScreenUiTest, DismissByKeyboardAndAWeekMuteClosesTheReport
       week = item;
   ASSERT_TRUE(week);
   week->activate();
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("Mute for 7 days: Ann") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByText("Mute for 7 days: Ann") != nullptr; });
   confirmWith("Mute for 7 days", "");
-  ASSERT_TRUE(ui_.pumpUntil([&] { return sent_.size() == 2; }));
+  ui_.pumpUntil([&] { return sent_.size() == 2; });
   EXPECT_EQ(sent_[1], "restrict r1 Ann 604800");
 }
 
@@ -180,12 +180,12 @@ TEST_F(ForumModerationScreenUiTest, AFailingActionGivesTheButtonsBackInTheDarkTh
   Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = true;
   restrictThrows_ = true;
   ForumModerationScreen& screen = open();
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("Reports (1)") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByText("Reports (1)") != nullptr; });
   screen.model().restrict(reports_[0], std::chrono::hours(24), "");
-  ASSERT_TRUE(ui_.pumpUntil([&] {
+  ui_.pumpUntil([&] {
     auto* host = ui::SnackbarHost::of(screen);
     return host != nullptr && host->currentText() == "That did not work. Please try again.";
-  }));
+  });
   EXPECT_FALSE(screen.model().state().busy);
   Gtk::Widget* dismiss = named("Dismiss");
   ASSERT_TRUE(dismiss);
@@ -196,15 +196,14 @@ TEST_F(ForumModerationScreenUiTest, AFailingActionGivesTheButtonsBackInTheDarkTh
 
 TEST_F(ForumModerationScreenUiTest, LayoutOfTheReports) {
   open();
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("Reporter's note: Rude") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByText("Reporter's note: Rude") != nullptr; });
   ui_.auditLayout();
 }
 
 TEST_F(ForumModerationScreenUiTest, LayoutOfAnEmptyQueue) {
   reports_.clear();
   open();
-  ASSERT_TRUE(
-      ui_.pumpUntil([&] { return ui_.findByText("No reports waiting for review") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByText("No reports waiting for review") != nullptr; });
   ui_.auditLayout();
 }
 

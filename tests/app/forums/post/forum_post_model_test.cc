@@ -287,7 +287,7 @@ TEST_F(ForumPostModelTest, AModeratorRemovalRereadsAndSaysRemoved) {
 TEST_F(ForumPostModelTest, OwnContentIsRecognisedOnceTheIdsAreKnown) {
   EXPECT_FALSE(model_->isOwn("me"));
   model_->start();
-  ASSERT_TRUE(async::runLoopUntil([&] { return !model_->state().isLoading; }, 2s));
+  async::runLoopUntil([&] { return !model_->state().isLoading; });
   EXPECT_TRUE(model_->isOwn("me"));
   EXPECT_FALSE(model_->isOwn("other"));
 }

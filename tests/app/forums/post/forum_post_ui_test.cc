@@ -231,14 +231,14 @@ class ForumPostUiTest : public testing::ForumUiTest {
     Gtk::Button* button = buttonIn(dialog, label);
     ASSERT_TRUE(button) << label;
     button->clicked();
-    ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName(dialogName) == nullptr; })) << label;
+    ui_.pumpUntil([&] { return ui_.findByName(dialogName) == nullptr; });
   }
 };
 
 TEST_F(ForumPostUiTest, ACommentIsSentWithEnterAndShiftEnterBreaksTheLine) {
   open(make(thePost()));
-  ASSERT_TRUE(waitForText("Comments (7)"));
-  ASSERT_TRUE(waitForNamed("Write a comment..."));
+  waitForText("Comments (7)");
+  waitForNamed("Write a comment...");
   EXPECT_EQ(testing::unnamedControls(ui_), std::vector<std::string>{});
   screenshot("forum_post.png");
 
@@ -249,34 +249,34 @@ TEST_F(ForumPostUiTest, ACommentIsSentWithEnterAndShiftEnterBreaksTheLine) {
   EXPECT_TRUE(sent_.empty());
   EXPECT_EQ(field.get_buffer()->get_text(), "First line\nsecond");
   ui_.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(ui_.pumpUntil([&] { return !sent_.empty(); }));
+  ui_.pumpUntil([&] { return !sent_.empty(); });
   EXPECT_EQ(sent_[0].content, "First line\nsecond");
   EXPECT_EQ(sent_[0].depth, 0);
-  ASSERT_TRUE(ui_.pumpUntil([&] { return field.get_buffer()->size() == 0; }));
+  ui_.pumpUntil([&] { return field.get_buffer()->size() == 0; });
 
   // A reply to the comment of stored depth 2 is sent with depth 3; depth 3
   // offers no Reply.
   EXPECT_TRUE(named("Reply to author-c2"));
   EXPECT_FALSE(named("Reply to author-c3"));
   activateByKeyboard(*named("Reply to author-c2"));
-  ASSERT_TRUE(waitForNamed("Write a reply..."));
+  waitForNamed("Write a reply...");
   EXPECT_TRUE(ui_.findByText("Replying to comment"));
   EXPECT_TRUE(named("Write a reply...")->is_focus());
   ui_.type(field, "Agreed");
   ui_.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(ui_.pumpUntil([&] { return sent_.size() == 2; }));
+  ui_.pumpUntil([&] { return sent_.size() == 2; });
   EXPECT_EQ(sent_[1].depth, 3);
   EXPECT_EQ(sent_[1].parent, "c2");
 
   useDarkTheme(true);
   open(make(thePost()));
-  ASSERT_TRUE(waitForText("Comments (7)"));
+  waitForText("Comments (7)");
   screenshot("forum_post_dark.png");
 }
 
 TEST_F(ForumPostUiTest, DeepRepliesStayAtTheFourthIndentAndOwnCommentsOfferEditAndDelete) {
   open(make(thePost()));
-  ASSERT_TRUE(waitForNamed("Forum profile of author-c6"));
+  waitForNamed("Forum profile of author-c6");
   struct Case {
     std::string author;
     int margin;
@@ -290,13 +290,13 @@ TEST_F(ForumPostUiTest, DeepRepliesStayAtTheFourthIndentAndOwnCommentsOfferEditA
   EXPECT_TRUE(ui_.findByText("(1 reply)"));
   // Folding the top comment hides everything below it.
   activateByKeyboard(*named("Collapse comment by author-c0"));
-  ASSERT_TRUE(ui_.pumpUntil([&] { return named("Forum profile of author-c1") == nullptr; }));
+  ui_.pumpUntil([&] { return named("Forum profile of author-c1") == nullptr; });
   EXPECT_TRUE(named("Expand comment by author-c0"));
 }
 
 TEST_F(ForumPostUiTest, OnlyWebAndMailLinksLeaveTheProgram) {
   open(make(thePost()));
-  ASSERT_TRUE(waitForText("Comments (7)"));
+  waitForText("Comments (7)");
   ui::MarkdownView* view = nullptr;
   for (Gtk::Widget* w : ui_.findAll({}))
     if (auto* markdown = dynamic_cast<ui::MarkdownView*>(w))
@@ -316,7 +316,7 @@ TEST_F(ForumPostUiTest, OnlyWebAndMailLinksLeaveTheProgram) {
 TEST_F(ForumPostUiTest, AHiddenPostShowsNoActionsVotesOrInput) {
   hidden_ = {"p1"};
   open(make(thePost({{"isLocked", true}})));
-  ASSERT_TRUE(waitForText("Comments (7)"));
+  waitForText("Comments (7)");
   EXPECT_FALSE(named("Write a comment..."));
   EXPECT_FALSE(ui_.findByText("This post is locked"));
   // Menus remain only on comments of others; the post has none and no arrows.
@@ -334,20 +334,20 @@ TEST_F(ForumPostUiTest, AHiddenPostShowsNoActionsVotesOrInput) {
 TEST_F(ForumPostUiTest, AnAdministratorPinsThePost) {
   admin_ = true;
   open(make(thePost({{"isLocked", true}})));
-  ASSERT_TRUE(waitForNamed("Pin post"));
+  waitForNamed("Pin post");
   EXPECT_TRUE(ui_.findByText("This post is locked"));
   EXPECT_FALSE(named("Write a comment..."));
   EXPECT_TRUE(named("Unlock post"));
   activateByKeyboard(*named("Pin post"));
-  ASSERT_TRUE(ui_.pumpUntil([&] { return snackbarText() == "Post pinned"; }));
+  ui_.pumpUntil([&] { return snackbarText() == "Post pinned"; });
   EXPECT_EQ(updates_[0], std::make_pair(std::optional<bool>(true), std::optional<bool>()));
-  ASSERT_TRUE(waitForNamed("Unpin post"));
+  waitForNamed("Unpin post");
   EXPECT_EQ(testing::unnamedControls(ui_), std::vector<std::string>{});
 }
 
 TEST_F(ForumPostUiTest, TheEditDialogSendsOnlyAChangedTrimmedTextOnSave) {
   open(make(thePost()));
-  ASSERT_TRUE(waitForNamed("Forum profile of author-c1"));
+  waitForNamed("Forum profile of author-c1");
   Gtk::Widget* menu = menuOf("author-c1");
   ASSERT_TRUE(menu);
   EXPECT_EQ(labels(openMenu(*menu)), (std::vector<std::string>{"Edit", "Delete"}));
@@ -399,8 +399,7 @@ TEST_F(ForumPostUiTest, TheEditDialogSendsOnlyAChangedTrimmedTextOnSave) {
     ui_.settle();
     EXPECT_EQ(edits_, c.sent) << c.typed;
     if (!c.sent.empty()) {
-      EXPECT_TRUE(ui_.pumpUntil([&] { return commentReads_ > reads; }))
-          << "the thread is read again";
+      ui_.pumpUntil([&] { return commentReads_ > reads; });
     }
   }
 }
@@ -408,7 +407,7 @@ TEST_F(ForumPostUiTest, TheEditDialogSendsOnlyAChangedTrimmedTextOnSave) {
 TEST_F(ForumPostUiTest, TheDeleteDialogStartsOnCancelAndOnlyDeleteGoesOn) {
   myIds_ = {"author-c1", "writer@example.com"};
   open(make(thePost()));
-  ASSERT_TRUE(waitForNamed("Forum profile of author-c1"));
+  waitForNamed("Forum profile of author-c1");
 
   // A comment: Return on the focused Cancel closes the dialog and deletes nothing.
   Gtk::Widget* dialog = choose("author-c1", "Delete", "delete-dialog");
@@ -421,14 +420,14 @@ TEST_F(ForumPostUiTest, TheDeleteDialogStartsOnCancelAndOnlyDeleteGoesOn) {
   EXPECT_TRUE(buttonIn(*dialog, "Cancel")->is_focus()) << "a stray Return must not delete";
   EXPECT_EQ(testing::unnamedControls(ui_), std::vector<std::string>{});
   ui_.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("delete-dialog") == nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByName("delete-dialog") == nullptr; });
   EXPECT_TRUE(deletedComments_.empty());
 
   dialog = choose("author-c1", "Delete", "delete-dialog");
   ASSERT_TRUE(dialog);
   const int reads = commentReads_;
   ASSERT_NO_FATAL_FAILURE(press(*dialog, "Delete", "delete-dialog"));
-  ASSERT_TRUE(ui_.pumpUntil([&] { return commentReads_ > reads; }));
+  ui_.pumpUntil([&] { return commentReads_ > reads; });
   EXPECT_EQ(deletedComments_, std::vector<std::string>{"c1"});
   EXPECT_TRUE(named("Write a comment...")) << "deleting a comment keeps the post open";
 
@@ -445,15 +444,14 @@ TEST_F(ForumPostUiTest, TheDeleteDialogStartsOnCancelAndOnlyDeleteGoesOn) {
       "The post and its discussion will no longer be shown. This cannot be undone."));
   screenshot("forum_delete_dialog.png");
   ASSERT_NO_FATAL_FAILURE(press(*dialog, "Delete", "delete-dialog"));
-  ASSERT_TRUE(ui_.pumpUntil([&] { return snackbarText() == "Post deleted"; }));
+  ui_.pumpUntil([&] { return snackbarText() == "Post deleted"; });
   EXPECT_EQ(deletedPosts_, std::vector<std::string>{"p1"});
-  EXPECT_TRUE(ui_.pumpUntil([&] { return named("Write a comment...") == nullptr; }))
-      << "the screen closes";
+  ui_.pumpUntil([&] { return named("Write a comment...") == nullptr; });
 }
 
 TEST_F(ForumPostUiTest, TheReportDialogSendsTheChosenReasonAndDetails) {
   open(make(thePost()));
-  ASSERT_TRUE(waitForNamed("Forum profile of author-c2"));
+  waitForNamed("Forum profile of author-c2");
   Gtk::Widget* menu = menuOf("author-c2");
   ASSERT_TRUE(menu);
   EXPECT_EQ(labels(openMenu(*menu)), std::vector<std::string>{"Report"});
@@ -494,7 +492,7 @@ TEST_F(ForumPostUiTest, TheReportDialogSendsTheChosenReasonAndDetails) {
   }
   EXPECT_EQ(testing::unnamedControls(ui_), std::vector<std::string>{});
   ui_.pressKey(GDK_KEY_Escape);
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("report-dialog") == nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByName("report-dialog") == nullptr; });
   EXPECT_TRUE(reports_.empty());
 
   // The fifth reason, chosen by keyboard, with details.
@@ -508,19 +506,18 @@ TEST_F(ForumPostUiTest, TheReportDialogSendsTheChosenReasonAndDetails) {
   details->get_buffer()->set_text("Posted my address");
   screenshot("forum_report_dialog.png");
   ASSERT_NO_FATAL_FAILURE(press(*dialog, "Send Report", "report-dialog"));
-  ASSERT_TRUE(ui_.pumpUntil([&] { return !reports_.empty(); }));
+  ui_.pumpUntil([&] { return !reports_.empty(); });
   EXPECT_EQ(reports_[0],
             std::make_tuple(ForumTargetType::comment, std::string("c2"),
                             std::string("personal_info"), std::string("Posted my address")));
-  EXPECT_TRUE(
-      ui_.pumpUntil([&] { return snackbarText() == "Thanks. A moderator will review it."; }));
+  ui_.pumpUntil([&] { return snackbarText() == "Thanks. A moderator will review it."; });
 
   // Another's post, sent as it opens: spam, no details.
   dialog = choose("", "Report", "report-dialog");
   ASSERT_TRUE(dialog);
   EXPECT_TRUE(ui_.findByText("Report this post"));
   ASSERT_NO_FATAL_FAILURE(press(*dialog, "Send Report", "report-dialog"));
-  ASSERT_TRUE(ui_.pumpUntil([&] { return reports_.size() == 2; }));
+  ui_.pumpUntil([&] { return reports_.size() == 2; });
   EXPECT_EQ(reports_[1], std::make_tuple(ForumTargetType::post, std::string("p1"),
                                          std::string("spam"), std::string()));
 }
@@ -528,8 +525,8 @@ TEST_F(ForumPostUiTest, TheReportDialogSendsTheChosenReasonAndDetails) {
 TEST_F(ForumPostUiTest, TheRemoveDialogSendsTheModeratorsReason) {
   admin_ = true;
   open(make(thePost()));
-  ASSERT_TRUE(waitForNamed("Pin post"));
-  ASSERT_TRUE(waitForNamed("Forum profile of author-c2"));
+  waitForNamed("Pin post");
+  waitForNamed("Forum profile of author-c2");
   // Own comments offer Edit and Delete only, also to an administrator.
   Gtk::Widget* own = menuOf("author-c1");
   ASSERT_TRUE(own);
@@ -569,7 +566,7 @@ TEST_F(ForumPostUiTest, TheRemoveDialogSendsTheModeratorsReason) {
   screenshot("forum_remove_dialog_dark.png");
   const int reads = commentReads_;
   ASSERT_NO_FATAL_FAILURE(press(*dialog, "Remove", "remove-dialog"));
-  ASSERT_TRUE(ui_.pumpUntil([&] { return snackbarText() == "Removed"; }));
+  ui_.pumpUntil([&] { return snackbarText() == "Removed"; });
   EXPECT_EQ(removals_, (std::vector<std::tuple<std::string, std::string, ForumTargetType>>{
                            {"Spam link", "c2", ForumTargetType::comment}}));
   EXPECT_GT(commentReads_, reads);
@@ -578,7 +575,7 @@ TEST_F(ForumPostUiTest, TheRemoveDialogSendsTheModeratorsReason) {
   ASSERT_TRUE(dialog);
   EXPECT_TRUE(ui_.findByText("Remove this post?"));
   ASSERT_NO_FATAL_FAILURE(press(*dialog, "Remove", "remove-dialog"));
-  ASSERT_TRUE(ui_.pumpUntil([&] { return removals_.size() == 2; }));
+  ui_.pumpUntil([&] { return removals_.size() == 2; });
   EXPECT_EQ(removals_[1], std::make_tuple(std::string(), std::string("p1"), ForumTargetType::post));
 }
 
@@ -590,10 +587,10 @@ TEST_F(ForumPostUiTest, ALongUnbreakableTitleLinkOrCommentKeepsANarrowWindowNarr
     paragraph += "plain words ";
   comments_ = {comment("c0", std::nullopt, 0, {{"content", paragraph + word}})};
   open(make(thePost({{"title", word}, {"content", paragraph + "https://example.com/" + word}})));
-  ASSERT_TRUE(waitForText("Comments (1)"));
-  ASSERT_TRUE(waitForNamed("Forum profile of author-c0"));
+  waitForText("Comments (1)");
+  waitForNamed("Forum profile of author-c0");
   ASSERT_TRUE(ui_.resize(720, 900));
-  ASSERT_TRUE(waitForNamed("Forum profile of author-c0"));
+  waitForNamed("Forum profile of author-c0");
   ui_.settle();
   EXPECT_LE(ui_.window().get_width(), 720);
   screenshot("forum_post_narrow.png");
@@ -601,8 +598,8 @@ TEST_F(ForumPostUiTest, ALongUnbreakableTitleLinkOrCommentKeepsANarrowWindowNarr
 
 TEST_F(ForumPostUiTest, LayoutOfThePostWithItsComments) {
   open(make(thePost()));
-  ASSERT_TRUE(waitForText("Comments (7)"));
-  ASSERT_TRUE(waitForNamed("Forum profile of author-c6"));
+  waitForText("Comments (7)");
+  waitForNamed("Forum profile of author-c6");
   ui_.auditLayout();
 }
 

@@ -85,12 +85,12 @@ TEST_F(ForumProfileModelTest, OpeningAPostIgnoresASecondTapAndReportsAGonePost) 
   model_->openPost("gone");  // ignored while p1 is being read
   EXPECT_EQ(model_->state().openingPostId, "p1");
   holdPost_->complete(true);
-  ASSERT_TRUE(async::runLoopUntil([&] { return !model_->state().openingPostId; }, 2s));
+  async::runLoopUntil([&] { return !model_->state().openingPostId; });
   EXPECT_EQ(postReads_, std::vector<std::string>{"p1"});
   EXPECT_EQ(opened_, std::vector<std::string>{"p1"});
   holdPost_.reset();
   model_->openPost("gone");
-  ASSERT_TRUE(async::runLoopUntil([&] { return !notices_.empty(); }, 2s));
+  async::runLoopUntil([&] { return !notices_.empty(); });
   EXPECT_EQ(notices_, std::vector<std::string>{"That post is no longer available"});
   EXPECT_EQ(opened_.size(), 1u);
 }

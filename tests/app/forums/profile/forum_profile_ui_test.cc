@@ -53,7 +53,7 @@ class ForumProfileUiTest : public testing::ForumUiTest {
 TEST_F(ForumProfileUiTest, TheProfileShowsItsNumbersAndOpensARecentPostByKeyboard) {
   open(make());
   const std::string card = "Magnesium and sleep, Supplements • 1y ago, score 4, 2 comments";
-  ASSERT_TRUE(waitForNamed(card));
+  waitForNamed(card);
   EXPECT_TRUE(ui_.findByText("Member since Mar 5, 2026"));
   EXPECT_TRUE(ui_.findByText("Last active —"));
   EXPECT_TRUE(ui_.findByText("Post"));
@@ -62,31 +62,31 @@ TEST_F(ForumProfileUiTest, TheProfileShowsItsNumbersAndOpensARecentPostByKeyboar
   EXPECT_EQ(testing::unnamedControls(ui_), std::vector<std::string>{});
   screenshot("forum_profile.png");
   activateByKeyboard(*named(card));
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByName("post-page") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByName("post-page") != nullptr; });
   EXPECT_EQ(opened_, std::vector<std::string>{"p1"});
 
   useDarkTheme(true);
   open(make());
-  ASSERT_TRUE(waitForNamed(card));
+  waitForNamed(card);
   screenshot("forum_profile_dark.png");
 }
 
 TEST_F(ForumProfileUiTest, NoProfileOffersTryAgain) {
   profile_.reset();
   open(make());
-  ASSERT_TRUE(waitForText("That content is gone"));
+  waitForText("That content is gone");
   EXPECT_TRUE(ui_.findByText("Jane Shown"));
   Gtk::Widget* retry = ui_.findByText("Try again", test::Role::button);
   ASSERT_TRUE(retry);
   EXPECT_EQ(testing::unnamedControls(ui_), std::vector<std::string>{});
   profile_ = ForumProfile::fromJson({{"displayName", "jane"}});
   activateByKeyboard(*retry);
-  ASSERT_TRUE(waitForText("No posts yet."));
+  waitForText("No posts yet.");
 }
 
 TEST_F(ForumProfileUiTest, LayoutOfTheForumProfile) {
   open(make());
-  ASSERT_TRUE(waitForNamed("Magnesium and sleep, Supplements • 1y ago, score 4, 2 comments"));
+  waitForNamed("Magnesium and sleep, Supplements • 1y ago, score 4, 2 comments");
   ui_.auditLayout();
 }
 

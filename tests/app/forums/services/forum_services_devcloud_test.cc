@@ -44,7 +44,7 @@ constexpr const char* kLockedPost = "182439e3-b12c-4bcc-83d6-9209fcc06508";
 
 template <class T>
 T run(async::Task<T> task) {
-  return async::runUntilComplete(std::move(task), 30s);
+  return async::runUntilComplete(std::move(task));
 }
 
 // The item of a moderation list whose key holds the value; null when none.

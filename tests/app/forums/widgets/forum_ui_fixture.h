@@ -44,12 +44,14 @@ class ForumUiTest : public ::testing::Test {
     return nullptr;
   }
 
-  bool waitForNamed(const std::string& name) {
-    return ui_.pumpUntil([&] { return named(name) != nullptr; });
+  void waitForNamed(const std::string& name, const char* file = __builtin_FILE(),
+                    int line = __builtin_LINE()) {
+    ui_.pumpUntil([&] { return named(name) != nullptr; }, file, line);
   }
 
-  bool waitForText(const std::string& text) {
-    return ui_.pumpUntil([&] { return ui_.findByText(text) != nullptr; });
+  void waitForText(const std::string& text, const char* file = __builtin_FILE(),
+                   int line = __builtin_LINE()) {
+    ui_.pumpUntil([&] { return ui_.findByText(text) != nullptr; }, file, line);
   }
 
   // Focuses the control and presses Enter, as a keyboard user does.

@@ -31,7 +31,7 @@ class ChatRoomControllerTest : public ::testing::Test {
     room->start();
     spin();
     cloud_.timers.advance(300ms);  // the pause before the loads
-    EXPECT_TRUE(settle([&] { return !room->state().isLoading; }));
+    settle([&] { return !room->state().isLoading; });
     return room;
   }
 
@@ -62,7 +62,7 @@ TEST_F(ChatRoomControllerTest, AMessageSentHereAndEchoedShowsOnce) {
   spin();
   type(*room, "hello there");
   room->sendMessage();
-  ASSERT_TRUE(settle([&] { return room->state().messages.size() == 1; }));
+  settle([&] { return room->state().messages.size() == 1; });
   const Message sent = room->state().messages.front();
   EXPECT_EQ(sent.content(), "enc:hello there");
   EXPECT_EQ(*room->displayText(sent), "hello there");
@@ -88,7 +88,7 @@ TEST_F(ChatRoomControllerTest, ADoublePressSendsOnce) {
   spin();
   room->sendMessage();
   cloud_.holdSends->complete(true);
-  ASSERT_TRUE(settle([&] { return room->state().messages.size() == 1; }));
+  settle([&] { return room->state().messages.size() == 1; });
   spin();
   EXPECT_EQ(cloud_.count("SendMessage"), 1);
 }
@@ -99,7 +99,7 @@ TEST_F(ChatRoomControllerTest, AReplyIntoAnOpenThreadIsAppendedAndTheParentCount
       messageJson("r1", "ann@example.com", "one", "2026-12-15T10:01:00.000Z", "p", 1)};
   auto room = open();
   room->toggleThreadExpansion("p");
-  ASSERT_TRUE(settle([&] { return room->state().expandedThreads.contains("p"); }));
+  settle([&] { return room->state().expandedThreads.contains("p"); });
   EXPECT_EQ(room->state().threadReplies.at("p").size(), 1u);
   EXPECT_EQ(cloud_.count("RepliesByParentMessage"), 0) << "loaded replies need no request";
 
@@ -116,7 +116,7 @@ TEST_F(ChatRoomControllerTest, AReplyIntoAnOpenThreadIsAppendedAndTheParentCount
   room->startReplyTo(room->state().messages.front());
   type(*room, "three");
   room->sendMessage();
-  ASSERT_TRUE(settle([&] { return room->state().threadReplies.at("p").size() == 3; }));
+  settle([&] { return room->state().threadReplies.at("p").size() == 3; });
   EXPECT_EQ(cloud_.named("SendMessage").back().variables["depth"], 1);
   EXPECT_EQ(cloud_.named("SendMessage").back().variables["parentMessageId"], "p");
   EXPECT_FALSE(room->state().replyingTo);
@@ -162,7 +162,7 @@ TEST_F(ChatRoomControllerTest, OlderPagesLoadOnlyWhileATokenExists) {
   EXPECT_EQ(cloud_.named("ListMessageByGroupIdAndCreatedAt").front().variables["limit"], 300);
   ASSERT_TRUE(room->state().nextToken);
   room->onScrolledNearOldest();
-  ASSERT_TRUE(settle([&] { return room->state().messages.size() == 320; }));
+  settle([&] { return room->state().messages.size() == 320; });
   EXPECT_EQ(cloud_.named("ListMessageByGroupIdAndCreatedAt").back().variables["limit"], 50);
   EXPECT_FALSE(room->state().nextToken);
   EXPECT_EQ(room->state().messages.front().id(), "m0");
@@ -196,10 +196,10 @@ TEST_F(ChatRoomControllerTest, PagesArriveWithTheirTextsKnown) {
   room.start();
   spin();
   cloud_.timers.advance(300ms);
-  ASSERT_TRUE(settle([&] { return !room.state().isLoading; }));
+  settle([&] { return !room.state().isLoading; });
   EXPECT_EQ(largestSeen, 300u);
   room.onScrolledNearOldest();
-  ASSERT_TRUE(settle([&] { return room.state().messages.size() == 320; }));
+  settle([&] { return room.state().messages.size() == 320; });
   EXPECT_EQ(largestSeen, 320u);
   EXPECT_EQ(unknownSeen, 0u);
   EXPECT_EQ(room.state().decryptedTexts.at("m0"), "text 0");
@@ -237,7 +237,7 @@ TEST_F(ChatRoomControllerTest, ARefusedKeyIsReportedAndSendingRefused) {
             "Encryption unavailable: Exception: Access denied: Not a group member");
   type(*room, "secret");
   room->sendMessage();
-  ASSERT_TRUE(settle([&] { return snacks_.size() == 2; }));
+  settle([&] { return snacks_.size() == 2; });
   EXPECT_EQ(snacks_.back(),
             "Failed to send: Encryption key not available. Please wait for initialization or "
             "rejoin the chat.");
@@ -266,7 +266,7 @@ TEST_F(ChatRoomControllerTest, AMessageCreatedBeforeTheSubscriptionStartedAppear
   // Sent after the first page was read, before the subscription was live.
   cloud_.messages.push_back(messageJson("b", "ann@example.com", "gap", "2026-12-15T10:05:00.000Z"));
   messageStream()->signal(cloud::SubscriptionEvent::Kind::started);
-  ASSERT_TRUE(settle([&] { return room->state().messages.size() == 2; }));
+  settle([&] { return room->state().messages.size() == 2; });
   EXPECT_EQ(ids(*room), (std::vector<std::string>{"a", "b"}));
 }
 
@@ -281,8 +281,7 @@ TEST_F(ChatRoomControllerTest, AMessageSentWhileTheConnectionWasAwayAppearsAfter
     cloud_.messages.push_back(messageJson("d" + std::to_string(i), "ann@example.com", "x", at));
   }
   messageStream()->signal(cloud::SubscriptionEvent::Kind::reconnected);
-  ASSERT_TRUE(settle([&] { return room->state().messages.size() == 61; }))
-      << room->state().messages.size();
+  settle([&] { return room->state().messages.size() == 61; });
   EXPECT_EQ(room->state().messages.back().id(), "d59");
   EXPECT_EQ(room->state().messages.front().id(), "a");
 }
@@ -295,11 +294,11 @@ TEST_F(ChatRoomControllerTest, AFailedSubscriptionIsOpenedAgain) {
   messageStream()->push(refused);
   spin();
   cloud_.timers.advance(2s);
-  ASSERT_TRUE(settle([&] { return cloud_.streamsOf("onCreateMessage").size() == 2; }));
+  settle([&] { return cloud_.streamsOf("onCreateMessage").size() == 2; });
   cloud_.messages.push_back(
       messageJson("late", "ann@example.com", "x", "2026-12-15T11:00:00.000Z"));
   messageStream()->signal(cloud::SubscriptionEvent::Kind::started);
-  ASSERT_TRUE(settle([&] { return room->state().messages.size() == 1; }));
+  settle([&] { return room->state().messages.size() == 1; });
 }
 
 TEST_F(ChatRoomControllerTest, TheHeartbeatTellsTheServerEveryTick) {
@@ -307,7 +306,7 @@ TEST_F(ChatRoomControllerTest, TheHeartbeatTellsTheServerEveryTick) {
   const int before = cloud_.count("UpdateMemberPresence");
   for (int tick = 1; tick <= 3; ++tick) {
     cloud_.timers.advance(60s);
-    ASSERT_TRUE(settle([&] { return cloud_.count("UpdateMemberPresence") == before + tick; }));
+    settle([&] { return cloud_.count("UpdateMemberPresence") == before + tick; });
     EXPECT_EQ(cloud_.named("UpdateMemberPresence").back().variables["isOnline"], true);
   }
 }
@@ -328,9 +327,9 @@ TEST_F(ChatRoomControllerTest, TypingIsAnnouncedAfterAPauseAndWithdrawnThreeSeco
   spin();
   EXPECT_TRUE(typingFlags().empty());
   cloud_.timers.advance(100ms);
-  ASSERT_TRUE(settle([&] { return typingFlags().size() == 1; }));
+  settle([&] { return typingFlags().size() == 1; });
   cloud_.timers.advance(2700ms);
-  ASSERT_TRUE(settle([&] { return typingFlags().size() == 2; }));
+  settle([&] { return typingFlags().size() == 2; });
   EXPECT_EQ(typingFlags(), (std::vector<bool>{true, false}));
 }
 
@@ -344,7 +343,7 @@ TEST_F(ChatRoomControllerTest, TenBubblesInOneFrameSendOneReadMarkForTheLast) {
     room->markMessageAsRead(m);
   spin();
   cloud_.timers.advance(500ms);
-  ASSERT_TRUE(settle([&] { return room->state().lastReadMessageId.has_value(); }));
+  settle([&] { return room->state().lastReadMessageId.has_value(); });
   const auto marks = cloud_.named("UpdateMemberPresence");
   ASSERT_EQ(marks.back().variables["lastReadMessageId"], "m9");
   EXPECT_EQ(room->state().unreadCount, 0);
@@ -374,7 +373,7 @@ TEST_F(ChatRoomControllerTest, ReadByOthersNeedsAStrictlyLaterTime) {
   cloud_.streamsOf("onUpdateGroupMember")
       .front()
       ->data({{"onUpdateGroupMember", memberJson("ann@example.com")}});
-  ASSERT_TRUE(settle([&] { return room->wasMessageReadByOthers(mine); }));
+  settle([&] { return room->wasMessageReadByOthers(mine); });
 }
 
 TEST_F(ChatRoomControllerTest, TypingUsersFollowMemberUpdatesInArrivalOrder) {

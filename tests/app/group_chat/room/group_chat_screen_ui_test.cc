@@ -69,7 +69,7 @@ class GroupChatScreenTest : public ::testing::Test {
     shell_->navigator().push(*screen);
     ui_.settle();
     cloud_.timers.advance(300ms);
-    EXPECT_TRUE(ui_.pumpUntil([&] { return !screen->controller().state().isLoading; }));
+    ui_.pumpUntil([&] { return !screen->controller().state().isLoading; });
     ui_.settle();
     return *screen;
   }
@@ -107,21 +107,21 @@ TEST_F(GroupChatScreenTest, MessagesShowAndAMessageIsSentByKeyboard) {
   EXPECT_EQ(screen.list().builtRows(), 4u);
   EXPECT_TRUE(ui_.findByText("General"));
   EXPECT_TRUE(ui_.findByText("2 online"));
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("View 1 reply") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByText("View 1 reply") != nullptr; });
   EXPECT_TRUE(ui_.findByText(
       "\u26A0\uFE0F LEGACY GROUP: Messages are plaintext. Create a new group for encryption."));
 
   // A valid mention is a chip that opens the member's profile.
-  ASSERT_TRUE(ui_.pumpUntil([&] { return named("Mention @ann") != nullptr; }));
+  ui_.pumpUntil([&] { return named("Mention @ann") != nullptr; });
   ui_.click(*named("Mention @ann"));
-  EXPECT_TRUE(ui_.pumpUntil([&] { return !opened_.empty(); }));
+  ui_.pumpUntil([&] { return !opened_.empty(); });
   EXPECT_EQ(opened_, std::vector<std::string>{"ann@example.com"});
 
   Gtk::Entry& entry = screen.composer().entry();
   ui_.type(entry, "Hello from the keyboard");
   ui_.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(ui_.pumpUntil([&] { return cloud_.count("SendMessage") == 1; }));
-  ASSERT_TRUE(ui_.pumpUntil([&] { return screen.list().builtRows() == 5; }));
+  ui_.pumpUntil([&] { return cloud_.count("SendMessage") == 1; });
+  ui_.pumpUntil([&] { return screen.list().builtRows() == 5; });
   EXPECT_EQ(entry.get_text(), "");
   EXPECT_EQ(cloud_.named("SendMessage").front().variables["content"], "Hello from the keyboard");
 
@@ -136,7 +136,7 @@ TEST_F(GroupChatScreenTest, MessagesShowAndAMessageIsSentByKeyboard) {
 TEST_F(GroupChatScreenTest, TheDarkThemeDrawsTheRoomInItsVariant) {
   Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = true;
   GroupChatScreen& screen = open();
-  ASSERT_TRUE(ui_.pumpUntil([&] { return named("Mention @ann") != nullptr; }));
+  ui_.pumpUntil([&] { return named("Mention @ann") != nullptr; });
   EXPECT_EQ(screen.list().builtRows(), 4u);
   EXPECT_FALSE(screen.searchField().is_visible()) << "the search bar opens only on demand";
   EXPECT_EQ(testing::unnamedControls(ui_), std::vector<std::string>{});
@@ -149,7 +149,7 @@ TEST_F(GroupChatScreenTest, LayoutOfTheRoom) {
   // A founder's name carries a star.
   cloud_.members[1]["role"] = "founder";
   open();
-  ASSERT_TRUE(ui_.pumpUntil([&] { return named("Mention @ann") != nullptr; }));
+  ui_.pumpUntil([&] { return named("Mention @ann") != nullptr; });
   ui_.auditLayout();
 }
 
@@ -162,10 +162,10 @@ TEST_F(GroupChatScreenTest, RepliesOpenUnderCommaDecimalLocale) {
     GTEST_SKIP() << testing::CommaDecimalLocale::kMissing;
   const auto replies = [&] { return ui_.findAll({"a reply", test::Role::any, {}, true}).size(); };
   const std::size_t before = replies();
-  ASSERT_TRUE(ui_.pumpUntil([&] { return named("View 1 reply") != nullptr; }));
+  ui_.pumpUntil([&] { return named("View 1 reply") != nullptr; });
   ui_.click(*named("View 1 reply"));
-  EXPECT_TRUE(ui_.pumpUntil([&] { return named("Hide replies") != nullptr; }));
-  EXPECT_TRUE(ui_.pumpUntil([&] { return replies() > before; }));
+  ui_.pumpUntil([&] { return named("Hide replies") != nullptr; });
+  ui_.pumpUntil([&] { return replies() > before; });
 }
 
 TEST_F(GroupChatScreenTest, SearchCountsMatchesAndMentionsFillTheField) {
@@ -175,19 +175,19 @@ TEST_F(GroupChatScreenTest, SearchCountsMatchesAndMentionsFillTheField) {
   ui_.click(*search);
   ui_.settle();
   ui_.type(screen.searchField(), "zinc");
-  ASSERT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("1/2") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByText("1/2") != nullptr; });
   Gtk::Widget* next = named("Next match");
   ASSERT_TRUE(next);
   ui_.click(*next);
-  EXPECT_TRUE(ui_.pumpUntil([&] { return ui_.findByText("2/2") != nullptr; }));
+  ui_.pumpUntil([&] { return ui_.findByText("2/2") != nullptr; });
   EXPECT_EQ(testing::unnamedControls(ui_), std::vector<std::string>{});
 
   Gtk::Entry& entry = screen.composer().entry();
   ui_.type(entry, "hi @a");
-  ASSERT_TRUE(ui_.pumpUntil([&] { return named("Mention ann, @ann, no profile") != nullptr; }));
+  ui_.pumpUntil([&] { return named("Mention ann, @ann, no profile") != nullptr; });
   ui_.pressKey(GDK_KEY_Down);
   ui_.pressKey(GDK_KEY_Return);
-  EXPECT_TRUE(ui_.pumpUntil([&] { return entry.get_text() == "hi @ann "; }));
+  ui_.pumpUntil([&] { return entry.get_text() == "hi @ann "; });
 }
 
 TEST_F(GroupChatScreenTest, TheCreatorHandsTheGroupToAMemberInOneStepAndLeaves) {
@@ -199,12 +199,12 @@ TEST_F(GroupChatScreenTest, TheCreatorHandsTheGroupToAMemberInOneStepAndLeaves) 
     if (dynamic_cast<Gtk::MenuItem*>(item)->get_label() == "Transfer Ownership")
       dynamic_cast<Gtk::MenuItem*>(item)->activate();
   }
-  ASSERT_TRUE(ui_.pumpUntil([&] { return named("ann@example.com, Role: member") != nullptr; }));
+  ui_.pumpUntil([&] { return named("ann@example.com, Role: member") != nullptr; });
   EXPECT_EQ(testing::unnamedControls(ui_), std::vector<std::string>{});
   std::cout << "screenshot " << ui_.screenshot("group_chat_transfer.png") << "\n";
   named("ann@example.com, Role: member")->grab_focus();
   ui_.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(ui_.pumpUntil([&] { return cloud_.count("deleteGroupMember") == 1; }));
+  ui_.pumpUntil([&] { return cloud_.count("deleteGroupMember") == 1; });
   const auto handed = cloud_.named("TransferGroupOwnership");
   ASSERT_EQ(handed.size(), 1u);
   EXPECT_EQ(handed.front().variables, (Json{{"groupId", "g1"}, {"newOwnerId", "ann@example.com"}}));
@@ -248,11 +248,11 @@ TEST_P(NarrowRoomTest, TheRoomLetsTheWindowNarrowTo360) {
     }
     return found;
   };
-  ASSERT_TRUE(ui_.pumpUntil([&] {
+  ui_.pumpUntil([&] {
     const auto shown = views();
     return shown.size() == GetParam().messages.size() &&
            std::all_of(shown.begin(), shown.end(), [](auto* v) { return v->settled(); });
-  }));
+  });
   ui_.settle();
   // Every message but the last names a supplement: it shows as a chip.
   const std::vector<MessageContentView*> settled = views();

@@ -126,7 +126,7 @@ class MessageContentViewTest : public ::testing::Test {
                            MessageContentView::Actions given = actions()) {
     auto* view = Gtk::make_managed<MessageContentView>(text, isMe, std::move(given));
     ui_.show(*view);
-    EXPECT_TRUE(ui_.pumpUntil([&] { return view->settled(); }));
+    ui_.pumpUntil([&] { return view->settled(); });
     ui_.settle();
     return *view;
   }
@@ -247,7 +247,7 @@ TEST_F(MessageContentViewTest, ChipsOpenTheMemberAndTheSupplement) {
     ASSERT_NE(chip, nullptr) << name;
     ui_.click(*chip);
   }
-  EXPECT_TRUE(ui_.pumpUntil([&] { return opened.size() == 2; }));
+  ui_.pumpUntil([&] { return opened.size() == 2; });
   EXPECT_EQ(opened, (std::vector<std::string>{"member riley", "supplement zinc"}));
 }
 

@@ -295,9 +295,10 @@ inline ChatGroup groupOf(bool encrypted, ChatGroupType type = ChatGroupType::pub
   return ChatGroup(f);
 }
 
-// Turns the loop until `done` or two seconds pass.
-inline bool settle(const std::function<bool()>& done) {
-  return async::runLoopUntil(done, std::chrono::seconds(2));
+// Turns the loop until `done`.
+inline void settle(const std::function<bool()>& done, const char* file = __builtin_FILE(),
+                   int line = __builtin_LINE()) {
+  async::runLoopUntil(done, file, line);
 }
 inline void spin() {
   async::runLoopFor(std::chrono::milliseconds(20));

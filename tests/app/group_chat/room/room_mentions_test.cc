@@ -109,7 +109,7 @@ class RoomMentionsTest : public ::testing::Test {
     room->start();
     spin();
     cloud_.timers.advance(300ms);
-    EXPECT_TRUE(settle([&] { return !room->state().isLoading; }));
+    settle([&] { return !room->state().isLoading; });
     return room;
   }
   RoomCloud cloud_;

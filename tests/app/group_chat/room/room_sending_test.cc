@@ -97,7 +97,7 @@ class RoomSendingTest : public ::testing::Test {
     room->start();
     spin();
     cloud_.timers.advance(300ms);
-    EXPECT_TRUE(settle([&] { return !room->state().isLoading; }));
+    settle([&] { return !room->state().isLoading; });
     return room;
   }
   void type(ChatRoomController& room, const std::string& text) {
@@ -115,7 +115,7 @@ TEST_F(RoomSendingTest, AWarnedUserSeesTheDialogOncePerGroupPerRun) {
   EXPECT_EQ(dialogs_, (std::vector<RoomDialog::Kind>{RoomDialog::Kind::warning}));
   type(*room, "still allowed");
   room->sendMessage();
-  ASSERT_TRUE(settle([&] { return room->state().messages.size() == 1; }));
+  settle([&] { return room->state().messages.size() == 1; });
   room.reset();
   auto again = open("g1");
   auto other = open("g2");
@@ -129,7 +129,7 @@ TEST_F(RoomSendingTest, AMutedUserIsToldTwiceAndNothingIsSent) {
   cloud_.moderation.displayMessage = "You are muted for 59 minutes";
   type(*room, "hello");
   room->sendMessage();
-  ASSERT_TRUE(settle([&] { return snacks_.size() == 2; }));
+  settle([&] { return snacks_.size() == 2; });
   EXPECT_EQ(snacks_[0].tone, RoomSnack::Tone::warning);
   EXPECT_EQ(snacks_[1].tone, RoomSnack::Tone::error);
   EXPECT_EQ(snacks_[1].text, "You are muted for 59 minutes");
@@ -153,7 +153,7 @@ TEST_F(RoomSendingTest, RejectedAndTooDeepRepliesKeepTheText) {
   auto room = open();
   type(*room, "you ass");
   room->sendMessage();
-  ASSERT_TRUE(settle([&] { return !snacks_.empty(); }));
+  settle([&] { return !snacks_.empty(); });
   EXPECT_EQ(snacks_.back().text, "Message rejected: No UUIDs or profanity allowed.");
   EXPECT_EQ(room->inputText(), "you ass");
 
@@ -162,7 +162,7 @@ TEST_F(RoomSendingTest, RejectedAndTooDeepRepliesKeepTheText) {
   room->startReplyTo(Message::fromJson(cloud_.messages.back()));
   type(*room, "fine words");
   room->sendMessage();
-  ASSERT_TRUE(settle([&] { return snacks_.size() == 2; }));
+  settle([&] { return snacks_.size() == 2; });
   EXPECT_EQ(snacks_.back().text, "Maximum reply depth reached. Please reply to a parent message.");
   EXPECT_TRUE(room->state().replyingTo);
   EXPECT_EQ(cloud_.count("SendMessage"), 0);
@@ -172,7 +172,7 @@ TEST_F(RoomSendingTest, ATopLevelMessageCarriesDepthZeroAndNoOptionalFields) {
   auto room = open();
   type(*room, "plain");
   room->sendMessage();
-  ASSERT_TRUE(settle([&] { return cloud_.count("SendMessage") == 1; }));
+  settle([&] { return cloud_.count("SendMessage") == 1; });
   const Json vars = cloud_.named("SendMessage").front().variables;
   EXPECT_EQ(vars["depth"], 0);
   EXPECT_FALSE(vars.contains("parentMessageId"));
@@ -189,7 +189,7 @@ TEST_F(RoomSendingTest, GraphQLErrorsAndNetworkFailuresAreShownAndKeepTheText) {
   };
   type(*room, "hello");
   room->sendMessage();
-  ASSERT_TRUE(settle([&] { return !snacks_.empty(); }));
+  settle([&] { return !snacks_.empty(); });
   EXPECT_EQ(snacks_.back().text, "Failed to send: GraphQL Error: You are muted in this group");
   EXPECT_EQ(room->inputText(), "hello");
   EXPECT_TRUE(room->state().messages.empty());
@@ -198,7 +198,7 @@ TEST_F(RoomSendingTest, GraphQLErrorsAndNetworkFailuresAreShownAndKeepTheText) {
     throw cloud::ApiException(cloud::ApiException::Kind::network, "A network error occurred.");
   };
   room->sendMessage();
-  ASSERT_TRUE(settle([&] { return snacks_.size() == 2; }));
+  settle([&] { return snacks_.size() == 2; });
   EXPECT_EQ(snacks_.back().text,
             "Error sending message: Could not reach the server. Check your connection and try "
             "again.");
@@ -217,7 +217,7 @@ TEST_F(RoomSendingTest, ThreeSearchResultsWrapAround) {
   room->onSearchChanged("z");
   EXPECT_TRUE(room->state().searchResults.empty());
   room->onSearchChanged("zi");
-  ASSERT_TRUE(settle([&] { return room->state().searchResults.size() == 3; }));
+  settle([&] { return room->state().searchResults.size() == 3; });
   EXPECT_EQ(room->state().searchResults, (std::vector<std::string>{"a", "c", "d"}));
   EXPECT_EQ(scrolled.back(), "a");
   room->nextMatch();
