@@ -151,6 +151,7 @@ TEST_F(AlmanixViewsTest, MarkdownBodyChips) {
   chip->grab_focus();
   ui_.pressKey(GDK_KEY_Return);
   AlmanixCardSheet* card = nullptr;
+  // Enter on a chip opens the card.
   ui_.pumpUntil([&] { return (card = ui_.findFirst<AlmanixCardSheet>()) != nullptr; });
 }
 

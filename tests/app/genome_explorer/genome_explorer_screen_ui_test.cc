@@ -204,6 +204,7 @@ TEST_F(GenomeExplorerScreenTest, CoverageViewAndAReportThatReloadsOnReturn) {
   ui.pressKey(GDK_KEY_Return);
   ui.pumpUntil([&] { return navigator->depth() == 2; });
   navigator->pop();
+  // Back from a report, it reads again, and the chosen view stays.
   ui.pumpUntil([&] { return loads_ == 2; });
   ui.pumpUntil([&] { return ui.findByName("coverage-view") != nullptr; });
 }
@@ -252,6 +253,7 @@ TEST_F(GenomeExplorerScreenTest, ChromosomePinStackByKeyboardFindingSheetAndGene
   const auto nodes = ui.accessibleNodes();
   EXPECT_TRUE(test::UiHarness::hasAccessible(nodes, "push button", "Zoom in"));
   Gtk::Widget* stack = nullptr;
+  // The pin stack of MTHFR is a named button.
   ui.pumpUntil([&] { return (stack = accessibleButton("MTHFR")) != nullptr; });
   EXPECT_EQ(stack->get_accessible()->get_name(), "MTHFR: 2 SNPs at 11,796,321");
   ui.screenshot("genome_explorer_chromosome.png");
@@ -364,6 +366,7 @@ TEST_F(GenomeExplorerScreenTest, SupplementsInWhatTendsToHelpOpenTheirCardsByKey
 
   helps->grab_focus();
   ui.pressKey(GDK_KEY_Return);
+  // Enter on the first mention opens its card.
   ui.pumpUntil([&] { return ui.findFirst<AlmanixCardSheet>() != nullptr; });
 }
 

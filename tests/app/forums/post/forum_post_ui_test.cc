@@ -399,6 +399,7 @@ TEST_F(ForumPostUiTest, TheEditDialogSendsOnlyAChangedTrimmedTextOnSave) {
     ui_.settle();
     EXPECT_EQ(edits_, c.sent) << c.typed;
     if (!c.sent.empty()) {
+      // The thread is read again.
       ui_.pumpUntil([&] { return commentReads_ > reads; });
     }
   }
@@ -446,6 +447,7 @@ TEST_F(ForumPostUiTest, TheDeleteDialogStartsOnCancelAndOnlyDeleteGoesOn) {
   ASSERT_NO_FATAL_FAILURE(press(*dialog, "Delete", "delete-dialog"));
   ui_.pumpUntil([&] { return snackbarText() == "Post deleted"; });
   EXPECT_EQ(deletedPosts_, std::vector<std::string>{"p1"});
+  // The screen closes.
   ui_.pumpUntil([&] { return named("Write a comment...") == nullptr; });
 }
 
