@@ -51,6 +51,10 @@ bool runLoopUntil(const std::function<bool()>& done, std::chrono::milliseconds t
 
 void runLoopFor(std::chrono::milliseconds duration) {
   runLoopUntil([] { return false; }, duration);
+  // A busy machine can let the time pass in a few turns of the loop: what is ready by its end runs
+  // too, so what follows sees all the work the duration let in.
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
 }
 
 }  // namespace ov::async

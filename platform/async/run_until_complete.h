@@ -24,7 +24,7 @@ void runLoopUntil(const std::function<bool()>& done, const char* file = __builti
 // As above, but false once `timeout` has passed first: for a test of what does not happen.
 bool runLoopUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
 inline constexpr std::chrono::seconds kWaitNoteAfter{10};
-// Iterates the default main context for `duration`.
+// Iterates the default main context for `duration`, then until nothing is ready to run.
 void runLoopFor(std::chrono::milliseconds duration);
 
 namespace detail {
