@@ -83,8 +83,7 @@ TEST(GenomeExplorerProgramE2eTest, FromTheHubThroughTheMapAChromosomeAFindingAnd
   ASSERT_NO_FATAL_FAILURE(openExplorer(program));
 
   // The map of several panels: one toggle chip per panel, and its headline.
-  ASSERT_TRUE(program.waitFor([](const AccessibleTree& t) { return !headline(t).empty(); },
-                              std::chrono::seconds(60)))
+  ASSERT_TRUE(program.waitFor([](const AccessibleTree& t) { return !headline(t).empty(); }))
       << describe(program.screen());
   AccessibleTree map = program.screen();
   const std::vector<const AccessibleTree::Node*> chips = map.all("toggle button");
@@ -188,8 +187,7 @@ TEST(GenomeExplorerProgramE2eTest, TheShareCardThroughTheFileChooserAndAReportsG
   testing::Notifications::listen();
   Program program;
   ASSERT_NO_FATAL_FAILURE(openExplorer(program));
-  ASSERT_TRUE(program.waitFor([](const AccessibleTree& t) { return !headline(t).empty(); },
-                              std::chrono::seconds(60)))
+  ASSERT_TRUE(program.waitFor([](const AccessibleTree& t) { return !headline(t).empty(); }))
       << describe(program.screen());
 
   // The share card through the file chooser's save dialog, into this test's folder.
@@ -225,6 +223,7 @@ TEST(GenomeExplorerProgramE2eTest, TheShareCardThroughTheFileChooserAndAReportsG
   // From the chip genome's nutrition report, a genome link opens the explorer on its SNP.
   for (int i = 0; i < 6 && !program.screen().has("Orvanta Dashboard"); ++i) {
     AccessibleTree::pressKey(kEscape);
+    // Limited: an Escape that did not lead home is followed by another.
     program.waitFor(shows("Orvanta Dashboard"), std::chrono::seconds(3));
   }
   ASSERT_NO_FATAL_FAILURE(testing::openGenome(program, kChipGenome));
@@ -238,7 +237,7 @@ TEST(GenomeExplorerProgramE2eTest, TheShareCardThroughTheFileChooserAndAReportsG
   ASSERT_TRUE(testing::tabTo(program, testing::named("See it on your genome")))
       << describe(program.screen());
   ASSERT_TRUE(AccessibleTree::pressKey(kReturn));
-  ASSERT_TRUE(program.waitFor(showsPart("push button", " at "), std::chrono::seconds(60)))
+  ASSERT_TRUE(program.waitFor(showsPart("push button", " at ")))
       << "the chromosome of the linked SNP" << describe(program.screen());
   // The bar's buttons reach the accessibility bus one by one, not with the track's.
   EXPECT_TRUE(program.waitFor(showsPart("push button", "Zoom in"))) << describe(program.screen());

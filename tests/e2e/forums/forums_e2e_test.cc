@@ -102,7 +102,7 @@ std::string localMinute(std::chrono::system_clock::time_point at, std::chrono::m
 // Signed in, then the Forums tile of the home screen by keyboard.
 void openForums(const Program& program, const std::string& email, const std::string& password) {
   testing::signIn(program, email, password);
-  ASSERT_TRUE(program.waitFor(shows("Orvanta Dashboard"), 60s)) << describe(program.screen());
+  ASSERT_TRUE(program.waitFor(shows("Orvanta Dashboard"))) << describe(program.screen());
   ASSERT_TRUE(program.waitFor([](const AccessibleTree& t) {
     return findStarting(t, "push button", "Forums") != nullptr;
   })) << describe(program.screen());
@@ -114,14 +114,13 @@ void openForums(const Program& program, const std::string& email, const std::str
 // From the forums home, the category's card by keyboard.
 void openCategory(const Program& program, const std::string& category = kCategory) {
   const std::string card = category + ", ";
-  ASSERT_TRUE(program.waitFor(
-      [&](const AccessibleTree& t) { return findStarting(t, "push button", card) != nullptr; },
-      60s))
-      << describe(program.screen());
+  ASSERT_TRUE(program.waitFor([&](const AccessibleTree& t) {
+    return findStarting(t, "push button", card) != nullptr;
+  })) << describe(program.screen());
   toFront(program);
   ASSERT_TRUE(testing::tabTo(program, named(card))) << describe(program.screen());
   ASSERT_TRUE(AccessibleTree::pressKey(kReturn));
-  ASSERT_TRUE(program.waitFor(shows("New Post"), 30s)) << describe(program.screen());
+  ASSERT_TRUE(program.waitFor(shows("New Post"))) << describe(program.screen());
 }
 
 // From a category, the row of the post with that title (other tests' posts may push it out of
@@ -129,13 +128,13 @@ void openCategory(const Program& program, const std::string& category = kCategor
 void openPost(const Program& program, const std::string& title) {
   ASSERT_TRUE(pressStarting(program, "push button", title, kScrolled))
       << describe(program.screen(kScrolled));
-  ASSERT_TRUE(program.waitFor(shows("Post"), 30s)) << describe(program.screen());
-  ASSERT_TRUE(program.waitFor(showsText("Comments ("), 30s)) << describe(program.screen());
+  ASSERT_TRUE(program.waitFor(shows("Post"))) << describe(program.screen());
+  ASSERT_TRUE(program.waitFor(showsText("Comments ("))) << describe(program.screen());
 }
 
 void goBack(const Program& program, const std::string& until) {
   ASSERT_TRUE(pressNamed(program, "push button", "Back")) << describe(program.screen());
-  ASSERT_TRUE(program.waitFor(shows(until), 30s)) << describe(program.screen());
+  ASSERT_TRUE(program.waitFor(shows(until))) << describe(program.screen());
 }
 
 // Opens the menu of the button by keyboard: the focus on it, then Return.
@@ -195,12 +194,12 @@ TEST(ForumsE2eTest, ANewMemberPostsAndReportsAndAMutedAuthorIsRefusedInLocalTime
 
   {
     Program tester;
-    ASSERT_TRUE(tester.waitFor(shows("Sign In"), 60s)) << describe(tester.screen());
+    ASSERT_TRUE(tester.waitFor(shows("Sign In"))) << describe(tester.screen());
     ASSERT_TRUE(tester.resizeWindow(kNarrow, 900));
     ASSERT_NO_FATAL_FAILURE(openForums(tester, kTester, kTesterPassword));
 
     // The terms with the age box, and the member name; the boxes and the button by keyboard.
-    ASSERT_TRUE(tester.waitFor(shows("Forum Terms of Use"), 60s)) << describe(tester.screen());
+    ASSERT_TRUE(tester.waitFor(shows("Forum Terms of Use"))) << describe(tester.screen());
     constexpr const char* kAge = "I confirm that I am 13 years of age or older";
     constexpr const char* kTerms =
         "I accept the forum terms of use and understand that my posts are not private";
@@ -222,8 +221,7 @@ TEST(ForumsE2eTest, ANewMemberPostsAndReportsAndAMutedAuthorIsRefusedInLocalTime
     ASSERT_TRUE(AccessibleTree::pressKey(kReturn));
 
     // The forums home names the member.
-    ASSERT_TRUE(tester.waitFor(shows("Forum name " + memberName), 60s))
-        << describe(tester.screen());
+    ASSERT_TRUE(tester.waitFor(shows("Forum name " + memberName))) << describe(tester.screen());
     ASSERT_TRUE(tester.waitFor(shows("Public Discussion Area"))) << describe(tester.screen());
     expectEveryControlNamed(tester, "forums home");
     EXPECT_TRUE(shot(tester, "forums_home.png"));
@@ -237,7 +235,7 @@ TEST(ForumsE2eTest, ANewMemberPostsAndReportsAndAMutedAuthorIsRefusedInLocalTime
     toFront(tester);
     ASSERT_TRUE(testing::tabTo(tester, named("New Post"))) << describe(tester.screen());
     ASSERT_TRUE(AccessibleTree::pressKey(kReturn));
-    ASSERT_TRUE(tester.waitFor(shows(std::string("New Post in ") + kCategory), 30s))
+    ASSERT_TRUE(tester.waitFor(shows(std::string("New Post in ") + kCategory)))
         << describe(tester.screen());
     ASSERT_TRUE(testing::tabTo(tester, named("Title"))) << describe(tester.screen());
     ASSERT_TRUE(AccessibleTree::typeText(title));
@@ -249,7 +247,7 @@ TEST(ForumsE2eTest, ANewMemberPostsAndReportsAndAMutedAuthorIsRefusedInLocalTime
     ASSERT_TRUE(fillNamed(tester, "Content", "Since last month I take "))
         << describe(tester.screen());
     ASSERT_TRUE(pressNamed(tester, "push button", "Insert Almanix supplement"));
-    ASSERT_TRUE(tester.waitFor(shows("Insert Supplement"), 30s)) << describe(tester.screen());
+    ASSERT_TRUE(tester.waitFor(shows("Insert Supplement"))) << describe(tester.screen());
     ASSERT_TRUE(fillNamed(tester, "Search supplements", "Magnesium")) << describe(tester.screen());
     ASSERT_TRUE(pressNamed(tester, "push button", "Magnesium", kScrolled))
         << describe(tester.screen(kScrolled));
@@ -305,8 +303,7 @@ TEST(ForumsE2eTest, ANewMemberPostsAndReportsAndAMutedAuthorIsRefusedInLocalTime
     ASSERT_TRUE(tester.waitFor(showsText(reply), 30s, kScrolled))
         << describe(tester.screen(kScrolled));
     ASSERT_TRUE(pressNamed(tester, "push button", "Upvote")) << describe(tester.screen());
-    ASSERT_TRUE(tester.waitFor(shows("Upvoted, tap to withdraw"), 30s))
-        << describe(tester.screen());
+    ASSERT_TRUE(tester.waitFor(shows("Upvoted, tap to withdraw"))) << describe(tester.screen());
     EXPECT_TRUE(tester.screen().find("label", "Score 1") != nullptr) << describe(tester.screen());
     expectEveryControlNamed(tester, "post");
     EXPECT_TRUE(shot(tester, "forums_post.png"));
@@ -352,7 +349,7 @@ TEST(ForumsE2eTest, ANewMemberPostsAndReportsAndAMutedAuthorIsRefusedInLocalTime
   // for a day from the comment's report.
   Program admin(Program::Environment{.gtkTheme = "Adwaita:dark"});
   testing::signIn(admin, kAdmin, "OrvantaAdmin#2026");
-  ASSERT_TRUE(admin.waitFor(shows("Orvanta Dashboard"), 60s)) << describe(admin.screen());
+  ASSERT_TRUE(admin.waitFor(shows("Orvanta Dashboard"))) << describe(admin.screen());
   ASSERT_TRUE(pressStarting(admin, "push button", "Moderation Dashboard"))
       << describe(admin.screen());
   ASSERT_TRUE(pressNamed(admin, "push button", "Forum")) << describe(admin.screen());
@@ -378,7 +375,7 @@ TEST(ForumsE2eTest, ANewMemberPostsAndReportsAndAMutedAuthorIsRefusedInLocalTime
   ASSERT_TRUE(admin.waitFor(shows("Mute for 24 hours"))) << describe(admin.screen());
   ASSERT_TRUE(pressNamed(admin, "menu item", "Mute for 24 hours"));
   const std::string confirmTitle = std::string("Mute for 24 hours: ") + kDemoName;
-  ASSERT_TRUE(admin.waitFor(shows(confirmTitle), 30s)) << describe(admin.screen());
+  ASSERT_TRUE(admin.waitFor(shows(confirmTitle))) << describe(admin.screen());
   expectEveryControlNamed(admin, "mute dialog");
   const auto mutedFrom = std::chrono::system_clock::now() + 24h;
   ASSERT_TRUE(pressNamed(admin, "push button", "Mute for 24 hours"));

@@ -104,9 +104,9 @@ bool openOptions(const Program& program, const std::string& text, bool own) {
 void enterChat(const Program& program, const std::string& email, const std::string& password,
                const std::string& screenshotName) {
   testing::signIn(program, email, password);
-  ASSERT_TRUE(program.waitFor(shows("Orvanta Dashboard"), 60s)) << describe(program.screen());
+  ASSERT_TRUE(program.waitFor(shows("Orvanta Dashboard"))) << describe(program.screen());
   ASSERT_TRUE(pressNamed(program, "push button", "Chat")) << describe(program.screen());
-  ASSERT_TRUE(program.waitFor(shows("Chat Policy Agreement"), 30s)) << describe(program.screen());
+  ASSERT_TRUE(program.waitFor(shows("Chat Policy Agreement"))) << describe(program.screen());
   constexpr const char* kAge = "I confirm that I am 13 years of age or older";
   constexpr const char* kTerms = "I accept the terms and conditions";
   expectEveryControlNamed(program, "chat policy");
@@ -122,7 +122,7 @@ void enterChat(const Program& program, const std::string& email, const std::stri
   ASSERT_TRUE(testing::tabTo(program, named("Accept and Continue"))) << describe(program.screen());
   expectEveryControlNamed(program, "chat policy, ticked");
   ASSERT_TRUE(AccessibleTree::pressKey(kReturn));
-  ASSERT_TRUE(program.waitFor(shows("All Chat Groups"), 60s)) << describe(program.screen());
+  ASSERT_TRUE(program.waitFor(shows("All Chat Groups"))) << describe(program.screen());
 }
 
 // By keyboard, or by the screen reader's actions.
@@ -147,7 +147,7 @@ void openGroup(const Program& program, const std::string& name, Hands hands) {
     const AccessibleTree::Node* row = findStarting(tree, "push button", name + ", ");
     ASSERT_TRUE(row && AccessibleTree::press(*row));
   }
-  ASSERT_TRUE(program.waitFor(shows(kComposer), 60s)) << describe(program.screen());
+  ASSERT_TRUE(program.waitFor(shows(kComposer))) << describe(program.screen());
 }
 
 // Types into the room's message field by keyboard and sends with Return.
@@ -166,7 +166,7 @@ void sendByReader(const Program& program, const std::string& text) {
 
 void goBack(const Program& program, const std::string& until) {
   ASSERT_TRUE(pressNamed(program, "push button", "Back")) << describe(program.screen());
-  ASSERT_TRUE(program.waitFor(shows(until), 30s)) << describe(program.screen());
+  ASSERT_TRUE(program.waitFor(shows(until))) << describe(program.screen());
 }
 
 // The six characters of the invite code the dialog shows.
@@ -203,7 +203,7 @@ TEST(GroupChatE2eTest, TwoCustomersChatLiveJoinAPrivateGroupAndAMuteStopsASend) 
   const std::string hello = "Hello from demo " + token;
   ASSERT_NO_FATAL_FAILURE(sendByKeyboard(demo, hello));
   ASSERT_TRUE(demo.waitFor(showsText(hello))) << describe(demo.screen());
-  ASSERT_TRUE(riley.waitFor(showsText(hello), 30s)) << describe(riley.screen());
+  ASSERT_TRUE(riley.waitFor(showsText(hello))) << describe(riley.screen());
   expectEveryControlNamed(riley, "public room");
   EXPECT_TRUE(shot(riley, "group_chat_room_live.png"));
 
@@ -224,9 +224,9 @@ TEST(GroupChatE2eTest, TwoCustomersChatLiveJoinAPrivateGroupAndAMuteStopsASend) 
   const std::string question = "did you sleep well " + token;
   ASSERT_TRUE(AccessibleTree::typeText(question));
   ASSERT_TRUE(AccessibleTree::pressKey(kReturn));
-  ASSERT_TRUE(demo.waitFor(showsText(question), 30s)) << describe(demo.screen());
-  ASSERT_TRUE(demo.waitFor(shows("Mention @demo"), 30s)) << describe(demo.screen());
-  EXPECT_TRUE(riley.waitFor(shows("Mention @demo"), 30s)) << describe(riley.screen());
+  ASSERT_TRUE(demo.waitFor(showsText(question))) << describe(demo.screen());
+  ASSERT_TRUE(demo.waitFor(shows("Mention @demo"))) << describe(demo.screen());
+  EXPECT_TRUE(riley.waitFor(shows("Mention @demo"))) << describe(riley.screen());
   EXPECT_TRUE(shot(demo, "group_chat_mention.png"));
 
   // A reply: the parent's thread badge counts it, and the open thread shows it in both windows.
@@ -235,10 +235,10 @@ TEST(GroupChatE2eTest, TwoCustomersChatLiveJoinAPrivateGroupAndAMuteStopsASend) 
   ASSERT_TRUE(demo.waitFor(shows("Replying to riley"))) << describe(demo.screen());
   const std::string answer = "Yes, every evening " + token;
   ASSERT_NO_FATAL_FAILURE(sendByReader(demo, answer));
-  ASSERT_TRUE(demo.waitFor(shows("View 1 reply"), 30s)) << describe(demo.screen());
-  ASSERT_TRUE(riley.waitFor(shows("View 1 reply"), 30s)) << describe(riley.screen());
+  ASSERT_TRUE(demo.waitFor(shows("View 1 reply"))) << describe(demo.screen());
+  ASSERT_TRUE(riley.waitFor(shows("View 1 reply"))) << describe(riley.screen());
   ASSERT_TRUE(pressNamed(riley, "push button", "View 1 reply"));
-  ASSERT_TRUE(riley.waitFor(shows("Hide replies"), 30s)) << describe(riley.screen());
+  ASSERT_TRUE(riley.waitFor(shows("Hide replies"))) << describe(riley.screen());
   // The reply shows in the list under its preview and again in the open thread.
   EXPECT_TRUE(riley.waitFor([&](const AccessibleTree& t) { return timesShown(t, answer) >= 2; }))
       << describe(riley.screen());
@@ -254,7 +254,7 @@ TEST(GroupChatE2eTest, TwoCustomersChatLiveJoinAPrivateGroupAndAMuteStopsASend) 
   expectEveryControlNamed(demo, "create dialog");
   EXPECT_TRUE(shot(demo, "group_chat_create_private.png"));
   ASSERT_TRUE(pressNamed(demo, "push button", "Create"));
-  ASSERT_TRUE(demo.waitFor(shows(kEncrypted), 60s)) << describe(demo.screen());
+  ASSERT_TRUE(demo.waitFor(shows(kEncrypted))) << describe(demo.screen());
   ASSERT_TRUE(demo.waitFor(shows(kComposer))) << describe(demo.screen());
   ASSERT_NO_FATAL_FAILURE(goBack(demo, "All Chat Groups"));
   ASSERT_TRUE(pressStarting(demo, "push button", "Invite code of " + privateName))
@@ -278,14 +278,14 @@ TEST(GroupChatE2eTest, TwoCustomersChatLiveJoinAPrivateGroupAndAMuteStopsASend) 
   ASSERT_TRUE(testing::tabTo(riley, named("Enter Invite Code"))) << describe(riley.screen());
   ASSERT_TRUE(AccessibleTree::typeText("  " + typed + " "));
   ASSERT_TRUE(AccessibleTree::pressKey(kReturn));
-  ASSERT_TRUE(riley.waitFor(shows(kEncrypted), 60s)) << describe(riley.screen());
+  ASSERT_TRUE(riley.waitFor(shows(kEncrypted))) << describe(riley.screen());
   ASSERT_TRUE(riley.waitFor(shows(kComposer))) << describe(riley.screen());
 
   // The encrypted room in both windows: a message of the creator reaches the new member.
   ASSERT_NO_FATAL_FAILURE(openGroup(demo, privateName, Hands::screenReader));
   const std::string secret = "Only for us " + token;
   ASSERT_NO_FATAL_FAILURE(sendByReader(demo, secret));
-  ASSERT_TRUE(riley.waitFor(showsText(secret), 30s)) << describe(riley.screen());
+  ASSERT_TRUE(riley.waitFor(showsText(secret))) << describe(riley.screen());
   expectEveryControlNamed(riley, "private room");
   EXPECT_TRUE(shot(riley, "group_chat_private_room.png"));
 
@@ -306,14 +306,13 @@ TEST(GroupChatE2eTest, TwoCustomersChatLiveJoinAPrivateGroupAndAMuteStopsASend) 
   {
     Program admin;
     testing::signIn(admin, kAdmin, "OrvantaAdmin#2026");
-    ASSERT_TRUE(admin.waitFor(shows("Orvanta Dashboard"), 60s)) << describe(admin.screen());
+    ASSERT_TRUE(admin.waitFor(shows("Orvanta Dashboard"))) << describe(admin.screen());
     ASSERT_TRUE(pressStarting(admin, "push button", "Moderation Dashboard"))
         << describe(admin.screen());
     const std::string card = "User: demo@orvanta.test";
-    ASSERT_TRUE(admin.waitFor(
-        [&](const AccessibleTree& t) { return findStarting(t, "push button", card) != nullptr; },
-        60s))
-        << describe(admin.screen());
+    ASSERT_TRUE(admin.waitFor([&](const AccessibleTree& t) {
+      return findStarting(t, "push button", card) != nullptr;
+    })) << describe(admin.screen());
     expectEveryControlNamed(admin, "moderation dashboard");
     ASSERT_TRUE(pressStarting(admin, "push button", card));
     ASSERT_TRUE(admin.waitFor(showsText(secret))) << describe(admin.screen());

@@ -51,7 +51,7 @@ void alertView(const Program& program, const std::string& card) {
 TEST(PgxWizardProgramE2eTest, ADrugByKeyboardTheCardsTheCrumbsAndEveryAlertView) {
   Program program;
   ASSERT_NO_FATAL_FAILURE(openWizard(program));
-  ASSERT_TRUE(program.waitFor(shows("What would you like to explore?"), std::chrono::seconds(60)))
+  ASSERT_TRUE(program.waitFor(shows("What would you like to explore?")))
       << describe(program.screen());
   ASSERT_TRUE(program.waitFor(shows("13 pharmacogenomic records available")))
       << describe(program.screen());
@@ -114,7 +114,7 @@ TEST(PgxWizardProgramE2eTest, ARefusedDownloadShowsTheErrorViewAndRetryRecovers)
                             {"times", 1}});
   Program program;
   openWizard(program);
-  const bool failed = program.waitFor(shows("Error Loading Data"), std::chrono::seconds(60));
+  const bool failed = program.waitFor(shows("Error Loading Data"));
   testing::devCloudControl(http, http::Method::Delete, "/faults");
   ASSERT_TRUE(failed) << describe(program.screen());
   EXPECT_TRUE(testing::screenshot(program, "pgx_program_error.png"));

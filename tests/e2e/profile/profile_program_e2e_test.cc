@@ -97,6 +97,7 @@ std::string nameMatching(const AccessibleTree& tree, const std::regex& pattern) 
 void backHome(const Program& program) {
   for (int i = 0; i < 6 && !program.screen().has("Orvanta Dashboard"); ++i) {
     AccessibleTree::pressKey(kEscape);
+    // Limited: an Escape that did not lead home is followed by another.
     program.waitFor(shows("Orvanta Dashboard"), 3s);
   }
   ASSERT_TRUE(program.screen().has("Orvanta Dashboard")) << describe(program.screen());
@@ -259,8 +260,7 @@ TEST(ProfileProgramE2eTest, ChatProfileWithAPngChosenThroughTheFileChooser) {
 
   // Opened again: the stored picture comes back from its signed address.
   ASSERT_TRUE(press(program, "push button", kChatProfile));
-  ASSERT_TRUE(program.waitFor(shows("Change photo, profile photo"), 60s))
-      << describe(program.screen());
+  ASSERT_TRUE(program.waitFor(shows("Change photo, profile photo"))) << describe(program.screen());
   AccessibleTree editor = program.screen();
   const Node* username = editor.find("text", "Username (recommended)");
   ASSERT_NE(username, nullptr) << describe(editor);

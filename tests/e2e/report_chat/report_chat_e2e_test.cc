@@ -92,13 +92,13 @@ TEST(ReportChatE2eTest, ConsentAnAnswerWithCitationsTheCitedReportAndTheDrawer) 
   testing::signIn(program, "demo@orvanta.test", "OrvantaDemo#2026");
   ASSERT_NO_FATAL_FAILURE(testing::openGenome(program, kGenome));
   // The tile lies below the report tiles: Tab brings it into view.
-  ASSERT_TRUE(program.waitFor(shows("Depression Panel"), 60s)) << describe(program.screen());
+  ASSERT_TRUE(program.waitFor(shows("Depression Panel"))) << describe(program.screen());
   ASSERT_TRUE(testing::tabTo(program, named("Ask About Your Reports")))
       << describe(program.screen());
   ASSERT_TRUE(AccessibleTree::pressKey(kReturn));
 
   // The terms, accepted by keyboard: Tab to the tick box, Space, then the main button.
-  ASSERT_TRUE(program.waitFor(shows("Before you chat about your reports"), 60s))
+  ASSERT_TRUE(program.waitFor(shows("Before you chat about your reports")))
       << describe(program.screen());
   ASSERT_TRUE(program.waitFor(shows(kTerms))) << describe(program.screen());
   expectEveryControlNamed(program, "consent page");
@@ -109,7 +109,7 @@ TEST(ReportChatE2eTest, ConsentAnAnswerWithCitationsTheCitedReportAndTheDrawer) 
   ASSERT_TRUE(AccessibleTree::pressKey(kReturn));
 
   // The question typed into the composer and sent with Return.
-  ASSERT_TRUE(program.waitFor(shows("Ask anything about your reports"), 30s))
+  ASSERT_TRUE(program.waitFor(shows("Ask anything about your reports")))
       << describe(program.screen());
   expectEveryControlNamed(program, "empty conversation");
   ASSERT_TRUE(testing::tabTo(program, named("Ask about your results")))
@@ -125,16 +125,12 @@ TEST(ReportChatE2eTest, ConsentAnAnswerWithCitationsTheCitedReportAndTheDrawer) 
   release();
 
   // The answer arrives piece by piece; its chips come when it is complete.
-  ASSERT_TRUE(program.waitFor(
-      [](const AccessibleTree& t) { return answerText(t).find("HTR2A") != std::string::npos; },
-      60s))
-      << describe(program.screen());
-  ASSERT_TRUE(program.waitFor(
-      [](const AccessibleTree& t) {
-        return findRole(t, "push button", "2 · Depression side effects · CYP2C19") != nullptr;
-      },
-      90s))
-      << describe(program.screen());
+  ASSERT_TRUE(program.waitFor([](const AccessibleTree& t) {
+    return answerText(t).find("HTR2A") != std::string::npos;
+  })) << describe(program.screen());
+  ASSERT_TRUE(program.waitFor([](const AccessibleTree& t) {
+    return findRole(t, "push button", "2 · Depression side effects · CYP2C19") != nullptr;
+  })) << describe(program.screen());
   {
     const AccessibleTree tree = program.screen();
     EXPECT_NE(findRole(tree, "push button", "1 · Depression · HTR2A"), nullptr);

@@ -37,17 +37,15 @@ struct Panel {
 std::filesystem::path savedPdf(const Program& program, const std::string& stem) {
   const std::string prefix = "Saved to " + (program.downloads() / stem).string();
   std::filesystem::path file;
-  program.waitFor(
-      [&](const AccessibleTree& t) {
-        for (const auto& node : t.nodes()) {
-          if (node.name.starts_with(prefix)) {
-            file = node.name.substr(9, node.name.find(".pdf") + 4 - 9);
-            return true;
-          }
-        }
-        return false;
-      },
-      std::chrono::seconds(60));
+  program.waitFor([&](const AccessibleTree& t) {
+    for (const auto& node : t.nodes()) {
+      if (node.name.starts_with(prefix)) {
+        file = node.name.substr(9, node.name.find(".pdf") + 4 - 9);
+        return true;
+      }
+    }
+    return false;
+  });
   return file;
 }
 
@@ -64,10 +62,9 @@ TEST(LegacySetProgramE2eTest, PanelsOpenTheirReportOlderReportsAndPdf) {
     SCOPED_TRACE(panel.tile);
     ASSERT_TRUE(testing::pressButtonStartingWith(program, panel.tile))
         << describe(program.screen());
-    ASSERT_TRUE(program.waitFor(
-        [](const AccessibleTree& t) { return t.find("push button", "Print / PDF") != nullptr; },
-        std::chrono::seconds(60)))
-        << describe(program.screen());
+    ASSERT_TRUE(program.waitFor([](const AccessibleTree& t) {
+      return t.find("push button", "Print / PDF") != nullptr;
+    })) << describe(program.screen());
     EXPECT_FALSE(program.screen().has("This part of the application is not available yet."));
     EXPECT_EQ(program.screen().unnamedControls(), std::vector<std::string>{})
         << describe(program.screen());

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <thread>
 
 namespace ov::testing {
 
@@ -44,22 +43,26 @@ void onEvent(AtspiEvent* event, void*) {
 
 namespace {
 
-bool& listening() {
-  static bool started = false;
-  return started;
+bool& started() {
+  static bool listening = false;
+  return listening;
 }
 
 }  // namespace
 
+bool Notifications::listening() {
+  return started();
+}
+
 void Notifications::listen() {
-  if (listening())
+  if (started())
     return;
   atspi_init();
   AtspiEventListener* listener = atspi_event_listener_new(&onEvent, nullptr, nullptr);
-  listening() =
+  started() =
       atspi_event_listener_register(listener, "object:property-change:accessible-role", nullptr) &&
       atspi_event_listener_register(listener, "object:property-change:accessible-name", nullptr);
-  if (!listening())
+  if (!started())
     ADD_FAILURE() << "cannot listen to the accessibility bus's events";
 }
 
@@ -69,26 +72,17 @@ std::vector<std::string> Notifications::heard(pid_t pid) {
   return record()[pid];
 }
 
-std::optional<std::string> Notifications::waitFor(pid_t pid, const std::string& prefix,
-                                                  std::chrono::seconds timeout) {
-  if (!listening()) {
-    ADD_FAILURE() << "no notification is heard: add the NotificationsEnvironment to the test";
-    return std::nullopt;
+std::optional<std::string> Notifications::take(pid_t pid, const std::string& prefix) {
+  while (g_main_context_iteration(nullptr, FALSE)) {
   }
-  const auto until = std::chrono::steady_clock::now() + timeout;
-  do {
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
-    std::vector<std::string>& heard = record()[pid];
-    for (std::size_t i = 0; i < heard.size(); ++i) {
-      if (!heard[i].starts_with(prefix))
-        continue;
-      std::string text = heard[i];
-      heard.erase(heard.begin(), heard.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-      return text;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  } while (std::chrono::steady_clock::now() < until);
+  std::vector<std::string>& heard = record()[pid];
+  for (std::size_t i = 0; i < heard.size(); ++i) {
+    if (!heard[i].starts_with(prefix))
+      continue;
+    std::string text = heard[i];
+    heard.erase(heard.begin(), heard.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+    return text;
+  }
   return std::nullopt;
 }
 

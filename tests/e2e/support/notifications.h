@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
-#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,10 +20,12 @@ class Notifications {
   static void listen();
   // The texts the process showed as notifications that no wait has taken yet, oldest first.
   static std::vector<std::string> heard(pid_t pid);
-  // Waits, reading the bus, for a notification of the process whose text starts with the prefix;
-  // takes it and every one before it, and answers its whole text. Empty after the time-out.
-  static std::optional<std::string> waitFor(pid_t pid, const std::string& prefix,
-                                            std::chrono::seconds timeout);
+  // Whether listen() has started listening.
+  static bool listening();
+  // Reads what the bus has brought; a notification of the process whose text starts with the
+  // prefix is taken, with every one before it, and its whole text answered. Empty when none.
+  // (Program::waitForNotification waits for one.)
+  static std::optional<std::string> take(pid_t pid, const std::string& prefix);
 };
 
 // Listens from the test process's set-up on; added after the AccessibilityBus environment.

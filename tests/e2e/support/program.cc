@@ -21,6 +21,7 @@
 #include "tests/e2e/support/downloads_folder.h"
 #include "tests/e2e/support/keys.h"
 #include "tests/e2e/support/notifications.h"
+#include "tests/e2e/support/wait_note.h"
 #include "tests/support/test_paths.h"
 
 namespace ov::testing {
@@ -244,27 +245,88 @@ pid_t Program::pid() const {
   return id ? std::atoi(id) : -1;
 }
 
+namespace {
+
+std::string focusOf(const AccessibleTree& tree) {
+  const AccessibleTree::Node* node = tree.focused();
+  return node != nullptr ? node->role + " \"" + node->name + "\"" : "nothing";
+}
+
+}  // namespace
+
 bool Program::waitFor(const std::function<bool(const AccessibleTree&)>& done,
-                      std::chrono::seconds timeout, AccessibleTree::Scrolled scrolled) const {
-  const auto until = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < until) {
+                      AccessibleTree::Scrolled scrolled, const char* file, int line) const {
+  return waitUntil(done, std::nullopt, scrolled, file, line);
+}
+
+bool Program::waitFor(const std::function<bool(const AccessibleTree&)>& done,
+                      std::chrono::milliseconds timeout, AccessibleTree::Scrolled scrolled) const {
+  return waitUntil(done, timeout, scrolled, nullptr, 0);
+}
+
+bool Program::waitUntil(const std::function<bool(const AccessibleTree&)>& done,
+                        std::optional<std::chrono::milliseconds> timeout,
+                        AccessibleTree::Scrolled scrolled, const char* file, int line) const {
+  const auto started = std::chrono::steady_clock::now();
+  WaitNote note(file, line);
+  for (;;) {
     while (g_main_context_iteration(nullptr, FALSE)) {
     }
     if (pid() < 0) {
       const std::string ended = howItEnded();
-      ADD_FAILURE() << (ended.empty() ? "the program is not running (it was not started)" : ended);
+      ADD_FAILURE_AT(file != nullptr ? file : __FILE__, file != nullptr ? line : __LINE__)
+          << (ended.empty() ? "the program is not running (it was not started)" : ended);
       return false;
     }
-    if (done(screen(scrolled)))
+    const AccessibleTree tree = screen(scrolled);
+    if (done(tree))
       return true;
+    if (timeout && std::chrono::steady_clock::now() - started >= *timeout)
+      return false;
+    if (note.due())
+      note.say("the program's screen (the focus on " + focusOf(tree) + ")");
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
-  return false;
+}
+
+std::optional<std::string> Program::waitForNotification(const std::string& prefix, const char* file,
+                                                        int line) const {
+  return takeNotification(prefix, std::nullopt, file, line);
 }
 
 std::optional<std::string> Program::waitForNotification(const std::string& prefix,
-                                                        std::chrono::seconds timeout) const {
-  return Notifications::waitFor(pid(), prefix, timeout);
+                                                        std::chrono::milliseconds timeout) const {
+  return takeNotification(prefix, timeout, nullptr, 0);
+}
+
+std::optional<std::string> Program::takeNotification(
+    const std::string& prefix, std::optional<std::chrono::milliseconds> timeout, const char* file,
+    int line) const {
+  const char* where = file != nullptr ? file : __FILE__;
+  const int at = file != nullptr ? line : __LINE__;
+  if (!Notifications::listening()) {
+    ADD_FAILURE_AT(where, at)
+        << "no notification is heard: add the NotificationsEnvironment to the test";
+    return std::nullopt;
+  }
+  // Kept: a notification shown just before the program ended is still taken.
+  const pid_t id = pid();
+  const auto started = std::chrono::steady_clock::now();
+  WaitNote note(file, line);
+  for (;;) {
+    if (std::optional<std::string> text = Notifications::take(id, prefix))
+      return text;
+    if (pid() < 0) {
+      const std::string ended = howItEnded();
+      ADD_FAILURE_AT(where, at) << (ended.empty() ? "the program is not running" : ended);
+      return std::nullopt;
+    }
+    if (timeout && std::chrono::steady_clock::now() - started >= *timeout)
+      return std::nullopt;
+    if (note.due())
+      note.say("a notification starting with \"" + prefix + "\"" + notificationsHeard());
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
 }
 
 std::string Program::notificationsHeard() const {
@@ -309,8 +371,8 @@ double screenshotBrightness(const std::string& fileName) {
   return sum / (double(width) * height);
 }
 
-bool saveWindowPicture(const Program& program, const std::filesystem::path& file,
-                       std::string& why) {
+bool saveWindowPicture(const Program& program, const std::filesystem::path& file, std::string& why,
+                       const char* callerFile, int callerLine) {
   static const bool gdkReady = gdk_init_check(nullptr, nullptr);
   if (!gdkReady) {
     why = "no display for the screenshot";
@@ -318,8 +380,8 @@ bool saveWindowPicture(const Program& program, const std::filesystem::path& file
   }
   // A page sliding in or a dialog fading in has ended.
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (std::chrono::steady_clock::now() < until) {
+  WaitNote note(callerFile, callerLine);
+  while (program.pid() > 0) {
     int x = 0, y = 0, width = 0, height = 0;
     if (program.screen().windowExtents(x, y, width, height)) {
       GdkPixbuf* picture =
@@ -334,16 +396,19 @@ bool saveWindowPicture(const Program& program, const std::filesystem::path& file
       if (picture)
         g_object_unref(picture);
     }
+    if (note.due())
+      note.say("a drawn frame of the program's window (not one flat colour) for " +
+               file.filename().string());
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
-  why = "the window showed no drawn frame (one flat colour or none)";
+  why = "the program ended before its window showed a drawn frame: " + program.howItEnded();
   return false;
 }
 
-bool screenshot(const Program& program, const std::string& fileName) {
+bool screenshot(const Program& program, const std::string& fileName, const char* file, int line) {
   const std::filesystem::path folder = artifactsDir();
   std::string why;
-  const bool saved = saveWindowPicture(program, folder / fileName, why);
+  const bool saved = saveWindowPicture(program, folder / fileName, why, file, line);
   EXPECT_TRUE(saved) << fileName << ": " << why;
   return saved;
 }
@@ -357,6 +422,7 @@ bool tabTo(const Program& program, const std::function<bool(const AccessibleTree
     if (const AccessibleTree::Node* focused = tree.focused(); focused && wanted(*focused))
       return true;
     AccessibleTree::pressKey(direction == TabDirection::forwards ? kTab : kShiftTab);
+    // Limited: a window that lost the keyboard focuses nothing, and then 60 presses end the try.
     program.waitFor([](const AccessibleTree& t) { return t.focused() != nullptr; },
                     std::chrono::seconds(2));
   }
@@ -388,9 +454,11 @@ const AccessibleTree::Node* buttonStartingWith(const AccessibleTree& tree,
 
 }  // namespace
 
-bool pressButtonStartingWith(const Program& program, const std::string& prefix) {
+bool pressButtonStartingWith(const Program& program, const std::string& prefix, const char* file,
+                             int line) {
   const bool shown = program.waitFor(
-      [&](const AccessibleTree& t) { return buttonStartingWith(t, prefix) != nullptr; });
+      [&](const AccessibleTree& t) { return buttonStartingWith(t, prefix) != nullptr; },
+      AccessibleTree::Scrolled::leftOut, file, line);
   if (!shown)
     return false;
   AccessibleTree tree = program.screen();

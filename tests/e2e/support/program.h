@@ -86,19 +86,39 @@ class Program {
   bool resizeWindow(int width, int height) const;
 
   // Waits for a notification of the program (a snack bar, a refusal) whose text starts with the
-  // prefix, heard since the last one taken; its whole text, empty after the time-out. Heard as it
-  // is shown, it is found even when it is gone before the test looks.
-  std::optional<std::string> waitForNotification(
-      const std::string& prefix, std::chrono::seconds timeout = std::chrono::seconds(30)) const;
+  // prefix, heard since the last one taken, and gives its whole text. Heard as it is shown, it is
+  // found even when it is gone before the test looks. It waits as long as the program runs, however
+  // long a busy machine takes, naming its caller's line on stderr every async::kWaitNoteAfter;
+  // empty, with a test failure, once the program has ended.
+  std::optional<std::string> waitForNotification(const std::string& prefix,
+                                                 const char* file = __builtin_FILE(),
+                                                 int line = __builtin_LINE()) const;
+  // As above, but empty once `timeout` has passed first: for a test of what does not come.
+  std::optional<std::string> waitForNotification(const std::string& prefix,
+                                                 std::chrono::milliseconds timeout) const;
   // The notifications heard and not taken yet, for failure messages.
   std::string notificationsHeard() const;
 
-  // Reads the program's screen until done holds for it.
+  // Reads the program's screen until done holds for it, as long as the program runs (see
+  // waitForNotification); false, with a test failure, once it has ended.
   bool waitFor(const std::function<bool(const AccessibleTree&)>& done,
-               std::chrono::seconds timeout = std::chrono::seconds(30),
+               AccessibleTree::Scrolled scrolled = AccessibleTree::Scrolled::leftOut,
+               const char* file = __builtin_FILE(), int line = __builtin_LINE()) const;
+  // As above, but false once `timeout` has passed first: for a test of what does not happen, or a
+  // step tried again when it did not take.
+  bool waitFor(const std::function<bool(const AccessibleTree&)>& done,
+               std::chrono::milliseconds timeout,
                AccessibleTree::Scrolled scrolled = AccessibleTree::Scrolled::leftOut) const;
 
  private:
+  // No timeout: as long as the program runs, noted at the file and line.
+  bool waitUntil(const std::function<bool(const AccessibleTree&)>& done,
+                 std::optional<std::chrono::milliseconds> timeout,
+                 AccessibleTree::Scrolled scrolled, const char* file, int line) const;
+  std::optional<std::string> takeNotification(const std::string& prefix,
+                                              std::optional<std::chrono::milliseconds> timeout,
+                                              const char* file, int line) const;
+
   std::unique_ptr<KeyringSession> keyring_;
   TempDir config_;
   std::string settings_;
@@ -123,16 +143,22 @@ std::function<bool(const AccessibleTree::Node&)> role(const std::string& wanted)
 // A condition for waitFor: something on the screen has that name.
 std::function<bool(const AccessibleTree&)> shows(const std::string& name);
 // The program's window as the display shows it, written as a PNG to the file once the window has
-// drawn a frame that is more than one flat colour; false, saying why, when none came in 10 s.
-bool saveWindowPicture(const Program& program, const std::filesystem::path& file, std::string& why);
+// drawn a frame that is more than one flat colour, waited for as long as the program runs (noted
+// as Program::waitFor does); false, saying why, when it ended first or the file was not written.
+bool saveWindowPicture(const Program& program, const std::filesystem::path& file, std::string& why,
+                       const char* callerFile = __builtin_FILE(),
+                       int callerLine = __builtin_LINE());
 // The program's window as the display shows it, written as a PNG into the test artifacts once
 // the window has drawn a frame that is more than one flat colour; false (and a test failure
-// message) when no such frame came within the time-out.
-bool screenshot(const Program& program, const std::string& fileName);
+// message) when the program ended first.
+bool screenshot(const Program& program, const std::string& fileName,
+                const char* file = __builtin_FILE(), int line = __builtin_LINE());
 // Mean brightness 0..1 of a screenshot written into the test artifacts; -1 when unreadable.
 double screenshotBrightness(const std::string& fileName);
-// Waits for a push button whose name starts with the text and presses it; false when none came.
-bool pressButtonStartingWith(const Program& program, const std::string& prefix);
+// Waits for a push button whose name starts with the text and presses it; false when the program
+// ended first or the press failed.
+bool pressButtonStartingWith(const Program& program, const std::string& prefix,
+                             const char* file = __builtin_FILE(), int line = __builtin_LINE());
 // From the signed-in home: Accounts, then the genome's row, which opens its hub.
 void openGenome(const Program& program, const std::string& custID);
 // Fills in the sign-in form and presses its main button.

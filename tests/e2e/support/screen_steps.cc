@@ -63,9 +63,9 @@ namespace {
 
 bool pressFound(const Program& program,
                 const std::function<const Node*(const AccessibleTree&)>& find,
-                AccessibleTree::Scrolled scrolled) {
-  if (!program.waitFor([&](const AccessibleTree& t) { return find(t) != nullptr; },
-                       std::chrono::seconds(30), scrolled))
+                AccessibleTree::Scrolled scrolled, const char* file, int line) {
+  if (!program.waitFor([&](const AccessibleTree& t) { return find(t) != nullptr; }, scrolled, file,
+                       line))
     return false;
   const AccessibleTree tree = program.screen(scrolled);
   const Node* node = find(tree);
@@ -75,43 +75,43 @@ bool pressFound(const Program& program,
 }  // namespace
 
 bool pressNamed(const Program& program, const std::string& role, const std::string& name,
-                AccessibleTree::Scrolled scrolled) {
+                AccessibleTree::Scrolled scrolled, const char* file, int line) {
   return pressFound(
-      program, [&](const AccessibleTree& t) { return t.find(role, name); }, scrolled);
+      program, [&](const AccessibleTree& t) { return t.find(role, name); }, scrolled, file, line);
 }
 
 bool pressStarting(const Program& program, const std::string& role, const std::string& prefix,
-                   AccessibleTree::Scrolled scrolled) {
+                   AccessibleTree::Scrolled scrolled, const char* file, int line) {
   return pressFound(
-      program, [&](const AccessibleTree& t) { return findStarting(t, role, prefix); }, scrolled);
+      program, [&](const AccessibleTree& t) { return findStarting(t, role, prefix); }, scrolled,
+      file, line);
 }
 
-bool fillNamed(const Program& program, const std::string& name, const std::string& text) {
+bool fillNamed(const Program& program, const std::string& name, const std::string& text,
+               const char* file, int line) {
   constexpr auto kScrolled = AccessibleTree::Scrolled::included;
   if (!program.waitFor([&](const AccessibleTree& t) { return t.find("text", name) != nullptr; },
-                       std::chrono::seconds(30), kScrolled))
+                       kScrolled, file, line))
     return false;
   const AccessibleTree tree = program.screen(kScrolled);
   const Node* field = tree.find("text", name);
   return field != nullptr && AccessibleTree::setText(*field, text);
 }
 
-void toFront(const Program& program) {
-  const auto focusedSoon = [&](std::chrono::seconds timeout) {
-    return program.waitFor([](const AccessibleTree& t) { return t.focused() != nullptr; }, timeout);
-  };
+void toFront(const Program& program, const char* file, int line) {
+  const auto focused = [](const AccessibleTree& t) { return t.focused() != nullptr; };
   const AccessibleTree tree = program.screen();
   if (tree.focused() != nullptr)
     return;
-  // A control that takes the focus but does not show it (its page is going) passes it on to the
-  // next one tried.
+  // A control that takes the focus but does not show it within a second (its page is going)
+  // passes it on to the next one tried.
   for (const Node& node : tree.nodes()) {
     if (node.role != "frame" && AccessibleTree::focusable(node) && AccessibleTree::focus(node) &&
-        focusedSoon(std::chrono::seconds(1)))
+        program.waitFor(focused, std::chrono::seconds(1)))
       return;
   }
-  EXPECT_TRUE(focusedSoon(std::chrono::seconds(5)))
-      << "the window did not take the keyboard" << describe(program.screen());
+  // Shown in the end, or the program ended (a failure of the wait).
+  program.waitFor(focused, AccessibleTree::Scrolled::leftOut, file, line);
 }
 
 void expectEveryControlNamed(const Program& program, const std::string& screen) {

@@ -26,17 +26,22 @@ bool holds(const AccessibleTree::Node& node, const std::string& text);
 // A condition for waitFor: some node shows the text.
 std::function<bool(const AccessibleTree&)> showsText(const std::string& text);
 
-// Waits for a node of the role whose name is (or starts with) the text and presses it.
+// Waits for a node of the role whose name is (or starts with) the text and presses it; false when
+// the program ended first (Program::waitFor) or the press failed.
 bool pressNamed(const Program& program, const std::string& role, const std::string& name,
-                AccessibleTree::Scrolled scrolled = AccessibleTree::Scrolled::leftOut);
+                AccessibleTree::Scrolled scrolled = AccessibleTree::Scrolled::leftOut,
+                const char* file = __builtin_FILE(), int line = __builtin_LINE());
 bool pressStarting(const Program& program, const std::string& role, const std::string& prefix,
-                   AccessibleTree::Scrolled scrolled = AccessibleTree::Scrolled::leftOut);
+                   AccessibleTree::Scrolled scrolled = AccessibleTree::Scrolled::leftOut,
+                   const char* file = __builtin_FILE(), int line = __builtin_LINE());
 // Waits for a field of that name, also one scrolled out of view, and sets its text.
-bool fillNamed(const Program& program, const std::string& name, const std::string& text);
+bool fillNamed(const Program& program, const std::string& name, const std::string& text,
+               const char* file = __builtin_FILE(), int line = __builtin_LINE());
 
 // The program's window comes to the front and takes the keyboard (the display has no window
 // manager: the last window shown keeps it). Giving a control the focus presents its window.
-void toFront(const Program& program);
+void toFront(const Program& program, const char* file = __builtin_FILE(),
+             int line = __builtin_LINE());
 // Fails the test, naming the screen, when a shown control has no accessible name.
 void expectEveryControlNamed(const Program& program, const std::string& screen);
 

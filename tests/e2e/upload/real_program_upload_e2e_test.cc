@@ -236,12 +236,10 @@ TEST(RealProgramUploadE2eTest, KilledMidUploadItResumesAfterARestartAndSendsNoPa
 
   // Killed once a part of the file is on the server.
   json::Json before;
-  ASSERT_TRUE(program.waitFor(
-      [&](const AccessibleTree&) {
-        before = testing::devCloudControl(http, http::Method::Get, newestPath);
-        return before.is_object() && storedParts(before).size() >= kPartsBeforeTheStop;
-      },
-      120s));
+  ASSERT_TRUE(program.waitFor([&](const AccessibleTree&) {
+    before = testing::devCloudControl(http, http::Method::Get, newestPath);
+    return before.is_object() && storedParts(before).size() >= kPartsBeforeTheStop;
+  }));
   program.kill();
   before = testing::devCloudControl(http, http::Method::Get, newestPath);
   const int totalParts = before.at("totalParts").get<int>();
@@ -258,15 +256,15 @@ TEST(RealProgramUploadE2eTest, KilledMidUploadItResumesAfterARestartAndSendsNoPa
 
   // Started again (still signed in): the home screen offers to resume the kept upload.
   program.start();
-  ASSERT_TRUE(program.waitFor(showsStart("Resume upload of sample.bam ("), 60s))
+  ASSERT_TRUE(program.waitFor(showsStart("Resume upload of sample.bam (")))
       << describe(program.screen());
   ASSERT_TRUE(press(program, "Resume"));
-  ASSERT_TRUE(program.waitFor(showsStart("Connection lost – retrying in "), 30s))
+  ASSERT_TRUE(program.waitFor(showsStart("Connection lost – retrying in ")))
       << describe(program.screen());
   EXPECT_TRUE(screenshot(program, "upload_e2e_reconnecting.png"));
   expectEveryControlNamed(program, "upload reconnecting");
   testing::devCloudControl(http, http::Method::Delete, "/faults");
-  ASSERT_TRUE(program.waitFor(shows("Upload complete"), 120s)) << describe(program.screen());
+  ASSERT_TRUE(program.waitFor(shows("Upload complete"))) << describe(program.screen());
   EXPECT_TRUE(screenshot(program, "upload_e2e_done.png"));
   expectEveryControlNamed(program, "upload done");
 
@@ -284,7 +282,7 @@ TEST(RealProgramUploadE2eTest, KilledMidUploadItResumesAfterARestartAndSendsNoPa
   ASSERT_TRUE(press(program, "Done"));
   EXPECT_TRUE(program.waitFor([](const AccessibleTree& t) { return !t.has("Upload complete"); }));
   ASSERT_TRUE(testing::pressButtonStartingWith(program, "Accounts")) << describe(program.screen());
-  ASSERT_TRUE(program.waitFor(shows("Received – queued for processing"), 30s))
+  ASSERT_TRUE(program.waitFor(shows("Received – queued for processing")))
       << describe(program.screen());
   EXPECT_TRUE(program.screen().has("sample.bam")) << describe(program.screen());
   EXPECT_TRUE(screenshot(program, "upload_e2e_pending_card.png"));
