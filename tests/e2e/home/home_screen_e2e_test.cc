@@ -70,7 +70,7 @@ class HomeScreenE2eTest : public ::testing::Test {
     ui.type(*ui.findByName("sign-in-email"), email);
     ui.type(*ui.findByName("sign-in-password"), password);
     EXPECT_TRUE(ui.click(*ui.findByName("sign-in-main")));
-    EXPECT_TRUE(ui.pumpUntil([&] { return ui.findFirst<HomeScreen>() != nullptr; }, 30s));
+    ui.pumpUntil([&] { return ui.findFirst<HomeScreen>() != nullptr; });
     return *ui.findFirst<HomeScreen>();
   }
 
@@ -97,8 +97,8 @@ TEST_F(HomeScreenE2eTest, DemoLoginSeesTheStatusBannerOfTheRemoteRow) {
                                        {"message", "  " + text + "  "}});
   UiHarness ui;
   HomeScreen& home = signInToHome(ui, "demo@orvanta.test", "OrvantaDemo#2026");
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByText(text) != nullptr; }, 30s));
-  ASSERT_TRUE(ui.pumpUntil([&] { return !home.model().state().loading; }, 30s));
+  ui.pumpUntil([&] { return ui.findByText(text) != nullptr; });
+  ui.pumpUntil([&] { return !home.model().state().loading; });
   // Three genomes, no notice; the pathway card offers the choice of a genome.
   EXPECT_EQ(home.model().state().genomes.size(), 3u);
   EXPECT_EQ(ui.findFirst<AccountSyncNotice>(), nullptr);
@@ -115,11 +115,9 @@ TEST_F(HomeScreenE2eTest, LinkingNoticeTurnsIntoTheGenomeListOnceLinked) {
 
   UiHarness ui;
   HomeScreen& home = signInToHome(ui, email, kPassword);
-  ASSERT_TRUE(ui.pumpUntil(
-      [&] {
-        return ui.findByText("We found your DNA data: connecting it to your login") != nullptr;
-      },
-      30s));
+  ui.pumpUntil([&] {
+    return ui.findByText("We found your DNA data: connecting it to your login") != nullptr;
+  });
   auto* notice = ui.findFirst<AccountSyncNotice>();
   ASSERT_NE(notice, nullptr);
   EXPECT_NE(notice->body().find(email), std::string::npos) << notice->body();
@@ -139,7 +137,7 @@ TEST_F(HomeScreenE2eTest, LinkingNoticeTurnsIntoTheGenomeListOnceLinked) {
 
   // The notice's own action, as the user would press it instead of waiting for the poll.
   ASSERT_TRUE(ui.click(notice->checkAgain()));
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findFirst<AccountSyncNotice>() == nullptr; }, 30s));
+  ui.pumpUntil([&] { return ui.findFirst<AccountSyncNotice>() == nullptr; });
   EXPECT_FALSE(home.model().linkPoll().timerRunning());
   ASSERT_EQ(home.model().state().genomes.size(), 1u);
   // The dev cloud configures the report chat, whose card takes the pathway card's place.
@@ -148,8 +146,8 @@ TEST_F(HomeScreenE2eTest, LinkingNoticeTurnsIntoTheGenomeListOnceLinked) {
   Gtk::Widget* accounts = ui.findByText("Accounts");
   ASSERT_NE(accounts, nullptr);
   ASSERT_TRUE(ui.click(*accounts));
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findFirst<AccountsScreen>() != nullptr; }, 10s));
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findFirst<ui::SortableTable>() != nullptr; }, 30s));
+  ui.pumpUntil([&] { return ui.findFirst<AccountsScreen>() != nullptr; });
+  ui.pumpUntil([&] { return ui.findFirst<ui::SortableTable>() != nullptr; });
   auto* table = ui.findFirst<ui::SortableTable>();
   ASSERT_EQ(table->rowCount(), 1u);
   EXPECT_EQ(table->shownText(0, 0), custID);

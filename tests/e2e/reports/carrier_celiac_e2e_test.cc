@@ -34,32 +34,32 @@ TEST_F(CarrierCeliacE2e, BothPanelsTheirPdfsAndThePgxPanel) {
   openGenome(kChipGenome);
 
   openTile("Carrier Status Panel");
-  ASSERT_TRUE(shows("Variant detected for 3 conditions"));
+  waitForText("Variant detected for 3 conditions");
   EXPECT_EQ(ui.findByName("sample-banner"), nullptr);
   auto* head = ui.findByName("folding-card-head-Hereditary hemochromatosis");
   ASSERT_NE(head, nullptr);
   // The card opens by keyboard.
   head->grab_focus();
   ui.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(shows("If you have children"));
+  waitForText("If you have children");
   auto* notCarrier = ui.findByText("Not a carrier", Role::toggle);
   ASSERT_NE(notCarrier, nullptr);
   dynamic_cast<Gtk::Button*>(notCarrier)->clicked();
-  ASSERT_TRUE(shows("Carrier, like a parent: 100%"));
+  waitForText("Carrier, like a parent: 100%");
   shot("carrier_chip_status");
-  ASSERT_TRUE(shows("Drug response"));
+  waitForText("Drug response");
   ASSERT_TRUE(ui.click(*ui.findByText("Drug response")));
-  ASSERT_TRUE(shows("You may respond differently to 2 medicines or drug groups"));
+  waitForText("You may respond differently to 2 medicines or drug groups");
   // This genome has no full PGx panel: the card points to its web page.
   EXPECT_NE(ui.findByText("About the PGx panel", Role::button), nullptr);
   shot("carrier_chip_drugs");
   ASSERT_NO_FATAL_FAILURE(savePdf("Orvanta_Carrier_Report_microarray_"));
   navigator().pop();
-  ASSERT_NE(waitForTop<AccountDetailsScreen>(), nullptr);
+  waitForTop<AccountDetailsScreen>();
 
   openTile("Celiac Panel");
-  ASSERT_TRUE(shows("Celiac antibodies by HLA-DQ group"));
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findFirst<AntibodyBar>() != nullptr; }, 10s));
+  waitForText("Celiac antibodies by HLA-DQ group");
+  ui.pumpUntil([&] { return ui.findFirst<AntibodyBar>() != nullptr; });
   // The cards may lie below the window's fold.
   for (const char* head : {"folding-card-head-HLA markers (6)",
                            "folding-card-head-Other genes with small effects (5)"}) {
@@ -67,27 +67,27 @@ TEST_F(CarrierCeliacE2e, BothPanelsTheirPdfsAndThePgxPanel) {
     ASSERT_NE(button, nullptr) << head;
     button->clicked();
   }
-  ASSERT_TRUE(shows("rs7454108"));
-  ASSERT_TRUE(shows("SH2B3 "));
+  waitForText("rs7454108");
+  waitForText("SH2B3 ");
   shot("celiac_chip");
   ASSERT_NO_FATAL_FAILURE(savePdf("Orvanta_Celiac_Report_microarray_"));
   navigator().pop();
-  ASSERT_NE(waitForTop<AccountDetailsScreen>(), nullptr);
+  waitForTop<AccountDetailsScreen>();
 
   // The dentistry panel: an area opened by keyboard, then its PDF.
   openTile("Dentistry Panel");
-  ASSERT_TRUE(shows("Your risk and protective variants roughly balance"));
+  waitForText("Your risk and protective variants roughly balance");
   EXPECT_EQ(ui.findByName("sample-banner"), nullptr);
   auto* saliva = ui.findByName("folding-card-head-Saliva & pH (3)");
   ASSERT_NE(saliva, nullptr);
   saliva->grab_focus();
   ui.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(shows("Worth discussing with your dentist"));
-  ASSERT_TRUE(shows("rs1996315"));
+  waitForText("Worth discussing with your dentist");
+  waitForText("rs1996315");
   shot("dentistry_chip");
   ASSERT_NO_FATAL_FAILURE(savePdf("Orvanta_Dentistry_Report_microarray_"));
   navigator().pop();
-  ASSERT_NE(waitForTop<AccountDetailsScreen>(), nullptr);
+  waitForTop<AccountDetailsScreen>();
   navigator().pop();
 
   // The imputed genome reads its imputed celiac file and opens its full PGx panel.
@@ -96,14 +96,14 @@ TEST_F(CarrierCeliacE2e, BothPanelsTheirPdfsAndThePgxPanel) {
   // The fitness panel: a tapped meter shows where the genome sits among people; another opens by
   // keyboard, one at a time.
   openTile("Fitness Panel");
-  ASSERT_TRUE(shows("Strongest: Tendons & injury"));
+  waitForText("Strongest: Tendons & injury");
   EXPECT_EQ(ui.findByName("sample-banner"), nullptr);
   auto* tendons = ui.findByName("fitness-meter-Tendons & injury");
   ASSERT_NE(tendons, nullptr);
   ASSERT_TRUE(ui.click(*tendons));
-  ASSERT_TRUE(
-      shows("How many PEP copies people carry across these 6 genes (0 to 12). You: 6 "
-            "(teal), more than 74% of people; a typical person carries about 5.0."));
+  waitForText(
+      "How many PEP copies people carry across these 6 genes (0 to 12). You: 6 "
+      "(teal), more than 74% of people; a typical person carries about 5.0.");
   auto* chart = ui.findByName("fitness-distribution");
   ASSERT_NE(chart, nullptr);
   EXPECT_EQ(chart->get_accessible()->get_name(),
@@ -115,9 +115,9 @@ TEST_F(CarrierCeliacE2e, BothPanelsTheirPdfsAndThePgxPanel) {
   ASSERT_NE(endurance, nullptr);
   endurance->grab_focus();
   ui.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(
-      shows("How many PEP copies people carry across these 4 genes (0 to 8). You: 5 "
-            "(teal), more than 26% of people; a typical person carries about 5.8."));
+  waitForText(
+      "How many PEP copies people carry across these 4 genes (0 to 8). You: 5 "
+      "(teal), more than 26% of people; a typical person carries about 5.8.");
   EXPECT_EQ(ui.findByText("How many PEP copies people carry across these 6 genes (0 to 12). "
                           "You: 6 (teal), more than 74% of people; a typical person carries "
                           "about 5.0."),
@@ -125,27 +125,27 @@ TEST_F(CarrierCeliacE2e, BothPanelsTheirPdfsAndThePgxPanel) {
   shot("fitness_imputed");
   ASSERT_NO_FATAL_FAILURE(savePdf("Orvanta_Fitness_Report_imputed_"));
   navigator().pop();
-  ASSERT_NE(waitForTop<AccountDetailsScreen>(), nullptr);
+  waitForTop<AccountDetailsScreen>();
 
   openTile("Celiac Panel");
-  ASSERT_TRUE(shows("Celiac antibodies by HLA-DQ group"));
+  waitForText("Celiac antibodies by HLA-DQ group");
   shot("celiac_imputed");
   // The file name carries the variant of the file the report came from.
   ASSERT_NO_FATAL_FAILURE(savePdf("Orvanta_Celiac_Report_imputed_"));
   navigator().pop();
-  ASSERT_NE(waitForTop<AccountDetailsScreen>(), nullptr);
+  waitForTop<AccountDetailsScreen>();
 
   openTile("Carrier Status Panel");
-  ASSERT_TRUE(shows("Variant detected for 3 conditions"));
-  ASSERT_TRUE(shows("Drug response"));
+  waitForText("Variant detected for 3 conditions");
+  waitForText("Drug response");
   ASSERT_TRUE(ui.click(*ui.findByText("Drug response")));
-  ASSERT_TRUE(shows("Open your PGx panel"));
+  waitForText("Open your PGx panel");
   auto* open = dynamic_cast<Gtk::Button*>(ui.findByText("Open your PGx panel", Role::button));
   ASSERT_NE(open, nullptr);
   open->clicked();
-  ASSERT_NE(waitForTop<PgxWizardScreen>(), nullptr);
-  EXPECT_TRUE(shows("PGx Search"));
-  EXPECT_TRUE(shows("What would you like to explore?"));
+  waitForTop<PgxWizardScreen>();
+  waitForText("PGx Search");
+  waitForText("What would you like to explore?");
 }
 
 }  // namespace

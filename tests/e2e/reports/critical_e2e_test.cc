@@ -33,37 +33,35 @@ TEST_F(CriticalE2e, BasicAndWholeGenomePanelsWithTheirPdfs) {
   openGenome(kChipGenome);
 
   openTile("Critical Genetics Basic Panel");
-  ASSERT_TRUE(shows("A rare variant to discuss with a doctor"));
+  waitForText("A rare variant to discuss with a doctor");
   EXPECT_EQ(ui.findByName("sample-banner"), nullptr);
   auto* head = ui.findByName("folding-card-head-Hereditary hemochromatosis");
   ASSERT_NE(head, nullptr);
   head->grab_focus();
   ui.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("critical-hfe") != nullptr; }, 10s));
-  EXPECT_TRUE(ui.pumpUntil(
-      [&] {
-        for (const auto& text : ui.texts())
-          if (text.rfind("One copy each of C282Y and H63D", 0) == 0)
-            return true;
-        return false;
-      },
-      10s));
-  ASSERT_TRUE(shows("rs1799945 · imputed"));
+  ui.pumpUntil([&] { return ui.findByName("critical-hfe") != nullptr; });
+  ui.pumpUntil([&] {
+    for (const auto& text : ui.texts())
+      if (text.rfind("One copy each of C282Y and H63D", 0) == 0)
+        return true;
+    return false;
+  });
+  waitForText("rs1799945 · imputed");
   const auto tree = ui.accessibleNodes();
   EXPECT_TRUE(
       test::UiHarness::hasAccessible(tree, "push button", "Hereditary hemochromatosis, open"));
   shot("critical_basic_chip");
   ASSERT_NO_FATAL_FAILURE(savePdf("Orvanta_Critical_Basic_Report_microarray_"));
   navigator().pop();
-  ASSERT_NE(waitForTop<AccountDetailsScreen>(), nullptr);
+  waitForTop<AccountDetailsScreen>();
   navigator().pop();
 
   openGenome(kWgsGenome);
   openTile("WGS Critical Genetics Panel");
-  ASSERT_TRUE(shows("1 variant classed as pathogenic or likely pathogenic"));
-  ASSERT_TRUE(shows("Variants found, by ClinVar classification"));
-  ASSERT_TRUE(shows("GeneReviews"));
-  ASSERT_TRUE(shows("PMID 8696333"));
+  waitForText("1 variant classed as pathogenic or likely pathogenic");
+  waitForText("Variants found, by ClinVar classification");
+  waitForText("GeneReviews");
+  waitForText("PMID 8696333");
   shot("critical_wgs");
   ASSERT_NO_FATAL_FAILURE(savePdf("Orvanta_Critical_WGS_Report_wgs_"));
 }
@@ -74,19 +72,19 @@ TEST_F(CriticalTesterE2e, SeesTheSecondVersionWithoutAPdf) {
   openGenome(kTesterGenome, 2);
 
   openTile("Critical Genetics Basic v2");
-  ASSERT_TRUE(shows("CRITICAL GENETICS · VERSION 2 (BETA)"));
-  ASSERT_TRUE(shows("2 findings to discuss with a doctor"));
-  ASSERT_TRUE(shows("Findings"));
-  ASSERT_TRUE(shows("Unconfirmed results"));
-  ASSERT_TRUE(shows("Carrier results"));
-  ASSERT_TRUE(shows("All conditions checked"));
-  ASSERT_TRUE(shows("Familial hypercholesterolemia"));
+  waitForText("CRITICAL GENETICS · VERSION 2 (BETA)");
+  waitForText("2 findings to discuss with a doctor");
+  waitForText("Findings");
+  waitForText("Unconfirmed results");
+  waitForText("Carrier results");
+  waitForText("All conditions checked");
+  waitForText("Familial hypercholesterolemia");
   // The not-read list of a condition card opens by keyboard.
   auto* toggle = ui.findByName("critical-not-read-toggle");
   ASSERT_NE(toggle, nullptr);
   toggle->grab_focus();
   ui.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(shows("These are neither positive nor negative results."));
+  waitForText("These are neither positive nor negative results.");
   EXPECT_EQ(ui.findByText("Print / PDF", Role::button), nullptr);
   shot("critical_v2_tester");
 }

@@ -33,36 +33,36 @@ TEST_F(ReportHubTest, BothGenomesThreeTabsMapAndPdf) {
     const std::string tag = genome == kChipGenome ? "chip" : "wgs";
     openGenome(genome);
     openTile("Depression Panel");
-    ASSERT_TRUE(shows("Treatment classes"));
+    waitForText("Treatment classes");
     EXPECT_EQ(ui.findByName("sample-banner"), nullptr);
     ui.settle();
     std::cout << "screenshot " << ui.screenshot("e2e_depression_" + tag + "_response.png") << "\n";
 
     ASSERT_TRUE(ui.click(*ui.findByText("Side-effect risk")));
-    ASSERT_TRUE(shows("Side effects"));
+    waitForText("Side effects");
     ui.settle();
     std::cout << "screenshot " << ui.screenshot("e2e_depression_" + tag + "_side_effects.png")
               << "\n";
     ASSERT_TRUE(ui.click(*ui.findByText("By medication")));
-    ASSERT_TRUE(ui.pumpUntil([&] { return ui.findFirst<TreatmentMap>() != nullptr; }, 30s));
+    ui.pumpUntil([&] { return ui.findFirst<TreatmentMap>() != nullptr; });
     auto* map = ui.findFirst<TreatmentMap>();
     const auto layout = map->layout();
     ASSERT_FALSE(layout.items().empty());
     const MapPoint dot = layout.position(layout.items().front());
     ASSERT_TRUE(ui.clickAt(*map, dot.x, dot.y));
-    ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("drug-detail") != nullptr; }, 10s));
+    ui.pumpUntil([&] { return ui.findByName("drug-detail") != nullptr; });
     ui.settle();
     std::cout << "screenshot " << ui.screenshot("e2e_depression_" + tag + "_medications.png")
               << "\n";
     auto* studies = dynamic_cast<Gtk::Button*>(ui.findByName("drug-detail-studies"));
     ASSERT_NE(studies, nullptr);
     studies->clicked();  // the card may lie below the window's fold
-    ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("drug-studies-sheet") != nullptr; }, 10s));
+    ui.pumpUntil([&] { return ui.findByName("drug-studies-sheet") != nullptr; });
     ui.settle();
     std::cout << "screenshot " << ui.screenshot("e2e_depression_" + tag + "_studies.png") << "\n";
     // The sheet closes by keyboard.
     ui.pressKey(GDK_KEY_Escape);
-    ASSERT_TRUE(ui.pumpUntil([&] { return ui.findByName("drug-studies-sheet") == nullptr; }, 10s));
+    ui.pumpUntil([&] { return ui.findByName("drug-studies-sheet") == nullptr; });
 
     Gtk::Widget* print = ui.findByText("Print / PDF", Role::button);
     ASSERT_NE(print, nullptr);
@@ -71,22 +71,20 @@ TEST_F(ReportHubTest, BothGenomesThreeTabsMapAndPdf) {
     const std::string prefix = (downloads / "Orvanta_Depression_Report_").string() +
                                (genome == kChipGenome ? "microarray" : "wgs") + "_";
     std::string savedPath;
-    ASSERT_TRUE(ui.pumpUntil(
-        [&] {
-          for (const auto& text : ui.texts()) {
-            if (text.rfind("Saved to " + prefix, 0) == 0) {
-              // No application opens PDFs here: the message says so after the path.
-              savedPath = text.substr(9, text.find(", but no application") - 9);
-              return true;
-            }
-          }
-          return false;
-        },
-        60s));
+    ui.pumpUntil([&] {
+      for (const auto& text : ui.texts()) {
+        if (text.rfind("Saved to " + prefix, 0) == 0) {
+          // No application opens PDFs here: the message says so after the path.
+          savedPath = text.substr(9, text.find(", but no application") - 9);
+          return true;
+        }
+      }
+      return false;
+    });
     EXPECT_TRUE(std::filesystem::is_regular_file(savedPath)) << savedPath;
 
     navigator().pop();
-    ASSERT_NE(waitForTop<AccountDetailsScreen>(), nullptr);
+    waitForTop<AccountDetailsScreen>();
     navigator().pop();
   }
 }

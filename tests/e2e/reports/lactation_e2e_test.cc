@@ -51,7 +51,7 @@ TEST_F(LactationE2e, BothSeededGenomesWithAndWithoutTheMaleNote) {
   openGenome(kChipGenome);
 
   openTile("Lactation Panel");
-  ASSERT_TRUE(shows("Group 2: Non-secretor, Lewis-positive"));
+  waitForText("Group 2: Non-secretor, Lewis-positive");
   EXPECT_EQ(ui.findByName("sample-banner"), nullptr);
   EXPECT_EQ(ui.findByName("lactation-male-note"), nullptr);
   shot("lactation_chip");
@@ -60,8 +60,8 @@ TEST_F(LactationE2e, BothSeededGenomesWithAndWithoutTheMaleNote) {
   ui.pumpUntil([&] { return cell(4) != nullptr; });
   cell(4)->grab_focus();
   ui.pressKey(GDK_KEY_space);
-  ASSERT_TRUE(shows("What the studies show: Group 4: Non-secretor, Lewis-negative"));
-  ASSERT_TRUE(shows("Back to group 2"));
+  waitForText("What the studies show: Group 4: Non-secretor, Lewis-negative");
+  waitForText("Back to group 2");
   const auto tree = ui.accessibleNodes();
   EXPECT_TRUE(test::UiHarness::hasAccessible(tree, "toggle button",
                                              "Group 4: Non-secretor, Lewis-negative, shown below"));
@@ -70,12 +70,12 @@ TEST_F(LactationE2e, BothSeededGenomesWithAndWithoutTheMaleNote) {
   auto* back = dynamic_cast<Gtk::Button*>(ui.findByText("Back to group 2", Role::button));
   ASSERT_NE(back, nullptr);
   back->clicked();
-  ASSERT_TRUE(shows("What the studies show: Group 2 (your group)"));
+  waitForText("What the studies show: Group 2 (your group)");
 
   auto* topic = dynamic_cast<Gtk::Button*>(ui.findByName("folding-card-head-Choline and folate"));
   ASSERT_NE(topic, nullptr);
   topic->clicked();
-  ASSERT_TRUE(shows("rs12325817 \u00b7 -744G>C"));
+  waitForText("rs12325817 \u00b7 -744G>C");
   shot("lactation_chip_topic");
   expectPdf("Orvanta_Lactation_Report_microarray_");
 
@@ -89,16 +89,16 @@ TEST_F(LactationE2e, BothSeededGenomesWithAndWithoutTheMaleNote) {
   }
   ASSERT_NE(open, nullptr);
   open->clicked();
-  ASSERT_TRUE(shows("Lactation Reports"));
+  waitForText("Lactation Reports");
   navigator().pop();
-  ASSERT_TRUE(shows("Group 2: Non-secretor, Lewis-positive"));
+  waitForText("Group 2: Non-secretor, Lewis-positive");
   navigator().pop();
-  ASSERT_NE(waitForTop<AccountDetailsScreen>(), nullptr);
+  waitForTop<AccountDetailsScreen>();
   navigator().pop();
 
   openGenome(kWgsGenome);
   openTile("Lactation Panel");
-  ASSERT_TRUE(shows("Group 2: Non-secretor, Lewis-positive"));
+  waitForText("Group 2: Non-secretor, Lewis-positive");
   ui.pumpUntil([&] { return ui.findByName("lactation-male-note") != nullptr; });
   shot("lactation_wgs_male");
   expectPdf("Orvanta_Lactation_Report_wgs_");

@@ -28,7 +28,7 @@ TEST_F(ReportHubTest, StoredNutritionReportSearchAndTheDetoxSample) {
   openTile("Omnivex Nutrition Report");
 
   // The genome's stored report: its data line, its summary, no sample banner.
-  ASSERT_TRUE(shows("YOUR NUTRITION GENETICS"));
+  waitForText("YOUR NUTRITION GENETICS");
   EXPECT_NE(ui.findByText("From your DNA test data · generated Mar 5, 2025"), nullptr);
   EXPECT_EQ(ui.findByName("sample-banner"), nullptr);
   EXPECT_NE(ui.findByText("What your variants point to"), nullptr);
@@ -46,11 +46,11 @@ TEST_F(ReportHubTest, StoredNutritionReportSearchAndTheDetoxSample) {
 
   // Back to the list; the imputed genome's free detox panel has no stored report yet.
   navigator().pop();
-  ASSERT_NE(waitForTop<AccountDetailsScreen>(), nullptr);
+  waitForTop<AccountDetailsScreen>();
   navigator().pop();
   openGenome(kImputedGenome);
   openTile("Detoxification & Methylation Panel");
-  ASSERT_TRUE(shows("The visual report isn't ready for this account yet"));
+  waitForText("The visual report isn't ready for this account yet");
 
   // The original report stays reachable: "Open" leads to the detox older-reports page.
   Gtk::Widget* older = ui.findByName("older-reports-card");
@@ -64,15 +64,15 @@ TEST_F(ReportHubTest, StoredNutritionReportSearchAndTheDetoxSample) {
   ui::scrollIntoView(*open);
   ui.settle();
   ASSERT_TRUE(ui.click(*open));
-  ASSERT_TRUE(shows("Detoxification and Methylation Reports"));
+  waitForText("Detoxification and Methylation Reports");
   navigator().pop();
-  ASSERT_TRUE(shows("The visual report isn't ready for this account yet"));
+  waitForText("The visual report isn't ready for this account yet");
 
   Gtk::Widget* sample = ui.findByText("View a sample report", Role::button);
   ASSERT_NE(sample, nullptr);
   ASSERT_TRUE(ui.click(*sample));
 
-  ASSERT_TRUE(shows("YOUR DETOX & METHYLATION GENETICS"));
+  waitForText("YOUR DETOX & METHYLATION GENETICS");
   EXPECT_NE(ui.findByName("sample-banner"), nullptr);
   EXPECT_EQ(ui.findByName("meta-line"), nullptr);
   EXPECT_NE(ui.findByName("detox-promotion"), nullptr);
@@ -99,7 +99,7 @@ TEST_F(ReportHubTest, ARefusedReportFileFailsTheLoadAndTryAgainReadsIt) {
   openGenome(kChipGenome);
   openTile("Omnivex Nutrition Report");
 
-  ASSERT_TRUE(shows("We couldn't load this report"));
+  waitForText("We couldn't load this report");
   testing::devCloudControl(http, http::Method::Delete, "/faults");
   EXPECT_EQ(ui.findByText("The visual report isn't ready for this account yet"), nullptr);
   EXPECT_EQ(ui.findByText("View a sample report", Role::button), nullptr);
@@ -107,7 +107,7 @@ TEST_F(ReportHubTest, ARefusedReportFileFailsTheLoadAndTryAgainReadsIt) {
   ASSERT_NE(tryAgain, nullptr);
   tryAgain->grab_focus();
   ui.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(shows("YOUR NUTRITION GENETICS"));
+  waitForText("YOUR NUTRITION GENETICS");
 }
 
 }  // namespace

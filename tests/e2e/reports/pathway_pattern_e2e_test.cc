@@ -37,10 +37,10 @@ TEST_F(PathwayPatternE2e, PatternCardDiagramGeneSheetAndPdfSection) {
   ASSERT_NO_FATAL_FAILURE(openAccounts());
   openGenome(kChipGenome);
   openTile("Omnivex Nutrition Report");
-  ASSERT_TRUE(shows("YOUR NUTRITION GENETICS"));
+  waitForText("YOUR NUTRITION GENETICS");
 
   // The card comes once the reference and the genome's effects are in.
-  ASSERT_TRUE(shows("YOUR PATHWAY PATTERN"));
+  waitForText("YOUR PATHWAY PATTERN");
   auto* card = ui.findFirst<DetoxPatternCard>();
   ASSERT_NE(card, nullptr);
   auto* scroller =

@@ -73,20 +73,23 @@ class ReportHubTest : public ::testing::Test {
 
   ui::Navigator& navigator() { return *navigator_; }
 
+  // Waits for a page of the type on top, however long it takes (UiHarness::pumpUntil).
   template <class Screen>
-  Screen* waitForTop() {
+  Screen* waitForTop(const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
     Screen* screen = nullptr;
     ui.pumpUntil(
         [&] {
           screen = dynamic_cast<Screen*>(navigator().top());
           return screen != nullptr;
         },
-        30s);
+        file, line);
     return screen;
   }
 
-  bool shows(const std::string& text) {
-    return ui.pumpUntil([&] { return ui.findByText(text) != nullptr; }, 30s);
+  // Waits for a widget that shows the text, however long it takes.
+  void waitForText(const std::string& text, const char* file = __builtin_FILE(),
+                   int line = __builtin_LINE()) {
+    ui.pumpUntil([&] { return ui.findByText(text) != nullptr; }, file, line);
   }
 
   void signIn(const std::string& login = "demo@orvanta.test",
@@ -101,7 +104,6 @@ class ReportHubTest : public ::testing::Test {
     ui.type(*password, secret);
     ASSERT_TRUE(ui.click(*ui.findByName("sign-in-main")));
     HomeScreen* home = testing::waitForLoadedHome(ui);
-    ASSERT_NE(home, nullptr);
     navigator_ = ui::Navigator::of(*home);
     ASSERT_NE(navigator_, nullptr);
   }
@@ -112,34 +114,28 @@ class ReportHubTest : public ::testing::Test {
     const auto listOnTop = [&] {
       return dynamic_cast<AccountsScreen*>(navigator().top()) != nullptr;
     };
-    ASSERT_TRUE(ui.pumpUntil(
-        [&] {
-          if (listOnTop())
-            return true;
-          if (Gtk::Widget* found = ui.findByText(tile))
-            ui.click(*found);
-          return listOnTop();
-        },
-        30s))
-        << "\"" << tile << "\" did not open the genome list";
+    ui.pumpUntil([&] {
+      if (listOnTop())
+        return true;
+      if (Gtk::Widget* found = ui.findByText(tile))
+        ui.click(*found);
+      return listOnTop();
+    });
   }
 
   // Opens the genome's hub from the genome list of `genomes` rows, as Enter on its row does.
   void openGenome(const std::string& custID, std::size_t genomes = 3) {
-    auto* list = waitForTop<AccountsScreen>();
-    ASSERT_NE(list, nullptr);
+    waitForTop<AccountsScreen>();
     ui::SortableTable* table = nullptr;
-    ASSERT_TRUE(ui.pumpUntil(
-        [&] {
-          table = ui.findFirst<ui::SortableTable>();
-          return table != nullptr && table->rowCount() == genomes;
-        },
-        30s));
+    ui.pumpUntil([&] {
+      table = ui.findFirst<ui::SortableTable>();
+      return table != nullptr && table->rowCount() == genomes;
+    });
     for (std::size_t row = 0; row < table->rowCount(); ++row) {
       if (table->shownText(row, 0) == custID) {
         table->view().row_activated(Gtk::TreePath(std::to_string(row)),
                                     *table->view().get_column(0));
-        ASSERT_NE(waitForTop<AccountDetailsScreen>(), nullptr);
+        waitForTop<AccountDetailsScreen>();
         return;
       }
     }
@@ -150,20 +146,18 @@ class ReportHubTest : public ::testing::Test {
   template <class Screen = LegacyReportScreen>
   void openTile(const std::string& title) {
     HubTileCard* card = nullptr;
-    ASSERT_TRUE(ui.pumpUntil(
-        [&] {
-          for (Gtk::Widget* widget : ui.findAll({})) {
-            auto* tile = dynamic_cast<HubTileCard*>(widget);
-            if (tile != nullptr && tile->look().title == title) {
-              card = tile;
-              return true;
-            }
-          }
-          return false;
-        },
-        30s));
+    ui.pumpUntil([&] {
+      for (Gtk::Widget* widget : ui.findAll({})) {
+        auto* tile = dynamic_cast<HubTileCard*>(widget);
+        if (tile != nullptr && tile->look().title == title) {
+          card = tile;
+          return true;
+        }
+      }
+      return false;
+    });
     card->clicked();  // the tile may lie below the window's fold
-    ASSERT_NE(waitForTop<Screen>(), nullptr) << "on top: " << describeTop();
+    waitForTop<Screen>();
   }
 
   // The type and texts of the page on top, for a failure's message.

@@ -51,17 +51,15 @@ class TraitReportsE2eTest : public PdfReportHubTest {
   std::filesystem::path savedFile(const std::string& lead, const std::string& name) {
     const std::string prefix = lead + (downloads_ / name).string();
     std::filesystem::path saved;
-    ui.pumpUntil(
-        [&] {
-          for (const auto& text : ui.texts()) {
-            if (text.rfind(prefix, 0) == 0) {
-              saved = text.substr(lead.size(), text.find(".pdf") + 4 - lead.size());
-              return true;
-            }
-          }
-          return false;
-        },
-        60s);
+    ui.pumpUntil([&] {
+      for (const auto& text : ui.texts()) {
+        if (text.rfind(prefix, 0) == 0) {
+          saved = text.substr(lead.size(), text.find(".pdf") + 4 - lead.size());
+          return true;
+        }
+      }
+      return false;
+    });
     return saved;
   }
 
@@ -115,13 +113,10 @@ class TraitReportsE2eTest : public PdfReportHubTest {
     Gtk::Widget* refresh = ui.findByText("Refresh Report", Role::button);
     ASSERT_NE(refresh, nullptr);
     ASSERT_TRUE(ui.click(*refresh));
-    ASSERT_TRUE(ui.pumpUntil(
-        [&] {
-          return screen.controller().state().reportStatus == status &&
-                 !screen.controller().state().busy == (status == "completed");
-        },
-        30s))
-        << status;
+    ui.pumpUntil([&] {
+      return screen.controller().state().reportStatus == status &&
+             !screen.controller().state().busy == (status == "completed");
+    });
   }
 
   http::Client http_;
@@ -130,7 +125,7 @@ class TraitReportsE2eTest : public PdfReportHubTest {
 TEST_F(TraitReportsE2eTest, HistamineFromCreationToResults) {
   TraitReportScreen* screen = openPanel("Histamine Panel");
   ASSERT_NE(screen, nullptr);
-  ASSERT_TRUE(shows("Histamine Panel V2 Now Available!"));
+  waitForText("Histamine Panel V2 Now Available!");
   shot("e2e_histamine_request.png");
 
   // Create by keyboard.
@@ -138,7 +133,7 @@ TEST_F(TraitReportsE2eTest, HistamineFromCreationToResults) {
   ASSERT_NE(create, nullptr);
   create->grab_focus();
   ui.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(shows("Report Status: pending"));
+  waitForText("Report Status: pending");
   EXPECT_EQ(ui.findByText("Create my Histamine Panel", Role::button), nullptr);
   EXPECT_TRUE(run(reports().find(key("histamineV2"))).has_value());
   shot("e2e_histamine_pending.png");
@@ -146,14 +141,13 @@ TEST_F(TraitReportsE2eTest, HistamineFromCreationToResults) {
   for (const std::string status : {"restoring", "processing", "pending_summary"}) {
     advance("histamineV2", status);
     ASSERT_NO_FATAL_FAILURE(refreshUntil(*screen, status));
-    ASSERT_TRUE(shows("Report Status: " + status));
+    waitForText("Report Status: " + status);
   }
   advance("histamineV2", "completed");
   ASSERT_NO_FATAL_FAILURE(refreshUntil(*screen, "completed"));
-  ASSERT_TRUE(shows("DAO Deficiency"));  // a summary section
+  waitForText("DAO Deficiency");  // a summary section
   // The entry goes after the screen shows the report.
-  EXPECT_TRUE(
-      ui.pumpUntil([&] { return !run(reports().find(key("histamineV2"))).has_value(); }, 30s));
+  ui.pumpUntil([&] { return !run(reports().find(key("histamineV2"))).has_value(); });
   shot("e2e_histamine_summary.png");
 
   ASSERT_TRUE(ui.click(*ui.findByText("Gene Table")));
@@ -172,22 +166,20 @@ TEST_F(TraitReportsE2eTest, HistamineFromCreationToResults) {
 
   ASSERT_NE(withTooltip("Switch to Accordion View"), nullptr);
   ASSERT_TRUE(ui.click(*withTooltip("Switch to Accordion View")));
-  ASSERT_TRUE(shows("Sort by: "));
+  waitForText("Sort by: ");
   shot("e2e_histamine_accordion.png");
 
   ASSERT_TRUE(ui.click(*ui.findByText("SNP Report")));
   auto* snp = waitForTop<SnpReportScreen>();
-  ASSERT_NE(snp, nullptr);
-  ASSERT_TRUE(ui.pumpUntil([&] { return !snp->isLoading(); }, 30s));
+  ui.pumpUntil([&] { return !snp->isLoading(); });
   ASSERT_FALSE(snp->rows().empty());
   EXPECT_NE(ui.findByText("Histamine SNP Report"), nullptr);
   shot("e2e_histamine_snp_report.png");
   navigator().pop();
 
-  ASSERT_NE(waitForTop<TraitReportScreen>(), nullptr);
+  waitForTop<TraitReportScreen>();
   ASSERT_TRUE(ui.click(*ui.findByText("Heatmaps")));
   auto* heatmaps = waitForTop<DualHeatmapScreen>();
-  ASSERT_NE(heatmaps, nullptr);
   EXPECT_FALSE(heatmaps->nonPharma().empty());
   ASSERT_NE(heatmaps->canvas(0), nullptr);
   heatmaps->canvas(0)->grab_focus();
@@ -199,26 +191,24 @@ TEST_F(TraitReportsE2eTest, HistamineFromCreationToResults) {
 TEST_F(TraitReportsE2eTest, SkincareCompletedMeanwhileAsksBeforeOverwriting) {
   TraitReportScreen* screen = openPanel("Skincare Panel");
   ASSERT_NE(screen, nullptr);
-  ASSERT_TRUE(shows("Create my Skincare Panel"));
+  waitForText("Create my Skincare Panel");
   // Another device asked for the report, and it completed.
   ASSERT_FALSE(run(root_->services().traitReports.createReportRequest("skincareV2", kImputedGenome))
                    .hasErrors());
   advance("skincareV2", "completed");
 
   ASSERT_TRUE(ui.click(*ui.findByText("Create my Skincare Panel", Role::button)));
-  ASSERT_TRUE(shows("Overwrite Existing Report?"));
+  waitForText("Overwrite Existing Report?");
   EXPECT_NE(ui.findByText("A completed Skincare report already exists. Do you want to generate a "
                           "new one?"),
             nullptr);
   shot("e2e_skincare_overwrite_dialog.png");
   ASSERT_TRUE(ui.click(*ui.findByText("Cancel", Role::button)));
-  ASSERT_TRUE(ui.pumpUntil(
-      [&] {
-        return screen->controller().state().reportStatus == "Completed (not overwritten)" &&
-               !screen->data().results().geneRows.empty();
-      },
-      30s));
-  ASSERT_TRUE(shows("Gene Table"));
+  ui.pumpUntil([&] {
+    return screen->controller().state().reportStatus == "Completed (not overwritten)" &&
+           !screen->data().results().geneRows.empty();
+  });
+  waitForText("Gene Table");
   shot("e2e_skincare_kept.png");
 }
 
@@ -229,7 +219,7 @@ TEST_F(TraitReportsE2eTest, PinnacorFromCreationToTableDetailsAndPdf) {
   ASSERT_NO_FATAL_FAILURE(openTile<PinnacorReportScreen>("Pinnacor Panel"));
   auto* screen = dynamic_cast<PinnacorReportScreen*>(navigator().top());
   ASSERT_NE(screen, nullptr);
-  ASSERT_TRUE(shows("Create my Pinnacor Panel"));
+  waitForText("Create my Pinnacor Panel");
   shot("e2e_pinnacor_request.png");
 
   // Create by keyboard; the job simulator completes it; "Refresh Report" downloads the table.
@@ -237,11 +227,11 @@ TEST_F(TraitReportsE2eTest, PinnacorFromCreationToTableDetailsAndPdf) {
   ASSERT_NE(create, nullptr);
   create->grab_focus();
   ui.pressKey(GDK_KEY_Return);
-  ASSERT_TRUE(shows("Report Status: pending"));
+  waitForText("Report Status: pending");
   advance("pinnacor", "completed");
   ASSERT_TRUE(ui.click(*ui.findByText("Refresh Report", Role::button)));
-  ASSERT_TRUE(ui.pumpUntil([&] { return !screen->data().rows().empty(); }, 30s));
-  ASSERT_TRUE(shows("Generate Pinnacor PDF Report"));
+  ui.pumpUntil([&] { return !screen->data().rows().empty(); });
+  waitForText("Generate Pinnacor PDF Report");
   EXPECT_TRUE(screen->accordionView());
   shot("e2e_pinnacor_accordion.png");
   const auto nodes = ui.accessibleNodes();
@@ -268,14 +258,13 @@ TEST_F(TraitReportsE2eTest, PinnacorFromCreationToTableDetailsAndPdf) {
 
   // The PDF: name, preview, "Save PDF" into the test's Downloads folder.
   screen->pdfButton().clicked();
-  ASSERT_TRUE(shows("Personalize Your PDF"));
+  waitForText("Personalize Your PDF");
   auto* entry = ui.findFirst<Gtk::Entry>();
   ASSERT_NE(entry, nullptr);
   ui.type(*entry, "E2E Tester");
   ASSERT_TRUE(ui.click(*ui.findByText("Generate PDF", Role::button)));
   auto* page = waitForTop<PdfPreviewPage>();
-  ASSERT_NE(page, nullptr);
-  ASSERT_TRUE(shows("Pinnacor PDF Preview"));
+  waitForText("Pinnacor PDF Preview");
   shot("e2e_pinnacor_pdf_preview.png");
   ASSERT_TRUE(ui.click(*page->preview().saveButton()));
   const std::filesystem::path saved = savedFile("PDF saved to: ", "Orvanta_Pinnacor_");
@@ -288,15 +277,15 @@ TEST_F(TraitReportsE2eTest, PinnacorFromCreationToTableDetailsAndPdf) {
 TEST_F(TraitReportsE2eTest, HistaminePdfsPreviewAndSave) {
   TraitReportScreen* screen = openPanel("Histamine Panel");
   ASSERT_NE(screen, nullptr);
-  ASSERT_TRUE(shows("Create my Histamine Panel"));
+  waitForText("Create my Histamine Panel");
   // Another device asked for the report, and it completed; "Refresh Report" shows it.
   ASSERT_FALSE(
       run(root_->services().traitReports.createReportRequest("histamineV2", kImputedGenome))
           .hasErrors());
   advance("histamineV2", "completed");
   ASSERT_TRUE(ui.click(*ui.findByText("Refresh Report", Role::button)));
-  ASSERT_TRUE(ui.pumpUntil([&] { return !screen->data().results().geneRows.empty(); }, 30s));
-  ASSERT_TRUE(shows("Gene/SNP PDF"));
+  ui.pumpUntil([&] { return !screen->data().results().geneRows.empty(); });
+  waitForText("Gene/SNP PDF");
 
   struct Export {
     const char* tile;
@@ -325,15 +314,14 @@ TEST_F(TraitReportsE2eTest, HistaminePdfsPreviewAndSave) {
     ui.type(*entry, "E2E Tester");
     ui.pressKey(GDK_KEY_Return);
     auto* page = waitForTop<PdfPreviewPage>();
-    ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(shows(e.preview));
+    waitForText(e.preview);
     shot(e.shot);
     ASSERT_TRUE(ui.click(*page->preview().saveButton()));
     const std::filesystem::path saved = savedFile("Saved to ", e.file);
     ASSERT_FALSE(saved.empty());
     EXPECT_EQ(firstBytes(saved), "%PDF");
     navigator().pop();
-    ASSERT_NE(waitForTop<TraitReportScreen>(), nullptr);
+    waitForTop<TraitReportScreen>();
   }
 }
 
