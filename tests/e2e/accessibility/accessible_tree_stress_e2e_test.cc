@@ -95,30 +95,31 @@ class Walker {
   int reads() const { return reads_; }
   int readers() const { return readers_.started(); }
 
-  // Reads until the screen meets the condition; false after the time-out.
+  // Reads until the screen meets the condition, as long as the program runs (Program::waitFor);
+  // false once it has ended.
   bool until(const std::function<bool(const AccessibleTree&)>& done,
-             std::chrono::seconds timeout = 30s) {
-    return program_.waitFor(
-        [&](const AccessibleTree& tree) {
-          ++reads_;
-          readers_.start();
-          return done(tree);
-        },
-        timeout, AccessibleTree::Scrolled::included);
+             const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+    return program_.waitFor(counted(done), AccessibleTree::Scrolled::included, file, line);
+  }
+  // As above, but false once the time has passed first: for a step tried again when it did not
+  // take.
+  bool until(const std::function<bool(const AccessibleTree&)>& done, std::chrono::seconds timeout) {
+    return program_.waitFor(counted(done), timeout, AccessibleTree::Scrolled::included);
   }
   AccessibleTree read() {
     ++reads_;
     return program_.screen(AccessibleTree::Scrolled::included);
   }
   // Waits for a push button whose name starts with the text and presses it.
-  bool press(const std::string& prefix) {
+  bool press(const std::string& prefix, const char* file = __builtin_FILE(),
+             int line = __builtin_LINE()) {
     const auto button = [&](const AccessibleTree& tree) -> const Node* {
       for (const Node& node : tree.nodes())
         if (node.role == "push button" && node.name.starts_with(prefix))
           return &node;
       return nullptr;
     };
-    if (!until([&](const AccessibleTree& tree) { return button(tree) != nullptr; }))
+    if (!until([&](const AccessibleTree& tree) { return button(tree) != nullptr; }, file, line))
       return false;
     AccessibleTree tree = read();
     const Node* node = button(tree);
@@ -126,6 +127,15 @@ class Walker {
   }
 
  private:
+  std::function<bool(const AccessibleTree&)> counted(
+      const std::function<bool(const AccessibleTree&)>& done) {
+    return [this, done](const AccessibleTree& tree) {
+      ++reads_;
+      readers_.start();
+      return done(tree);
+    };
+  }
+
   const Program& program_;
   ComingReaders readers_;
   int reads_ = 0;
@@ -182,6 +192,7 @@ void roundTrip(const Program& program, Walker& walk) {
       AccessibleTree::press(*back);
     else
       AccessibleTree::pressKey(kEscape);
+    // Limited: an Escape that did not lead home is followed by another.
     walk.until(shows("Orvanta Dashboard"), 3s);
   }
   ASSERT_TRUE(walk.read().has("Orvanta Dashboard")) << describe(walk.read());

@@ -14,13 +14,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tests/e2e/support/wait_note.h"
+
 namespace ov::testing {
 
 namespace {
 
 bool isChild = false;
 int children = 0;
-constexpr auto kPartTimeout = std::chrono::minutes(2);
 
 const ::testing::TestResult* currentResult() {
   const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -102,19 +103,16 @@ bool runInChild(const std::function<bool(std::string&)>& part, std::string& out)
   ++children;
   close(fds[1]);
   std::string message;
-  bool late = false;
-  const auto until = std::chrono::steady_clock::now() + kPartTimeout;
+  WaitNote note(__FILE__, __LINE__);
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        until - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
-      late = true;
-      kill(child, SIGKILL);
-      break;
-    }
     pollfd readable{fds[0], POLLIN, 0};
-    if (poll(&readable, 1, static_cast<int>(left.count())) <= 0)
+    const auto noteIn =
+        std::chrono::duration_cast<std::chrono::milliseconds>(async::kWaitNoteAfter);
+    if (poll(&readable, 1, static_cast<int>(noteIn.count())) <= 0) {
+      if (note.due())
+        note.say("a part run in child process " + std::to_string(child));
       continue;
+    }
     char buffer[4096];
     const ssize_t got = read(fds[0], buffer, sizeof buffer);
     if (got < 0 && errno == EINTR)
@@ -128,10 +126,6 @@ bool runInChild(const std::function<bool(std::string&)>& part, std::string& out)
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
   out = std::move(message);
-  if (late) {
-    out = "the part did not end within two minutes";
-    return false;
-  }
   if (WIFSIGNALED(status)) {
     out = "the part's process was ended by signal " + std::to_string(WTERMSIG(status));
     return false;

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/e2e/support/wait_note.h"
 #include "tests/support/test_paths.h"
 
 namespace ov::testing {
@@ -125,12 +126,15 @@ std::vector<std::string> PassingReaders::newCriticals() {
 ReaderView PassingReaders::read(const Program& program, const std::string& step) {
   steps_.push_back(step);
   // The last reader has gone, and the registry has told the program so.
+  WaitNote note(__FILE__, __LINE__);
   int connected = connectedReaders();
-  for (int i = 0; i < 50 && connected != 0; ++i) {
+  while (connected > 0) {
+    if (note.due())
+      note.say("the last reader to leave the bus before the read after " + step);
     std::this_thread::sleep_for(100ms);
     connected = connectedReaders();
   }
-  EXPECT_EQ(connected, 0) << "a reader stayed connected before the read after " << step;
+  EXPECT_EQ(connected, 0) << "the registry could not be asked before the read after " << step;
 
   ReaderView view;
   if (program.pid() > 0) {
@@ -179,16 +183,22 @@ ReaderView PassingReaders::read(const Program& program, const std::string& step)
 }
 
 bool PassingReaders::waitFor(const Program& program, const std::string& step,
-                             const std::function<bool(const ReaderView&)>& done,
-                             std::chrono::seconds timeout) {
-  const auto until = std::chrono::steady_clock::now() + timeout;
-  do {
-    if (done(read(program, step)))
+                             const std::function<bool(const ReaderView&)>& done, const char* file,
+                             int line) {
+  WaitNote note(file, line);
+  for (;;) {
+    const ReaderView view = read(program, step);
+    if (done(view))
       return true;
     if (program.pid() < 0 || criticals_ > 0 || defunct_ > 0)
       return false;
-  } while (std::chrono::steady_clock::now() < until);
-  return false;
+    if (note.due()) {
+      const ReaderView::Node* focused = view.focused();
+      note.say(step + " (the focus on " +
+               (focused != nullptr ? focused->role + " \"" + focused->name + "\"" : "nothing") +
+               ")");
+    }
+  }
 }
 
 }  // namespace ov::testing

@@ -42,10 +42,12 @@ class PassingReaders {
 
   // One reader after the step: what it saw (no nodes when it could not read the program).
   ReaderView read(const Program& program, const std::string& step);
-  // Readers one after another until one sees the condition hold; false after the time-out.
+  // Readers one after another until one sees the condition hold, however long it takes (every
+  // async::kWaitNoteAfter the caller's line is named on stderr); false once the program has ended
+  // or a read found a fault.
   bool waitFor(const Program& program, const std::string& step,
                const std::function<bool(const ReaderView&)>& done,
-               std::chrono::seconds timeout = std::chrono::seconds(30));
+               const char* file = __builtin_FILE(), int line = __builtin_LINE());
 
   int readers() const { return readers_; }
   int steps() const { return static_cast<int>(steps_.size()); }

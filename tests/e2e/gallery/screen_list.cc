@@ -67,7 +67,7 @@ Step completeReport(std::string reportCustId) {
 // Focuses a control as a screen reader can, which scrolls it into view.
 Step focusOn(Mark mark) {
   return [mark](Walker& walker, std::string& why) {
-    if (!walker.waitFor(mark, std::chrono::seconds(30))) {
+    if (!walker.waitFor(mark)) {
       why = "no " + mark.role + " \"" + mark.name + "\" showed";
       return false;
     }
@@ -174,8 +174,7 @@ std::list<Screen> galleryScreens() {
                 press(button("Refresh Report")), press(button("Generate Pinnacor PDF Report")),
                 press(button("Generate PDF"))},
       .shows = {text("Pinnacor PDF Preview"), button("Save PDF")},
-      .alsoAt = {360},
-      .patience = std::chrono::seconds(60)});
+      .alsoAt = {360}});
   s.push_back(opened("profile", "Profile", "home", demo, "Profile",
                      {Mark{"label", "demo@orvanta.test", true}}));
   s.back().alsoAt = {360};

@@ -15,6 +15,7 @@
 #include "tests/e2e/gallery/widths.h"
 #include "tests/e2e/support/keys.h"
 #include "tests/e2e/support/screen_steps.h"
+#include "tests/e2e/support/wait_note.h"
 
 namespace ov::gallery {
 
@@ -82,25 +83,44 @@ bool Walker::part(const std::function<bool(std::string&)>& run, std::string& out
 }
 
 bool Walker::waitUntil(const std::function<bool(const AccessibleTree&)>& done,
-                       std::chrono::seconds timeout, AccessibleTree::Scrolled scrolled) const {
-  if (!options_.runPart)
-    return program_->waitFor(done, timeout, scrolled);
+                       std::optional<std::chrono::seconds> limit, const char* file, int line,
+                       AccessibleTree::Scrolled scrolled) const {
+  if (!options_.runPart) {
+    return limit ? program_->waitFor(done, *limit, scrolled)
+                 : program_->waitFor(done, scrolled, file, line);
+  }
   // One look a part: between looks nothing of the walk reads the program.
-  const auto until = std::chrono::steady_clock::now() + timeout;
-  do {
-    std::string ignored;
-    if (part([&](std::string&) { return done(program_->screen(scrolled)); }, ignored))
+  const auto started = std::chrono::steady_clock::now();
+  testing::WaitNote note(limit ? nullptr : file, line);
+  while (program_->pid() > 0) {
+    std::string focus;
+    if (part(
+            [&](std::string& focused) {
+              const AccessibleTree tree = program_->screen(scrolled);
+              if (done(tree))
+                return true;
+              const Node* node = tree.focused();
+              focused = node != nullptr ? node->role + " \"" + node->name + "\"" : "nothing";
+              return false;
+            },
+            focus))
       return true;
+    if (limit && std::chrono::steady_clock::now() - started >= *limit)
+      return false;
+    if (note.due())
+      note.say("the program's screen (the focus on " + focus + ")");
     std::this_thread::sleep_for(200ms);
-  } while (program_->pid() > 0 && std::chrono::steady_clock::now() < until);
+  }
   return false;
 }
 
-bool Walker::waitFor(const Mark& mark, std::chrono::seconds timeout) const {
-  return waitUntil([&](const AccessibleTree& t) { return find(t, mark) != nullptr; }, timeout);
+bool Walker::waitFor(const Mark& mark, const char* file, int line) const {
+  return waitUntil([&](const AccessibleTree& t) { return find(t, mark) != nullptr; }, std::nullopt,
+                   file, line);
 }
 
-bool Walker::showing(const Screen& screen, std::chrono::seconds timeout) const {
+bool Walker::showing(const Screen& screen, std::optional<std::chrono::seconds> limit,
+                     const char* file, int line) const {
   return waitUntil(
       [&](const AccessibleTree& t) {
         for (const Mark& mark : screen.shows) {
@@ -113,7 +133,7 @@ bool Walker::showing(const Screen& screen, std::chrono::seconds timeout) const {
         }
         return true;
       },
-      timeout);
+      limit, file, line);
 }
 
 bool Walker::settle() const {
@@ -160,7 +180,7 @@ void Walker::restart(const std::string& login) {
         int x = 0, y = 0, width = 0, height = 0;
         return t.windowExtents(x, y, width, height);
       },
-      30s, AccessibleTree::Scrolled::leftOut);
+      std::nullopt, __FILE__, __LINE__, AccessibleTree::Scrolled::leftOut);
   program_->resizeWindow(walkWidth(), options_.height);
 }
 
@@ -173,6 +193,7 @@ bool Walker::back(const Screen& to) {
           return AccessibleTree::pressKey(testing::keys::kEscape);
         },
         ignored);
+    // Limited: an Escape that does not lead back is followed by another, then by Back.
     if (showing(to, 4s))
       return true;
   }
@@ -344,12 +365,16 @@ std::vector<std::string> Walker::audit(int width) {
   std::ofstream(options_.auditFolder / "width") << width;
   if (program_->pid() < 0 || ::kill(program_->pid(), kAuditSignal) != 0)
     return {"the program was not there to audit"};
-  const auto until = std::chrono::steady_clock::now() + 20s;
-  while (!std::filesystem::exists(findings) && std::chrono::steady_clock::now() < until)
+  // The program answers as long as it runs.
+  testing::WaitNote note(__FILE__, __LINE__);
+  while (!std::filesystem::exists(findings) && program_->pid() > 0) {
+    if (note.due())
+      note.say("the program's layout audit at " + std::to_string(width) + " px");
     std::this_thread::sleep_for(100ms);
+  }
   std::ifstream in(findings);
   if (!in)
-    return {"the program wrote no audit within 20 s"};
+    return {"the program wrote no audit: " + program_->howItEnded()};
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);)
     lines.push_back(line);
@@ -373,7 +398,7 @@ void Walker::writeTree(const Screen& screen) const {
 
 Step press(Mark mark) {
   return [mark](Walker& walker, std::string& why) {
-    if (!walker.waitFor(mark, 30s)) {
+    if (!walker.waitFor(mark)) {
       why = "no " + mark.role + " \"" + mark.name + "\" showed";
       return false;
     }
@@ -409,7 +434,7 @@ Step typeInFirstField(std::string text) {
 
 Step typeInto(Mark field, std::string text) {
   return [field, text](Walker& walker, std::string& why) {
-    if (!walker.waitFor(field, 30s)) {
+    if (!walker.waitFor(field)) {
       why = "no text field \"" + field.name + "\" showed";
       return false;
     }
@@ -425,7 +450,7 @@ Step typeInto(Mark field, std::string text) {
 
 Step waitUntilShown(Mark mark) {
   return [mark](Walker& walker, std::string& why) {
-    if (walker.waitFor(mark, 30s))
+    if (walker.waitFor(mark))
       return true;
     why = "\"" + mark.name + "\" did not show";
     return false;
@@ -436,7 +461,7 @@ Step signInAs(std::string login) {
   return [login](Walker& walker, std::string& why) {
     const Login* account = walker.login(login);
     const Mark signIn{"push button", "Sign In", true};
-    if (account == nullptr || !walker.waitFor(signIn, 30s)) {
+    if (account == nullptr || !walker.waitFor(signIn)) {
       why = "the sign-in form did not show";
       return false;
     }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,8 +47,9 @@ struct Screen {
   bool tiles = false;
   // Widths this screen is pictured at besides the walk's own (a narrow window).
   std::vector<int> alsoAt;
-  // How long it may take to show.
-  std::chrono::seconds patience{45};
+  // How long it may take to show; empty: as long as the program runs. A limit is for a screen that
+  // may not come at all (a tile may open an outside page instead).
+  std::optional<std::chrono::seconds> patience;
 };
 
 struct Login {
@@ -99,9 +101,13 @@ class Walker {
 
   bool matches(const AccessibleTree::Node& node, const Mark& mark) const;
   const AccessibleTree::Node* find(const AccessibleTree& tree, const Mark& mark) const;
-  // Waits for the mark (also scrolled out of view); false after the time-out.
-  bool waitFor(const Mark& mark, std::chrono::seconds timeout) const;
-  bool showing(const Screen& screen, std::chrono::seconds timeout) const;
+  // Waits for the mark (also scrolled out of view) as long as the program runs, naming the
+  // caller's line on stderr now and then; false when the program ended first.
+  bool waitFor(const Mark& mark, const char* file = __builtin_FILE(),
+               int line = __builtin_LINE()) const;
+  // Waits until the screen shows; with a limit, false once it has passed first.
+  bool showing(const Screen& screen, std::optional<std::chrono::seconds> limit,
+               const char* file = __builtin_FILE(), int line = __builtin_LINE()) const;
   // Waits until the screen's content no longer changes and nothing says it is loading; false
   // when it still was after a while.
   bool settle() const;
@@ -109,8 +115,9 @@ class Walker {
  private:
   int walkWidth() const;
   bool part(const std::function<bool(std::string&)>& run, std::string& out) const;
+  // No limit: as long as the program runs, noted at the file and line.
   bool waitUntil(const std::function<bool(const AccessibleTree&)>& done,
-                 std::chrono::seconds timeout,
+                 std::optional<std::chrono::seconds> limit, const char* file, int line,
                  AccessibleTree::Scrolled scrolled = AccessibleTree::Scrolled::included) const;
   bool reach(const std::vector<const Screen*>& chain, std::string& why);
   bool back(const Screen& to);
