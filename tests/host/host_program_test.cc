@@ -131,7 +131,7 @@ class HostProgramTest : public ::testing::Test {
 TEST_F(HostProgramTest, OpensOneWindowAndHandsTheEntryExactlyItsArguments) {
   ProgramRun run(buildDir() / "bin" / "orvanta", {"a", "b"});
 
-  auto windows = probe_.waitForWindows(run.pid(), 20s);
+  auto windows = probe_.waitForWindows(run.pid());
   // The entry's title step goes through the window-control plug-in once the window is mapped.
   EXPECT_TRUE(run.waitForOutput("[orvanta_app] window title set"));
   ASSERT_EQ(windows.size(), 1u);
@@ -158,7 +158,7 @@ TEST_F(HostProgramTest, UnderGnomeShellTheWindowDrawsItsOwnHeaderBarTitledOrvant
   {
     ov::testing::WindowManagerName gnomeShell("GNOME Shell");
     run.emplace(buildDir() / "bin" / "orvanta");
-    windows = probe_.waitForWindows(run->pid(), 20s);
+    windows = probe_.waitForWindows(run->pid());
   }
   ASSERT_EQ(windows.size(), 1u);
   EXPECT_FALSE(probe_.wantsWindowManagerDecorations(windows[0].id));
@@ -173,8 +173,8 @@ TEST_F(HostProgramTest, TwoStartsAreTwoProcessesWithAWindowEach) {
   ProgramRun first(buildDir() / "bin" / "orvanta");
   ProgramRun second(buildDir() / "bin" / "orvanta");
 
-  auto firstWindows = probe_.waitForWindows(first.pid(), 20s);
-  auto secondWindows = probe_.waitForWindows(second.pid(), 20s);
+  auto firstWindows = probe_.waitForWindows(first.pid());
+  auto secondWindows = probe_.waitForWindows(second.pid());
 
   EXPECT_NE(first.pid(), second.pid());
   ASSERT_EQ(firstWindows.size(), 1u);
@@ -184,7 +184,7 @@ TEST_F(HostProgramTest, TwoStartsAreTwoProcessesWithAWindowEach) {
 
 TEST_F(HostProgramTest, ShowsItsWindowWithoutLoadingAnOpenGLDriver) {
   ProgramRun run(buildDir() / "bin" / "orvanta");
-  ASSERT_EQ(probe_.waitForWindows(run.pid(), 20s).size(), 1u);
+  ASSERT_EQ(probe_.waitForWindows(run.pid()).size(), 1u);
 
   std::ostringstream maps;
   maps << std::ifstream("/proc/" + std::to_string(run.pid()) + "/maps").rdbuf();
@@ -216,7 +216,7 @@ TEST_F(HostProgramTest, RunsFromAnyInstallPrefixAndSurvivesABrokenApplicationLib
 
   {
     ProgramRun run(program, {"x"});
-    auto windows = probe_.waitForWindows(run.pid(), 20s);
+    auto windows = probe_.waitForWindows(run.pid());
     ASSERT_EQ(windows.size(), 1u);
     EXPECT_TRUE(run.waitForOutput("[orvanta_app] started"));
     probe_.requestClose(windows[0].id);
@@ -227,7 +227,7 @@ TEST_F(HostProgramTest, RunsFromAnyInstallPrefixAndSurvivesABrokenApplicationLib
   fs::remove(prefix / "lib" / "liborvanta_app.so");
   prefix.write("lib/liborvanta_app.so", "not a library");
   ProgramRun broken(program);
-  auto windows = probe_.waitForWindows(broken.pid(), 20s);
+  auto windows = probe_.waitForWindows(broken.pid());
   ASSERT_EQ(windows.size(), 1u) << "the window stays, showing the error";
   EXPECT_TRUE(broken.waitForOutput("[engine]", "err"));
   probe_.requestClose(windows[0].id);

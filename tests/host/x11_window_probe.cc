@@ -6,7 +6,10 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <iostream>
 #include <stdexcept>
+#include <string>
 
 namespace ov::testing {
 namespace {
@@ -104,6 +107,41 @@ std::vector<X11Window> X11WindowProbe::viewableWindows(pid_t pid) {
     XFree(children);
   }
   return found;
+}
+
+namespace {
+
+// Gone, or ended and not reaped yet.
+bool runs(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line))
+    return false;
+  const auto afterName = line.rfind(')');
+  return afterName != std::string::npos && afterName + 2 < line.size() &&
+         line[afterName + 2] != 'Z' && line[afterName + 2] != 'X';
+}
+
+// As async::kWaitNoteAfter.
+constexpr std::chrono::seconds kNoteEvery{10};
+
+}  // namespace
+
+std::vector<X11Window> X11WindowProbe::waitForWindows(pid_t pid, const char* file, int line) {
+  const auto started = std::chrono::steady_clock::now();
+  auto nextNote = started + kNoteEvery;
+  for (;;) {
+    auto windows = waitForWindows(pid, std::chrono::milliseconds(200));
+    if (!windows.empty() || !runs(pid))
+      return windows;
+    if (const auto now = std::chrono::steady_clock::now(); now >= nextNote) {
+      std::cerr << "still waiting after "
+                << std::chrono::duration_cast<std::chrono::seconds>(now - started).count()
+                << " s for a window of process " << pid << " at " << file << ":" << line
+                << std::endl;
+      nextNote = now + kNoteEvery;
+    }
+  }
 }
 
 std::vector<X11Window> X11WindowProbe::waitForWindows(pid_t pid,

@@ -32,8 +32,11 @@ class X11WindowProbe {
 
   // The viewable top-level windows of the process (by the _NET_WM_PID it set).
   std::vector<X11Window> viewableWindows(pid_t pid);
-  // Waits until the process has a viewable window, waking on every map on the display; empty
-  // when the time ran out.
+  // Waits until the process has a viewable window, waking on every map on the display, as long as
+  // the process runs, naming the caller's line on stderr every 10 s; empty when it ended first.
+  std::vector<X11Window> waitForWindows(pid_t pid, const char* file = __builtin_FILE(),
+                                        int line = __builtin_LINE());
+  // As above, but empty once `timeout` has passed first.
   std::vector<X11Window> waitForWindows(pid_t pid, std::chrono::milliseconds timeout);
   // False when the window asks for no window-manager decorations (it draws its own title bar).
   bool wantsWindowManagerDecorations(unsigned long window);
