@@ -110,7 +110,7 @@ void toFront(const Program& program, const char* file, int line) {
         program.waitFor(focused, std::chrono::seconds(1)))
       return;
   }
-  // Shown in the end, or the program ended (a failure of the wait).
+  // The window takes the keyboard in the end (or the program ended: the wait fails).
   program.waitFor(focused, AccessibleTree::Scrolled::leftOut, file, line);
 }
 
