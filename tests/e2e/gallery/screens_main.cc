@@ -39,6 +39,8 @@ int usage() {
 
 int main(int argc, char** argv) {
   Walker::Options options;
+  // Run by hand: a screen that does not come within this is recorded as not captured.
+  options.patience = std::chrono::seconds(60);
   std::set<std::string> only;
   std::filesystem::path index;
   for (int i = 1; i + 1 < argc; i += 2) {

@@ -85,6 +85,8 @@ bool Walker::part(const std::function<bool(std::string&)>& run, std::string& out
 bool Walker::waitUntil(const std::function<bool(const AccessibleTree&)>& done,
                        std::optional<std::chrono::seconds> limit, const char* file, int line,
                        AccessibleTree::Scrolled scrolled) const {
+  if (!limit)
+    limit = options_.patience;
   if (!options_.runPart) {
     return limit ? program_->waitFor(done, *limit, scrolled)
                  : program_->waitFor(done, scrolled, file, line);
@@ -365,9 +367,13 @@ std::vector<std::string> Walker::audit(int width) {
   std::ofstream(options_.auditFolder / "width") << width;
   if (program_->pid() < 0 || ::kill(program_->pid(), kAuditSignal) != 0)
     return {"the program was not there to audit"};
-  // The program answers as long as it runs.
+  // The program answers as long as it runs (or the walk's patience lasts).
+  const auto started = std::chrono::steady_clock::now();
   testing::WaitNote note(__FILE__, __LINE__);
   while (!std::filesystem::exists(findings) && program_->pid() > 0) {
+    if (options_.patience && std::chrono::steady_clock::now() - started >= *options_.patience)
+      return {"the program wrote no audit within " + std::to_string(options_.patience->count()) +
+              " s"};
     if (note.due())
       note.say("the program's layout audit at " + std::to_string(width) + " px");
     std::this_thread::sleep_for(100ms);

@@ -83,6 +83,10 @@ class Walker {
     // look at the screen, a step, a key) and gives back whether it held, with its message;
     // unset: in this process, which then stays connected to that bus for the whole walk.
     std::function<bool(const std::function<bool(std::string&)>&, std::string&)> runPart;
+    // The longest any one wait of the walk lasts, for a walk run by hand (a screen that never
+    // comes is then recorded as such); empty: as long as the program runs, which a test's time
+    // limit ends.
+    std::optional<std::chrono::seconds> patience;
   };
   Walker(Options options, Wording wording, std::map<std::string, Login> logins);
   ~Walker();
