@@ -170,7 +170,10 @@ class SignInStepLayoutTest
       public ::testing::WithParamInterface<std::tuple<LayoutStep, std::string, bool>> {};
 
 TEST_P(SignInStepLayoutTest, LayoutOfTheStep) {
-  const auto& [step, language, submitted] = GetParam();
+  // Not a structured binding: clang 14 lets no lambda capture one.
+  const LayoutStep& step = std::get<0>(GetParam());
+  const std::string& language = std::get<1>(GetParam());
+  const bool submitted = std::get<2>(GetParam());
   AppLanguage::chosen().setValue(language);
   UiHarness ui(1280, 900);
   auto* app = Gtk::make_managed<MyApp>(passed(), root_.services());
