@@ -1,8 +1,32 @@
 'use strict';
 // Control API for tests and the demo: codes, faults, account linking, the report job simulator,
 // remote configuration rows.
-const { readBody, sendJson, createServer, LIMITS, BodyTooLarge } = require('./http_util');
+const net = require('node:net');
+const { readBody, refuse, sendJson, createServer, LIMITS, BodyTooLarge } = require('./http_util');
 const { log } = require('./log');
+
+// The control API is for this machine's own scripts and tests, yet a web page in the developer's
+// browser reaches loopback too: under its own host name rebound to 127.0.0.1, with an Origin, or
+// with a form or text/plain body, none of which needs a preflight.
+function isLoopbackHost(host) {
+  const m = /^(\[::1\]|[^:[\]]+)(?::\d{1,5})?$/.exec(host || '');
+  if (!m) return false;
+  const name = m[1].toLowerCase();
+  return name === 'localhost' || name === '[::1]' || (net.isIPv4(name) && name.startsWith('127.'));
+}
+
+const isJson = (type) => (type || '').split(';')[0].trim().toLowerCase() === 'application/json';
+const hasBody = (req) => req.headers['transfer-encoding'] !== undefined || Number(req.headers['content-length'] || 0) > 0;
+
+// [status, message] for a request the control API does not answer, else null.
+function refusal(req) {
+  if (!isLoopbackHost(req.headers.host)) return [403, 'The control API answers only requests to a loopback host name'];
+  if (req.headers.origin !== undefined) return [403, 'The control API answers no request with an Origin'];
+  if ((req.method === 'POST' || hasBody(req)) && !isJson(req.headers['content-type'])) {
+    return [415, 'The control API takes only application/json bodies'];
+  }
+  return null;
+}
 
 function makeControl(cfg, parts) {
   const routes = {
@@ -37,7 +61,10 @@ function makeControl(cfg, parts) {
     'GET /watch/devices': async (q) => parts.watchLink.devices(q.get('custID') || ''),
     'DELETE /report-chat': async () => parts.reportChat.reset(),
   };
+  // A missing Host is left to the check below (Node would answer a bare 400), which says why.
   return createServer(async (req, res) => {
+    const refused = refusal(req);
+    if (refused) return refuse(res, refused[0], { message: refused[1] });
     const url = new URL(req.url, 'http://x');
     const route = routes[`${req.method} ${url.pathname}`];
     if (!route) return sendJson(res, 404, { message: 'Not Found' });
@@ -55,7 +82,7 @@ function makeControl(cfg, parts) {
     } catch (e) {
       sendJson(res, e.status || 400, { message: e.message });
     }
-  }, log);
+  }, log, { requireHostHeader: false });
 }
 
 module.exports = { makeControl };

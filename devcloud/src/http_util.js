@@ -91,8 +91,8 @@ function leaveIdleConnectionsToClients(server) {
   return server;
 }
 
-function createServer(handler, log) {
-  return leaveIdleConnectionsToClients(http.createServer((req, res) => {
+function createServer(handler, log, options = {}) {
+  return leaveIdleConnectionsToClients(http.createServer(options, (req, res) => {
     Promise.resolve(handler(req, res)).catch((err) => {
       if (err instanceof BodyTooLarge) {
         if (!res.headersSent) return refuse(res, 413, { message: err.message });
