@@ -14,12 +14,16 @@ const { makePublicReports } = require('./public_reports');
 const { makeReportChat } = require('./report_chat');
 const { makeWatchLink } = require('./watch_link');
 const { listen, closeServer } = require('./http_util');
+const { closeDataFolder } = require('./private_folder');
 const { log } = require('./log');
 
 async function start(env = process.env) {
+  // Everything the dev cloud and its emulators write is its owner's alone.
+  process.umask(0o077);
   const started = Date.now();
   const cfg = loadConfig(env);
   fs.mkdirSync(cfg.dataDir, { recursive: true });
+  closeDataFolder(fs.realpathSync(cfg.dataDir));
   fs.rmSync(path.join(cfg.dataDir, 'endpoints.json'), { force: true });
   const marker = path.join(cfg.dataDir, 'seeded');
   const fresh = !fs.existsSync(marker);
