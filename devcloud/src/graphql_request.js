@@ -3,9 +3,11 @@
 // `query` string, `variables` an object (or absent or null) and `operationName` a string (or absent or
 // null), and a document within the caps. Each root field is one resolver call and every field
 // selection is work for the validation (same-named selections are compared pairwise), so a
-// request is held to MAX_ROOT_FIELDS root fields and MAX_SELECTIONS field selections in all (a
-// fragment counted each time it is spread) and to a depth of MAX_DEPTH (AppSync's highest depth limit).
-const { parse, Kind } = require('graphql');
+// request is held to MAX_ROOT_FIELDS root fields and MAX_SELECTIONS field selections and fragment
+// spreads in all (a fragment counted each time it is spread) and to a depth of MAX_DEPTH (AppSync's
+// highest depth limit).
+const { parse } = require('graphql');
+const { measureDocument } = require('./document_measure');
 
 const MAX_ROOT_FIELDS = 100;
 const MAX_SELECTIONS = 1000;
@@ -15,52 +17,6 @@ const malformed = (message) => ({ errorType: 'MalformedHttpRequestException', me
 const badRequest = (message) => ({ errorType: 'BadRequestException', message });
 const isObject = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
 const absentOr = (v, ok) => v === undefined || v === null || ok(v);
-
-// How many root fields, field selections and levels a selection set holds, fragments spread in
-// place. Fragments are measured once each, so spreading them in each other costs nothing here;
-// a fragment that spreads itself counts as empty (the validation refuses it).
-function makeMeasure(document) {
-  const fragments = new Map(document.definitions.filter((d) => d.kind === Kind.FRAGMENT_DEFINITION).map((d) => [d.name.value, d]));
-  const measured = new Map();
-  const open = new Set();
-  const EMPTY = { roots: 0, selections: 0, depth: 0 };
-  function fragment(name) {
-    if (measured.has(name)) return measured.get(name);
-    const def = fragments.get(name);
-    if (!def || open.has(name)) return EMPTY;
-    open.add(name);
-    const m = selectionSet(def.selectionSet);
-    open.delete(name);
-    measured.set(name, m);
-    return m;
-  }
-  function selectionSet(set) {
-    const total = { roots: 0, selections: 0, depth: 0 };
-    for (const s of (set && set.selections) || []) {
-      let m;
-      if (s.kind === Kind.FIELD) {
-        const below = s.selectionSet ? selectionSet(s.selectionSet) : EMPTY;
-        m = { roots: 1, selections: 1 + below.selections, depth: 1 + below.depth };
-      } else if (s.kind === Kind.INLINE_FRAGMENT) {
-        m = selectionSet(s.selectionSet);
-      } else {
-        m = fragment(s.name.value);
-      }
-      total.roots += m.roots;
-      total.selections += m.selections;
-      total.depth = Math.max(total.depth, m.depth);
-    }
-    return total;
-  }
-  return selectionSet;
-}
-
-// Field selections as written in the document, every definition once.
-function fieldsWritten(node) {
-  let n = node.kind === Kind.FIELD ? 1 : 0;
-  for (const child of (node.definitions || (node.selectionSet && node.selectionSet.selections) || [])) n += fieldsWritten(child);
-  return n;
-}
 
 // The request a body holds, `{ body }`, or `{ problem }`: the error to answer it with (HTTP 400).
 function readRequest(raw) {
@@ -79,7 +35,8 @@ function readRequest(raw) {
   return problem ? { problem } : { body };
 }
 
-// The error for a query document that does not parse or is over a cap, or null.
+// The error for a query document that does not parse, spreads a fragment it lacks or in a cycle, or
+// is over a cap; or null.
 function documentProblem(query) {
   let document;
   try {
@@ -88,21 +45,16 @@ function documentProblem(query) {
     // A syntax error, or a document nested too deep to be read at all.
     return badRequest(e instanceof RangeError ? 'The query is nested too deeply to be read' : e.message);
   }
-  const measure = makeMeasure(document);
-  let roots = 0;
-  let spread = 0;
-  let depth = 0;
-  for (const def of document.definitions) {
-    if (def.kind !== Kind.OPERATION_DEFINITION) continue;
-    const m = measure(def.selectionSet);
-    roots += m.roots;
-    spread += m.selections;
-    depth = Math.max(depth, m.depth);
+  const { refused, roots, selections, depth } = measureDocument(document, MAX_SELECTIONS + 1);
+  if (refused) return badRequest(refused);
+  const count = (n) => (n > MAX_SELECTIONS ? `more than ${MAX_SELECTIONS}` : `${n}`);
+  if (roots > MAX_ROOT_FIELDS) {
+    return badRequest(`The request selects ${count(roots)} root fields; a request may select at most ${MAX_ROOT_FIELDS} root fields`);
   }
-  // Fragments no operation spreads are validated too.
-  const selections = Math.max(spread, fieldsWritten(document));
-  if (roots > MAX_ROOT_FIELDS) return badRequest(`The request selects ${roots} root fields; a request may select at most ${MAX_ROOT_FIELDS} root fields`);
-  if (selections > MAX_SELECTIONS) return badRequest(`The request has ${selections} field selections; a request may have at most ${MAX_SELECTIONS} field selections`);
+  if (selections > MAX_SELECTIONS) {
+    const what = 'field selections and fragment spreads';
+    return badRequest(`The request has ${count(selections)} ${what}; a request may have at most ${MAX_SELECTIONS} ${what}`);
+  }
   if (depth > MAX_DEPTH) return badRequest(`The query has a depth of ${depth}; a query may have a depth of at most ${MAX_DEPTH}`);
   return null;
 }

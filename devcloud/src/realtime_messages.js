@@ -4,12 +4,13 @@
 // the simulator. Whatever fails is answered with an error message and goes no further.
 const { parse, validate, visit, BREAK } = require('graphql');
 const { getVariableValues } = require('graphql/execution/values');
+const { measureDocument } = require('./document_measure');
 
 const ACCEPTED_TYPES = ['connection_init', 'start', 'stop'];
 const MAX_ID_LENGTH = 128;
 // A subscription selects one record's fields; these bound the work of checking its document.
 const MAX_DOCUMENT_NODES = 5000;
-const MAX_SELECTED_FIELDS = 1000;
+const MAX_SELECTIONS = 1000;
 const MAX_SELECTION_DEPTH = 16;
 
 class RealtimeRefusal extends Error {
@@ -73,7 +74,7 @@ function readStart(payload, schema, id) {
   if (operation.operation !== 'subscription') {
     throw new RealtimeRefusal('UnsupportedOperation', `${operation.operation} operations are not supported through the realtime channel`, id);
   }
-  checkSelections(document, operation, id);
+  checkSelections(document, id);
   const errors = validate(schema, document);
   if (errors.length) throw malformed(errors.slice(0, 5).map((e) => e.message).join('; '), id);
   const coerced = getVariableValues(schema, operation.variableDefinitions || [], variables || {}, { maxErrors: 5 });
@@ -104,27 +105,15 @@ function readDocument(query, id) {
   return document;
 }
 
-// Fields the operation selects with its fragments spread out, and how deep: validation compares
-// fields pairwise, so this is what bounds its work.
-function checkSelections(document, operation, id) {
-  const fragments = new Map(document.definitions.filter((d) => d.kind === 'FragmentDefinition').map((d) => [d.name.value, d]));
-  let fields = 0;
-  const walk = (set, depth) => {
-    if (!set) return;
-    if (depth > MAX_SELECTION_DEPTH) throw malformed(`Selections nest deeper than ${MAX_SELECTION_DEPTH}`, id);
-    for (const s of set.selections) {
-      if (s.kind === 'Field') {
-        fields += 1;
-        if (fields > MAX_SELECTED_FIELDS) throw malformed(`The operation selects more than ${MAX_SELECTED_FIELDS} fields`, id);
-        walk(s.selectionSet, depth + 1);
-      } else if (s.kind === 'InlineFragment') {
-        walk(s.selectionSet, depth + 1);
-      } else if (s.kind === 'FragmentSpread' && fragments.has(s.name.value)) {
-        walk(fragments.get(s.name.value).selectionSet, depth + 1);
-      }
-    }
-  };
-  walk(operation.selectionSet, 1);
+// Fields and fragment spreads the operation selects with its fragments spread out, and how deep
+// its selections nest: validation compares fields pairwise, so this is what bounds its work.
+function checkSelections(document, id) {
+  const measured = measureDocument(document, MAX_SELECTIONS + 1);
+  if (measured.refused) throw malformed(measured.refused, id);
+  if (measured.selections > MAX_SELECTIONS) {
+    throw malformed(`The operation has more than ${MAX_SELECTIONS} field selections and fragment spreads`, id);
+  }
+  if (measured.nesting > MAX_SELECTION_DEPTH) throw malformed(`Selections nest deeper than ${MAX_SELECTION_DEPTH}`, id);
 }
 
 module.exports = { readClientMessage, errorMessage, RealtimeRefusal, ACCEPTED_TYPES };

@@ -142,3 +142,49 @@ test('a stop of an id that runs nowhere is completed; a start of an id that runs
   await conn.next((m) => m.type === 'start_ack' && m.id === 'twice');
   conn.ws.close();
 });
+
+// Fragments F1 to F13 each spread the next one ten times, and F14 selects `leaf`: 10^13 paths to
+// it, 16 selection sets deep.
+function tenfoldChain(leaf) {
+  const defs = Array.from({ length: 13 }, (_, i) => `fragment F${i + 1} on ChatGroup { ${`...F${i + 2} `.repeat(10)}}`);
+  return `${defs.join(' ')} fragment F14 on ChatGroup { ${leaf} }`;
+}
+const OVER_CAP = /more than 1000 field selections and fragment spreads/;
+// [name, what the record selects, the fragments, the refusal's message (null: answered)]
+const FRAGMENT_DOCUMENTS = [
+  ['fragments spreading each other ten times over 14 levels', '...F1', tenfoldChain('id'), OVER_CAP],
+  ['an unknown fragment at the bottom of that chain', '...F1', tenfoldChain('...Missing'), /^Unknown fragment "Missing"/],
+  ['30 spreads of 30 spreads of one field (901 fields, 931 spreads)', '...W',
+    `fragment W on ChatGroup { ${'...V '.repeat(30)}} fragment V on ChatGroup { ${'...U '.repeat(30)}} fragment U on ChatGroup { id }`, OVER_CAP],
+  ['a fragment spreading itself', '...A', 'fragment A on ChatGroup { id ...A }', /^Cannot spread fragment "A" within itself/],
+  ['two fragments spreading each other', '...A', 'fragment A on ChatGroup { id ...B } fragment B on ChatGroup { name ...A }', /^Cannot spread fragment "[AB]" within itself/],
+  ['fragments spread in fragments and inline', '...G', 'fragment G on ChatGroup { id ...N ... on ChatGroup { type } } fragment N on ChatGroup { name }', null],
+];
+
+test('fragment-heavy documents are refused or answered alike over HTTP and the real-time endpoint; the dev cloud keeps answering', async () => {
+  const conn = connectRealtime(cloud, { Authorization: demo.IdToken, host: 'x' });
+  await conn.ready();
+  for (const [i, [name, selection, fragments, refusal]] of FRAGMENT_DOCUMENTS.entries()) {
+    const id = `fragments-${i}`;
+    conn.send(start(id, request(`subscription S { onCreateChatGroup { ${selection} } } ${fragments}`), { auth: 'demo' }));
+    const answer = await conn.next((m) => m.id === id);
+    const http = await c.graphql(`query Q { listChatGroups(limit: 1) { items { ${selection} } } } ${fragments}`, {}, { token: demo.IdToken });
+    if (refusal) {
+      assert.equal(answer.type, 'error', `${name}: ${JSON.stringify(answer)}`);
+      assert.equal(answer.payload.errors[0].errorType, BAD, name);
+      assert.match(answer.payload.errors[0].message, refusal, name);
+      assert.equal(http.status, 400, `${name}: ${JSON.stringify(http.body)}`);
+      assert.equal(http.body.errors[0].errorType, BAD, name);
+      assert.match(http.body.errors[0].message, refusal, name);
+    } else {
+      assert.deepEqual(answer, { type: 'start_ack', id, payload: {} }, name);
+      conn.send({ type: 'stop', id });
+      await conn.next((m) => m.type === 'complete' && m.id === id);
+      assert.equal(http.status, 200, name);
+      assert.equal(http.body.errors, undefined, `${name}: ${JSON.stringify(http.body.errors)}`);
+      assert.deepEqual(Object.keys(http.body.data.listChatGroups.items[0]).sort(), ['id', 'name', 'type'], name);
+    }
+    assert.equal((await fetch(`${cloud.control}/health`)).status, 200, name);
+  }
+  conn.ws.close();
+});
