@@ -5,10 +5,11 @@
 // pool's own attributes stay the pool's, and ending a password or a login ends its tokens.
 const { CognitoError } = require('cognito-local/lib/errors');
 const { checkWritable, sameAddress } = require('./user_pool_accounts');
+const { wrongLogin, isWrongLogin, isCodeMismatch } = require('./password_lockouts');
 
 const ADDRESS_TAKEN = 'An account with the given email already exists.';
 
-function makeSelfService({ pool, userPoolId, tokens, accounts, lockouts, codeGuesses, wrongCodes, loginKey, wrongLogin }) {
+function makeSelfService({ pool, userPoolId, tokens, accounts, lockouts, codeGuesses, wrongCodes, loginKey }) {
   const route = (target, body) => pool.route(target)(pool.ctx, body);
 
   async function verified(accessToken) {
@@ -65,22 +66,27 @@ function makeSelfService({ pool, userPoolId, tokens, accounts, lockouts, codeGue
     }
   }
 
-  // A wrong previous password counts as a wrong sign-in password of that login.
+  // A wrong previous password counts as a wrong sign-in password of that login; the right one,
+  // with a token of a completed sign-in, ends the count.
   async function changePassword(claims, body) {
     const key = loginKey({ Username: claims.username });
-    lockouts.check(key);
-    try {
-      await route('ChangePassword', body);
-    } catch (e) {
-      if (e instanceof CognitoError && e.code === 'InvalidPasswordException') {
-        lockouts.failed(key);
-        throw new CognitoError('NotAuthorizedException', wrongLogin);
+    await lockouts.attempt(key, async () => {
+      try {
+        await route('ChangePassword', body);
+      } catch (e) {
+        if (e instanceof CognitoError && e.code === 'InvalidPasswordException') throw wrongLogin();
+        throw e;
       }
-      throw e;
-    }
+    }, isWrongLogin);
     lockouts.succeeded(key);
     await endSessions(claims.username);
     return {};
+  }
+
+  // A wrong code for a new authenticator counts as a wrong second factor; a right one is no
+  // sign-in and ends no count.
+  function verifySoftwareToken(claims, body) {
+    return lockouts.attempt(loginKey({ Username: claims.username }), () => route('VerifySoftwareToken', body), isCodeMismatch);
   }
 
   async function withAccessToken(target, body) {
@@ -90,6 +96,7 @@ function makeSelfService({ pool, userPoolId, tokens, accounts, lockouts, codeGue
       case 'UpdateUserAttributes': return updateUserAttributes(claims, body);
       case 'VerifyUserAttribute': return verifyUserAttribute(claims, body);
       case 'ChangePassword': return changePassword(claims, body);
+      case 'VerifySoftwareToken': return verifySoftwareToken(claims, body);
       case 'GlobalSignOut':
         await endSessions(claims.username);
         return {};

@@ -19,14 +19,13 @@ const { sendJson, refuse, createServer, LIMITS } = require('./http_util');
 const { readJsonObject, SerializationError } = require('./aws_json');
 const { log } = require('./log');
 const { makeGuessLimit } = require('./guess_limit');
-const { PasswordLockouts } = require('./password_lockouts');
+const { PasswordLockouts, wrongLogin, isWrongLogin, isCodeMismatch } = require('./password_lockouts');
 const { answeredTarget, refusal, requestFor } = require('./user_pool_targets');
 const { makeAccounts, attributeOf } = require('./user_pool_accounts');
 const { makeSelfService } = require('./user_pool_self_service');
 
 const AMZ_JSON = 'application/x-amz-json-1.1';
 const CHALLENGE_TTL_MS = 3 * 60 * 1000;
-const WRONG_LOGIN = 'Incorrect username or password.';
 // Wrong confirmation codes per login (or unknown address), as the service limits them.
 const WRONG_CODES_ALLOWED = 5;
 const WRONG_CODE_WINDOW_MS = 15 * 60 * 1000;
@@ -235,28 +234,26 @@ function makeFront(cfg, pool, tokens, faults, { now = Date.now } = {}) {
   async function srpVerify(body) {
     const r = body.ChallengeResponses || {};
     const state = srpSessions.get(r.PASSWORD_CLAIM_SECRET_BLOCK);
-    if (!state || state.clientId !== body.ClientId) throw new CognitoError('NotAuthorizedException', 'Incorrect username or password.');
+    if (!state || state.clientId !== body.ClientId) throw wrongLogin();
     srpSessions.delete(r.PASSWORD_CLAIM_SECRET_BLOCK);
     const stamp = srp.parseTimestamp(r.TIMESTAMP);
     if (!stamp || Math.abs(stamp.getTime() - now()) > 5 * 60 * 1000) throw new CognitoError('NotAuthorizedException', 'Invalid TIMESTAMP');
-    lockouts.check(state.key);
-    const userPool = await userPoolFor(body.ClientId);
-    const user = state.known ? await userPool.getUserByUsername(pool.ctx, state.username) : null;
-    const key = srp.serverKey(state);
-    const expected = srp.claimSignature(key, cfg.poolName, state.username, r.PASSWORD_CLAIM_SECRET_BLOCK, r.TIMESTAMP);
-    const given = Buffer.from(String(r.PASSWORD_CLAIM_SIGNATURE || ''), 'utf8');
-    const want = Buffer.from(expected, 'utf8');
-    if (!user || given.length !== want.length || !crypto.timingSafeEqual(given, want)) {
-      lockouts.failed(state.key);
-      throw new CognitoError('NotAuthorizedException', WRONG_LOGIN);
-    }
-    lockouts.succeeded(state.key);
-    // The proof holds: the emulator's password flow takes it from here (status checks, MFA, tokens).
-    const result = await pool.route('InitiateAuth')(pool.ctx, {
-      AuthFlow: 'USER_PASSWORD_AUTH', ClientId: body.ClientId,
-      AuthParameters: { USERNAME: user.Username, PASSWORD: user.Password },
-    });
-    return remember(result, user);
+    let user;
+    const result = await lockouts.attempt(state.key, async () => {
+      const userPool = await userPoolFor(body.ClientId);
+      user = state.known ? await userPool.getUserByUsername(pool.ctx, state.username) : null;
+      const key = srp.serverKey(state);
+      const expected = srp.claimSignature(key, cfg.poolName, state.username, r.PASSWORD_CLAIM_SECRET_BLOCK, r.TIMESTAMP);
+      const given = Buffer.from(String(r.PASSWORD_CLAIM_SIGNATURE || ''), 'utf8');
+      const want = Buffer.from(expected, 'utf8');
+      if (!user || given.length !== want.length || !crypto.timingSafeEqual(given, want)) throw wrongLogin();
+      // The proof holds: the emulator's password flow takes it from here (status checks, MFA, tokens).
+      return pool.route('InitiateAuth')(pool.ctx, {
+        AuthFlow: 'USER_PASSWORD_AUTH', ClientId: body.ClientId,
+        AuthParameters: { USERNAME: user.Username, PASSWORD: user.Password },
+      });
+    }, isWrongLogin);
+    return signedInOrChallenged(state.key, result, user);
   }
 
   async function passwordSignIn(body) {
@@ -265,24 +262,31 @@ function makeFront(cfg, pool, tokens, faults, { now = Date.now } = {}) {
     await userPoolFor(body.ClientId);
     const user = await accounts.findLogin(typed);
     const key = loginKey(user, typed);
-    lockouts.check(key);
-    if (!user) {
-      lockouts.failed(key);
-      throw new CognitoError('NotAuthorizedException', WRONG_LOGIN);
-    }
-    let result;
-    try {
-      result = await pool.route('InitiateAuth')(pool.ctx, { ...body, AuthParameters: { ...body.AuthParameters, USERNAME: user.Username } });
-    } catch (ex) {
-      // The service answers a wrong sign-in password with NotAuthorized, not with the password-policy error.
-      if (ex instanceof CognitoError && (ex.code === 'InvalidPasswordException' || (ex.code === 'NotAuthorizedException' && ex.message === WRONG_LOGIN))) {
-        lockouts.failed(key);
-        throw new CognitoError('NotAuthorizedException', WRONG_LOGIN);
+    const result = await lockouts.attempt(key, async () => {
+      if (!user) throw wrongLogin();
+      try {
+        return await pool.route('InitiateAuth')(pool.ctx, { ...body, AuthParameters: { ...body.AuthParameters, USERNAME: user.Username } });
+      } catch (ex) {
+        // The service answers a wrong sign-in password with NotAuthorized, not with the password-policy error.
+        if (ex instanceof CognitoError && ex.code === 'InvalidPasswordException') throw wrongLogin();
+        throw ex;
       }
-      throw ex;
-    }
-    lockouts.succeeded(key);
+    }, isWrongLogin);
+    return signedInOrChallenged(key, result, user);
+  }
+
+  // A sign-in that gave tokens passed every factor and ends the count of wrong answers; one that
+  // asks for a second factor leaves it as it was.
+  function signedInOrChallenged(key, result, user) {
+    if (result && result.AuthenticationResult) lockouts.succeeded(key);
     return remember(result, user);
+  }
+
+  // A second factor's code counts against the login as a password does.
+  async function answerChallenge(body, user) {
+    const key = loginKey(user);
+    const result = await lockouts.attempt(key, () => pool.route('RespondToAuthChallenge')(pool.ctx, body), isCodeMismatch);
+    return signedInOrChallenged(key, result, user);
   }
 
   // Where a code went, masked as the service shows it; an address without a login gets the same
@@ -330,7 +334,7 @@ function makeFront(cfg, pool, tokens, faults, { now = Date.now } = {}) {
     }
   }
 
-  const selfService = makeSelfService({ pool, userPoolId: cfg.userPoolId, tokens, accounts, lockouts, codeGuesses, wrongCodes, loginKey, wrongLogin: WRONG_LOGIN });
+  const selfService = makeSelfService({ pool, userPoolId: cfg.userPoolId, tokens, accounts, lockouts, codeGuesses, wrongCodes, loginKey });
 
   async function handle(target, body) {
     prune();
@@ -354,7 +358,7 @@ function makeFront(cfg, pool, tokens, faults, { now = Date.now } = {}) {
         throw new CognitoError('NotAuthorizedException', 'Invalid session for the user.');
       }
       challengeSessions.delete(body.Session);
-      const result = remember(await pool.route(target)(pool.ctx, body), user);
+      const result = await answerChallenge(body, user);
       // The emulator keeps refresh tokens only from its password flow; keep those issued after a challenge too.
       const refresh = result && result.AuthenticationResult && result.AuthenticationResult.RefreshToken;
       if (refresh) await userPool.storeRefreshToken(pool.ctx, refresh, await userPool.getUserByUsername(pool.ctx, user.Username));

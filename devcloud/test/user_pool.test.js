@@ -1,5 +1,5 @@
 'use strict';
-const { test, before, after } = require('node:test');
+const { test, describe, before, after, beforeEach, afterEach } = require('node:test');
 const assert = require('node:assert/strict');
 const {
   CognitoIdentityProviderClient, SignUpCommand, ConfirmSignUpCommand, InitiateAuthCommand, RespondToAuthChallengeCommand,
@@ -7,6 +7,7 @@ const {
   ConfirmForgotPasswordCommand, GetUserCommand, ResendConfirmationCodeCommand, GlobalSignOutCommand,
 } = require('@aws-sdk/client-cognito-identity-provider');
 const { startCloud, totp, fakeCreds } = require('../test_support/cloud');
+const { clients } = require('../test_support/clients');
 
 let cloud;
 let idp;
@@ -202,4 +203,95 @@ test('five different wrong confirmation codes for an address stop further tries 
     await assert.rejects(confirm(address, code), { name: 'LimitExceededException' });
   }
   await assert.rejects(passwordSignIn(email, 'Guessed#2026pass'), { name: 'UserNotConfirmedException' });
+});
+
+// Second-factor guesses on a held clock: each lock lasts until the test moves the clock, and the
+// codes are those of the dev cloud's time however long the requests take.
+describe('wrong second-factor codes count as wrong passwords do', () => {
+  const locked = { name: 'NotAuthorizedException', message: 'Password attempts exceeded' };
+  let at;
+  beforeEach(async () => {
+    at = await cloud.holdClock();
+  });
+  afterEach(() => cloud.releaseClock());
+
+  // A code no step around `time` has, so the pool's tolerance of one step either way cannot take it.
+  function wrongCode(secret, time) {
+    const near = [-30000, 0, 30000].map((d) => totp(secret, time + d));
+    return ['000000', '111111', '222222', '333333'].find((c) => !near.includes(c));
+  }
+
+  async function signedUpWithAuthenticator(email, password) {
+    const tokens = await clients(cloud).signUp(email, password);
+    const { SecretCode } = await idp.send(new AssociateSoftwareTokenCommand({ AccessToken: tokens.AccessToken }));
+    return { tokens, secret: SecretCode };
+  }
+
+  // A login that signs in with a password and a code: `challenged` signs in with the password,
+  // `answer` answers the challenge.
+  async function signedUpWithSecondFactor(email, password) {
+    const { tokens, secret } = await signedUpWithAuthenticator(email, password);
+    await idp.send(new VerifySoftwareTokenCommand({ AccessToken: tokens.AccessToken, UserCode: totp(secret, at) }));
+    await idp.send(new SetUserMFAPreferenceCommand({
+      AccessToken: tokens.AccessToken, SoftwareTokenMfaSettings: { Enabled: true, PreferredMfa: true },
+    }));
+    const challenged = async () => {
+      const out = await passwordSignIn(email, password);
+      assert.equal(out.ChallengeName, 'SOFTWARE_TOKEN_MFA');
+      return out;
+    };
+    const answer = (challenge, code) => idp.send(new RespondToAuthChallengeCommand({
+      ClientId: cloud.clientId, ChallengeName: 'SOFTWARE_TOKEN_MFA', Session: challenge.Session,
+      ChallengeResponses: { USERNAME: challenge.ChallengeParameters.USER_ID_FOR_SRP, SOFTWARE_TOKEN_MFA_CODE: code },
+    }));
+    return { secret, challenged, answer };
+  }
+
+  test('after a right password each time, five wrong codes lock the login: its right code gives no tokens, its password is refused; only a completed sign-in ends the count', async () => {
+    const email = 'mfa-guessed@example.test';
+    const password = 'MfaGuessed#2026';
+    const { secret, challenged, answer } = await signedUpWithSecondFactor(email, password);
+
+    // A challenge taken before the lock, answered right after it.
+    let held;
+    for (let i = 0; i < 5; i++) {
+      const challenge = await challenged();
+      if (i === 4) held = await challenged();
+      await assert.rejects(answer(challenge, wrongCode(secret, at)), { name: 'CodeMismatchException' });
+    }
+    await assert.rejects(answer(held, totp(secret, at)), locked);
+    await assert.rejects(passwordSignIn(email, password), locked);
+
+    at = await cloud.advanceClock(1);
+    assert.ok((await answer(await challenged(), totp(secret, at))).AuthenticationResult.AccessToken);
+    // That sign-in ended the count; wrong codes and wrong passwords add up again from nothing.
+    for (let i = 0; i < 3; i++) await assert.rejects(answer(await challenged(), wrongCode(secret, at)), { name: 'CodeMismatchException' });
+    for (let i = 0; i < 2; i++) await assert.rejects(passwordSignIn(email, `Wrong#2026pw${i}`), { name: 'NotAuthorizedException', message: 'Incorrect username or password.' });
+    await assert.rejects(passwordSignIn(email, password), locked);
+  });
+
+  test('wrong codes sent together count as if sent one after another: of eight, five are checked', async () => {
+    const { secret, challenged, answer } = await signedUpWithSecondFactor('mfa-crowd@example.test', 'MfaCrowd#2026');
+    const challenges = [];
+    for (let i = 0; i < 9; i++) challenges.push(await challenged());
+    const held = challenges.pop();
+    const answers = await Promise.all(challenges.map((c) => answer(c, wrongCode(secret, at)).then(() => 'tokens', (e) => e.message)));
+    assert.deepEqual(answers.filter((a) => a !== 'Password attempts exceeded'), Array(5).fill('Incorrect confirmation code'));
+    await assert.rejects(answer(held, totp(secret, at)), locked);
+  });
+
+  test('five wrong codes for a new authenticator lock the login: the right code is refused, and so is its password', async () => {
+    const email = 'mfa-setup-guessed@example.test';
+    const password = 'MfaSetupGuessed#2026';
+    const { tokens, secret } = await signedUpWithAuthenticator(email, password);
+    const verify = (code) => idp.send(new VerifySoftwareTokenCommand({ AccessToken: tokens.AccessToken, UserCode: code }));
+    for (let i = 0; i < 5; i++) await assert.rejects(verify(wrongCode(secret, at)), { name: 'CodeMismatchException' });
+    await assert.rejects(verify(totp(secret, at)), locked);
+    await assert.rejects(passwordSignIn(email, password), locked);
+    const user = await idp.send(new GetUserCommand({ AccessToken: tokens.AccessToken }));
+    assert.equal(user.UserMFASettingList, undefined);
+
+    at = await cloud.advanceClock(1);
+    assert.equal((await verify(totp(secret, at))).Status, 'SUCCESS');
+  });
 });
