@@ -110,8 +110,9 @@ TEST_F(GraphQLSubscriptionDevCloudTest, RecordsOfAnotherClientArriveAlsoAfterThe
   EXPECT_EQ(static_cast<const ChatGroup&>(*group).name(), name);
   EXPECT_EQ(static_cast<const ChatGroup&>(*group).createdBy(), "admin@orvanta.test");
 
-  const http::Response dropped =
-      run(http_.send(http::Request::post(testing::DevCloud::control("/realtime/drop"))));
+  http::Request drop = http::Request::post(testing::DevCloud::control("/realtime/drop"));
+  drop.headers.set("Content-Type", "application/json");
+  const http::Response dropped = run(http_.send(std::move(drop)));
   EXPECT_EQ(dropped.json()["dropped"], 1);
   EXPECT_EQ(nextEvent(*groups).kind, Kind::reconnected);
   EXPECT_EQ(api().realtime().connectionsOpened(), 2);

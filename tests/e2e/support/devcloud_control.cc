@@ -12,8 +12,11 @@ namespace ov::testing {
 json::Json devCloudControl(http::Client& http, http::Method method, const std::string& path,
                            const json::Json& body) {
   http::Request request{method, DevCloud::control(path)};
-  if (!body.is_null()) {
+  // The control API refuses a POST that is not JSON, even one without a body.
+  if (!body.is_null() || method == http::Method::Post) {
     request.headers.set("Content-Type", "application/json");
+  }
+  if (!body.is_null()) {
     request.body = body.dump();
   }
   const http::Response response = async::runUntilComplete(http.send(std::move(request)));
