@@ -239,8 +239,12 @@ function(ov_add_ctest test target shard labels fixtures timeout env)
   elseif("cloud" IN_LIST labels OR "e2e" IN_LIST labels)
     set_tests_properties(${test} PROPERTIES RESOURCE_LOCK devcloud_0)
   endif()
+  # A test past half the program's time-out is ended by the watchdog of tests/support/test_main.cc,
+  # which names it and the line it waits at; the tests after it in the program are lost either way.
+  math(EXPR watchdog "${timeout} / 2")
   set(environment "ORVANTA_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "ORVANTA_BUILD_DIR=${CMAKE_BINARY_DIR}"
-      "ORVANTA_DEVCLOUD_ENDPOINTS=${cloud_run}/endpoints.json" ${env})
+      "ORVANTA_DEVCLOUD_ENDPOINTS=${cloud_run}/endpoints.json"
+      "ORVANTA_TEST_WATCHDOG_SECONDS=${watchdog}" ${env})
   if(shard)
     list(GET shard 0 index)
     list(GET shard 1 count)
@@ -259,7 +263,7 @@ endfunction()
 function(ov_add_test name)
   cmake_parse_arguments(T "" "TIMEOUT;SHARDS" "SOURCES;LIBS;LABELS;FIXTURES;ENV;OWN_UNITS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock ov_test_main)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
   ov_warnings(${name})

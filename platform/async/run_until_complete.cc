@@ -4,6 +4,8 @@
 
 #include <iostream>
 
+#include "platform/async/wait_site.h"
+
 namespace ov::async {
 
 namespace {
@@ -28,6 +30,8 @@ void runLoopUntil(const std::function<bool()>& done, const char* file, int line)
   const gint64 noteEvery = std::chrono::microseconds(kWaitNoteAfter).count();
   const gint64 start = g_get_monotonic_time();
   gint64 nextNote = start + noteEvery;
+  // Where a test past its limit stands, for its watchdog.
+  const WaitSiteScope site(file, line);
   Tick tick;
   while (!done()) {
     g_main_context_iteration(nullptr, TRUE);

@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/async/wait_site.h"
+
 namespace ov::testing {
 namespace {
 
@@ -128,6 +130,7 @@ constexpr std::chrono::seconds kNoteEvery{10};
 }  // namespace
 
 std::vector<X11Window> X11WindowProbe::waitForWindows(pid_t pid, const char* file, int line) {
+  const async::WaitSiteScope site(file, line);
   const auto started = std::chrono::steady_clock::now();
   auto nextNote = started + kNoteEvery;
   for (;;) {
