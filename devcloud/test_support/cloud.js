@@ -31,7 +31,9 @@ async function waitForEndpoints(dataDir, exited) {
 
 async function startCloud(extraEnv = {}) {
   const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'devcloud-test-'));
-  const env = { ...process.env, ORVANTA_DEVCLOUD_PORT_BASE: '0', ORVANTA_DEVCLOUD_DATA: dataDir, ORVANTA_DEVCLOUD_QUIET: '1', ...extraEnv };
+  const env = { ...process.env, ORVANTA_DEVCLOUD_PORT_BASE: '0', ORVANTA_DEVCLOUD_DATA: dataDir, ORVANTA_DEVCLOUD_QUIET: '1', ...extraEnv,
+    // Removed by the dev cloud itself when this process goes without stopping it (shifted_clock.js).
+    ORVANTA_TEST_CLOUD_SCRATCH: dataDir };
   const child = spawn(process.execPath, ['--require', path.join(__dirname, 'shifted_clock.js'), path.join(ROOT, 'src', 'main.js')],
     { env, stdio: ['ignore', 'inherit', 'inherit', 'ipc'] });
   const exited = new Promise((r) => child.once('exit', (code, signal) => r(signal || code)));

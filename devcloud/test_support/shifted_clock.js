@@ -4,6 +4,9 @@
 // address, a code, a heartbeat) ends when the test says, not after a wait that a busy machine can
 // stretch or shrink. The test can also hold the clock: it then stands still, however long the
 // machine takes, until moved or let go. Timers keep real time.
+const fs = require('node:fs');
+const { testLimitMs } = require('./test_limit');
+
 const RealDate = Date;
 let offsetMs = 0;
 // The real time at which the clock was held; null while it runs.
@@ -34,4 +37,15 @@ process.on('message', (message) => {
     return;
   }
   process.send({ type: 'clock', now: now() });
+});
+
+// The test process is gone (it ran past its limit, crashed or was killed): stop as on SIGTERM and
+// remove the data folder it made for this dev cloud. A stop that hangs ends after a tenth of the
+// test limit; a start-up, which cannot stop in order yet, ends at once.
+process.once('disconnect', () => {
+  const scratch = process.env.ORVANTA_TEST_CLOUD_SCRATCH;
+  if (scratch) process.on('exit', () => fs.rmSync(scratch, { recursive: true, force: true }));
+  setTimeout(() => process.exit(1), testLimitMs() / 10).unref();
+  if (process.listenerCount('SIGTERM') > 0) process.kill(process.pid, 'SIGTERM');
+  else process.exit(1);
 });
