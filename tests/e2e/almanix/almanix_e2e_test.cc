@@ -129,7 +129,7 @@ TEST(AlmanixE2eTest, ForumChipToTheCardAndTheFullPageWhoseScriptLinkDoesNothing)
     return nullptr;
   };
   ASSERT_TRUE(program.waitFor([&](const AccessibleTree& t) { return questionRow(t) != nullptr; },
-                              30s, AccessibleTree::Scrolled::included))
+                              AccessibleTree::Scrolled::included))
       << describe(program.screen(AccessibleTree::Scrolled::included));
   {
     AccessibleTree list = program.screen(AccessibleTree::Scrolled::included);

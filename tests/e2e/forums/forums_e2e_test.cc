@@ -140,8 +140,8 @@ void goBack(const Program& program, const std::string& until) {
 // Opens the menu of the button by keyboard: the focus on it, then Return.
 void openByKeyboard(const Program& program,
                     const std::function<const Node*(const AccessibleTree&)>& button) {
-  ASSERT_TRUE(program.waitFor([&](const AccessibleTree& t) { return button(t) != nullptr; }, 30s,
-                              kScrolled))
+  ASSERT_TRUE(
+      program.waitFor([&](const AccessibleTree& t) { return button(t) != nullptr; }, kScrolled))
       << describe(program.screen(kScrolled));
   toFront(program);
   {
@@ -154,7 +154,7 @@ void openByKeyboard(const Program& program,
         const Node* wanted = button(t);
         return focused != nullptr && wanted != nullptr && focused->accessible == wanted->accessible;
       },
-      30s, kScrolled))
+      kScrolled))
       << describe(program.screen(kScrolled));
   ASSERT_TRUE(AccessibleTree::pressKey(kReturn));
 }
@@ -203,9 +203,8 @@ TEST(ForumsE2eTest, ANewMemberPostsAndReportsAndAMutedAuthorIsRefusedInLocalTime
     constexpr const char* kAge = "I confirm that I am 13 years of age or older";
     constexpr const char* kTerms =
         "I accept the forum terms of use and understand that my posts are not private";
-    ASSERT_TRUE(
-        tester.waitFor([](const AccessibleTree& t) { return t.find("check box", kAge) != nullptr; },
-                       10s, kScrolled))
+    ASSERT_TRUE(tester.waitFor(
+        [](const AccessibleTree& t) { return t.find("check box", kAge) != nullptr; }, kScrolled))
         << "a login without membership is asked for the age" << describe(tester.screen(kScrolled));
     expectEveryControlNamed(tester, "forum terms");
     EXPECT_TRUE(shot(tester, "forums_terms.png"));
@@ -291,17 +290,16 @@ TEST(ForumsE2eTest, ANewMemberPostsAndReportsAndAMutedAuthorIsRefusedInLocalTime
     ASSERT_TRUE(testing::tabTo(tester, named("Write a comment..."))) << describe(tester.screen());
     ASSERT_TRUE(AccessibleTree::typeText(comment));
     ASSERT_TRUE(AccessibleTree::pressKey(kReturn));
-    ASSERT_TRUE(tester.waitFor(showsText(comment), 30s, kScrolled))
+    ASSERT_TRUE(tester.waitFor(showsText(comment), kScrolled))
         << describe(tester.screen(kScrolled));
     ASSERT_TRUE(pressNamed(tester, "push button", "Reply to " + memberName, kScrolled))
         << describe(tester.screen(kScrolled));
     ASSERT_TRUE(tester.waitFor(shows("Write a reply..."))) << describe(tester.screen());
     ASSERT_TRUE(fillNamed(tester, "Write a reply...", reply));
     ASSERT_TRUE(pressNamed(tester, "push button", "Send"));
-    ASSERT_TRUE(tester.waitFor(showsText("(1 reply)"), 30s, kScrolled))
+    ASSERT_TRUE(tester.waitFor(showsText("(1 reply)"), kScrolled))
         << describe(tester.screen(kScrolled));
-    ASSERT_TRUE(tester.waitFor(showsText(reply), 30s, kScrolled))
-        << describe(tester.screen(kScrolled));
+    ASSERT_TRUE(tester.waitFor(showsText(reply), kScrolled)) << describe(tester.screen(kScrolled));
     ASSERT_TRUE(pressNamed(tester, "push button", "Upvote")) << describe(tester.screen());
     ASSERT_TRUE(tester.waitFor(shows("Upvoted, tap to withdraw"))) << describe(tester.screen());
     EXPECT_TRUE(tester.screen().find("label", "Score 1") != nullptr) << describe(tester.screen());
@@ -325,7 +323,7 @@ TEST(ForumsE2eTest, ANewMemberPostsAndReportsAndAMutedAuthorIsRefusedInLocalTime
     // Report only.
     ASSERT_NO_FATAL_FAILURE(goBack(tester, "New Post"));
     ASSERT_NO_FATAL_FAILURE(openPost(tester, kSeededQuestion));
-    ASSERT_TRUE(tester.waitFor(showsText(kSeededComment), 30s, kScrolled))
+    ASSERT_TRUE(tester.waitFor(showsText(kSeededComment), kScrolled))
         << describe(tester.screen(kScrolled));
     ASSERT_NO_FATAL_FAILURE(
         openByKeyboard(tester, [](const AccessibleTree& t) { return menuOf(t, kSeededComment); }));
@@ -353,7 +351,7 @@ TEST(ForumsE2eTest, ANewMemberPostsAndReportsAndAMutedAuthorIsRefusedInLocalTime
   ASSERT_TRUE(pressStarting(admin, "push button", "Moderation Dashboard"))
       << describe(admin.screen());
   ASSERT_TRUE(pressNamed(admin, "push button", "Forum")) << describe(admin.screen());
-  ASSERT_TRUE(admin.waitFor(showsText(kSeededPost), 60s, kScrolled))
+  ASSERT_TRUE(admin.waitFor(showsText(kSeededPost), kScrolled))
       << describe(admin.screen(kScrolled));
   expectEveryControlNamed(admin, "forum moderation queue");
   EXPECT_TRUE(shot(admin, "forums_moderation_dark.png"));
@@ -448,7 +446,7 @@ TEST(ForumsE2eTest, ANewMemberPostsAndReportsAndAMutedAuthorIsRefusedInLocalTime
       })) << "Right did not move the selection from "
           << selected << describe(admin.screen());
     }
-    ASSERT_TRUE(admin.waitFor(shows(until), 30s, kScrolled)) << describe(admin.screen(kScrolled));
+    ASSERT_TRUE(admin.waitFor(shows(until), kScrolled)) << describe(admin.screen(kScrolled));
   };
   const std::string lift = std::string("Lift ") + kDemoName;
   ASSERT_NO_FATAL_FAILURE(toTab("Restricted", lift));

@@ -136,7 +136,7 @@ void openGroup(const Program& program, const std::string& name, Hands hands) {
       [&](const AccessibleTree& t) {
         return findStarting(t, "push button", name + ", ") != nullptr;
       },
-      30s, kScrolled))
+      kScrolled))
       << describe(program.screen(kScrolled));
   if (hands == Hands::keyboard) {
     toFront(program);

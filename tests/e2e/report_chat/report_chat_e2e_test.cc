@@ -5,7 +5,6 @@
 // where it is renamed and deleted by keyboard.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -21,7 +20,6 @@ namespace {
 
 using namespace testing::keys;
 
-using namespace std::chrono_literals;
 using testing::AccessibleTree;
 using testing::describe;
 using testing::named;
@@ -227,7 +225,7 @@ TEST(ReportChatE2eTest, ConsentAnAnswerWithCitationsTheCitedReportAndTheDrawer) 
     return loaded && !t.has("Delete this conversation?") &&
            findRole(t, "push button", kNewTitle) == nullptr;
   };
-  ASSERT_TRUE(program.waitFor(gone, 30s, AccessibleTree::Scrolled::included))
+  ASSERT_TRUE(program.waitFor(gone, AccessibleTree::Scrolled::included))
       << describe(program.screen());
   EXPECT_TRUE(screenshot(program, "report_chat_deleted.png"));
 
@@ -237,7 +235,7 @@ TEST(ReportChatE2eTest, ConsentAnAnswerWithCitationsTheCitedReportAndTheDrawer) 
     return !t.has("Search conversations") && t.has("Ask About Your Reports");
   })) << describe(program.screen());
   ASSERT_TRUE(pressRole(program, "push button", "Conversations"));
-  ASSERT_TRUE(program.waitFor(gone, 30s, AccessibleTree::Scrolled::included))
+  ASSERT_TRUE(program.waitFor(gone, AccessibleTree::Scrolled::included))
       << describe(program.screen());
 }
 
