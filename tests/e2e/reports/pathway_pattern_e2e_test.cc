@@ -18,15 +18,17 @@ using test::UiHarness;
 
 constexpr const char* kChipGenome = "3f2b8c1e-7a4d-4e6b-9c2a-1d5e8f7a6b01";
 
-std::string shell(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  char buffer[4096];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    out.append(buffer, n);
-  pclose(pipe);
-  return out;
+// The PDF's text as pdftotext reads it (its complaints too); the path is an argument of its own.
+std::string pdfText(const std::string& file) {
+  const char* argv[] = {"pdftotext", file.c_str(), "-", nullptr};
+  gchar* out = nullptr;
+  gchar* err = nullptr;
+  g_spawn_sync(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr,
+               &out, &err, nullptr, nullptr);
+  std::string text = std::string(out ? out : "") + (err ? err : "");
+  g_free(out);
+  g_free(err);
+  return text;
 }
 
 // Its PDF goes into a Downloads folder of the test's own.
@@ -88,20 +90,8 @@ TEST_F(PathwayPatternE2e, PatternCardDiagramGeneSheetAndPdfSection) {
   Gtk::Widget* print = ui.findByText("Print / PDF", Role::button);
   ASSERT_NE(print, nullptr);
   ASSERT_TRUE(ui.click(*print));
-  const std::string prefix = "Saved to " + downloads_.string();
-  std::string saved;
-  ASSERT_TRUE(ui.pumpUntil(
-      [&] {
-        for (const auto& text : ui.texts()) {
-          if (text.rfind(prefix, 0) == 0) {
-            saved = text.substr(9, text.find(".pdf") + 4 - 9);
-            return true;
-          }
-        }
-        return false;
-      },
-      60s));
-  const std::string text = shell("pdftotext '" + saved + "' -");
+  const std::string saved = savedPdf("");
+  const std::string text = pdfText(saved);
   EXPECT_NE(text.find("Your pathway pattern"), std::string::npos) << saved;
   EXPECT_NE(text.find("Changed by your variants"), std::string::npos);
   EXPECT_NE(text.find("How it works:"), std::string::npos);

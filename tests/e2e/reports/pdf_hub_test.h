@@ -28,17 +28,19 @@ class PdfReportHubTest : public ReportHubTest {
   }
 
   // "Print / PDF", then the message naming a file that starts with `stem` in Downloads.
-  void savePdf(const std::string& stem) {
+  void savePdf(const std::string& stem, const char* file = __builtin_FILE(),
+               int line = __builtin_LINE()) {
     Gtk::Widget* print = ui.findByText("Print / PDF", test::Role::button);
     ASSERT_NE(print, nullptr);
     ASSERT_TRUE(ui.click(*print));
-    const std::string saved = savedPdf(stem);
+    const std::string saved = savedPdf(stem, file, line);
     EXPECT_TRUE(std::filesystem::is_regular_file(saved)) << saved;
   }
 
-  // The file the "Saved to <path>" message names once it shows, a file in Downloads that starts
-  // with `stem` (empty when no such message came).
-  std::string savedPdf(const std::string& stem) {
+  // The file the "Saved to <path>" message names, a file in Downloads that starts with `stem`,
+  // waited for however long it takes (UiHarness::pumpUntil).
+  std::string savedPdf(const std::string& stem, const char* file = __builtin_FILE(),
+                       int line = __builtin_LINE()) {
     const std::string prefix = "Saved to " + (downloads_ / stem).string();
     std::string saved;
     ui.pumpUntil(
@@ -52,7 +54,7 @@ class PdfReportHubTest : public ReportHubTest {
           }
           return false;
         },
-        60s);
+        file, line);
     return saved;
   }
 
