@@ -10,7 +10,8 @@ const { readClientMessage, errorMessage, RealtimeRefusal } = require('./realtime
 const { guardSimulatorRealtime } = require('./realtime_simulator_guard');
 const { log } = require('./log');
 
-// As the service's quota; a login's subscriptions over all its connections.
+// As the service's quota; a login's subscriptions over all its connections (the public API key
+// is no login: every installation shares it, so its subscriptions count per connection only).
 const SUBSCRIPTIONS_PER_CONNECTION = 100;
 const SUBSCRIPTIONS_PER_LOGIN = 200;
 // Messages read and not yet handled on one connection before the front stops reading from it.
@@ -41,10 +42,10 @@ function forwarded(headers) {
 }
 
 // Whose subscriptions a start counts toward: the token's subject (its signature is checked
-// already), or the public API key as one caller.
+// already); none for the public API key.
 function loginOf(headers) {
   const auth = headers.Authorization;
-  if (!auth) return 'api-key';
+  if (!auth) return null;
   const claims = JSON.parse(Buffer.from(auth.replace(/^Bearer\s+/i, '').split('.')[1], 'base64url').toString('utf8'));
   return `sub:${claims.sub}`;
 }
@@ -136,6 +137,7 @@ function startRealtimeFront({ front, parts, socketPath, simulator, checkHeaders,
       const login = mine.get(id);
       if (login === undefined) return;
       mine.delete(id);
+      if (login === null) return;
       const left = perLogin.get(login) - 1;
       if (left > 0) perLogin.set(login, left);
       else perLogin.delete(login);
@@ -190,12 +192,12 @@ function startRealtimeFront({ front, parts, socketPath, simulator, checkHeaders,
         throw new RealtimeRefusal('UnauthorizedException', e.message || 'Unauthorized', msg.id);
       }
       const login = loginOf(headers);
-      if ((perLogin.get(login) || 0) >= SUBSCRIPTIONS_PER_LOGIN) {
+      if (login !== null && (perLogin.get(login) || 0) >= SUBSCRIPTIONS_PER_LOGIN) {
         throw new RealtimeRefusal('MaxSubscriptionsReachedError', `Max number of ${SUBSCRIPTIONS_PER_LOGIN} subscriptions of one login reached`, msg.id);
       }
       if (client.readyState !== WebSocket.OPEN) return undefined;
       mine.set(msg.id, login);
-      perLogin.set(login, (perLogin.get(login) || 0) + 1);
+      if (login !== null) perLogin.set(login, (perLogin.get(login) || 0) + 1);
       const request = { query: msg.query, variables: msg.variables };
       if (msg.operationName !== null) request.operationName = msg.operationName;
       return upstream.send(JSON.stringify({ id: msg.id, type: 'start', payload: { data: JSON.stringify(request), extensions: { authorization: headers } } }));

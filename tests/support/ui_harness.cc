@@ -18,6 +18,7 @@
 #include "platform/assets/asset_bundle.h"
 #include "platform/async/run_until_complete.h"
 #include "tests/support/control_names.h"
+#include "tests/support/freed_watch.h"
 #include "tests/support/test_paths.h"
 #include "ui/css.h"
 #include "ui/css_parse.h"
@@ -363,34 +364,6 @@ bool UiHarness::sendMotion(double x, double y, guint state) {
   gdk_event_free(event);
   return true;
 }
-
-namespace {
-
-// Notes whether a widget is freed while the main loop runs (a screen rebuilt from an answer that
-// came in), so that a click on it fails instead of touching freed memory.
-class FreedWatch {
- public:
-  explicit FreedWatch(Gtk::Widget& widget) : widget_(widget) {
-    widget.add_destroy_notify_callback(this, &FreedWatch::onFreed);
-  }
-  ~FreedWatch() {
-    if (!freed_)
-      widget_.remove_destroy_notify_callback(this);
-  }
-  FreedWatch(const FreedWatch&) = delete;
-  FreedWatch& operator=(const FreedWatch&) = delete;
-  bool freed() const { return freed_; }
-
- private:
-  static void* onFreed(void* data) {
-    static_cast<FreedWatch*>(data)->freed_ = true;
-    return nullptr;
-  }
-  Gtk::Widget& widget_;
-  bool freed_ = false;
-};
-
-}  // namespace
 
 bool UiHarness::click(Gtk::Widget& widget) {
   return clickAt(widget, widget.get_allocated_width() / 2.0, widget.get_allocated_height() / 2.0);

@@ -22,6 +22,7 @@
 #include "platform/settings/installation_settings.h"
 #include "tests/cloud/support/devcloud_session.h"
 #include "tests/e2e/support/loaded_home.h"
+#include "tests/support/freed_watch.h"
 #include "tests/support/keyring_session.h"
 #include "tests/support/scratch_preferences.h"
 #include "tests/support/ui_harness.h"
@@ -109,18 +110,28 @@ class ReportHubTest : public ::testing::Test {
   }
 
   // Opens the genome list from the home screen's tile. A model change can make the home's tiles
-  // again between finding the tile and clicking it (the click then fails): it is found again.
+  // again between finding the tile and clicking it, and the click is lost: the tile is found and
+  // clicked again. Whether a click took is the tile's own clicked signal, emitted while the click
+  // is sent, so a click that took is never followed by another and a lost one is known at once.
   void openAccounts(const std::string& tile = "Accounts") {
-    const auto listOnTop = [&] {
-      return dynamic_cast<AccountsScreen*>(navigator().top()) != nullptr;
-    };
-    ui.pumpUntil([&] {
-      if (listOnTop())
-        return true;
-      if (Gtk::Widget* found = ui.findByText(tile))
-        ui.click(*found);
-      return listOnTop();
-    });
+    bool took = false;
+    while (!took) {
+      Gtk::Button* button = nullptr;
+      ui.pumpUntil([&] {
+        for (Gtk::Widget* label : ui.findAll({.text = tile})) {
+          button = dynamic_cast<Gtk::Button*>(label->get_ancestor(GTK_TYPE_BUTTON));
+          if (button != nullptr)
+            return true;
+        }
+        return false;
+      });
+      const test::FreedWatch watch(*button);
+      sigc::connection clicked = button->signal_clicked().connect([&] { took = true; });
+      ui.click(*button);
+      if (!watch.freed())
+        clicked.disconnect();
+    }
+    ui.pumpUntil([&] { return dynamic_cast<AccountsScreen*>(navigator().top()) != nullptr; });
   }
 
   // Opens the genome's hub from the genome list of `genomes` rows, as Enter on its row does.
