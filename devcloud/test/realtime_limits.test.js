@@ -1,6 +1,6 @@
 'use strict';
 // The real-time socket's limits: frames capped as GraphQL bodies are, nothing of a refused
-// connection read, subscriptions capped per connection and per login.
+// connection read, subscriptions capped per connection and per login (the API key per connection only).
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const crypto = require('node:crypto');
@@ -30,8 +30,8 @@ async function open(who) {
 }
 
 // Starts `count` subscriptions named `<prefix>-<n>` and waits for every acknowledgement.
-async function startMany(conn, who, prefix, count) {
-  for (let i = 0; i < count; i++) conn.start(`${prefix}-${i}`, authOf(who), ON_CREATE_GROUP);
+async function startMany(conn, auth, prefix, count, query = ON_CREATE_GROUP) {
+  for (let i = 0; i < count; i++) conn.start(`${prefix}-${i}`, auth, query);
   for (let i = 0; i < count; i++) await conn.next((m) => m.type === 'start_ack' && m.id === `${prefix}-${i}`);
 }
 
@@ -52,7 +52,7 @@ async function refusedBytesRead(nth) {
 
 test('one connection runs at most its cap of subscriptions; a stopped one makes room', async () => {
   const conn = await open(demo);
-  await startMany(conn, demo, 'conn', SUBSCRIPTIONS_PER_CONNECTION);
+  await startMany(conn, authOf(demo), 'conn', SUBSCRIPTIONS_PER_CONNECTION);
   conn.start('one-too-many', authOf(demo), ON_CREATE_GROUP);
   const refused = await refusalOf(conn, 'one-too-many');
   assert.equal(refused.errorType, 'MaxSubscriptionsReachedError');
@@ -70,7 +70,7 @@ test('one login runs at most its cap over all its connections; another login is 
   const conns = [];
   for (let n = 0; n * perConnection < SUBSCRIPTIONS_PER_LOGIN; n++) {
     const conn = await open(riley);
-    await startMany(conn, riley, `login${n}`, Math.min(perConnection, SUBSCRIPTIONS_PER_LOGIN - n * perConnection));
+    await startMany(conn, authOf(riley), `login${n}`, Math.min(perConnection, SUBSCRIPTIONS_PER_LOGIN - n * perConnection));
     conns.push(conn);
   }
   const extra = await open(riley);
@@ -86,6 +86,27 @@ test('one login runs at most its cap over all its connections; another login is 
   extra.start('after-close', authOf(riley), ON_CREATE_GROUP);
   await extra.next((m) => m.type === 'start_ack' && m.id === 'after-close');
   for (const conn of [...conns, extra]) conn.ws.close();
+});
+
+test('the public API key is no login: one client\'s full connections leave another connection room; each connection keeps its cap', async () => {
+  const key = { 'x-api-key': cloud.apiKey, host: 'x' };
+  const ON_UPDATE_CONFIG = 'subscription { onUpdateAppConfig { id } }';
+  const openKeyed = async () => {
+    const conn = connectRealtime(cloud, key);
+    assert.equal((await conn.ready()).type, 'connection_ack');
+    return conn;
+  };
+  const full = [await openKeyed(), await openKeyed()];
+  for (const [n, conn] of full.entries()) await startMany(conn, key, `key${n}`, SUBSCRIPTIONS_PER_CONNECTION, ON_UPDATE_CONFIG);
+  const other = await openKeyed();
+  other.start('another-installation', key, ON_UPDATE_CONFIG);
+  const answer = await other.next((m) => m.id === 'another-installation');
+  assert.equal(answer.type, 'start_ack', JSON.stringify(answer));
+  full[0].start('over-connection-cap', key, ON_UPDATE_CONFIG);
+  const refused = await refusalOf(full[0], 'over-connection-cap');
+  assert.equal(refused.errorType, 'MaxSubscriptionsReachedError');
+  assert.match(refused.message, new RegExp(`${SUBSCRIPTIONS_PER_CONNECTION} subscriptions reached`));
+  for (const conn of [...full, other]) conn.ws.close();
 });
 
 test('a frame larger than a GraphQL body ends the connection (1009) unread; the front keeps serving', async () => {
