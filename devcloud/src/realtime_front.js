@@ -3,11 +3,12 @@
 // frame of it is read; a refused connection gets its connection_error and no more is read. Frames
 // are capped as GraphQL bodies are. Every client message is read in full (realtime_messages.js)
 // and every start's authorisation checked before the simulator sees a rebuilt copy of it;
-// subscriptions are capped per connection and per login.
+// subscriptions are capped per connection and per login, and end when their login's tokens do.
 const { WebSocketServer, WebSocket } = require('ws');
 const { LIMITS } = require('./http_util');
 const { readClientMessage, errorMessage, RealtimeRefusal } = require('./realtime_messages');
 const { guardSimulatorRealtime } = require('./realtime_simulator_guard');
+const { usernameOf } = require('./tokens');
 const { log } = require('./log');
 
 // As the service's quota; a login's subscriptions over all its connections (the public API key
@@ -41,13 +42,13 @@ function forwarded(headers) {
   return out;
 }
 
-// Whose subscriptions a start counts toward: the token's subject (its signature is checked
-// already); none for the public API key.
-function loginOf(headers) {
+// Who starts a subscription, from its checked headers: a user-pool token's claims (signature
+// checked already) and the login its subscriptions count toward; none for the public API key.
+function callerOf(headers) {
   const auth = headers.Authorization;
-  if (!auth) return null;
+  if (!auth) return { claims: null, login: null };
   const claims = JSON.parse(Buffer.from(auth.replace(/^Bearer\s+/i, '').split('.')[1], 'base64url').toString('utf8'));
-  return `sub:${claims.sub}`;
+  return { claims, login: `sub:${claims.sub}` };
 }
 
 function startRealtimeFront({ front, parts, socketPath, simulator, checkHeaders, Unauthorized }) {
@@ -91,9 +92,10 @@ function startRealtimeFront({ front, parts, socketPath, simulator, checkHeaders,
     stopReading(client);
   }
 
-  // What the front has relayed, for the control API: open client connections and, per
-  // subscription id, whether the simulator still runs it and how many events it sent.
-  const connections = new Set();
+  // What the front has relayed, for the control API: open client connections (each with the
+  // function that ends its subscriptions of a login) and, per subscription id, whether the
+  // simulator still runs it and how many events it sent.
+  const connections = new Map();
   const subscriptions = new Map();
   const perLogin = new Map();
   // Bytes taken off each refused connection's socket, newest last: the proof nothing of it was read.
@@ -105,7 +107,7 @@ function startRealtimeFront({ front, parts, socketPath, simulator, checkHeaders,
   parts.realtime = {
     drop() {
       const n = connections.size;
-      for (const c of connections) c.terminate();
+      for (const c of connections.keys()) c.terminate();
       return { dropped: n };
     },
     state() {
@@ -126,21 +128,27 @@ function startRealtimeFront({ front, parts, socketPath, simulator, checkHeaders,
     }
   }
 
+  // A login whose tokens ended (sign-out, new password, deletion) hears nothing more.
+  const stopHearing = parts.tokens.onRevoked((username) => {
+    for (const endSubscriptionsOf of connections.values()) endSubscriptionsOf(username);
+  });
+
   function relay(client, connectionHeaders) {
-    connections.add(client);
     // A frame over the cap: ws has sent its close frame (1009) and would read on until the peer
     // answers it; it runs after ws's own reaction, which resumes reading.
     client.on('error', () => process.nextTick(() => stopReading(client)));
-    // This connection's subscriptions from their start until the simulator ends them: id -> login.
+    // This connection's subscriptions from their start until they end: id -> caller.
     const mine = new Map();
+    // Ended here, the simulator's answer to their stop still to come: it goes no further.
+    const ended = new Set();
     const release = (id) => {
-      const login = mine.get(id);
-      if (login === undefined) return;
+      const caller = mine.get(id);
+      if (caller === undefined) return;
       mine.delete(id);
-      if (login === null) return;
-      const left = perLogin.get(login) - 1;
-      if (left > 0) perLogin.set(login, left);
-      else perLogin.delete(login);
+      if (caller.login === null) return;
+      const left = perLogin.get(caller.login) - 1;
+      if (left > 0) perLogin.set(caller.login, left);
+      else perLogin.delete(caller.login);
     };
     let initialised = false;
     const toClient = (text) => client.readyState === WebSocket.OPEN && client.send(text);
@@ -160,9 +168,32 @@ function startRealtimeFront({ front, parts, socketPath, simulator, checkHeaders,
       if (msg.type === 'connection_ack' && msg.payload && msg.payload.connectionTimeout !== undefined) {
         text = JSON.stringify({ type: 'connection_ack', payload: { connectionTimeoutMs: msg.payload.connectionTimeout } });
       }
+      if (msg.id && !mine.has(msg.id)) {
+        // An ended subscription's last answers; or one the simulator set up after its stop had
+        // passed (it registers a start only once its handling is done), which is stopped again.
+        if (ended.has(msg.id)) {
+          if (msg.type === 'complete') ended.delete(msg.id);
+        } else if (msg.type === 'start_ack') {
+          stopUpstream(msg.id);
+        }
+        return;
+      }
       if (msg.type === 'complete' || msg.type === 'error') release(msg.id);
       track(msg);
       toClient(text);
+    });
+    const stopUpstream = (id) => {
+      ended.add(id);
+      if (upstream.readyState === WebSocket.OPEN) upstream.send(JSON.stringify({ type: 'stop', id }));
+    };
+    connections.set(client, (username) => {
+      for (const [id, caller] of mine) {
+        if (!caller.claims || usernameOf(caller.claims) !== username) continue;
+        release(id);
+        track({ id, type: 'error' });
+        toClient(errorMessage(id, 'UnauthorizedException', 'The login\'s tokens have been revoked'));
+        stopUpstream(id);
+      }
     });
     upstream.on('close', () => client.readyState === WebSocket.OPEN && client.close(1000));
     upstream.on('error', () => client.close(1011));
@@ -180,7 +211,7 @@ function startRealtimeFront({ front, parts, socketPath, simulator, checkHeaders,
         if (!mine.has(msg.id)) return toClient(JSON.stringify({ type: 'complete', id: msg.id }));
         return upstream.send(JSON.stringify({ type: 'stop', id: msg.id }));
       }
-      if (mine.has(msg.id)) throw new RealtimeRefusal('DuplicatedOperationError', `Duplicated operation with id ${msg.id}`, msg.id);
+      if (mine.has(msg.id) || ended.has(msg.id)) throw new RealtimeRefusal('DuplicatedOperationError', `Duplicated operation with id ${msg.id}`, msg.id);
       if (mine.size >= SUBSCRIPTIONS_PER_CONNECTION) {
         throw new RealtimeRefusal('MaxSubscriptionsReachedError', `Max number of ${SUBSCRIPTIONS_PER_CONNECTION} subscriptions reached`, msg.id);
       }
@@ -191,12 +222,17 @@ function startRealtimeFront({ front, parts, socketPath, simulator, checkHeaders,
         if (!(e instanceof Unauthorized)) throw e;
         throw new RealtimeRefusal('UnauthorizedException', e.message || 'Unauthorized', msg.id);
       }
-      const login = loginOf(headers);
+      const caller = callerOf(headers);
+      // The tokens may have ended while they were checked; nothing is awaited from here on.
+      if (caller.claims && parts.tokens.revoked(caller.claims)) {
+        throw new RealtimeRefusal('UnauthorizedException', 'Invalid JWT token: Token has been revoked', msg.id);
+      }
+      const { login } = caller;
       if (login !== null && (perLogin.get(login) || 0) >= SUBSCRIPTIONS_PER_LOGIN) {
         throw new RealtimeRefusal('MaxSubscriptionsReachedError', `Max number of ${SUBSCRIPTIONS_PER_LOGIN} subscriptions of one login reached`, msg.id);
       }
       if (client.readyState !== WebSocket.OPEN) return undefined;
-      mine.set(msg.id, login);
+      mine.set(msg.id, caller);
       if (login !== null) perLogin.set(login, (perLogin.get(login) || 0) + 1);
       const request = { query: msg.query, variables: msg.variables };
       if (msg.operationName !== null) request.operationName = msg.operationName;
@@ -236,6 +272,7 @@ function startRealtimeFront({ front, parts, socketPath, simulator, checkHeaders,
   }
 
   return async () => {
+    stopHearing();
     for (const server of [accepted, refused]) {
       for (const c of server.clients) c.terminate();
       server.close();

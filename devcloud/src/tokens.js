@@ -37,6 +37,15 @@ class TokenService {
     // The logins the pool holds (set once the pool exists): a token counts only for a login that
     // still exists, and its address only as the pool holds it verified.
     this.accounts = null;
+    // Told the user name whenever a login's tokens end, so the services that hold on to a token's
+    // claims (the real-time subscriptions) end what those tokens started.
+    this.revocationListeners = new Set();
+  }
+
+  // Returns the function that stops the telling.
+  onRevoked(listener) {
+    this.revocationListeners.add(listener);
+    return () => this.revocationListeners.delete(listener);
   }
 
   useAccounts(accounts) {
@@ -57,6 +66,7 @@ class TokenService {
     const tmp = `${this.signedOutFile}.tmp`;
     fs.writeFileSync(tmp, JSON.stringify(this.signedOutAt));
     fs.renameSync(tmp, this.signedOutFile);
+    for (const listener of this.revocationListeners) listener(username);
   }
 
   revoked(payload) {
@@ -109,4 +119,4 @@ class TokenService {
 
 const usernameOf = (payload) => payload.username || payload['cognito:username'];
 
-module.exports = { TokenService };
+module.exports = { TokenService, usernameOf };

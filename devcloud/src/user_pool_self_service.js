@@ -21,7 +21,7 @@ function makeSelfService({ pool, userPoolId, tokens, accounts, lockouts, codeGue
   }
 
   // Ends every token issued so far to that login: refresh tokens at once, ID and access tokens
-  // wherever they are checked.
+  // wherever they are checked, and the real-time subscriptions they started.
   async function endSessions(username) {
     const userPool = await pool.cognito.getUserPool(pool.ctx, userPoolId);
     const user = await userPool.getUserByUsername(pool.ctx, username);
@@ -109,7 +109,7 @@ function makeSelfService({ pool, userPoolId, tokens, accounts, lockouts, codeGue
     }
   }
 
-  return { signUp, withAccessToken };
+  return { signUp, withAccessToken, endSessions };
 }
 
 module.exports = { makeSelfService };

@@ -327,6 +327,8 @@ function makeFront(cfg, pool, tokens, faults, { now = Date.now } = {}) {
       const result = await pool.route(target)(pool.ctx, { ...body, Username: user.Username });
       // The code went to the login's address: confirming the sign-up verifies it, as the service does.
       if (target === 'ConfirmSignUp') await accounts.markEmailVerified(user.Username);
+      // A new password ends the sessions of the old one, as a changed password does.
+      else await selfService.endSessions(user.Username);
       return result;
     } catch (e) {
       if (e instanceof CognitoError && e.code === 'CodeMismatchException') codeGuesses.wrong(wrongCodes, key, body.ConfirmationCode);

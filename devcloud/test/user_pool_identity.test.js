@@ -7,7 +7,7 @@ const assert = require('node:assert/strict');
 const crypto = require('node:crypto');
 const {
   SignUpCommand, InitiateAuthCommand, UpdateUserAttributesCommand, GetUserCommand, VerifyUserAttributeCommand,
-  GlobalSignOutCommand, ChangePasswordCommand, DeleteUserCommand,
+  GlobalSignOutCommand, ChangePasswordCommand, DeleteUserCommand, ForgotPasswordCommand, ConfirmForgotPasswordCommand,
 } = require('@aws-sdk/client-cognito-identity-provider');
 const { startCloud } = require('../test_support/cloud');
 const { clients, as, ok, decode } = require('../test_support/clients');
@@ -116,10 +116,15 @@ test('two logins asking for the same free address at once: one of them gets it',
 
 const reportChatStatus = (tokens) => fetch(`${cloud.reportChatUrl}/status`, { headers: { authorization: `Bearer ${tokens.IdToken}` } }).then((r) => r.status);
 
-test('a global sign-out, a changed password and a deleted login end the earlier ID, access and refresh tokens at every front', async () => {
+test('a global sign-out, a changed or reset password and a deleted login end the earlier ID, access and refresh tokens at every front', async () => {
   const ways = {
     GlobalSignOut: (t) => c.idp.send(new GlobalSignOutCommand({ AccessToken: t.AccessToken })),
     ChangePassword: (t) => c.idp.send(new ChangePasswordCommand({ AccessToken: t.AccessToken, PreviousPassword: 'Ending#Login2026', ProposedPassword: 'Ending#Login2027' })),
+    ConfirmForgotPassword: async (t, email) => {
+      await c.idp.send(new ForgotPasswordCommand({ ClientId: cloud.clientId, Username: email }));
+      const { code } = await cloud.ctl('GET', `/codes?email=${encodeURIComponent(email)}`);
+      await c.idp.send(new ConfirmForgotPasswordCommand({ ClientId: cloud.clientId, Username: email, ConfirmationCode: code, Password: 'Ending#Login2028' }));
+    },
     DeleteUser: (t) => c.idp.send(new DeleteUserCommand({ AccessToken: t.AccessToken })),
   };
   const outcome = {};
@@ -128,7 +133,7 @@ test('a global sign-out, a changed password and a deleted login end the earlier 
     const tokens = await c.signUp(email, 'Ending#Login2026');
     assert.equal(ok(await c.graphql(JOIN, { groupId: GENERAL }, as(tokens))).joinGroup.userId, email);
     assert.equal(await reportChatStatus(tokens), 200);
-    await end(tokens);
+    await end(tokens, email);
     outcome[way] = {
       graphql: (await c.graphql(JOIN, { groupId: GENERAL }, as(tokens))).status,
       reportChat: await reportChatStatus(tokens),
@@ -137,7 +142,7 @@ test('a global sign-out, a changed password and a deleted login end the earlier 
     };
   }
   const ended = { graphql: 401, reportChat: 401, getUser: 'NotAuthorizedException', refresh: 'NotAuthorizedException' };
-  assert.deepEqual(outcome, { GlobalSignOut: ended, ChangePassword: ended, DeleteUser: ended });
+  assert.deepEqual(outcome, { GlobalSignOut: ended, ChangePassword: ended, ConfirmForgotPassword: ended, DeleteUser: ended });
   // The new password signs in, and its tokens work.
   const fresh = await c.signIn('ends-changepassword@example.test', 'Ending#Login2027');
   assert.equal(ok(await c.graphql(JOIN, { groupId: GENERAL }, as(fresh))).joinGroup.userId, 'ends-changepassword@example.test');
