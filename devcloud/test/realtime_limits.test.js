@@ -6,7 +6,7 @@ const assert = require('node:assert/strict');
 const crypto = require('node:crypto');
 const net = require('node:net');
 const { startDemoCloud } = require('../test_support/clients');
-const { connectRealtime } = require('../test_support/realtime');
+const { connectRealtime, openAs, tokenAuth } = require('../test_support/realtime');
 const { SUBSCRIPTIONS_PER_CONNECTION, SUBSCRIPTIONS_PER_LOGIN } = require('../src/realtime_front');
 const { LIMITS } = require('../src/http_util');
 
@@ -21,13 +21,7 @@ before(async () => {
 after(async () => cloud && cloud.stop());
 
 const ON_CREATE_GROUP = 'subscription { onCreateChatGroup { id name } }';
-const authOf = (who) => ({ Authorization: who.IdToken, host: 'x' });
-
-async function open(who) {
-  const conn = connectRealtime(cloud, authOf(who));
-  assert.equal((await conn.ready()).type, 'connection_ack');
-  return conn;
-}
+const open = (who) => openAs(cloud, who);
 
 // Starts `count` subscriptions named `<prefix>-<n>` and waits for every acknowledgement.
 async function startMany(conn, auth, prefix, count, query = ON_CREATE_GROUP) {
@@ -52,14 +46,14 @@ async function refusedBytesRead(nth) {
 
 test('one connection runs at most its cap of subscriptions; a stopped one makes room', async () => {
   const conn = await open(demo);
-  await startMany(conn, authOf(demo), 'conn', SUBSCRIPTIONS_PER_CONNECTION);
-  conn.start('one-too-many', authOf(demo), ON_CREATE_GROUP);
+  await startMany(conn, tokenAuth(demo), 'conn', SUBSCRIPTIONS_PER_CONNECTION);
+  conn.start('one-too-many', tokenAuth(demo), ON_CREATE_GROUP);
   const refused = await refusalOf(conn, 'one-too-many');
   assert.equal(refused.errorType, 'MaxSubscriptionsReachedError');
   assert.match(refused.message, new RegExp(`${SUBSCRIPTIONS_PER_CONNECTION}`));
   conn.send({ type: 'stop', id: 'conn-0' });
   await conn.next((m) => m.type === 'complete' && m.id === 'conn-0');
-  conn.start('in-its-place', authOf(demo), ON_CREATE_GROUP);
+  conn.start('in-its-place', tokenAuth(demo), ON_CREATE_GROUP);
   await conn.next((m) => m.type === 'start_ack' && m.id === 'in-its-place');
   conn.ws.close();
   await conn.closed;
@@ -70,20 +64,20 @@ test('one login runs at most its cap over all its connections; another login is 
   const conns = [];
   for (let n = 0; n * perConnection < SUBSCRIPTIONS_PER_LOGIN; n++) {
     const conn = await open(riley);
-    await startMany(conn, authOf(riley), `login${n}`, Math.min(perConnection, SUBSCRIPTIONS_PER_LOGIN - n * perConnection));
+    await startMany(conn, tokenAuth(riley), `login${n}`, Math.min(perConnection, SUBSCRIPTIONS_PER_LOGIN - n * perConnection));
     conns.push(conn);
   }
   const extra = await open(riley);
-  extra.start('over-login-cap', authOf(riley), ON_CREATE_GROUP);
+  extra.start('over-login-cap', tokenAuth(riley), ON_CREATE_GROUP);
   const refused = await refusalOf(extra, 'over-login-cap');
   assert.equal(refused.errorType, 'MaxSubscriptionsReachedError');
   // The cap follows the start's token, not the connection's.
-  extra.start('demo-on-riley-connection', authOf(demo), ON_CREATE_GROUP);
+  extra.start('demo-on-riley-connection', tokenAuth(demo), ON_CREATE_GROUP);
   await extra.next((m) => m.type === 'start_ack' && m.id === 'demo-on-riley-connection');
   // A closed connection gives its subscriptions back.
   conns[0].ws.close();
   await conns[0].closed;
-  extra.start('after-close', authOf(riley), ON_CREATE_GROUP);
+  extra.start('after-close', tokenAuth(riley), ON_CREATE_GROUP);
   await extra.next((m) => m.type === 'start_ack' && m.id === 'after-close');
   for (const conn of [...conns, extra]) conn.ws.close();
 });
@@ -114,7 +108,7 @@ test('a frame larger than a GraphQL body ends the connection (1009) unread; the 
   conn.send(JSON.stringify({ type: 'start', id: 'big', padding: 'x'.repeat(LIMITS.graphql + 1024) }));
   assert.equal(await conn.closed, 1009);
   const after = await open(demo);
-  after.start('still', authOf(demo), ON_CREATE_GROUP);
+  after.start('still', tokenAuth(demo), ON_CREATE_GROUP);
   await after.next((m) => m.type === 'start_ack' && m.id === 'still');
   after.ws.close();
 });

@@ -8,7 +8,7 @@ const {
   GlobalSignOutCommand, ChangePasswordCommand, DeleteUserCommand, ForgotPasswordCommand, ConfirmForgotPasswordCommand,
 } = require('@aws-sdk/client-cognito-identity-provider');
 const { startDemoCloud } = require('../test_support/clients');
-const { connectRealtime, settled } = require('../test_support/realtime');
+const { openAs, settled, tokenAuth } = require('../test_support/realtime');
 const { SUBSCRIPTIONS_PER_CONNECTION, SUBSCRIPTIONS_PER_LOGIN } = require('../src/realtime_front');
 
 let cloud;
@@ -20,16 +20,10 @@ after(async () => cloud && cloud.stop());
 const PASSWORD = 'Ending#Login2026';
 const ON_CREATE_GROUP = 'subscription ($filter: ModelSubscriptionChatGroupFilterInput) { onCreateChatGroup(filter: $filter) { id name } }';
 const CREATE_GROUP = 'mutation ($input: CreateChatGroupInput!) { createChatGroup(input: $input) { id } }';
-const authOf = (who) => ({ Authorization: who.IdToken, host: 'x' });
-
-async function open(who) {
-  const conn = connectRealtime(cloud, authOf(who));
-  assert.equal((await conn.ready()).type, 'connection_ack');
-  return conn;
-}
+const open = (who) => openAs(cloud, who);
 
 async function startGroupWatch(conn, id, who, name) {
-  conn.start(id, authOf(who), ON_CREATE_GROUP, { filter: { name: { eq: name } } });
+  conn.start(id, tokenAuth(who), ON_CREATE_GROUP, { filter: { name: { eq: name } } });
   await conn.next((m) => m.type === 'start_ack' && m.id === id);
 }
 
@@ -69,7 +63,7 @@ for (const [way, end] of Object.entries(ways)) {
     assert.deepEqual(state.subscriptions[ending], { active: false, dataEvents: 0 });
     assert.equal(state.subscriptions[kept].active, true);
     // The connection stays; the ended token starts nothing new on it.
-    conn.start(`${ending}-again`, authOf(tokens), ON_CREATE_GROUP);
+    conn.start(`${ending}-again`, tokenAuth(tokens), ON_CREATE_GROUP);
     const refused = await conn.next((m) => m.id === `${ending}-again`);
     assert.equal(refused.payload.errors[0].errorType, 'UnauthorizedException');
     conn.ws.close();
@@ -84,7 +78,7 @@ test('a signed-out login\'s ended subscriptions give their counts back, per conn
   for (let n = 0; n * SUBSCRIPTIONS_PER_CONNECTION < SUBSCRIPTIONS_PER_LOGIN; n++) conns.push(await open(demo));
   const fill = async (who, prefix) => {
     for (const [n, conn] of conns.entries()) {
-      for (let i = 0; i < SUBSCRIPTIONS_PER_CONNECTION; i++) conn.start(`${prefix}-${n}-${i}`, authOf(who), ON_CREATE_GROUP);
+      for (let i = 0; i < SUBSCRIPTIONS_PER_CONNECTION; i++) conn.start(`${prefix}-${n}-${i}`, tokenAuth(who), ON_CREATE_GROUP);
       for (let i = 0; i < SUBSCRIPTIONS_PER_CONNECTION; i++) {
         const answer = await conn.next((m) => m.id === `${prefix}-${n}-${i}` && (m.type === 'start_ack' || m.type === 'error'));
         assert.equal(answer.type, 'start_ack', JSON.stringify(answer));

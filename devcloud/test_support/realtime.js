@@ -88,4 +88,15 @@ async function settled(cloud, conn) {
   await cloud.ctl('DELETE', `/app-config?id=${id}`);
 }
 
-module.exports = { subscribe, connectRealtime, encodeHeader, settled };
+// A signed-in login's authorisation, for a connection header or a start.
+const tokenAuth = (who) => ({ Authorization: who.IdToken, host: 'x' });
+
+// A connection of that login, once the server has acknowledged it.
+async function openAs(cloud, who) {
+  const conn = connectRealtime(cloud, tokenAuth(who));
+  const first = await conn.ready();
+  if (first.type !== 'connection_ack') throw new Error(`connection not acknowledged: ${JSON.stringify(first)}`);
+  return conn;
+}
+
+module.exports = { subscribe, connectRealtime, encodeHeader, settled, tokenAuth, openAs };
