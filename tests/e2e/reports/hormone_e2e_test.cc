@@ -135,7 +135,7 @@ TEST_F(HormoneE2eTest, WholeGenomeReportFromCreationToPdf) {
   // The PDF.
   ASSERT_TRUE(ui.click(screen->pdfButton()));
   const std::string saved = savedPdf("Orvanta_hormone_panel");
-  ASSERT_FALSE(saved.empty());
+  ASSERT_TRUE(std::filesystem::is_regular_file(saved)) << saved;
   std::string head(4, '\0');
   std::ifstream(saved, std::ios::binary).read(head.data(), 4);
   EXPECT_EQ(head, "%PDF");
