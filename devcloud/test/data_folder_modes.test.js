@@ -3,11 +3,11 @@
 // writes and what an earlier version left open.
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
-const { execFile } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { startCloud, ROOT } = require('../test_support/cloud');
+const { startCloud } = require('../test_support/cloud');
+const { devcloudScript } = require('../test_support/devcloud_script');
 const { clients } = require('../test_support/clients');
 
 // As a developer's shell has it, so that closed files are the dev cloud's own doing.
@@ -80,11 +80,7 @@ test('scripts/devcloud start closes a data folder an earlier version left open, 
   fs.symlinkSync(outside, path.join(data, 'folder-link'));
   for (const [name, stat] of walk(data)) if (!stat.isSymbolicLink()) assert.equal(stat.mode & 0o077, stat.isDirectory() ? 0o055 : 0o044, name);
 
-  const env = { ...process.env, ORVANTA_DEVCLOUD_PORT_BASE: '0', ORVANTA_DEVCLOUD_DATA: data };
-  delete env.ORVANTA_DEVCLOUD_QUIET;
-  const run = (command) => new Promise((resolve) => {
-    execFile(path.join(ROOT, '..', 'scripts', 'devcloud'), [command], { env }, (err, stdout, stderr) => resolve({ code: err ? err.code : 0, out: stdout + stderr }));
-  });
+  const run = devcloudScript(data, { log: true });
   try {
     const started = await run('start');
     assert.equal(started.code, 0, started.out);

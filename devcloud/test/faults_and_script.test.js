@@ -1,11 +1,10 @@
 'use strict';
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { execFile } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { ROOT } = require('../test_support/cloud');
+const { devcloudScript } = require('../test_support/devcloud_script');
 const { startDemoCloud } = require('../test_support/clients');
 
 const G_MICRO = '3f2b8c1e-7a4d-4e6b-9c2a-1d5e8f7a6b01';
@@ -61,12 +60,9 @@ test('file GET status and a stalled response', async () => {
 
 test('scripts/devcloud: start, status, reset restores the seed, stop leaves no process', async () => {
   const data = fs.mkdtempSync(path.join(os.tmpdir(), 'devcloud-script-'));
-  const env = { ...process.env, ORVANTA_DEVCLOUD_PORT_BASE: '0', ORVANTA_DEVCLOUD_DATA: data };
   // On free ports each start may take other ports: the user pool is wherever the file says.
   const userPool = () => JSON.parse(fs.readFileSync(path.join(data, 'endpoints.json'), 'utf8')).cognitoIdp;
-  const run = (...args) => new Promise((resolve) => {
-    execFile(path.join(ROOT, '..', 'scripts', 'devcloud'), args, { env }, (err, stdout, stderr) => resolve({ code: err ? err.code : 0, out: stdout + stderr }));
-  });
+  const run = devcloudScript(data);
   try {
     assert.equal((await run('status')).code, 1);
     const started = await run('start');
