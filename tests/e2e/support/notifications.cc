@@ -5,6 +5,8 @@
 
 #include <map>
 
+#include "tests/e2e/support/accessible_tree.h"
+
 namespace ov::testing {
 
 namespace {
@@ -57,7 +59,7 @@ bool Notifications::listening() {
 void Notifications::listen() {
   if (started())
     return;
-  atspi_init();
+  startAccessibilityClient();
   AtspiEventListener* listener = atspi_event_listener_new(&onEvent, nullptr, nullptr);
   started() =
       atspi_event_listener_register(listener, "object:property-change:accessible-role", nullptr) &&
