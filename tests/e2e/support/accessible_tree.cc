@@ -55,23 +55,11 @@ bool actionable(AtspiAccessible* accessible) {
 
 }  // namespace
 
-bool startAccessibilityClient() {
-  static const bool started = [] {
-    if (atspi_init() < 0)
-      return false;
-    // A call waits for the program's answer however long a busy machine takes: after libatspi's
-    // default of 800 ms a node whose state had not come was read as not shown. A program that
-    // never answers is ended by the test's watchdog; one that has ended answers with an error.
-    atspi_set_timeout(-1, -1);
-    return true;
-  }();
-  return started;
-}
-
 AccessibleTree AccessibleTree::of(pid_t pid, Scrolled scrolled) {
+  static const bool started = atspi_init() >= 0;
   AccessibleTree tree;
   tree.scrolled_ = scrolled;
-  if (!startAccessibilityClient())
+  if (!started)
     return tree;
   AtspiAccessible* desktop = atspi_get_desktop(0);
   if (!desktop)

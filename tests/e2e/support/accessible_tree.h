@@ -9,9 +9,6 @@ typedef struct _AtspiAccessible AtspiAccessible;
 
 namespace ov::testing {
 
-// Connects this process to the accessibility bus once; false when there is none.
-bool startAccessibilityClient();
-
 // What an assistive technology sees of one running program: its shown widgets by role and
 // name, read over the accessibility bus; entries can be filled in and buttons pressed.
 class AccessibleTree {

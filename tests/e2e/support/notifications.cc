@@ -5,8 +5,6 @@
 
 #include <map>
 
-#include "tests/e2e/support/accessible_tree.h"
-
 namespace ov::testing {
 
 namespace {
@@ -59,7 +57,7 @@ bool Notifications::listening() {
 void Notifications::listen() {
   if (started())
     return;
-  startAccessibilityClient();
+  atspi_init();
   AtspiEventListener* listener = atspi_event_listener_new(&onEvent, nullptr, nullptr);
   started() =
       atspi_event_listener_register(listener, "object:property-change:accessible-role", nullptr) &&
