@@ -13,4 +13,4 @@ function testLimitMs(env = process.env) {
   return Math.round(seconds * 1000);
 }
 
-module.exports = { LIMIT_VARIABLE, DEFAULT_LIMIT_S, testLimitMs };
+module.exports = { LIMIT_VARIABLE, testLimitMs };

@@ -111,7 +111,7 @@ TEST_F(GraphQLSubscriptionDevCloudTest, RecordsOfAnotherClientArriveAlsoAfterThe
   EXPECT_EQ(static_cast<const ChatGroup&>(*group).createdBy(), "admin@orvanta.test");
 
   http::Request drop = http::Request::post(testing::DevCloud::control("/realtime/drop"));
-  drop.headers.set("Content-Type", "application/json");
+  drop.setJson(nlohmann::ordered_json::object());
   const http::Response dropped = run(http_.send(std::move(drop)));
   EXPECT_EQ(dropped.json()["dropped"], 1);
   EXPECT_EQ(nextEvent(*groups).kind, Kind::reconnected);
